@@ -1,0 +1,196 @@
+// Paradox table files (.DB with its .MB blob file): reading and writing.
+//
+// Standard C++ only. Text crosses this interface as UTF-8; the table's code
+// page is applied inside. Every failure is a paradox::Error naming the file.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace paradox {
+
+// Field type codes as stored in the field descriptors of the header.
+enum class FieldType : std::uint8_t {
+    Alpha = 0x01,
+    Date = 0x02,
+    Short = 0x03,
+    Long = 0x04,
+    Currency = 0x05,
+    Number = 0x06,
+    Logical = 0x09,
+    Memo = 0x0C,
+    Blob = 0x0D,
+    FmtMemo = 0x0E,
+    OLE = 0x0F,
+    Graphic = 0x10,
+    Time = 0x14,
+    Timestamp = 0x15,
+    AutoInc = 0x16,
+    BCD = 0x17,
+    Bytes = 0x18,
+};
+
+bool isBlobType(FieldType t);         // Memo, Blob, FmtMemo, OLE, Graphic
+const char* typeName(FieldType t);    // "Alpha", "Date", ... for messages
+
+// One column. `size` is the header's size byte: the width of Alpha and Bytes,
+// the in-record size (leader + 10) of blob types, the number of decimals of
+// BCD, and the fixed width of the other types (0 lets create() choose it).
+struct FieldDef {
+    std::string name;
+    FieldType type = FieldType::Alpha;
+    int size = 0;
+};
+
+enum class ErrorKind {
+    FileNotFound,
+    PermissionDenied,
+    Locked,
+    NotParadox,
+    Truncated,
+    VersionNotSupported,
+    UnknownFieldType,
+    BlockOutOfRange,
+    BlobOutOfRange,
+    Encrypted,
+    BadValue,     // a value that does not fit its field on write
+    Io,           // any other system error while reading or writing
+};
+
+class Error : public std::runtime_error {
+public:
+    Error(ErrorKind kind, std::filesystem::path file, const std::string& what);
+    ErrorKind kind() const { return kind_; }
+    const std::filesystem::path& file() const { return file_; }
+
+private:
+    ErrorKind kind_;
+    std::filesystem::path file_;
+};
+
+// Calendar values on Paradox's own scales.
+struct Date {            // day number, 1 = 0001-01-01 (proleptic Gregorian)
+    std::int32_t days = 0;
+    static Date fromYmd(int y, int m, int d);
+    void toYmd(int& y, int& m, int& d) const;
+    friend bool operator==(Date, Date) = default;
+};
+struct Time {            // milliseconds since midnight
+    std::int32_t ms = 0;
+    friend bool operator==(Time, Time) = default;
+};
+struct Timestamp {       // milliseconds, days * 86'400'000 + ms of the day
+    double ms = 0;
+    friend bool operator==(Timestamp, Timestamp) = default;
+};
+struct Bytes {           // raw bytes of Blob, OLE, Graphic, FmtMemo and Bytes fields
+    std::string data;
+    friend bool operator==(const Bytes&, const Bytes&) = default;
+};
+
+// One field value. std::monostate is blank (null).
+//   Alpha, Memo            -> std::string (UTF-8)
+//   Short, Long, AutoInc   -> std::int64_t
+//   Number, Currency, BCD  -> double
+//   Logical                -> bool
+//   Date, Time, Timestamp  -> Date, Time, Timestamp
+//   Blob, FmtMemo, OLE, Graphic, Bytes -> Bytes (Graphic and OLE without
+//                             the 8-byte prefix the .MB stores in front)
+using Value = std::variant<std::monostate, bool, std::int64_t, double, std::string,
+                           Date, Time, Timestamp, Bytes>;
+using Record = std::vector<Value>;
+
+inline bool isBlank(const Value& v) { return std::holds_alternative<std::monostate>(v); }
+
+// Where a record lies: its data block (1-based, as the header counts them)
+// and its slot inside the block. Valid until the table is next written.
+struct RecordId {
+    std::uint16_t block = 0;
+    std::uint16_t slot = 0;
+    friend bool operator==(RecordId, RecordId) = default;
+};
+
+struct TableInfo {
+    int fileVersion = 0;         // header byte 0x39 (3 = 3.0 ... 12 = 7.x)
+    int blockSizeKb = 0;         // 1, 2, 3, 4, 8, 16 or 32
+    int recordSize = 0;
+    int headerSize = 0;
+    std::uint32_t recordCount = 0;
+    bool keyed = false;          // primary-keyed table (.PX present in the family)
+    int keyFieldCount = 0;
+    int codePage = 1252;
+    std::int32_t autoIncValue = 0;   // the last autoincrement value handed out
+    std::string sortOrder;
+    std::vector<FieldDef> fields;
+};
+
+struct CreateOptions {
+    int codePage = 1252;
+    int blockSizeKb = 4;
+};
+
+enum class OpenMode { Read, ReadWrite };
+
+// One open table. Reading streams block by block: memory does not grow with
+// the number of records. Writes put data blocks first and the header last,
+// flushed, so a table never tears (old or new record, nothing in between).
+class Table {
+public:
+    static Table open(const std::filesystem::path& dbFile, OpenMode mode = OpenMode::Read);
+    static Table create(const std::filesystem::path& dbFile, const std::vector<FieldDef>& fields,
+                        const CreateOptions& options = {});
+
+    Table(Table&&) noexcept;
+    Table& operator=(Table&&) noexcept;
+    ~Table();
+
+    const TableInfo& info() const;
+    const std::vector<FieldDef>& fields() const;
+    const std::filesystem::path& path() const;
+    int fieldIndex(const std::string& name) const;   // case-insensitive; -1 when absent
+
+    // Forward cursor over the records in data-block order.
+    class Cursor {
+    public:
+        // Moves to the next record; false past the last one.
+        bool next();
+        RecordId id() const;
+        // Decodes one field / the whole record of the current position.
+        // Blob values are read from the .MB only when asked for.
+        Value value(int field) const;
+        Record record() const;
+
+        Cursor(Cursor&&) noexcept;
+        ~Cursor();
+
+    private:
+        friend class Table;
+        struct State;
+        explicit Cursor(std::unique_ptr<State>);
+        std::unique_ptr<State> s_;
+    };
+    Cursor cursor() const;
+
+    Record read(RecordId id) const;
+    RecordId append(const Record& values);
+    void update(RecordId id, const Record& values);
+    void remove(RecordId id);
+    void empty();   // every record gone, structure kept, .MB emptied
+
+private:
+    struct Impl;
+    explicit Table(std::unique_ptr<Impl>);
+    std::unique_ptr<Impl> d_;
+};
+
+// Names of the files that belong to a table: the .DB and any .MB, .PX, .VAL,
+// .Xnn/.Ynn, .XGn/.YGn beside it (matched without regard to letter case).
+std::vector<std::filesystem::path> familyFiles(const std::filesystem::path& dbFile);
+
+}  // namespace paradox
