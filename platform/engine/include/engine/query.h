@@ -1,0 +1,49 @@
+// A query in the engine's local SQL over the Paradox tables of its database.
+//
+// The classic local SQL is accepted: file names with an extension, quoted or
+// not (select * from lb.db; FROM "Contacts.DB" Contacts), quoted field names
+// (Contacts."Date"), the literals True and False, joins, WHERE, ORDER BY and
+// the usual functions. Only tables of the query's own database can be named.
+// Rows are read from the tables as they are needed, never loaded whole.
+//
+// Blank values are NULL: a comparison with a blank is never true, so
+// "qsent <> True" leaves out the rows whose QSent is blank. Text compares and
+// sorts by code point (SQLite's BINARY collation): exact, letter case counts,
+// and upper-case letters come before lower-case ones.
+#pragma once
+
+#include "engine/database.h"
+#include "engine/dataset.h"
+
+#include <QStringList>
+
+class TQuery : public TDataSet {
+    Q_OBJECT
+public:
+    explicit TQuery(QObject* owner = nullptr);
+    ~TQuery() override;
+
+    const QString& DatabaseName() const { return databaseName_; }
+    void SetDatabaseName(const QString& name);      // closed only
+    // The SQL text, one entry per line; joined with line breaks to run.
+    QStringList& SQL() { return sql_; }
+    const QStringList& SQL() const { return sql_; }
+    void SetSQL(const QStringList& lines);          // closes the query first
+    // Runs a statement that returns no rows.
+    void ExecSQL();
+    engine::DatabaseHandle DBHandle() const;
+
+protected:
+    std::unique_ptr<engine::Cursor> CreateCursor() override;
+
+private:
+    QString databaseName_;
+    QStringList sql_;
+};
+
+// The data-aware component set's query: the same query.
+class TwwQuery : public TQuery {
+    Q_OBJECT
+public:
+    explicit TwwQuery(QObject* owner = nullptr) : TQuery(owner) {}
+};

@@ -1,0 +1,34 @@
+// The engine side of a dataset: rows addressed by position.
+#pragma once
+
+#include "engine/fieldtypes.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+namespace engine {
+
+using Row = QList<QVariant>;
+
+class Cursor {
+public:
+    virtual ~Cursor() = default;
+
+    virtual const QList<TFieldDef>& fieldDefs() const = 0;
+    // Reads the row at `position` (0-based) into `row`; false past the end.
+    virtual bool fetch(int position, Row& row) = 0;
+    virtual int count() = 0;
+
+    virtual bool canModify() const { return false; }
+    // Each returns the position of the written row afterwards.
+    virtual int append(const Row& row);
+    virtual int update(int position, const Row& row);
+    virtual void remove(int position);
+    virtual void reload() {}
+
+    // Text for errors: the table or the query the cursor reads.
+    virtual QString name() const = 0;
+};
+
+}  // namespace engine
