@@ -1,0 +1,58 @@
+// Pen and brush of lines and shapes, as nested objects of components and of
+// their draw commands.
+#pragma once
+
+#include "report/draw/types.h"
+
+#include <QColor>
+#include <QObject>
+
+class TppPen : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QColor Color READ Color WRITE setColor)
+    Q_PROPERTY(pp::TPenStyle Style READ Style WRITE setStyle)
+    Q_PROPERTY(int Width READ Width WRITE setWidth)
+
+public:
+    Q_INVOKABLE explicit TppPen(QObject* parent = nullptr);
+
+    QColor Color() const { return m_color; }
+    void setColor(const QColor& c);
+    pp::TPenStyle Style() const { return m_style; }
+    void setStyle(pp::TPenStyle s);
+    int Width() const { return m_width; }  // pixels at the screen's resolution
+    void setWidth(int w);
+
+    void assign(const TppPen& other);
+
+signals:
+    void changed();
+
+private:
+    QColor m_color = Qt::black;
+    pp::TPenStyle m_style = pp::psSolid;
+    int m_width = 1;
+};
+
+class TppBrush : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QColor Color READ Color WRITE setColor)
+    Q_PROPERTY(pp::TBrushStyle Style READ Style WRITE setStyle)
+
+public:
+    Q_INVOKABLE explicit TppBrush(QObject* parent = nullptr);
+
+    QColor Color() const { return m_color; }
+    void setColor(const QColor& c);
+    pp::TBrushStyle Style() const { return m_style; }
+    void setStyle(pp::TBrushStyle s);
+
+    void assign(const TppBrush& other);
+
+signals:
+    void changed();
+
+private:
+    QColor m_color = Qt::white;
+    pp::TBrushStyle m_style = pp::bsSolid;
+};

@@ -1,0 +1,91 @@
+// A generated page: its paper and the ordered draw commands it owns, and the
+// page sources that hand pages to the output devices one at a time.
+#pragma once
+
+#include "report/draw/drawcommand.h"
+#include "report/draw/types.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+// The paper of a page, as oriented: width and height as it prints.
+struct TppPageSetup {
+    QString PaperName = QStringLiteral("Letter");
+    int PaperSize = 1;  // the Windows paper-size code
+    pp::TPrinterOrientation Orientation = pp::poPortrait;
+    int mmPaperWidth = 215900;
+    int mmPaperHeight = 279400;
+    int mmMarginLeft = 6350;
+    int mmMarginTop = 6350;
+    int mmMarginRight = 6350;
+    int mmMarginBottom = 6350;
+    QString PrinterName = QStringLiteral("Default");
+    QString BinName = QStringLiteral("Default");
+    QString DocumentName = QStringLiteral("Report");
+};
+
+class TppPage : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int PageNo READ PageNo WRITE setPageNo)
+
+public:
+    explicit TppPage(QObject* parent = nullptr);
+    ~TppPage() override;
+
+    int PageNo() const { return m_pageNo; }  // 1 for the first page
+    void setPageNo(int n) { m_pageNo = n; }
+
+    const TppPageSetup& setup() const { return m_setup; }
+    void setSetup(const TppPageSetup& s) { m_setup = s; }
+
+    // The commands in the order they were added, drawn in that order.
+    const QList<TppDrawCommand*>& drawCommands() const { return m_commands; }
+    // Takes ownership.
+    void addDrawCommand(TppDrawCommand* command);
+    template <class T> T* add()
+    {
+        auto* c = new T;
+        addDrawCommand(c);
+        return c;
+    }
+    void clear();
+
+    // The topmost command whose rectangle holds the point, nullptr if none.
+    TppDrawCommand* commandAt(int left, int top) const;
+
+private:
+    int m_pageNo = 1;
+    TppPageSetup m_setup;
+    QList<TppDrawCommand*> m_commands;
+};
+
+// Pages one after another. A device takes each, renders it and drops it, so
+// that printing keeps one page in memory at a time.
+class TppPageSource {
+public:
+    virtual ~TppPageSource();
+    // The paper of the document, known before the first page.
+    virtual TppPageSetup setup() const = 0;
+    // The next page, or nullptr after the last one.
+    virtual std::unique_ptr<TppPage> nextPage() = 0;
+};
+
+// A source over pages already made (the preview's and the tests').
+class TppPageList : public TppPageSource {
+public:
+    explicit TppPageList(TppPageSetup setup = {});
+    TppPageSetup setup() const override { return m_setup; }
+    std::unique_ptr<TppPage> nextPage() override;
+
+    void append(std::unique_ptr<TppPage> page);
+    std::size_t size() const { return m_pages.size() - m_next; }
+
+private:
+    TppPageSetup m_setup;
+    std::vector<std::unique_ptr<TppPage>> m_pages;
+    std::size_t m_next = 0;
+};

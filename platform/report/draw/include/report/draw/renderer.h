@@ -1,0 +1,44 @@
+// Draws pages onto any QPainter at the resolution given, from the layout's
+// thousandths of a millimetre: text and lines as vectors, so that a screen,
+// a printer and a PDF each get their own exact geometry.
+#pragma once
+
+#include "report/draw/page.h"
+
+#include <QPainter>
+#include <QPointF>
+#include <QRectF>
+
+class TppRenderContext {
+public:
+    // The page's top left corner goes at `origin` (device units).
+    TppRenderContext(QPainter& painter, double dotsPerInchX, double dotsPerInchY, QPointF origin = {});
+
+    QPainter& painter() const { return m_painter; }
+    double dotsPerInchX() const { return m_dpiX; }
+    double dotsPerInchY() const { return m_dpiY; }
+
+    double x(double micros) const;
+    double y(double micros) const;
+    double width(double micros) const;
+    double height(double micros) const;
+    QRectF rect(const QRect& micros) const;
+    // Device units for a length in points (vertical resolution).
+    double points(double pt) const;
+
+private:
+    QPainter& m_painter;
+    double m_dpiX;
+    double m_dpiY;
+    QPointF m_origin;
+};
+
+namespace report {
+
+// Draws every command of the page, in order, at the given resolution.
+void renderPage(QPainter& painter, const TppPage& page, double dotsPerInchX, double dotsPerInchY,
+                QPointF origin = {});
+// The same at the painter's device's own resolution.
+void renderPage(QPainter& painter, const TppPage& page);
+
+}  // namespace report

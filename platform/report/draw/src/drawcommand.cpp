@@ -1,0 +1,59 @@
+#include "report/draw/drawcommand.h"
+
+TppDrawCommand::TppDrawCommand(QObject* parent) : QObject(parent) {}
+
+void TppDrawCommand::setRect(const QRect& r)
+{
+    m_left = r.left();
+    m_top = r.top();
+    m_width = r.width();
+    m_height = r.height();
+}
+
+void TppDrawCommand::draw(TppRenderContext&) const {}
+
+TppDrawText::TppDrawText(QObject* parent) : TppDrawCommand(parent), m_font(new TppFont(this)) {}
+
+void TppDrawText::setFont(TppFont* font)
+{
+    if (font != nullptr)
+        m_font->assign(*font);
+}
+
+TppDrawLine::TppDrawLine(QObject* parent) : TppDrawCommand(parent), m_pen(new TppPen(this)) {}
+
+void TppDrawLine::setPen(TppPen* pen)
+{
+    if (pen != nullptr)
+        m_pen->assign(*pen);
+}
+
+TppDrawShape::TppDrawShape(QObject* parent)
+    : TppDrawCommand(parent), m_pen(new TppPen(this)), m_brush(new TppBrush(this))
+{
+}
+
+void TppDrawShape::setPen(TppPen* pen)
+{
+    if (pen != nullptr)
+        m_pen->assign(*pen);
+}
+
+void TppDrawShape::setBrush(TppBrush* brush)
+{
+    if (brush != nullptr)
+        m_brush->assign(*brush);
+}
+
+TppDrawImage::TppDrawImage(QObject* parent) : TppDrawCommand(parent) {}
+
+TppDrawCommand* createDrawCommand(const QMetaObject* drawCommandClass, QObject* parent)
+{
+    if (drawCommandClass == nullptr || !drawCommandClass->inherits(&TppDrawCommand::staticMetaObject))
+        return nullptr;
+    QObject* object = drawCommandClass->newInstance(Q_ARG(QObject*, parent));
+    auto* command = qobject_cast<TppDrawCommand*>(object);
+    if (command == nullptr)
+        delete object;
+    return command;
+}

@@ -1,0 +1,129 @@
+#include "report/draw/font.h"
+
+#include "report/draw/units.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cmath>
+
+int report::screenPixelsPerInch()
+{
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            return qRound(screen->logicalDotsPerInch());
+    }
+    return 96;
+}
+
+namespace {
+// Windows MulDiv: rounded to nearest, halves away from zero.
+int mulDiv(int n, int num, int den)
+{
+    return static_cast<int>(std::lround(double(n) * num / den));
+}
+}  // namespace
+
+TppFont::TppFont(QObject* parent) : QObject(parent), m_pixelsPerInch(report::screenPixelsPerInch()) {}
+
+void TppFont::setCharset(int charset)
+{
+    if (m_charset == charset)
+        return;
+    m_charset = charset;
+    emit changed();
+}
+
+void TppFont::setColor(const QColor& color)
+{
+    if (m_color == color)
+        return;
+    m_color = color;
+    emit changed();
+}
+
+void TppFont::setName(const QString& name)
+{
+    if (m_name == name)
+        return;
+    m_name = name;
+    emit changed();
+}
+
+void TppFont::setStyle(pp::TFontStyles style)
+{
+    if (m_style == style)
+        return;
+    m_style = style;
+    emit changed();
+}
+
+int TppFont::Size() const
+{
+    return m_heightSet ? -mulDiv(m_height, 72, m_pixelsPerInch) : m_size;
+}
+
+void TppFont::setSize(int points)
+{
+    if (!m_heightSet && m_size == points)
+        return;
+    m_size = points;
+    m_heightSet = false;
+    emit changed();
+}
+
+int TppFont::Height() const
+{
+    return m_heightSet ? m_height : -mulDiv(m_size, m_pixelsPerInch, 72);
+}
+
+void TppFont::setHeight(int pixels)
+{
+    if (m_heightSet && m_height == pixels)
+        return;
+    m_height = pixels;
+    m_heightSet = true;
+    emit changed();
+}
+
+void TppFont::setPixelsPerInch(int ppi)
+{
+    if (ppi <= 0 || ppi == m_pixelsPerInch)
+        return;
+    m_pixelsPerInch = ppi;
+    emit changed();
+}
+
+double TppFont::drawPoints() const
+{
+    if (!m_heightSet)
+        return std::abs(m_size);
+    return std::abs(m_height) * 72.0 / m_pixelsPerInch;
+}
+
+bool TppFont::isCellHeight() const
+{
+    return m_heightSet ? m_height > 0 : m_size < 0;
+}
+
+void TppFont::assign(const TppFont& other)
+{
+    if (&other == this || sameAs(other))
+        return;
+    m_name = other.m_name;
+    m_size = other.m_size;
+    m_height = other.m_height;
+    m_heightSet = other.m_heightSet;
+    m_style = other.m_style;
+    m_color = other.m_color;
+    m_charset = other.m_charset;
+    m_pixelsPerInch = other.m_pixelsPerInch;
+    emit changed();
+}
+
+bool TppFont::sameAs(const TppFont& other) const
+{
+    return m_name == other.m_name && m_size == other.m_size && m_height == other.m_height
+        && m_heightSet == other.m_heightSet && m_style == other.m_style && m_color == other.m_color
+        && m_charset == other.m_charset && m_pixelsPerInch == other.m_pixelsPerInch;
+}

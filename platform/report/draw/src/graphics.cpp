@@ -1,0 +1,64 @@
+#include "report/draw/graphics.h"
+
+TppPen::TppPen(QObject* parent) : QObject(parent) {}
+
+void TppPen::setColor(const QColor& c)
+{
+    if (m_color == c)
+        return;
+    m_color = c;
+    emit changed();
+}
+
+void TppPen::setStyle(pp::TPenStyle s)
+{
+    if (m_style == s)
+        return;
+    m_style = s;
+    emit changed();
+}
+
+void TppPen::setWidth(int w)
+{
+    if (m_width == w)
+        return;
+    m_width = w;
+    emit changed();
+}
+
+void TppPen::assign(const TppPen& other)
+{
+    if (&other == this)
+        return;
+    m_color = other.m_color;
+    m_style = other.m_style;
+    m_width = other.m_width;
+    emit changed();
+}
+
+TppBrush::TppBrush(QObject* parent) : QObject(parent) {}
+
+void TppBrush::setColor(const QColor& c)
+{
+    if (m_color == c)
+        return;
+    m_color = c;
+    emit changed();
+}
+
+void TppBrush::setStyle(pp::TBrushStyle s)
+{
+    if (m_style == s)
+        return;
+    m_style = s;
+    emit changed();
+}
+
+void TppBrush::assign(const TppBrush& other)
+{
+    if (&other == this)
+        return;
+    m_color = other.m_color;
+    m_style = other.m_style;
+    emit changed();
+}

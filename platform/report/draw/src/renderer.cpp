@@ -1,0 +1,170 @@
+#include "report/draw/renderer.h"
+
+#include "report/draw/units.h"
+
+#include <QPaintDevice>
+#include <QPainterPath>
+
+#include <algorithm>
+
+TppRenderContext::TppRenderContext(QPainter& painter, double dotsPerInchX, double dotsPerInchY, QPointF origin)
+    : m_painter(painter), m_dpiX(dotsPerInchX), m_dpiY(dotsPerInchY), m_origin(origin)
+{
+}
+
+double TppRenderContext::x(double micros) const { return m_origin.x() + report::deviceFromMicros(micros, m_dpiX); }
+double TppRenderContext::y(double micros) const { return m_origin.y() + report::deviceFromMicros(micros, m_dpiY); }
+double TppRenderContext::width(double micros) const { return report::deviceFromMicros(micros, m_dpiX); }
+double TppRenderContext::height(double micros) const { return report::deviceFromMicros(micros, m_dpiY); }
+
+QRectF TppRenderContext::rect(const QRect& micros) const
+{
+    return {x(micros.left()), y(micros.top()), width(micros.width()), height(micros.height())};
+}
+
+double TppRenderContext::points(double pt) const { return pt * m_dpiY / 72.0; }
+
+void report::renderPage(QPainter& painter, const TppPage& page, double dotsPerInchX, double dotsPerInchY, QPointF origin)
+{
+    TppRenderContext context(painter, dotsPerInchX, dotsPerInchY, origin);
+    for (const TppDrawCommand* command : page.drawCommands()) {
+        painter.save();
+        command->draw(context);
+        painter.restore();
+    }
+}
+
+void report::renderPage(QPainter& painter, const TppPage& page)
+{
+    const QPaintDevice* device = painter.device();
+    renderPage(painter, page, device->logicalDpiX(), device->logicalDpiY());
+}
+
+namespace {
+
+// A pen width in screen pixels as a device length.
+double screenPixels(const TppRenderContext& context, int pixels)
+{
+    return pixels * context.dotsPerInchY() / report::screenPixelsPerInch();
+}
+
+Qt::PenStyle qtPenStyle(pp::TPenStyle style)
+{
+    switch (style) {
+    case pp::psDash: return Qt::DashLine;
+    case pp::psDot: return Qt::DotLine;
+    case pp::psDashDot: return Qt::DashDotLine;
+    case pp::psDashDotDot: return Qt::DashDotDotLine;
+    case pp::psClear: return Qt::NoPen;
+    case pp::psSolid:
+    case pp::psInsideFrame: break;
+    }
+    return Qt::SolidLine;
+}
+
+Qt::BrushStyle qtBrushStyle(pp::TBrushStyle style)
+{
+    switch (style) {
+    case pp::bsClear: return Qt::NoBrush;
+    case pp::bsHorizontal: return Qt::HorPattern;
+    case pp::bsVertical: return Qt::VerPattern;
+    case pp::bsFDiagonal: return Qt::FDiagPattern;
+    case pp::bsBDiagonal: return Qt::BDiagPattern;
+    case pp::bsCross: return Qt::CrossPattern;
+    case pp::bsDiagCross: return Qt::DiagCrossPattern;
+    case pp::bsSolid: break;
+    }
+    return Qt::SolidPattern;
+}
+
+}  // namespace
+
+void TppDrawLine::draw(TppRenderContext& context) const
+{
+    if (m_pen->Style() == pp::psClear)
+        return;
+    QPainter& p = context.painter();
+    const QRectF box = context.rect(rect());
+    const double thickness = m_weight > 0 ? context.points(m_weight) : screenPixels(context, std::max(1, m_pen->Width()));
+    const bool vertical = m_position == pp::lpLeft || m_position == pp::lpRight;
+    const double along = vertical ? box.height() : box.width();
+    const int strokes = m_style == pp::lsDouble ? 2 : 1;
+
+    // Each stroke is a filled band: exact thickness at any resolution.
+    for (int i = 0; i < strokes; ++i) {
+        const double offset = i * 2 * thickness;
+        QRectF band;
+        switch (m_position) {
+        case pp::lpTop: band = {box.left(), box.top() + offset, along, thickness}; break;
+        case pp::lpBottom: band = {box.left(), box.bottom() - thickness - offset, along, thickness}; break;
+        case pp::lpLeft: band = {box.left() + offset, box.top(), thickness, along}; break;
+        case pp::lpRight: band = {box.right() - thickness - offset, box.top(), thickness, along}; break;
+        }
+        if (m_pen->Style() == pp::psSolid || m_pen->Style() == pp::psInsideFrame) {
+            p.fillRect(band, m_pen->Color());
+        } else {
+            QPen pen(m_pen->Color(), thickness, qtPenStyle(m_pen->Style()), Qt::FlatCap);
+            p.setPen(pen);
+            const QPointF c = band.center();
+            if (vertical)
+                p.drawLine(QPointF(c.x(), band.top()), QPointF(c.x(), band.bottom()));
+            else
+                p.drawLine(QPointF(band.left(), c.y()), QPointF(band.right(), c.y()));
+        }
+    }
+}
+
+void TppDrawShape::draw(TppRenderContext& context) const
+{
+    QPainter& p = context.painter();
+    QRectF box = context.rect(rect());
+    if (m_shape == pp::stSquare || m_shape == pp::stRoundSquare || m_shape == pp::stCircle) {
+        const double side = std::min(box.width(), box.height());
+        box = QRectF(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
+    }
+    const double penWidth = m_pen->Style() == pp::psClear ? 0 : screenPixels(context, std::max(1, m_pen->Width()));
+    const QRectF inner = box.adjusted(penWidth / 2, penWidth / 2, -penWidth / 2, -penWidth / 2);
+
+    p.setRenderHint(QPainter::Antialiasing, true);
+    if (penWidth > 0)
+        p.setPen(QPen(m_pen->Color(), penWidth, qtPenStyle(m_pen->Style()), Qt::SquareCap, Qt::MiterJoin));
+    else
+        p.setPen(Qt::NoPen);
+    p.setBrush(QBrush(m_brush->Color(), qtBrushStyle(m_brush->Style())));
+    switch (m_shape) {
+    case pp::stRectangle:
+    case pp::stSquare: p.drawRect(inner); break;
+    case pp::stRoundRect:
+    case pp::stRoundSquare:
+        p.drawRoundedRect(inner, context.width(m_xRound) / 2, context.height(m_yRound) / 2);
+        break;
+    case pp::stEllipse:
+    case pp::stCircle: p.drawEllipse(inner); break;
+    }
+}
+
+void TppDrawImage::draw(TppRenderContext& context) const
+{
+    if (m_picture.isNull())
+        return;
+    QPainter& p = context.painter();
+    const QRectF box = context.rect(rect());
+    QSizeF size;
+    if (m_stretch) {
+        size = box.size();
+        if (m_keepAspect)
+            size = QSizeF(m_picture.size()).scaled(box.size(), Qt::KeepAspectRatio);
+    } else {
+        // The picture's own size at its own resolution.
+        const double dpmX = m_picture.dotsPerMeterX() > 0 ? m_picture.dotsPerMeterX() : 96 / 0.0254;
+        const double dpmY = m_picture.dotsPerMeterY() > 0 ? m_picture.dotsPerMeterY() : 96 / 0.0254;
+        size = QSizeF(m_picture.width() / dpmX / 0.0254 * context.dotsPerInchX(),
+                      m_picture.height() / dpmY / 0.0254 * context.dotsPerInchY());
+    }
+    QPointF at = box.topLeft();
+    if (m_center)
+        at = QPointF(box.center().x() - size.width() / 2, box.center().y() - size.height() / 2);
+    p.setClipRect(box, Qt::IntersectClip);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.drawImage(QRectF(at, size), m_picture);
+}
