@@ -28,34 +28,26 @@ TppFont::TppFont(QObject* parent) : QObject(parent), m_pixelsPerInch(report::scr
 
 void TppFont::setCharset(int charset)
 {
-    if (m_charset == charset)
-        return;
-    m_charset = charset;
-    emit changed();
+    if (report::storeIfChanged(m_charset, charset))
+        emit changed();
 }
 
 void TppFont::setColor(const QColor& color)
 {
-    if (m_color == color)
-        return;
-    m_color = color;
-    emit changed();
+    if (report::storeIfChanged(m_color, color))
+        emit changed();
 }
 
 void TppFont::setName(const QString& name)
 {
-    if (m_name == name)
-        return;
-    m_name = name;
-    emit changed();
+    if (report::storeIfChanged(m_name, name))
+        emit changed();
 }
 
 void TppFont::setStyle(pp::TFontStyles style)
 {
-    if (m_style == style)
-        return;
-    m_style = style;
-    emit changed();
+    if (report::storeIfChanged(m_style, style))
+        emit changed();
 }
 
 int TppFont::Size() const

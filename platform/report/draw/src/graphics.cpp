@@ -4,26 +4,20 @@ TppPen::TppPen(QObject* parent) : QObject(parent) {}
 
 void TppPen::setColor(const QColor& c)
 {
-    if (m_color == c)
-        return;
-    m_color = c;
-    emit changed();
+    if (report::storeIfChanged(m_color, c))
+        emit changed();
 }
 
 void TppPen::setStyle(pp::TPenStyle s)
 {
-    if (m_style == s)
-        return;
-    m_style = s;
-    emit changed();
+    if (report::storeIfChanged(m_style, s))
+        emit changed();
 }
 
 void TppPen::setWidth(int w)
 {
-    if (m_width == w)
-        return;
-    m_width = w;
-    emit changed();
+    if (report::storeIfChanged(m_width, w))
+        emit changed();
 }
 
 void TppPen::assign(const TppPen& other)
@@ -40,18 +34,14 @@ TppBrush::TppBrush(QObject* parent) : QObject(parent) {}
 
 void TppBrush::setColor(const QColor& c)
 {
-    if (m_color == c)
-        return;
-    m_color = c;
-    emit changed();
+    if (report::storeIfChanged(m_color, c))
+        emit changed();
 }
 
 void TppBrush::setStyle(pp::TBrushStyle s)
 {
-    if (m_style == s)
-        return;
-    m_style = s;
-    emit changed();
+    if (report::storeIfChanged(m_style, s))
+        emit changed();
 }
 
 void TppBrush::assign(const TppBrush& other)

@@ -42,3 +42,16 @@ inline constexpr int SYMBOL_CHARSET = 2;
 }  // namespace pp
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(pp::TFontStyles)
+
+namespace report {
+
+// Stores `value` and answers true when it differs from what `field` held.
+template <class T, class V> bool storeIfChanged(T& field, const V& value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+}  // namespace report
