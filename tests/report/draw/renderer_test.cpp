@@ -1,0 +1,151 @@
+#include "report/draw/renderer.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QColor kNavy(0, 0, 128);
+const QColor kMaroon(128, 0, 0);
+const QColor kGreen(0, 128, 0);
+
+// Paper of 100 by 60 mm.
+std::unique_ptr<TppPage> samplePage()
+{
+    auto page = std::make_unique<TppPage>();
+    TppPageSetup setup;
+    setup.mmPaperWidth = 100000;
+    setup.mmPaperHeight = 60000;
+    page->setSetup(setup);
+
+    auto* line = page->add<TppDrawLine>();
+    line->setRect({10000, 5000, 80000, 3969});
+    line->Pen()->setColor(kNavy);
+    line->setWeight(1.5);
+
+    auto* text = page->add<TppDrawText>();
+    text->setRect({10000, 15000, 60000, 8000});
+    text->setText(QStringLiteral("Contacts"));
+    text->setTransparent(true);
+    text->Font()->setName(QStringLiteral("TIMES NEW ROMAN"));
+    text->Font()->setSize(20);
+    text->Font()->setColor(kMaroon);
+
+    auto* right = page->add<TppDrawText>();
+    right->setRect({10000, 30000, 80000, 5000});
+    right->setText(QStringLiteral("Page 3"));
+    right->setTransparent(true);
+    right->setTextAlignment(pp::taRightJustified);
+    right->Font()->setName(QStringLiteral("ARIAL"));
+    right->Font()->setSize(9);
+    right->Font()->setColor(kGreen);
+    return page;
+}
+
+QImage render(const TppPage& page, double dpi)
+{
+    const int w = qRound(page.setup().mmPaperWidth * dpi / 25400);
+    const int h = qRound(page.setup().mmPaperHeight * dpi / 25400);
+    QImage image(w, h, QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(dpi / 0.0254));
+    image.setDotsPerMeterY(qRound(dpi / 0.0254));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    report::renderPage(painter, page);
+    return image;
+}
+
+// The box of pixels close to `colour` (anti-aliased edges count only when
+// they are mostly that colour).
+QRect inkBox(const QImage& image, const QColor& colour)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c(row[x]);
+            const int d = std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green())
+                + std::abs(c.blue() - colour.blue());
+            if (d < 90)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+TEST(Renderer, GeometryIsProportionalToTheResolution)
+{
+    const auto page = samplePage();
+    const QImage low = render(*page, 100);
+    const QImage high = render(*page, 300);
+    for (const QColor& colour : {kNavy, kMaroon, kGreen}) {
+        const QRect a = inkBox(low, colour);
+        const QRect b = inkBox(high, colour);
+        ASSERT_FALSE(a.isEmpty()) << colour.name().toStdString();
+        ASSERT_FALSE(b.isEmpty()) << colour.name().toStdString();
+        // Every edge at three times the distance, within a pixel or two of
+        // the low resolution's rounding.
+        EXPECT_NEAR(b.left(), 3 * a.left(), 6) << colour.name().toStdString();
+        EXPECT_NEAR(b.top(), 3 * a.top(), 6) << colour.name().toStdString();
+        EXPECT_NEAR(b.right(), 3 * a.right(), 6) << colour.name().toStdString();
+        EXPECT_NEAR(b.bottom(), 3 * a.bottom(), 6) << colour.name().toStdString();
+    }
+}
+
+TEST(Renderer, LineIsItsWeightThickAlongTheTopOfItsBox)
+{
+    const auto page = samplePage();
+    const QImage image = render(*page, 300);
+    const QRect line = inkBox(image, kNavy);
+    EXPECT_NEAR(line.left(), 10000 * 300 / 25400.0, 1);
+    EXPECT_NEAR(line.top(), 5000 * 300 / 25400.0, 1);
+    EXPECT_NEAR(line.width(), 80000 * 300 / 25400.0, 1);
+    EXPECT_NEAR(line.height(), 1.5 * 300 / 72, 1);  // 1.5 points
+}
+
+TEST(Renderer, TextSitsInItsBoxAndRightAlignmentEndsAtTheRightEdge)
+{
+    const auto page = samplePage();
+    const double dpi = 300;
+    const QImage image = render(*page, dpi);
+    const QRect title = inkBox(image, kMaroon);
+    EXPECT_GE(title.left(), 10000 * dpi / 25400 - 1);
+    EXPECT_LT(title.left(), 10000 * dpi / 25400 + 10);
+    EXPECT_GT(title.top(), 15000 * dpi / 25400);
+    EXPECT_LT(title.bottom(), 23000 * dpi / 25400);
+    // 20-point capitals are roughly 13 points tall.
+    EXPECT_NEAR(title.height(), 13.3 * dpi / 72, 0.25 * 13.3 * dpi / 72);
+
+    const QRect pageNo = inkBox(image, kGreen);
+    EXPECT_NEAR(pageNo.right(), 90000 * dpi / 25400, 4);
+}
+
+TEST(Renderer, OpaqueTextFillsItsBackgroundAndSymbolTextDraws)
+{
+    TppPage page;
+    TppPageSetup setup;
+    setup.mmPaperWidth = 20000;
+    setup.mmPaperHeight = 20000;
+    page.setSetup(setup);
+    auto* box = page.add<TppDrawText>();
+    box->setRect({2000, 2000, 6350, 6350});
+    box->setColor(QColor(255, 255, 0));
+    box->setTransparent(false);
+    box->Font()->setName(QStringLiteral("WingDings"));
+    box->Font()->setCharset(pp::SYMBOL_CHARSET);
+    box->Font()->setHeight(24);
+    box->Font()->setColor(Qt::black);
+    box->setText(QString(QChar(254)));
+
+    const QImage image = render(page, 200);
+    const QRect yellow = inkBox(image, QColor(255, 255, 0));
+    EXPECT_NEAR(yellow.width(), 6350 * 200 / 25400.0, 1.5);
+    const QRect ink = inkBox(image, Qt::black);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_TRUE(yellow.adjusted(-2, -2, 2, 2).contains(ink));
+    // A boxed check mark fills much of its cell.
+    EXPECT_GT(ink.height(), yellow.height() / 2);
+}
+
+}  // namespace
