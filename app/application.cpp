@@ -1,0 +1,84 @@
+#include "application.h"
+
+#include "apptext.h"
+
+#include "engine/errors.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+static void loadResources()
+{
+    // The icon lives in this static library; its resources need a nudge.
+    Q_INIT_RESOURCE(korvel);
+}
+
+TKorvelApplication::TKorvelApplication(int& argc, char** argv)
+    : QApplication(argc, argv), prompts_(std::make_unique<TMessageBoxPrompts>())
+{
+    loadResources();
+}
+
+TKorvelApplication::~TKorvelApplication() = default;
+
+TKorvelApplication& TKorvelApplication::Instance()
+{
+    return *static_cast<TKorvelApplication*>(QCoreApplication::instance());
+}
+
+QString TKorvelApplication::Title() const
+{
+    return ApplicationTitleFor(QFileInfo(applicationFilePath()).fileName());
+}
+
+QString TKorvelApplication::ProgramDirectory() const
+{
+    if (!programDirectory_.isEmpty())
+        return programDirectory_;
+    return applicationDirPath() + QLatin1Char('/');
+}
+
+void TKorvelApplication::SetProgramDirectory(const QString& directory)
+{
+    programDirectory_ = directory.endsWith(QLatin1Char('/')) ? directory : directory + QLatin1Char('/');
+}
+
+void TKorvelApplication::SetPrompts(std::unique_ptr<TPrompts> prompts)
+{
+    prompts_ = std::move(prompts);
+}
+
+void TKorvelApplication::ShowException(std::exception_ptr error)
+{
+    ShowError(ExceptionMessage(error));
+}
+
+void TKorvelApplication::ShowError(const QString& message)
+{
+    prompts_->ShowError(Title(), ErrorBoxText(message));
+}
+
+void TKorvelApplication::ShowNotice(const QString& message)
+{
+    prompts_->ShowNotice(Title(), message);
+}
+
+bool TKorvelApplication::notify(QObject* receiver, QEvent* event)
+{
+    bool handled = false;
+    Guard([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
+}
+
+QString ExceptionMessage(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const EDatabaseError& e) {
+        return e.Message();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Unexpected error");
+    }
+}

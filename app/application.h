@@ -1,0 +1,59 @@
+// The application object: its title, the program's directory, and the error
+// box for every exception that leaves an event handler.
+#pragma once
+
+#include "prompts.h"
+
+#include <QApplication>
+#include <QString>
+
+#include <exception>
+#include <memory>
+#include <utility>
+
+class TKorvelApplication : public QApplication {
+    Q_OBJECT
+public:
+    TKorvelApplication(int& argc, char** argv);
+    ~TKorvelApplication() override;
+
+    static TKorvelApplication& Instance();
+
+    // From the program file's name (see ApplicationTitleFor).
+    QString Title() const;
+    // The directory of the program file, with its trailing "/".
+    QString ProgramDirectory() const;
+    // Tests run the program's logic over a directory of their own.
+    void SetProgramDirectory(const QString& directory);
+
+    TPrompts& Prompts() const { return *prompts_; }
+    void SetPrompts(std::unique_ptr<TPrompts> prompts);
+
+    // Shows the exception in the error box.
+    void ShowException(std::exception_ptr error);
+    void ShowError(const QString& message);
+    void ShowNotice(const QString& message);
+
+    // Runs one handler; an exception leaving it is shown in the error box.
+    // Answers whether the handler ran to its end.
+    template <class Handler>
+    bool Guard(Handler&& handler)
+    {
+        try {
+            std::forward<Handler>(handler)();
+            return true;
+        } catch (...) {
+            ShowException(std::current_exception());
+            return false;
+        }
+    }
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    QString programDirectory_;
+    std::unique_ptr<TPrompts> prompts_;
+};
+
+// The message an exception carries, as the error box shows it before the full stop.
+QString ExceptionMessage(std::exception_ptr error);

@@ -1,0 +1,41 @@
+#include "labeltables.h"
+
+#include "aliascheck.h"
+
+#include "engine/query.h"
+#include "engine/table.h"
+#include "labels/records.h"
+
+TTable* MakeLogTable(QObject* owner)
+{
+    auto* table = new TTable(owner);
+    table->setObjectName(QStringLiteral("Table1"));
+    table->SetDatabaseName(QString::fromLatin1(kAliasName));
+    return table;
+}
+
+QStringList LabelQueryText()
+{
+    return {QStringLiteral("select * from lb.db "), QStringLiteral(" where qsent <> True"),
+            QStringLiteral("order by call")};
+}
+
+TwwQuery* MakeLabelQuery(QObject* owner)
+{
+    auto* query = new TwwQuery(owner);
+    query->setObjectName(QStringLiteral("wwQuery1"));
+    query->SetDatabaseName(QString::fromLatin1(kAliasName));
+    query->SetSQL(LabelQueryText());
+    DeclareRecordFields(query, QsoRecord());
+    return query;
+}
+
+TwwTable* MakeLabelTable(QObject* owner)
+{
+    auto* table = new TwwTable(owner);
+    table->setObjectName(QStringLiteral("tbQSLLabels"));
+    table->SetDatabaseName(QString::fromLatin1(kAliasName));
+    table->SetTableName(QStringLiteral("QSLLabels.DB"));
+    DeclareRecordFields(table, LabelRecord());
+    return table;
+}

@@ -1,0 +1,204 @@
+#include "myEURpt.h"
+
+#include "aliascheck.h"
+#include "application.h"
+#include "datapath.h"
+#include "labeltables.h"
+#include "prompts.h"
+#include "ui_myEURpt.h"
+
+#include "engine/database.h"
+#include "engine/table.h"
+
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
+#include <QWindow>
+
+namespace {
+
+TTable* makeRepositoryTable(QObject* owner, const char* name, const char* tableName)
+{
+    auto* table = new TTable(owner);
+    table->setObjectName(QString::fromLatin1(name));
+    table->SetDatabaseName(QString::fromLatin1(kAliasName));
+    table->SetTableName(QString::fromLatin1(tableName));
+    return table;
+}
+
+QFileDialog* makeOpenDialog(QWidget* owner)
+{
+    auto* dialog = new QFileDialog(owner);
+    dialog->setObjectName(QStringLiteral("OpenDialog1"));
+    dialog->setProperty(kActivationIgnored, true);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    // Neither the file nor its directory has to exist.
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilter(QStringLiteral("DB Files (log*.db)"));
+    // LOG2024.DB is a Korvel log as much as log2024.db.
+    dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
+    dialog->setDefaultSuffix(QStringLiteral("db"));
+    return dialog;
+}
+
+}  // namespace
+
+TmyEndUserSolution::TmyEndUserSolution(TKorvelApplication& app)
+    : app_(app), ui_(std::make_unique<Ui::TmyEndUserSolution>()), openDialogRunner_(&ExecOpenDialog)
+{
+    ui_->setupUi(this);
+    Label1 = ui_->Label1;
+    Edit1 = ui_->Edit1;
+    Opent = ui_->Opent;
+    btnLaunch = ui_->btnLaunch;
+    BitBtn1 = ui_->BitBtn1;
+    pnlStatusBar = ui_->pnlStatusBar;
+    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    OpenDialog1 = makeOpenDialog(this);
+
+    connectClick(Opent, &TmyEndUserSolution::OpentClick);
+    connectClick(btnLaunch, &TmyEndUserSolution::btnLaunchClick);
+    connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
+            &TmyEndUserSolution::noteFocusWindow);
+
+    createDataComponents();
+    openDesignedTables();
+    app_.Guard([this] { FormCreate(this); });
+}
+
+TmyEndUserSolution::~TmyEndUserSolution() = default;
+
+template <class Handler>
+void TmyEndUserSolution::connectClick(QPushButton* button, Handler handler)
+{
+    connect(button, &QPushButton::clicked, this,
+            [this, button, handler] { app_.Guard([&] { (this->*handler)(button); }); });
+}
+
+void TmyEndUserSolution::createDataComponents()
+{
+    euDatabase = new TDatabase(this);
+    euDatabase->setObjectName(QStringLiteral("euDatabase"));
+    euDatabase->SetAliasName(QString::fromLatin1(kAliasName));
+    euDatabase->SetDatabaseName(QStringLiteral("euDatabase"));
+    euDatabase->SetLoginPrompt(false);
+
+    tbJoin = makeRepositoryTable(this, "tbJoin", "rbJoin.DB");
+    tblField = makeRepositoryTable(this, "tblField", "rbField.db");
+    tblField->SetIndexFieldNames(QStringLiteral("TableName;FieldName"));
+    tblTable = makeRepositoryTable(this, "tblTable", "rbTable.db");
+    tblItem = makeRepositoryTable(this, "tblItem", "rbItem.DB");
+    tblFolder = makeRepositoryTable(this, "tblFolder", "rbFolder.db");
+
+    Table1 = MakeLogTable(this);
+    wwQuery1 = MakeLabelQuery(this);
+    tbQSLLabels = MakeLabelTable(this);
+}
+
+void TmyEndUserSolution::openDesignedTables()
+{
+    // The report object's look for its stored layout opens the item table
+    // before the others load.
+    tblItem->Open();
+    for (TTable* table : {tbJoin, tblField, tblTable, tblItem, tblFolder})
+        table->Open();
+}
+
+void TmyEndUserSolution::SetOpenDialogRunner(OpenDialogRunner runner)
+{
+    openDialogRunner_ = std::move(runner);
+}
+
+std::optional<QString> TmyEndUserSolution::ExecOpenDialog(QFileDialog& dialog)
+{
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+void TmyEndUserSolution::FormCreate(QObject*)
+{
+    euDatabase->Close();
+    euDatabase->SetParamValue(QStringLiteral("PATH"),
+                              EndUserDatabasePath(app_.ProgramDirectory(), QLatin1Char('/')));
+    euDatabase->Open();
+    resize(width(), btnLaunch->y() + btnLaunch->height() + pnlStatusBar->height() + 8);
+}
+
+void TmyEndUserSolution::FormActivate(QObject*)
+{
+    RunAliasCheck(app_);
+    for (TTable* table : {tblFolder, tblField, tblTable, tblItem})
+        table->Open();
+}
+
+void TmyEndUserSolution::OpentClick(QObject*)
+{
+    const std::optional<QString> chosen = openDialogRunner_(*OpenDialog1);
+    if (!chosen)
+        return;
+    Edit1->setText(*chosen);
+    Table1->SetTableName(Edit1->text());
+    pnlStatusBar->setText(QStringLiteral("File Open Successful."));
+    btnLaunch->setEnabled(true);
+}
+
+void TmyEndUserSolution::btnLaunchClick(QObject*)
+{
+    // The label builder and the report explorer are not built yet.
+}
+
+void TmyEndUserSolution::noteFocusWindow(QWindow* window)
+{
+    using TFocus = TActivationGate::TFocus;
+    if (window && window == windowHandle())
+        return;
+    if (!window) {
+        activationGate_.FocusMovedTo(TFocus::Outside);
+        return;
+    }
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->windowHandle() == window && widget->property(kActivationIgnored).toBool()) {
+            activationGate_.FocusMovedTo(TFocus::IgnoredWindow);
+            return;
+        }
+    }
+    activationGate_.FocusMovedTo(TFocus::OwnWindow);
+}
+
+void TmyEndUserSolution::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()
+        && activationGate_.MainWindowActivated())
+        app_.Guard([this] { FormActivate(this); });
+}
+
+void TmyEndUserSolution::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (centred_)
+        return;
+    centred_ = true;
+    if (const QScreen* screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void TmyEndUserSolution::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    dockStatusBar();
+}
+
+void TmyEndUserSolution::dockStatusBar()
+{
+    pnlStatusBar->setGeometry(0, height() - pnlStatusBar->height(), width(),
+                              pnlStatusBar->height());
+}

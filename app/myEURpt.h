@@ -1,0 +1,85 @@
+// The main window: the path box, "Open Table", "Reporter", "&Close" and the
+// status line, and the owner of the program's tables, query and connection.
+#pragma once
+
+#include "activationgate.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QFileDialog;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWindow;
+class TDatabase;
+class TField;
+class TKorvelApplication;
+class TTable;
+class TwwQuery;
+class TwwTable;
+
+namespace Ui {
+class TmyEndUserSolution;
+}
+
+class TmyEndUserSolution : public QWidget {
+    Q_OBJECT
+public:
+    // Loads the components with their designed settings and opens the tables
+    // marked open; a table that fails to open throws. Then runs FormCreate.
+    explicit TmyEndUserSolution(TKorvelApplication& app);
+    ~TmyEndUserSolution() override;
+
+    // Shows OpenDialog1 and answers the chosen file's full path, or nothing
+    // when the user cancels. Tests put a stand-in for the user here.
+    using OpenDialogRunner = std::function<std::optional<QString>(QFileDialog& dialog)>;
+    void SetOpenDialogRunner(OpenDialogRunner runner);
+    static std::optional<QString> ExecOpenDialog(QFileDialog& dialog);
+
+    void FormCreate(QObject* sender);
+    void FormActivate(QObject* sender);
+    void OpentClick(QObject* sender);
+    void btnLaunchClick(QObject* sender);
+
+    QLabel* Label1;
+    QLineEdit* Edit1;
+    QPushButton* Opent;
+    QPushButton* btnLaunch;
+    QPushButton* BitBtn1;
+    QLabel* pnlStatusBar;
+    QFileDialog* OpenDialog1;
+
+    TDatabase* euDatabase;
+    TTable* tbJoin;
+    TTable* tblField;
+    TTable* tblTable;
+    TTable* tblItem;
+    TTable* tblFolder;
+
+    TTable* Table1;
+    TwwQuery* wwQuery1;
+    TwwTable* tbQSLLabels;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void createDataComponents();
+    void openDesignedTables();
+    void noteFocusWindow(QWindow* window);
+    void dockStatusBar();
+    template <class Handler>
+    void connectClick(QPushButton* button, Handler handler);
+
+    TKorvelApplication& app_;
+    std::unique_ptr<Ui::TmyEndUserSolution> ui_;
+    OpenDialogRunner openDialogRunner_;
+    TActivationGate activationGate_;
+    bool centred_ = false;
+};

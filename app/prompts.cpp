@@ -1,0 +1,37 @@
+#include "prompts.h"
+
+#include <QMessageBox>
+
+namespace {
+
+std::unique_ptr<QMessageBox> makeBox(QMessageBox::Icon icon, const QString& title,
+                                     const QString& text)
+{
+    auto box = std::make_unique<QMessageBox>(icon, title, text, QMessageBox::Ok);
+    box->setTextFormat(Qt::PlainText);
+    return box;
+}
+
+}  // namespace
+
+std::unique_ptr<QMessageBox> MakeErrorBox(const QString& title, const QString& text)
+{
+    auto box = makeBox(QMessageBox::Critical, title, text);
+    box->setProperty(kActivationIgnored, true);
+    return box;
+}
+
+std::unique_ptr<QMessageBox> MakeNoticeBox(const QString& title, const QString& text)
+{
+    return makeBox(QMessageBox::NoIcon, title, text);
+}
+
+void TMessageBoxPrompts::ShowError(const QString& title, const QString& text)
+{
+    MakeErrorBox(title, text)->exec();
+}
+
+void TMessageBoxPrompts::ShowNotice(const QString& title, const QString& text)
+{
+    MakeNoticeBox(title, text)->exec();
+}

@@ -1,0 +1,14 @@
+// The program's start-up and run.
+#pragma once
+
+#include <memory>
+
+class TKorvelApplication;
+class TmyEndUserSolution;
+
+// The alias check, then the main window. On a failure of either the error box
+// shows the engine's message and the answer is nullptr: the program ends.
+std::unique_ptr<TmyEndUserSolution> StartUp(TKorvelApplication& app);
+
+// Start-up and the message loop; the program's exit code.
+int RunKorvelReporter(TKorvelApplication& app);

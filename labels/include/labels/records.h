@@ -1,0 +1,28 @@
+// The record layouts the program fixes: the QSO record of a Korvel log (and of
+// its working copy and the label query) and the label record of QSLLabels.DB.
+#pragma once
+
+#include "engine/fieldtypes.h"
+
+#include <QList>
+#include <QString>
+
+class TDataSet;
+class TField;
+
+struct TRecordField {
+    QString Name;
+    TFieldType Type = TFieldType::ftString;
+    int Size = 0;          // width of text fields, in-record size of the memo
+    bool Required = false;
+};
+
+// The 60 fields of a QSO, in the order the query declares them.
+const QList<TRecordField>& QsoRecord();
+
+// The 28 fields of a label record, in the order of QSLLabels.DB.
+const QList<TRecordField>& LabelRecord();
+
+// Declares the record's fields on a closed dataset, each a field component
+// named after the dataset followed by the field name (wwQuery1Call).
+QList<TField*> DeclareRecordFields(TDataSet* dataSet, const QList<TRecordField>& record);

@@ -1,0 +1,108 @@
+#include "labels/records.h"
+
+#include "engine/dataset.h"
+#include "engine/field.h"
+
+#include <stdexcept>
+
+namespace {
+
+using enum TFieldType;
+
+TRecordField text(const char* name, int width, bool required = false)
+{
+    return {QString::fromLatin1(name), ftString, width, required};
+}
+
+TRecordField of(const char* name, TFieldType type)
+{
+    return {QString::fromLatin1(name), type, 0, false};
+}
+
+void numbered(QList<TRecordField>& record, const char* stem, int from, int to, TFieldType type,
+              int width = 0)
+{
+    for (int n = from; n <= to; ++n)
+        record.append({QString::fromLatin1(stem) + QString::number(n), type, width, false});
+}
+
+QList<TRecordField> makeQsoRecord()
+{
+    QList<TRecordField> r{
+        of("Date", ftDate),        of("Time", ftTime),         text("Call", 15),
+        of("Band", ftSmallint),    text("Mode", 5),            of("Power", ftSmallint),
+        text("Sent", 3),           text("Rcvd", 3),            of("QSent", ftBoolean),
+        of("QRcvd", ftBoolean),    text("Qth", 40),            text("Name", 20),
+        text("Route", 50),         text("Grid", 6),            text("Country", 40),
+        text("Prefix", 5),         of("CQ_Zone", ftSmallint),  of("ITU_Zone", ftSmallint),
+        text("State", 2),          text("County", 40),
+    };
+    numbered(r, "OptionButtons", 1, 3, ftSmallint);
+    numbered(r, "OptionBox", 1, 16, ftBoolean);
+    r.append({QStringLiteral("Notes"), ftMemo, 50, false});
+    r.append({text("WPX", 5), of("Freq", ftInteger), text("IOTA", 8), text("Operator", 12),
+              of("DxccNumber", ftInteger)});
+    numbered(r, "User", 1, 5, ftString, 20);
+    r.append({of("LotwSent", ftBoolean), of("LotwRcvd", ftBoolean), of("QslSentDate", ftDate),
+              of("QslRcvdDate", ftDate), of("LotwSentDate", ftDate), of("LotwRcvdDate", ftDate),
+              text("SatName", 10), text("SatMode", 5), text("PropMode", 5),
+              of("NewBandMode", ftBoolean)});
+    return r;
+}
+
+QList<TRecordField> makeLabelRecord()
+{
+    QList<TRecordField> r{text("Viacall", 12), text("Call", 12, true)};
+    for (int slot = 1; slot <= 4; ++slot) {
+        const QString n = QString::number(slot);
+        r.append({{"Date" + n, ftDate, 0, false},
+                  {"Utc" + n, ftTime, 0, false},
+                  {"Rst" + n, ftString, 3, false},
+                  {"2x" + n, ftString, 6, false}});
+    }
+    numbered(r, "Band", 1, 4, ftString, 4);
+    r.append(text("Country", 40));
+    numbered(r, "QSL", 1, 4, ftString, 15);
+    r.append(text("Prefix", 5));
+    return r;
+}
+
+TField* makeField(TDataSet* dataSet, const TRecordField& f)
+{
+    switch (f.Type) {
+    case ftString: return new TStringField(dataSet, f.Name, f.Size);
+    case ftSmallint: return new TSmallintField(dataSet, f.Name);
+    case ftInteger: return new TIntegerField(dataSet, f.Name);
+    case ftBoolean: return new TBooleanField(dataSet, f.Name);
+    case ftDate: return new TDateField(dataSet, f.Name);
+    case ftTime: return new TTimeField(dataSet, f.Name);
+    case ftMemo: return new TMemoField(dataSet, f.Name, f.Size);
+    default: break;
+    }
+    throw std::logic_error("record field of a type the records do not use");
+}
+
+}  // namespace
+
+const QList<TRecordField>& QsoRecord()
+{
+    static const QList<TRecordField> record = makeQsoRecord();
+    return record;
+}
+
+const QList<TRecordField>& LabelRecord()
+{
+    static const QList<TRecordField> record = makeLabelRecord();
+    return record;
+}
+
+QList<TField*> DeclareRecordFields(TDataSet* dataSet, const QList<TRecordField>& record)
+{
+    QList<TField*> fields;
+    for (const TRecordField& f : record) {
+        TField* field = makeField(dataSet, f);
+        field->SetRequired(f.Required);
+        fields.append(field);
+    }
+    return fields;
+}
