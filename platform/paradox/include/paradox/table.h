@@ -145,6 +145,10 @@ public:
     static Table open(const std::filesystem::path& dbFile, OpenMode mode = OpenMode::Read);
     static Table create(const std::filesystem::path& dbFile, const std::vector<FieldDef>& fields,
                         const CreateOptions& options = {});
+    // A table whose .DB (and .MB, may be empty) bytes are held in memory;
+    // read-only. `name` is used in error messages.
+    static Table openMemory(std::string dbBytes, std::string mbBytes,
+                            const std::filesystem::path& name = "memory.DB");
 
     Table(Table&&) noexcept;
     Table& operator=(Table&&) noexcept;
@@ -165,6 +169,9 @@ public:
         // Blob values are read from the .MB only when asked for.
         Value value(int field) const;
         Record record() const;
+        // Same as record(), reusing the storage `out` already holds (the fast
+        // path for walking big tables: no allocation per text value).
+        void record(Record& out) const;
 
         Cursor(Cursor&&) noexcept;
         ~Cursor();
@@ -175,6 +182,7 @@ public:
         explicit Cursor(std::unique_ptr<State>);
         std::unique_ptr<State> s_;
     };
+    // The cursor reads through this table, which must outlive it.
     Cursor cursor() const;
 
     Record read(RecordId id) const;

@@ -1,0 +1,54 @@
+// Random access to the bytes of a table file, held open or in memory.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "paradox/table.h"
+
+namespace paradox::detail {
+
+class Source {
+public:
+    // Opens `path`; errors name the file (not found, permission denied, ...).
+    static Source openFile(const std::filesystem::path& path, bool writable);
+    static Source fromMemory(std::string bytes, std::filesystem::path name);
+
+    Source(Source&&) noexcept;
+    Source& operator=(Source&&) noexcept;
+    ~Source();
+
+    const std::filesystem::path& path() const { return path_; }
+    std::uint64_t size() const { return size_; }
+    int fd() const { return fd_; }
+
+    // Copies up to `n` bytes at `offset` into `dst`; returns how many there were.
+    std::size_t read(std::uint64_t offset, void* dst, std::size_t n);
+    // Reads exactly `n` bytes or reports the file as truncated.
+    void readExact(std::uint64_t offset, void* dst, std::size_t n, const char* what);
+
+    void write(std::uint64_t offset, const void* src, std::size_t n);
+    void truncate(std::uint64_t size);
+    void sync();
+
+    Source() = default;
+
+private:
+    [[noreturn]] void failErrno(const char* action) const;
+
+    std::filesystem::path path_;
+    int fd_ = -1;
+    std::string memory_;
+    std::uint64_t size_ = 0;
+    // Read-ahead window, so that walking consecutive blocks costs one system
+    // call per window rather than one per block.
+    std::vector<char> window_;
+    std::uint64_t windowStart_ = 0;
+    std::size_t windowLen_ = 0;
+};
+
+[[noreturn]] void fail(ErrorKind kind, const std::filesystem::path& file, const std::string& cause);
+
+}  // namespace paradox::detail
