@@ -58,23 +58,40 @@ TEST(TppDrawText, PropertiesStreamByName)
     EXPECT_NE(text.Font(), &font);
 }
 
-TEST(TppPageList, HandsOutEachPageOnceInOrder)
-{
-    TppPageSetup setup;
-    setup.Orientation = pp::poLandscape;
-    TppPageList list(setup);
-    for (int n = 1; n <= 3; ++n) {
+// A source that makes numbered pages on demand.
+class CountingSource : public TppPageSource {
+public:
+    explicit CountingSource(int pages) : m_pages(pages) {}
+    TppPageSetup setup() const override
+    {
+        TppPageSetup s;
+        s.Orientation = pp::poLandscape;
+        return s;
+    }
+    std::unique_ptr<TppPage> nextPage() override
+    {
+        if (m_made == m_pages)
+            return nullptr;
         auto page = std::make_unique<TppPage>();
-        page->setPageNo(n);
-        list.append(std::move(page));
+        page->setPageNo(++m_made);
+        return page;
     }
+
+private:
+    int m_pages;
+    int m_made = 0;
+};
+
+TEST(TppPageList, CollectsEveryPageOfASourceInOrder)
+{
+    CountingSource source(3);
+    const TppPageList list = TppPageList::collect(source);
     EXPECT_EQ(list.setup().Orientation, pp::poLandscape);
-    for (int n = 1; n <= 3; ++n) {
-        auto page = list.nextPage();
-        ASSERT_NE(page, nullptr);
-        EXPECT_EQ(page->PageNo(), n);
-    }
-    EXPECT_EQ(list.nextPage(), nullptr);
+    ASSERT_EQ(list.count(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(list.page(i)->PageNo(), i + 1);
+    EXPECT_EQ(list.page(3), nullptr);
+    EXPECT_EQ(list.page(-1), nullptr);
 }
 
 }  // namespace

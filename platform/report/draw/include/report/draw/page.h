@@ -74,18 +74,27 @@ public:
     virtual std::unique_ptr<TppPage> nextPage() = 0;
 };
 
-// A source over pages already made (the preview's and the tests').
-class TppPageList : public TppPageSource {
+// Pages kept in memory: the preview's, and what a source yields when drained.
+class TppPageList {
 public:
     explicit TppPageList(TppPageSetup setup = {});
-    TppPageSetup setup() const override { return m_setup; }
-    std::unique_ptr<TppPage> nextPage() override;
+    TppPageList(TppPageList&&) noexcept;
+    TppPageList& operator=(TppPageList&&) noexcept;
+    ~TppPageList();
 
+    // Takes every page the source yields.
+    static TppPageList collect(TppPageSource& source);
+
+    const TppPageSetup& setup() const { return m_setup; }
+    void setSetup(const TppPageSetup& s) { m_setup = s; }
+    int count() const { return int(m_pages.size()); }
+    // Pages are numbered from 0 here; nullptr outside the list.
+    const TppPage* page(int index) const;
+    TppPage* page(int index);
     void append(std::unique_ptr<TppPage> page);
-    std::size_t size() const { return m_pages.size() - m_next; }
+    void clear() { m_pages.clear(); }
 
 private:
     TppPageSetup m_setup;
     std::vector<std::unique_ptr<TppPage>> m_pages;
-    std::size_t m_next = 0;
 };
