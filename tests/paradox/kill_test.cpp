@@ -1,0 +1,148 @@
+// A writer killed at any moment leaves a table that opens, whose records
+// all read whole, holding the state before or after the write in flight.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <random>
+
+#include "support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace paradox;
+
+const std::vector<FieldDef> kFields = {{"Seq", FieldType::Long, 0},
+                                       {"Text", FieldType::Alpha, 30},
+                                       {"Notes", FieldType::Memo, 20},
+                                       {"Check", FieldType::Number, 0}};
+
+std::string memoFor(std::int64_t k) {
+    switch (k % 5) {
+    case 0: return std::string(3000 + std::size_t(k % 1000), char('a' + k % 26));  // own block
+    case 1: return {};                                                               // blank
+    case 2: return "k" + std::to_string(k);                                          // in the record
+    default: return std::string(20 + std::size_t(k * 37 % 500), char('A' + k % 26));  // sub-allocated
+    }
+}
+
+Record recordFor(std::int64_t k) {
+    const std::string memo = memoFor(k);
+    return {k, "record " + std::to_string(k), memo.empty() ? Value{} : Value{memo}, double(k) * 0.5};
+}
+
+// The writes of one child, derived from the table's state when it starts.
+struct Op {
+    bool append;
+    std::size_t position;   // for an update
+    std::int64_t seq;
+};
+
+Op opFor(std::size_t size, std::int64_t seq, std::uint64_t round, std::uint64_t i) {
+    const std::uint64_t h = (round * 0x9E3779B97F4A7C15ull) ^ (i * 0xBF58476D1CE4E5B9ull);
+    if (size < 120 && (size == 0 || h % 4 != 0)) return {true, 0, seq};
+    return {false, std::size_t(h >> 8) % size, seq};
+}
+
+void applyOp(std::vector<std::int64_t>& model, const Op& op) {
+    if (op.append) model.push_back(op.seq);
+    else model[op.position] = op.seq;
+}
+
+[[noreturn]] void runWriter(const fs::path& file, std::vector<std::int64_t> model, std::int64_t nextSeq,
+                            std::uint64_t round, int done) {
+    try {
+        Table table = Table::open(file, OpenMode::ReadWrite);
+        for (std::uint64_t i = 0; i < 100'000; ++i) {
+            const Op op = opFor(model.size(), nextSeq++, round, i);
+            if (op.append) {
+                table.append(recordFor(op.seq));
+            } else {
+                auto cursor = table.cursor();
+                for (std::size_t p = 0; p <= op.position; ++p) cursor.next();
+                table.update(cursor.id(), recordFor(op.seq));
+            }
+            applyOp(model, op);
+            const char tick = 1;
+            if (write(done, &tick, 1) != 1) _exit(3);
+        }
+    } catch (...) {
+        _exit(2);
+    }
+    _exit(0);
+}
+
+TEST(KillTest, TableSurvivesAWriterKilledAtAnyPoint) {
+    paradox_test::TempDir dir;
+    const fs::path file = dir / "KILLED.DB";
+    Table::create(file, kFields);
+
+    std::vector<std::int64_t> model;
+    std::int64_t nextSeq = 1;
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<int> delayUs(0, 3000);
+    int midWrite = 0, beforeFirst = 0, landedAfterWrite = 0;
+    for (std::uint64_t round = 1; round <= 220; ++round) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            runWriter(file, model, nextSeq, round, fds[1]);
+        }
+        close(fds[1]);
+        usleep(useconds_t(delayUs(random)));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "writer stopped by itself, status " << status;
+        std::size_t completed = 0;
+        char buf[4096];
+        for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) completed += std::size_t(n);
+        close(fds[0]);
+
+        // The states after `completed` writes, and after one more.
+        std::vector<std::int64_t> before = model;
+        std::int64_t seq = nextSeq;
+        for (std::size_t i = 0; i < completed; ++i) applyOp(before, opFor(before.size(), seq++, round, i));
+        std::vector<std::int64_t> after = before;
+        applyOp(after, opFor(after.size(), seq, round, completed));
+
+        std::vector<std::int64_t> found;
+        try {
+            const Table table = Table::open(file);
+            for (auto cursor = table.cursor(); cursor.next();) {
+                const Record r = cursor.record();
+                ASSERT_TRUE(std::holds_alternative<std::int64_t>(r[0])) << "round " << round;
+                const std::int64_t k = std::get<std::int64_t>(r[0]);
+                ASSERT_EQ(paradox_test::compareRecords(kFields, {recordFor(k)}, {r}), "")
+                    << "round " << round << ": torn record";
+                found.push_back(k);
+            }
+            ASSERT_EQ(table.info().recordCount, found.size()) << "round " << round;
+        } catch (const Error& e) {
+            FAIL() << "round " << round << " after " << completed << " writes: " << e.what();
+        }
+        if (found == before) {
+            model = before;
+            nextSeq = seq;
+        } else {
+            ASSERT_EQ(found, after) << "round " << round << ": neither the old nor the new state after "
+                                    << completed << " completed writes";
+            model = after;
+            nextSeq = seq + 1;
+            ++landedAfterWrite;
+        }
+        (completed == 0 ? beforeFirst : midWrite)++;
+    }
+    std::cout << "kills before the first write: " << beforeFirst << ", later: " << midWrite
+              << ", write finished but not yet reported: " << landedAfterWrite
+              << ", records at the end: " << model.size() << "\n";
+    // The kills must have hit a writer at work, or the test proved nothing.
+    EXPECT_GT(midWrite, 50);
+}
+
+}  // namespace
