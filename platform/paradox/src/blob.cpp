@@ -40,6 +40,7 @@ Source& Table::Impl::blobFile() {
         if (mbMemory) {
             auto name = path;
             name.replace_extension(".MB");
+            if (mbMemory->empty()) fail(ErrorKind::FileNotFound, name, "file not found (the table's blob file)");
             mb = Source::fromMemory(*mbMemory, name);
         } else {
             mb = Source::openFile(findBlobFile(path), mode == OpenMode::ReadWrite);

@@ -46,8 +46,13 @@ struct Table::Impl {
 
     // Writer state, filled when the table is opened for writing.
     std::vector<detail::ChainEntry> chain;
-    std::vector<std::uint16_t> freeBlocks;
+    std::vector<std::uint16_t> freeBlocks;   // front = head of the free list
     std::uint32_t fileBlocks = 0;
+    std::uint32_t recordTotal = 0;
+    std::int64_t autoInc = 0;
+    bool mbChanged = false;
+    bool mbScanned = false;
+    std::uint64_t mbLastSub = 0;
 
     ~Impl();
 
@@ -55,6 +60,22 @@ struct Table::Impl {
 
     // Walks the chain once, for the writer: block order, counts, free blocks.
     void prepareWrite();
+    void checkWritable() const;
+    std::uint64_t blockOffset(std::uint16_t n) const {
+        return static_cast<std::uint64_t>(header.info.headerSize) + static_cast<std::uint64_t>(n - 1) * header.blockSize;
+    }
+    // Record bytes for `values`; blobs go to the .MB. `old` is the record an
+    // update replaces (its autoincrement value is kept when none is given).
+    void encodeRecord(const Record& values, const std::uint8_t* old, std::vector<std::uint8_t>& out);
+    void encodeBlob(const detail::FieldLayout& f, const std::string& payload, std::uint8_t* p);
+    std::uint32_t storeInBlobFile(const std::string& data);
+    std::uint16_t takeSpareBlock();
+    void freeBlock(std::uint16_t n);
+    void writeLink(std::uint16_t block, int field, std::uint16_t value);
+    void writeHeader();
+    std::size_t chainIndex(RecordId id) const;
+    void replaceBlock(std::size_t i, const std::vector<std::uint8_t>& records, int count);
+    detail::Source& writableBlobFile();   // creates a missing .MB
 
     const detail::FieldLayout& field(int i) const { return header.fields[static_cast<std::size_t>(i)]; }
     int recordSize() const { return header.info.recordSize; }
@@ -70,6 +91,8 @@ struct Table::Impl {
 
 namespace detail {
 std::filesystem::path findBlobFile(const std::filesystem::path& dbFile);
+// The 4096-byte header block of an empty .MB.
+std::vector<std::uint8_t> blobFileHeader();
 }
 
 }  // namespace paradox

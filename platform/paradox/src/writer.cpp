@@ -1,13 +1,309 @@
+// Changing a table: append, update, remove, empty.
+//
+// Every change first writes space no reader looks at (a spare block, the
+// unused tail of the last block, fresh .MB space), flushes it, and then makes
+// it visible with one small write: a block link, a block's record count, or
+// the header. A process stopped at any point leaves the old or the new record.
+#include <ctime>
+#include <cstring>
+#include <unordered_set>
+
+#include "bytes.h"
 #include "impl.h"
 
 namespace paradox {
+
 using namespace detail;
-void Table::Impl::prepareWrite() {}
-Table Table::create(const std::filesystem::path& dbFile, const std::vector<FieldDef>&, const CreateOptions&) {
-    fail(ErrorKind::Io, dbFile, "writing is not available yet");
+
+namespace {
+enum LinkField { kNext = 0, kPrev = 2, kCount = 4 };
 }
-RecordId Table::append(const Record&) { fail(ErrorKind::Io, d_->path, "writing is not available yet"); }
-void Table::update(RecordId, const Record&) { fail(ErrorKind::Io, d_->path, "writing is not available yet"); }
-void Table::remove(RecordId) { fail(ErrorKind::Io, d_->path, "writing is not available yet"); }
-void Table::empty() { fail(ErrorKind::Io, d_->path, "writing is not available yet"); }
+
+std::vector<std::uint8_t> detail::blobFileHeader() {
+    std::vector<std::uint8_t> h(4096, 0);
+    put16(h.data() + 1, 1);
+    put16(h.data() + 3, 1);
+    const std::uint8_t constants[] = {0x82, 0x73, 0x02, 0x00, 0x29, 0x00};
+    std::memcpy(h.data() + 5, constants, sizeof constants);
+    put16(h.data() + 0x0B, 0x1000);
+    put16(h.data() + 0x0D, 0x1000);
+    h[0x10] = 0x10;
+    put16(h.data() + 0x11, 0x40);
+    put16(h.data() + 0x13, 0x800);
+    h[0x29] = 0xA1;
+    h[0x2A] = 0x02;
+    return h;
+}
+
+Source& Table::Impl::writableBlobFile() {
+    if (!mbOpened) {
+        const auto found = findBlobFile(path);
+        std::error_code ec;
+        if (!std::filesystem::exists(found, ec)) {
+            Source fresh = Source::openFile(path, true);   // checks we may write beside the table
+            (void)fresh;
+            FILE* f = std::fopen(found.c_str(), "wb");
+            if (!f) fail(ErrorKind::PermissionDenied, found, "cannot create the blob file");
+            const auto h = blobFileHeader();
+            const bool ok = std::fwrite(h.data(), 1, h.size(), f) == h.size();
+            if (std::fclose(f) != 0 || !ok) fail(ErrorKind::Io, found, "cannot write the blob file");
+        }
+    }
+    return blobFile();
+}
+
+void Table::Impl::prepareWrite() {
+    const Header& h = header;
+    const std::uint64_t dataBytes = db.size() > static_cast<std::uint64_t>(h.info.headerSize)
+                                        ? db.size() - h.info.headerSize
+                                        : 0;
+    fileBlocks = static_cast<std::uint32_t>(std::min<std::uint64_t>((dataBytes + h.blockSize - 1) / h.blockSize, 0xFFFF));
+    std::vector<bool> used(fileBlocks + 1u, false);
+    chain.clear();
+    recordTotal = 0;
+    std::uint16_t n = (h.fileBlocks == 0) ? 0 : h.firstBlock;
+    while (n != 0) {
+        if (n > fileBlocks || used[n])
+            fail(ErrorKind::BlockOutOfRange, path, "block pointer out of range: block " + std::to_string(n) +
+                                                       " in the chain of data blocks");
+        std::uint8_t head[6];
+        db.readExact(blockOffset(n), head, 6, "a data block");
+        used[n] = true;
+        const int add = les16(head + 4);
+        const int count = add < 0 ? 0 : add / recordSize() + 1;
+        chain.push_back({n, count});
+        recordTotal += static_cast<std::uint32_t>(count);
+        n = le16(head);
+    }
+    freeBlocks.clear();
+    for (std::uint32_t b = 1; b <= fileBlocks; ++b)
+        if (!used[b]) freeBlocks.push_back(static_cast<std::uint16_t>(b));
+    autoInc = h.info.autoIncValue;
+    // A count that disagrees with the chain means a change was cut off before
+    // its header was written: take the highest autoincrement value in use.
+    if (recordTotal != h.info.recordCount) {
+        for (std::size_t f = 0; f < h.fields.size(); ++f) {
+            if (h.fields[f].type != FieldType::AutoInc) continue;
+            Block b;
+            for (const auto& c : chain) {
+                readBlock(c.block, b);
+                for (int s = 0; s < b.count; ++s) {
+                    const std::uint8_t* p = b.record(s, recordSize()) + h.fields[f].offset;
+                    if (!allZero(p, 4)) autoInc = std::max<std::int64_t>(autoInc, getFlipped(p, 4));
+                }
+            }
+        }
+    }
+}
+
+void Table::Impl::checkWritable() const {
+    if (mode != OpenMode::ReadWrite) fail(ErrorKind::PermissionDenied, path, "the table is open for reading only");
+    if (header.info.keyed)
+        fail(ErrorKind::VersionNotSupported, path, "writing keyed tables (with a primary index) is not supported");
+    if (header.raw[0x38] != 0) fail(ErrorKind::PermissionDenied, path, "the table is write-protected");
+}
+
+void Table::Impl::writeLink(std::uint16_t block, int field, std::uint16_t value) {
+    std::uint8_t b[2];
+    put16(b, value);
+    db.write(blockOffset(block) + field, b, 2);
+}
+
+std::uint16_t Table::Impl::takeSpareBlock() {
+    if (!freeBlocks.empty()) {
+        const std::uint16_t n = freeBlocks.front();
+        freeBlocks.erase(freeBlocks.begin());
+        return n;
+    }
+    if (fileBlocks >= 0xFFFF) fail(ErrorKind::BadValue, path, "the table is full (65535 blocks)");
+    return static_cast<std::uint16_t>(++fileBlocks);
+}
+
+// Marks an unreferenced block empty and puts it at the head of the free list.
+void Table::Impl::freeBlock(std::uint16_t n) {
+    std::uint8_t head[6];
+    put16(head, freeBlocks.empty() ? 0 : freeBlocks.front());
+    put16(head + 2, 0);
+    put16(head + 4, static_cast<std::uint16_t>(-recordSize()));
+    db.write(blockOffset(n), head, 6);
+    freeBlocks.insert(freeBlocks.begin(), n);
+}
+
+void Table::Impl::writeHeader() {
+    std::uint8_t* p = header.raw.data();
+    put32(p + 0x06, recordTotal);
+    put16(p + 0x0A, static_cast<std::uint16_t>(chain.size()));
+    put16(p + 0x0C, static_cast<std::uint16_t>(fileBlocks));
+    put16(p + 0x0E, chain.empty() ? 0 : chain.front().block);
+    put16(p + 0x10, chain.empty() ? 0 : chain.back().block);
+    put16(p + 0x3A, static_cast<std::uint16_t>(fileBlocks));
+    put32(p + 0x49, static_cast<std::uint32_t>(autoInc));
+    put16(p + 0x4D, freeBlocks.empty() ? 0 : freeBlocks.front());
+    if (header.info.fileVersion >= 5) put32(p + 0x60, static_cast<std::uint32_t>(std::time(nullptr)));
+    // Everything that changes lies in the first 0x78 bytes, one disk sector.
+    db.write(0, p, 0x78);
+    db.sync();
+    header.info.recordCount = recordTotal;
+    header.info.autoIncValue = static_cast<std::int32_t>(autoInc);
+    header.usedBlocks = static_cast<std::uint16_t>(chain.size());
+    header.fileBlocks = static_cast<std::uint16_t>(fileBlocks);
+    header.firstBlock = chain.empty() ? 0 : chain.front().block;
+    header.lastBlock = chain.empty() ? 0 : chain.back().block;
+    header.maxBlock = std::max<std::uint32_t>(header.maxBlock, fileBlocks);
+}
+
+std::size_t Table::Impl::chainIndex(RecordId id) const {
+    for (std::size_t i = 0; i < chain.size(); ++i)
+        if (chain[i].block == id.block) {
+            if (id.slot >= chain[i].count) break;
+            return i;
+        }
+    fail(ErrorKind::BadValue, path, "no record at block " + std::to_string(id.block) + ", slot " + std::to_string(id.slot));
+}
+
+RecordId Table::append(const Record& values) {
+    Impl& t = *d_;
+    t.checkWritable();
+    const std::int64_t autoBefore = t.autoInc;
+    std::vector<std::uint8_t> rec;
+    try {
+        t.encodeRecord(values, nullptr, rec);
+    } catch (...) {
+        t.autoInc = autoBefore;
+        throw;
+    }
+    if (t.mbChanged) {
+        t.mb->sync();
+        t.mbChanged = false;
+    }
+    const int rs = t.recordSize();
+    const int perBlock = static_cast<int>((t.header.blockSize - 6) / static_cast<std::uint32_t>(rs));
+    RecordId id;
+    if (!t.chain.empty() && t.chain.back().count < perBlock) {
+        ChainEntry& last = t.chain.back();
+        t.db.write(t.blockOffset(last.block) + 6 + static_cast<std::uint64_t>(last.count) * rs, rec.data(), rec.size());
+        t.db.sync();
+        t.writeLink(last.block, kCount, static_cast<std::uint16_t>(last.count * rs));
+        t.db.sync();
+        id = {last.block, static_cast<std::uint16_t>(last.count)};
+        ++last.count;
+    } else {
+        const std::uint16_t n = t.takeSpareBlock();
+        std::vector<std::uint8_t> block(t.header.blockSize, 0);
+        put16(block.data() + 2, t.chain.empty() ? 0 : t.chain.back().block);
+        std::memcpy(block.data() + 6, rec.data(), rec.size());
+        t.db.write(t.blockOffset(n), block.data(), block.size());
+        t.db.sync();
+        if (!t.chain.empty()) {
+            t.writeLink(t.chain.back().block, kNext, n);
+            t.db.sync();
+        }
+        t.chain.push_back({n, 1});
+        id = {n, 0};
+    }
+    ++t.recordTotal;
+    t.writeHeader();
+    return id;
+}
+
+// Writes the new contents of the chain's block `i` to a spare block and
+// switches the chain over to it; the old block is freed afterwards.
+void Table::Impl::replaceBlock(std::size_t i, const std::vector<std::uint8_t>& records, int count) {
+    Impl& t = *this;
+    const std::uint16_t old = t.chain[i].block;
+    const std::uint16_t prev = i > 0 ? t.chain[i - 1].block : 0;
+    const std::uint16_t next = i + 1 < t.chain.size() ? t.chain[i + 1].block : 0;
+    const int rs = t.recordSize();
+    if (count == 0 && t.chain.size() > 1) {   // unlink the emptied block
+        if (prev) t.writeLink(prev, 0, next);
+        if (next) t.writeLink(next, 2, prev);
+        t.db.sync();
+        t.chain.erase(t.chain.begin() + static_cast<long>(i));
+        if (!prev) t.writeHeader();   // the header holds the chain's start
+    } else {
+        const std::uint16_t spare = t.takeSpareBlock();
+        std::vector<std::uint8_t> block(t.header.blockSize, 0);
+        put16(block.data(), next);
+        put16(block.data() + 2, prev);
+        put16(block.data() + 4, static_cast<std::uint16_t>(count == 0 ? -rs : (count - 1) * rs));
+        std::memcpy(block.data() + 6, records.data(), static_cast<std::size_t>(count) * rs);
+        t.db.write(t.blockOffset(spare), block.data(), block.size());
+        t.db.sync();
+        t.chain[i] = {spare, count};
+        if (prev) {
+            t.writeLink(prev, 0, spare);
+            t.db.sync();
+        } else {
+            t.writeHeader();
+        }
+        if (next) t.writeLink(next, 2, spare);
+    }
+    t.freeBlock(old);
+    t.db.sync();
+}
+
+void Table::update(RecordId id, const Record& values) {
+    Impl& t = *d_;
+    t.checkWritable();
+    const std::size_t i = t.chainIndex(id);
+    Block b;
+    t.readBlock(id.block, b);
+    const int rs = t.recordSize();
+    std::vector<std::uint8_t> records(b.bytes.begin() + 6, b.bytes.end());
+    std::vector<std::uint8_t> rec;
+    const std::int64_t autoBefore = t.autoInc;
+    try {
+        t.encodeRecord(values, b.record(id.slot, rs), rec);
+    } catch (...) {
+        t.autoInc = autoBefore;
+        throw;
+    }
+    if (t.mbChanged) {
+        t.mb->sync();
+        t.mbChanged = false;
+    }
+    std::memcpy(records.data() + static_cast<std::size_t>(id.slot) * rs, rec.data(), rec.size());
+    t.replaceBlock(i, records, b.count);
+    t.writeHeader();
+}
+
+void Table::remove(RecordId id) {
+    Impl& t = *d_;
+    t.checkWritable();
+    const std::size_t i = t.chainIndex(id);
+    Block b;
+    t.readBlock(id.block, b);
+    const int rs = t.recordSize();
+    std::vector<std::uint8_t> records(b.bytes.begin() + 6, b.bytes.end());
+    records.erase(records.begin() + static_cast<long>(id.slot) * rs, records.begin() + static_cast<long>(id.slot + 1) * rs);
+    --t.recordTotal;
+    t.replaceBlock(i, records, b.count - 1);
+    t.writeHeader();
+}
+
+void Table::empty() {
+    Impl& t = *d_;
+    t.checkWritable();
+    t.chain.clear();
+    t.freeBlocks.clear();
+    t.fileBlocks = 0;
+    t.recordTotal = 0;
+    t.writeHeader();
+    t.db.truncate(static_cast<std::uint64_t>(t.header.info.headerSize));
+    t.db.sync();
+    t.header.maxBlock = 0;
+    bool hasBlobs = false;
+    for (const auto& f : t.header.fields) hasBlobs |= isBlobType(f.type);
+    std::error_code ec;
+    if (hasBlobs || std::filesystem::exists(findBlobFile(t.path), ec)) {
+        Source& mbf = t.writableBlobFile();
+        const auto h = blobFileHeader();
+        mbf.write(0, h.data(), h.size());
+        mbf.truncate(h.size());
+        mbf.sync();
+        t.mbLastSub = 0;
+        t.mbScanned = true;
+    }
+}
+
 }  // namespace paradox
