@@ -1,0 +1,50 @@
+// The preview's page area: one page drawn at the screen's resolution times
+// the zoom, on a grey desk with a margin around the paper.
+#pragma once
+
+#include "report/draw/page.h"
+
+#include <QWidget>
+
+class TppPageView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TppPageView(QWidget* parent = nullptr);
+
+    void setPage(const TppPage* page);
+    const TppPage* page() const { return m_page; }
+
+    // 1.0 is the paper at its real size on the screen.
+    void setZoom(double zoom);
+    double zoom() const { return m_zoom; }
+
+    // The zoom at which the paper fits the given viewport whole, or its width.
+    double wholePageZoom(const QSize& viewport) const;
+    double pageWidthZoom(const QSize& viewport) const;
+
+    // Screen resolution the view draws at (before zoom).
+    double screenDpiX() const;
+    double screenDpiY() const;
+
+    // The paper's rectangle within the widget.
+    QRectF paperRect() const;
+
+    QSize sizeHint() const override;
+
+    static constexpr int kDeskMargin = 12;
+
+signals:
+    void drawCommandClicked(TppDrawCommand* command);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QSizeF paperSizeAt(double zoom) const;
+    void updateSize();
+
+    const TppPage* m_page = nullptr;
+    double m_zoom = 1.0;
+};

@@ -1,0 +1,29 @@
+// Writes pages to a PDF file: the paper of each page, the text as text with
+// the fonts embedded, lines and shapes as vectors.
+#pragma once
+
+#include "report/draw/page.h"
+
+#include <QString>
+
+class TppPdfDevice {
+public:
+    explicit TppPdfDevice(QString fileName);
+
+    QString fileName() const { return m_fileName; }
+    // Document title; the page setup's DocumentName when empty.
+    void setTitle(const QString& title) { m_title = title; }
+
+    // Streams the source: each page is rendered and dropped. Answers the
+    // number of pages; throws report::DeviceError when the file cannot be
+    // written.
+    int print(TppPageSource& source);
+    // Prints pages kept in memory (the preview's).
+    int print(const TppPageList& pages);
+
+private:
+    int printPages(const TppPageSetup& setup, const std::function<const TppPage*()>& next);
+
+    QString m_fileName;
+    QString m_title;
+};

@@ -1,0 +1,273 @@
+#include "report/devices/previewwindow.h"
+
+#include "report/devices/errors.h"
+#include "report/devices/pdfdevice.h"
+#include "report/devices/printerdevice.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kMinPercent = 10;
+constexpr int kMaxPercent = 800;
+const char* const kWholePage = "Whole Page";
+const char* const kPageWidth = "Page Width";
+
+QToolButton* toolButton(QWidget* bar, const QString& text, QStyle::StandardPixmap icon, const QString& tip)
+{
+    auto* button = new QToolButton(bar);
+    button->setText(text);
+    button->setIcon(bar->style()->standardIcon(icon));
+    button->setToolTip(tip);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setFocusPolicy(Qt::NoFocus);
+    bar->layout()->addWidget(button);
+    return button;
+}
+
+}  // namespace
+
+TppPreviewWindow::TppPreviewWindow(QWidget* parent) : QWidget(parent)
+{
+    setWindowTitle(tr("Print Preview"));
+    setFocusPolicy(Qt::StrongFocus);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* bar = new QWidget(this);
+    bar->setLayout(new QHBoxLayout);
+    bar->layout()->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(bar);
+    buildToolBar(bar);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    m_view = new TppPageView;
+    m_scroll->setWidget(m_view);
+    layout->addWidget(m_scroll, 1);
+    connect(m_view, &TppPageView::drawCommandClicked, this, &TppPreviewWindow::drawCommandClicked);
+
+    resize(900, 700);
+    updateControls();
+}
+
+TppPreviewWindow::~TppPreviewWindow() = default;
+
+void TppPreviewWindow::buildToolBar(QWidget* bar)
+{
+    auto* print = toolButton(bar, tr("Print..."), QStyle::SP_DialogSaveButton, tr("Print the report"));
+    connect(print, &QToolButton::clicked, this, &TppPreviewWindow::print);
+    auto* pdf = toolButton(bar, tr("PDF..."), QStyle::SP_DriveFDIcon, tr("Export the report to a PDF file"));
+    connect(pdf, &QToolButton::clicked, this, &TppPreviewWindow::exportToPdf);
+
+    m_zoomBox = new QComboBox(bar);
+    m_zoomBox->setEditable(true);
+    m_zoomBox->setInsertPolicy(QComboBox::NoInsert);
+    m_zoomBox->addItems({tr(kWholePage), tr(kPageWidth), QStringLiteral("100%"), QStringLiteral("50%"),
+                         QStringLiteral("75%"), QStringLiteral("150%"), QStringLiteral("200%")});
+    m_zoomBox->setMinimumContentsLength(10);
+    m_zoomBox->setToolTip(tr("Zoom: whole page, page width, or a percentage"));
+    bar->layout()->addWidget(m_zoomBox);
+    connect(m_zoomBox, &QComboBox::activated, this, &TppPreviewWindow::zoomChosen);
+    connect(m_zoomBox->lineEdit(), &QLineEdit::returnPressed, this, &TppPreviewWindow::zoomTyped);
+
+    m_first = toolButton(bar, tr("First"), QStyle::SP_MediaSkipBackward, tr("First page (Home)"));
+    m_prior = toolButton(bar, tr("Prior"), QStyle::SP_MediaSeekBackward, tr("Previous page (Page Up)"));
+    m_pageBox = new QSpinBox(bar);
+    m_pageBox->setKeyboardTracking(false);
+    m_pageBox->setToolTip(tr("Page number"));
+    bar->layout()->addWidget(m_pageBox);
+    m_pageOf = new QLabel(bar);
+    bar->layout()->addWidget(m_pageOf);
+    m_next = toolButton(bar, tr("Next"), QStyle::SP_MediaSeekForward, tr("Next page (Page Down)"));
+    m_last = toolButton(bar, tr("Last"), QStyle::SP_MediaSkipForward, tr("Last page (End)"));
+    connect(m_first, &QToolButton::clicked, this, &TppPreviewWindow::firstPage);
+    connect(m_prior, &QToolButton::clicked, this, &TppPreviewWindow::priorPage);
+    connect(m_next, &QToolButton::clicked, this, &TppPreviewWindow::nextPage);
+    connect(m_last, &QToolButton::clicked, this, &TppPreviewWindow::lastPage);
+    connect(m_pageBox, &QSpinBox::valueChanged, this, &TppPreviewWindow::gotoPage);
+
+    static_cast<QHBoxLayout*>(bar->layout())->addStretch(1);
+    auto* close = toolButton(bar, tr("Close"), QStyle::SP_DialogCloseButton, tr("Close the preview"));
+    connect(close, &QToolButton::clicked, this, &QWidget::close);
+}
+
+void TppPreviewWindow::setPages(TppPageList pages)
+{
+    m_pages = std::move(pages);
+    m_current = m_pages.count() > 0 ? 1 : 0;
+    showCurrent();
+}
+
+void TppPreviewWindow::firstPage() { gotoPage(1); }
+void TppPreviewWindow::priorPage() { gotoPage(m_current - 1); }
+void TppPreviewWindow::nextPage() { gotoPage(m_current + 1); }
+void TppPreviewWindow::lastPage() { gotoPage(m_pages.count()); }
+
+void TppPreviewWindow::gotoPage(int pageNo)
+{
+    if (m_pages.count() == 0)
+        return;
+    pageNo = std::clamp(pageNo, 1, m_pages.count());
+    if (pageNo == m_current && m_view->page() == m_pages.page(pageNo - 1)) {
+        updateControls();
+        return;
+    }
+    m_current = pageNo;
+    showCurrent();
+    m_scroll->verticalScrollBar()->setValue(0);
+    emit pageChanged(m_current);
+}
+
+void TppPreviewWindow::showCurrent()
+{
+    m_view->setPage(m_pages.page(m_current - 1));
+    applyZoom();
+    updateControls();
+}
+
+int TppPreviewWindow::zoomPercent() const { return qRound(m_view->zoom() * 100); }
+
+void TppPreviewWindow::setZoomMode(ZoomMode mode)
+{
+    m_zoomMode = mode;
+    applyZoom();
+    updateControls();
+}
+
+void TppPreviewWindow::setZoomPercent(int percent)
+{
+    m_percent = std::clamp(percent, kMinPercent, kMaxPercent);
+    setZoomMode(ZoomMode::Percentage);
+}
+
+void TppPreviewWindow::zoomIn() { setZoomPercent(qRound(zoomPercent() * 1.25)); }
+void TppPreviewWindow::zoomOut() { setZoomPercent(qRound(zoomPercent() / 1.25)); }
+
+void TppPreviewWindow::applyZoom()
+{
+    // Fits are measured against the viewport without scroll bars.
+    const QSize viewport = m_scroll->maximumViewportSize();
+    switch (m_zoomMode) {
+    case ZoomMode::WholePage: m_view->setZoom(m_view->wholePageZoom(viewport)); break;
+    case ZoomMode::PageWidth:
+        m_view->setZoom(m_view->pageWidthZoom(viewport - QSize(m_scroll->verticalScrollBar()->sizeHint().width(), 0)));
+        break;
+    case ZoomMode::Percentage: m_view->setZoom(m_percent / 100.0); break;
+    }
+}
+
+void TppPreviewWindow::zoomChosen(int index)
+{
+    if (index == 0)
+        setZoomMode(ZoomMode::WholePage);
+    else if (index == 1)
+        setZoomMode(ZoomMode::PageWidth);
+    else
+        zoomTyped();
+}
+
+void TppPreviewWindow::zoomTyped()
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*(\\d+)\\s*%?\\s*$"));
+    const auto match = number.match(m_zoomBox->currentText());
+    if (match.hasMatch())
+        setZoomPercent(match.captured(1).toInt());
+    else
+        updateControls();
+}
+
+void TppPreviewWindow::updateControls()
+{
+    const int count = m_pages.count();
+    const QSignalBlocker block(m_pageBox);
+    m_pageBox->setRange(count > 0 ? 1 : 0, count);
+    m_pageBox->setValue(m_current);
+    m_pageBox->setEnabled(count > 0);
+    m_pageOf->setText(tr("of %1").arg(count));
+    m_first->setEnabled(m_current > 1);
+    m_prior->setEnabled(m_current > 1);
+    m_next->setEnabled(m_current < count);
+    m_last->setEnabled(m_current < count);
+
+    const QSignalBlocker blockZoom(m_zoomBox);
+    switch (m_zoomMode) {
+    case ZoomMode::WholePage: m_zoomBox->setCurrentIndex(0); break;
+    case ZoomMode::PageWidth: m_zoomBox->setCurrentIndex(1); break;
+    case ZoomMode::Percentage: m_zoomBox->setEditText(QStringLiteral("%1%").arg(m_percent)); break;
+    }
+}
+
+void TppPreviewWindow::print()
+{
+    if (m_pages.count() == 0)
+        return;
+    try {
+        TppPrinterDevice printer;
+        if (printer.choosePrinter(m_pages.setup(), this))
+            printer.print(m_pages);
+    } catch (const report::DeviceError& e) {
+        QMessageBox::critical(this, windowTitle(), QString::fromStdString(e.what()));
+    }
+}
+
+void TppPreviewWindow::exportToPdf()
+{
+    QString fileName = m_exportFileName;
+    if (fileName.isEmpty())
+        fileName = QFileDialog::getSaveFileName(this, tr("Export to PDF"), m_pages.setup().DocumentName + ".pdf",
+                                                tr("PDF files (*.pdf)"));
+    if (fileName.isEmpty())
+        return;
+    try {
+        TppPdfDevice(fileName).print(m_pages);
+    } catch (const report::DeviceError& e) {
+        QMessageBox::critical(this, windowTitle(), QString::fromStdString(e.what()));
+    }
+}
+
+void TppPreviewWindow::keyPressEvent(QKeyEvent* event)
+{
+    const bool ctrl = event->modifiers().testFlag(Qt::ControlModifier);
+    switch (event->key()) {
+    case Qt::Key_PageDown: nextPage(); break;
+    case Qt::Key_PageUp: priorPage(); break;
+    case Qt::Key_Home: firstPage(); break;
+    case Qt::Key_End: lastPage(); break;
+    case Qt::Key_Right: if (ctrl) nextPage(); else QWidget::keyPressEvent(event); return;
+    case Qt::Key_Left: if (ctrl) priorPage(); else QWidget::keyPressEvent(event); return;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: zoomIn(); break;
+    case Qt::Key_Minus: zoomOut(); break;
+    case Qt::Key_Down: m_scroll->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
+    case Qt::Key_Up: m_scroll->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
+    case Qt::Key_Escape: close(); break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    event->accept();
+}
+
+void TppPreviewWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    applyZoom();
+}

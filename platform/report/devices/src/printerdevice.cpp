@@ -1,0 +1,57 @@
+#include "report/devices/printerdevice.h"
+
+#include "report/devices/errors.h"
+#include "report/devices/pagestream.h"
+
+#include <QPrintDialog>
+#include <QPrinterInfo>
+
+TppPrinterDevice::TppPrinterDevice() : m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)) {}
+
+TppPrinterDevice::~TppPrinterDevice() = default;
+
+void TppPrinterDevice::applySetup(QPrinter& printer, const TppPageSetup& setup)
+{
+    // "Default" leaves the system's default printer chosen.
+    if (!setup.PrinterName.isEmpty() && setup.PrinterName != QLatin1String("Default")
+        && QPrinterInfo::printerInfo(setup.PrinterName).printerName() == setup.PrinterName)
+        printer.setPrinterName(setup.PrinterName);
+    printer.setDocName(setup.DocumentName);
+    printer.setPageLayout(report::pageLayout(setup));
+    printer.setFullPage(true);
+}
+
+bool TppPrinterDevice::choosePrinter(const TppPageSetup& setup, QWidget* parent)
+{
+    applySetup(*m_printer, setup);
+    QPrintDialog dialog(m_printer.get(), parent);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+int TppPrinterDevice::printPages(const std::function<const TppPage*()>& next)
+{
+    try {
+        return report::renderPages(*m_printer, next);
+    } catch (const report::DeviceError&) {
+        throw report::DeviceError("Cannot print on \"" + m_printer->printerName().toStdString() + "\"");
+    }
+}
+
+int TppPrinterDevice::print(TppPageSource& source)
+{
+    return printPages(report::streamOf(source));
+}
+
+int TppPrinterDevice::print(const TppPageList& pages)
+{
+    return printPages(report::pagesOf(pages));
+}
+
+int TppPrinterDevice::printWithDialog(TppPageSource& source, QWidget* parent)
+{
+    if (!choosePrinter(source.setup(), parent))
+        return 0;
+    return print(source);
+}

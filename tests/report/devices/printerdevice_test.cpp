@@ -1,0 +1,60 @@
+#include "report/devices/pagestream.h"
+#include "report/devices/printerdevice.h"
+
+#include "pdftext.h"
+#include "samplepages.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PrinterDevice, TakesTheReportsPaperOrientationAndMargins)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    TppPrinterDevice::applySetup(printer, sample::letterLandscape());
+    const QPageLayout layout = printer.pageLayout();
+    EXPECT_EQ(layout.pageSize().id(), QPageSize::Letter);
+    EXPECT_EQ(layout.orientation(), QPageLayout::Landscape);
+    const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
+    EXPECT_NEAR(margins.left(), 2.54, 0.01);
+    EXPECT_NEAR(margins.top(), 2.54, 0.01);
+    EXPECT_NEAR(margins.right(), 2.54, 0.01);
+    EXPECT_NEAR(margins.bottom(), 2.54, 0.01);
+    EXPECT_TRUE(printer.fullPage());
+    EXPECT_EQ(printer.docName(), QStringLiteral("Log book"));
+}
+
+TEST(PrinterDevice, A4PortraitIsRecognised)
+{
+    TppPageSetup setup;
+    setup.PaperName = "A4";
+    setup.mmPaperWidth = 210000;
+    setup.mmPaperHeight = 297000;
+    const QPageLayout layout = report::pageLayout(setup);
+    EXPECT_EQ(layout.pageSize().id(), QPageSize::A4);
+    EXPECT_EQ(layout.orientation(), QPageLayout::Portrait);
+}
+
+// The printer's own path, with the printer writing to a file.
+TEST(PrinterDevice, PrintsAtThePrintersResolutionWithTheSameGeometry)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath("printer.pdf");
+    TppPrinterDevice device;
+    TppPrinterDevice::applySetup(device.printer(), sample::letterLandscape());
+    device.printer().setOutputFormat(QPrinter::PdfFormat);
+    device.printer().setOutputFileName(out);
+    sample::CountingSource source(2);
+    EXPECT_EQ(device.print(source), 2);
+    EXPECT_EQ(source.mostAlive(), 1);
+
+    EXPECT_EQ(pdftest::pageCount(out), 2);
+    const auto words = pdftest::words(out);
+    const pdftest::Word* title = pdftest::find(words, 2, "Contacts");
+    ASSERT_NE(title, nullptr);
+    EXPECT_NEAR(title->box.left(), pdftest::points(sample::kTitleLeft), 1.0);
+}
+
+}  // namespace
