@@ -82,8 +82,13 @@ TEST(KillTest, TableSurvivesAWriterKilledAtAnyPoint) {
     std::vector<std::int64_t> model;
     std::int64_t nextSeq = 1;
     std::mt19937 random(12345);
-    std::uniform_int_distribution<int> delayUs(0, 3000);
+    // Half the kills fall early (opening, the first write), half later.
+    std::uniform_int_distribution<int> earlyUs(0, 3000), laterUs(3000, 25000);
     int midWrite = 0, beforeFirst = 0, landedAfterWrite = 0;
+    // The header's record count must agree with the block chain: other
+    // readers reject a table where they differ.
+    int countMismatches = 0;
+    std::string firstMismatch;
     for (std::uint64_t round = 1; round <= 220; ++round) {
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
@@ -94,7 +99,7 @@ TEST(KillTest, TableSurvivesAWriterKilledAtAnyPoint) {
             runWriter(file, model, nextSeq, round, fds[1]);
         }
         close(fds[1]);
-        usleep(useconds_t(delayUs(random)));
+        usleep(useconds_t(round % 2 ? earlyUs(random) : laterUs(random)));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
@@ -122,7 +127,10 @@ TEST(KillTest, TableSurvivesAWriterKilledAtAnyPoint) {
                     << "round " << round << ": torn record";
                 found.push_back(k);
             }
-            ASSERT_EQ(table.info().recordCount, found.size()) << "round " << round;
+            if (table.info().recordCount != found.size() && countMismatches++ == 0)
+                firstMismatch = "round " + std::to_string(round) + ": header says " +
+                                std::to_string(table.info().recordCount) + ", blocks hold " +
+                                std::to_string(found.size());
         } catch (const Error& e) {
             FAIL() << "round " << round << " after " << completed << " writes: " << e.what();
         }
@@ -141,6 +149,7 @@ TEST(KillTest, TableSurvivesAWriterKilledAtAnyPoint) {
     std::cout << "kills before the first write: " << beforeFirst << ", later: " << midWrite
               << ", write finished but not yet reported: " << landedAfterWrite
               << ", records at the end: " << model.size() << "\n";
+    EXPECT_EQ(countMismatches, 0) << "first: " << firstMismatch;
     // The kills must have hit a writer at work, or the test proved nothing.
     EXPECT_GT(midWrite, 50);
 }

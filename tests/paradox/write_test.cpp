@@ -208,7 +208,9 @@ TEST_F(WriteTest, UpdateInPlaceChangesOnlyThatRecord) {
 TEST_F(WriteTest, RemoveKeepsTheOthersInOrder) {
     Table table = Table::create(file, kAllTypes);
     std::vector<Record> expected = fill(table);
-    for (std::size_t index : {std::size_t{5}, std::size_t{0}, expected.size() - 1, std::size_t{30}}) {
+    const std::size_t last = SIZE_MAX;
+    for (std::size_t index : {std::size_t{5}, std::size_t{0}, last, std::size_t{30}}) {
+        if (index == last) index = expected.size() - 1;
         table.remove(ids(table).at(index));
         expected.erase(expected.begin() + std::ptrdiff_t(index));
         ASSERT_EQ(compareRecords(kAllTypes, expected, readAll(table)), "") << "after removing " << index;
