@@ -89,7 +89,9 @@ TEST(KillTest, TableSurvivesAWriterKilledAtAnyPoint) {
     // readers reject a table where they differ.
     int countMismatches = 0;
     std::string firstMismatch;
-    for (std::uint64_t round = 1; round <= 220; ++round) {
+    // At least 220 kills, and on until 60 of them have hit a writer past its
+    // first write, however fast or slow this machine is.
+    for (std::uint64_t round = 1; round <= 220 || (midWrite < 60 && round <= 1000); ++round) {
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
         const pid_t pid = fork();
@@ -151,7 +153,7 @@ TEST(KillTest, TableSurvivesAWriterKilledAtAnyPoint) {
               << ", records at the end: " << model.size() << "\n";
     EXPECT_EQ(countMismatches, 0) << "first: " << firstMismatch;
     // The kills must have hit a writer at work, or the test proved nothing.
-    EXPECT_GT(midWrite, 50);
+    EXPECT_GE(midWrite, 60);
 }
 
 }  // namespace
