@@ -1,0 +1,243 @@
+// The platform's printable elements: texts (label, data text, system
+// variable, memo, data memo), line, shape, image and data image.
+#pragma once
+
+#include "report/model/customcomponent.h"
+
+#include "report/draw/font.h"
+#include "report/draw/graphics.h"
+#include "report/draw/types.h"
+
+#include <QByteArray>
+#include <QDateTime>
+
+// Text elements share a font, alignment, auto-size and word wrap.
+class TppCustomText : public TppCustomComponent {
+    Q_OBJECT
+    Q_PROPERTY(bool AutoSize READ AutoSize WRITE setAutoSize)
+    Q_PROPERTY(TppFont* Font READ Font)
+    Q_PROPERTY(pp::TppTextAlignment TextAlignment READ TextAlignment WRITE setTextAlignment)
+    Q_PROPERTY(bool WordWrap READ WordWrap WRITE setWordWrap)
+
+public:
+    Q_INVOKABLE explicit TppCustomText(QObject* owner = nullptr);
+
+    bool AutoSize() const { return m_autoSize; }
+    void setAutoSize(bool v);
+    TppFont* Font() const { return m_font; }
+    pp::TppTextAlignment TextAlignment() const { return m_alignment; }
+    void setTextAlignment(pp::TppTextAlignment a);
+    bool WordWrap() const { return m_wordWrap; }
+    void setWordWrap(bool v);
+
+    // The text this element prints for the current record or page.
+    virtual QString Text() const { return {}; }
+
+    void PaintDesignImage(QPainter& canvas) override;
+    void FillDrawCommand(TppDrawCommand& command) override;
+
+private:
+    bool m_autoSize = false;
+    TppFont* m_font;  // child
+    pp::TppTextAlignment m_alignment = pp::taLeftJustified;
+    bool m_wordWrap = false;
+};
+
+class TppLabel : public TppCustomText {
+    Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
+
+public:
+    Q_INVOKABLE explicit TppLabel(QObject* owner = nullptr);
+
+    QString Caption() const { return m_caption; }
+    void setCaption(const QString& c);
+    QString Text() const override { return m_caption; }
+
+private:
+    QString m_caption;
+};
+
+class TppDBText : public TppCustomText {
+    Q_OBJECT
+    Q_PROPERTY(QString DisplayFormat READ DisplayFormat WRITE setDisplayFormat)
+
+public:
+    Q_INVOKABLE explicit TppDBText(QObject* owner = nullptr);
+
+    QString DisplayFormat() const { return m_displayFormat; }
+    void setDisplayFormat(const QString& f);
+    bool UsesDataField() const override { return true; }
+    QString Text() const override { return FieldText(); }
+
+private:
+    QString m_displayFormat;
+};
+
+class TppSystemVariable : public TppCustomText {
+    Q_OBJECT
+    Q_PROPERTY(QString DisplayFormat READ DisplayFormat WRITE setDisplayFormat)
+    Q_PROPERTY(ppm::TppVarType VarType READ VarType WRITE setVarType)
+
+public:
+    Q_INVOKABLE explicit TppSystemVariable(QObject* owner = nullptr);
+
+    QString DisplayFormat() const { return m_displayFormat; }
+    void setDisplayFormat(const QString& f);
+    ppm::TppVarType VarType() const { return m_varType; }
+    void setVarType(ppm::TppVarType v);
+
+    // The text for the given values: "Page 3" for vtPageNoDesc, the "c" form
+    // (short date, a blank, long time) for vtPrintDateTime, and so on.
+    QString TextFor(const TppSystemValues& values) const;
+    QString Text() const override;
+
+private:
+    QString m_displayFormat;
+    ppm::TppVarType m_varType = ppm::vtDate;
+};
+
+class TppMemo : public TppCustomText {
+    Q_OBJECT
+    Q_PROPERTY(QStringList Lines READ Lines WRITE setLines)
+    Q_PROPERTY(bool Stretch READ Stretch WRITE setStretch)
+
+public:
+    Q_INVOKABLE explicit TppMemo(QObject* owner = nullptr);
+
+    QStringList Lines() const { return m_lines; }
+    void setLines(const QStringList& lines);
+    bool Stretch() const { return m_stretch; }
+    void setStretch(bool v);
+    QString Text() const override { return m_lines.join(QLatin1Char('\n')); }
+
+private:
+    QStringList m_lines;
+    bool m_stretch = false;
+};
+
+class TppDBMemo : public TppCustomText {
+    Q_OBJECT
+    Q_PROPERTY(bool Stretch READ Stretch WRITE setStretch)
+
+public:
+    Q_INVOKABLE explicit TppDBMemo(QObject* owner = nullptr);
+
+    bool Stretch() const { return m_stretch; }
+    void setStretch(bool v);
+    bool UsesDataField() const override { return true; }
+    QString Text() const override { return FieldText(); }
+
+private:
+    bool m_stretch = false;
+};
+
+class TppLine : public TppCustomComponent {
+    Q_OBJECT
+    Q_PROPERTY(TppPen* Pen READ Pen)
+    Q_PROPERTY(pp::TppLinePositionType Position READ Position WRITE setPosition)
+    Q_PROPERTY(pp::TppLineStyleType Style READ Style WRITE setStyle)
+    Q_PROPERTY(double Weight READ Weight WRITE setWeight)
+
+public:
+    Q_INVOKABLE explicit TppLine(QObject* owner = nullptr);
+
+    TppPen* Pen() const { return m_pen; }
+    pp::TppLinePositionType Position() const { return m_position; }
+    void setPosition(pp::TppLinePositionType p);
+    pp::TppLineStyleType Style() const { return m_style; }
+    void setStyle(pp::TppLineStyleType s);
+    // Thickness in points.
+    double Weight() const { return m_weight; }
+    void setWeight(double w);
+
+    void PaintDesignImage(QPainter& canvas) override;
+    void FillDrawCommand(TppDrawCommand& command) override;
+
+private:
+    TppPen* m_pen;  // child
+    pp::TppLinePositionType m_position = pp::lpTop;
+    pp::TppLineStyleType m_style = pp::lsSingle;
+    double m_weight = 0.75;
+};
+
+class TppShape : public TppCustomComponent {
+    Q_OBJECT
+    Q_PROPERTY(TppBrush* Brush READ Brush)
+    Q_PROPERTY(TppPen* Pen READ Pen)
+    Q_PROPERTY(pp::TShapeType Shape READ Shape WRITE setShape)
+
+public:
+    Q_INVOKABLE explicit TppShape(QObject* owner = nullptr);
+
+    TppBrush* Brush() const { return m_brush; }
+    TppPen* Pen() const { return m_pen; }
+    pp::TShapeType Shape() const { return m_shape; }
+    void setShape(pp::TShapeType s);
+
+    void PaintDesignImage(QPainter& canvas) override;
+    void FillDrawCommand(TppDrawCommand& command) override;
+
+private:
+    TppBrush* m_brush;  // child
+    TppPen* m_pen;      // child
+    pp::TShapeType m_shape = pp::stRectangle;
+};
+
+class TppCustomImage : public TppCustomComponent {
+    Q_OBJECT
+    Q_PROPERTY(bool AutoSize READ AutoSize WRITE setAutoSize)
+    Q_PROPERTY(bool Center READ Center WRITE setCenter)
+    Q_PROPERTY(bool MaintainAspectRatio READ MaintainAspectRatio WRITE setMaintainAspectRatio)
+    Q_PROPERTY(bool Stretch READ Stretch WRITE setStretch)
+
+public:
+    Q_INVOKABLE explicit TppCustomImage(QObject* owner = nullptr);
+
+    bool AutoSize() const { return m_autoSize; }
+    void setAutoSize(bool v);
+    bool Center() const { return m_center; }
+    void setCenter(bool v);
+    bool MaintainAspectRatio() const { return m_keepAspect; }
+    void setMaintainAspectRatio(bool v);
+    bool Stretch() const { return m_stretch; }
+    void setStretch(bool v);
+
+    // The encoded image (PNG, BMP, JPEG, ...) this element prints.
+    virtual QByteArray ImageData() const { return {}; }
+
+    void PaintDesignImage(QPainter& canvas) override;
+    void FillDrawCommand(TppDrawCommand& command) override;
+
+private:
+    bool m_autoSize = false;
+    bool m_center = false;
+    bool m_keepAspect = false;
+    bool m_stretch = false;
+};
+
+class TppImage : public TppCustomImage {
+    Q_OBJECT
+    Q_PROPERTY(QByteArray Picture READ Picture WRITE setPicture)
+
+public:
+    Q_INVOKABLE explicit TppImage(QObject* owner = nullptr);
+
+    // The image file's bytes as loaded.
+    QByteArray Picture() const { return m_picture; }
+    void setPicture(const QByteArray& data);
+    QByteArray ImageData() const override { return m_picture; }
+
+private:
+    QByteArray m_picture;
+};
+
+class TppDBImage : public TppCustomImage {
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE explicit TppDBImage(QObject* owner = nullptr);
+
+    bool UsesDataField() const override { return true; }
+    QByteArray ImageData() const override;
+};

@@ -1,0 +1,271 @@
+// The report: page setup, columns, its data pipeline, its bands and data
+// module, the template settings that say where its layout is stored, and the
+// state the designer and the engine share (generating, loading, popup menus).
+#pragma once
+
+#include "report/model/band.h"
+#include "report/model/component.h"
+#include "report/model/pipeline.h"
+#include "report/model/types.h"
+
+#include "report/draw/types.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class TdaDataModule;
+class TppPopupMenu;
+
+class TppPrinterSetup : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString BinName READ BinName WRITE setBinName)
+    Q_PROPERTY(int Copies READ Copies WRITE setCopies)
+    Q_PROPERTY(QString DocumentName READ DocumentName WRITE setDocumentName)
+    Q_PROPERTY(pp::TPrinterOrientation Orientation READ Orientation WRITE setOrientation)
+    Q_PROPERTY(QString PaperName READ PaperName WRITE setPaperName)
+    Q_PROPERTY(QString PrinterName READ PrinterName WRITE setPrinterName)
+    Q_PROPERTY(int PaperSize READ PaperSize WRITE setPaperSize)
+    Q_PROPERTY(int mmMarginBottom READ mmMarginBottom WRITE setmmMarginBottom)
+    Q_PROPERTY(int mmMarginLeft READ mmMarginLeft WRITE setmmMarginLeft)
+    Q_PROPERTY(int mmMarginRight READ mmMarginRight WRITE setmmMarginRight)
+    Q_PROPERTY(int mmMarginTop READ mmMarginTop WRITE setmmMarginTop)
+    Q_PROPERTY(int mmPaperHeight READ mmPaperHeight WRITE setmmPaperHeight)
+    Q_PROPERTY(int mmPaperWidth READ mmPaperWidth WRITE setmmPaperWidth)
+
+public:
+    Q_INVOKABLE explicit TppPrinterSetup(QObject* parent = nullptr);
+
+    QString BinName() const { return m_binName; }
+    void setBinName(const QString& v) { m_binName = v; }
+    int Copies() const { return m_copies; }
+    void setCopies(int v) { m_copies = v; }
+    QString DocumentName() const { return m_documentName; }
+    void setDocumentName(const QString& v) { m_documentName = v; }
+    pp::TPrinterOrientation Orientation() const { return m_orientation; }
+    void setOrientation(pp::TPrinterOrientation v) { m_orientation = v; }
+    QString PaperName() const { return m_paperName; }
+    void setPaperName(const QString& v) { m_paperName = v; }
+    QString PrinterName() const { return m_printerName; }
+    void setPrinterName(const QString& v) { m_printerName = v; }
+    // The Windows paper-size code (1 Letter, 9 A4, ...).
+    int PaperSize() const { return m_paperSize; }
+    void setPaperSize(int v) { m_paperSize = v; }
+    int mmMarginBottom() const { return m_marginBottom; }
+    void setmmMarginBottom(int v) { m_marginBottom = v; }
+    int mmMarginLeft() const { return m_marginLeft; }
+    void setmmMarginLeft(int v) { m_marginLeft = v; }
+    int mmMarginRight() const { return m_marginRight; }
+    void setmmMarginRight(int v) { m_marginRight = v; }
+    int mmMarginTop() const { return m_marginTop; }
+    void setmmMarginTop(int v) { m_marginTop = v; }
+    // The paper as it lies in the printer's orientation.
+    int mmPaperHeight() const { return m_paperHeight; }
+    void setmmPaperHeight(int v) { m_paperHeight = v; }
+    int mmPaperWidth() const { return m_paperWidth; }
+    void setmmPaperWidth(int v) { m_paperWidth = v; }
+
+private:
+    QString m_binName = QStringLiteral("Default");
+    int m_copies = 1;
+    QString m_documentName = QStringLiteral("Report");
+    pp::TPrinterOrientation m_orientation = pp::poPortrait;
+    QString m_paperName = QStringLiteral("Letter");
+    QString m_printerName = QStringLiteral("Default");
+    int m_paperSize = 1;
+    int m_marginBottom = 6350;
+    int m_marginLeft = 6350;
+    int m_marginRight = 6350;
+    int m_marginTop = 6350;
+    int m_paperHeight = 279400;
+    int m_paperWidth = 215900;
+};
+
+class TppTemplateDatabaseSettings : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(TppDataPipeline* DataPipeline READ DataPipeline WRITE setDataPipeline)
+    Q_PROPERTY(QString Name READ Name WRITE setName)
+    Q_PROPERTY(QString NameField READ NameField WRITE setNameField)
+    Q_PROPERTY(QString TemplateField READ TemplateField WRITE setTemplateField)
+
+public:
+    Q_INVOKABLE explicit TppTemplateDatabaseSettings(QObject* parent = nullptr);
+
+    TppDataPipeline* DataPipeline() const { return m_pipeline; }
+    void setDataPipeline(TppDataPipeline* p) { m_pipeline = p; }
+    QString Name() const { return m_name; }
+    void setName(const QString& v) { m_name = v; }
+    QString NameField() const { return m_nameField; }
+    void setNameField(const QString& v) { m_nameField = v; }
+    QString TemplateField() const { return m_templateField; }
+    void setTemplateField(const QString& v) { m_templateField = v; }
+
+private:
+    QPointer<TppDataPipeline> m_pipeline;
+    QString m_name;
+    QString m_nameField;
+    QString m_templateField;
+};
+
+// Where and how the report's layout is stored. The operations replace the
+// report's layout on load and keep it unchanged when loading fails.
+class TppTemplate : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(TppTemplateDatabaseSettings* DatabaseSettings READ DatabaseSettings)
+    Q_PROPERTY(QString FileName READ FileName WRITE setFileName)
+    Q_PROPERTY(ppm::TppFormatType Format READ Format WRITE setFormat)
+    Q_PROPERTY(ppm::TppSaveToType SaveTo READ SaveTo WRITE setSaveTo)
+
+public:
+    explicit TppTemplate(TppReport* report);
+
+    TppTemplateDatabaseSettings* DatabaseSettings() const { return m_databaseSettings; }
+    QString FileName() const { return m_fileName; }
+    void setFileName(const QString& v) { m_fileName = v; }
+    ppm::TppFormatType Format() const { return m_format; }
+    void setFormat(ppm::TppFormatType v) { m_format = v; }
+    ppm::TppSaveToType SaveTo() const { return m_saveTo; }
+    void setSaveTo(ppm::TppSaveToType v) { m_saveTo = v; }
+
+    // By SaveTo: to FileName, or to the record named DatabaseSettings.Name.
+    void Save();
+    void Load();
+    // The file's form: Format; loading recognises either form.
+    void SaveToFile();
+    void LoadFromFile();
+    // The record whose name field equals Name (letter case ignored; the first
+    // from the start) is edited, or appended with the name when there is
+    // none; a memo template field holds the text form, a blob the binary form.
+    void SaveToDatabase();
+    void LoadFromDatabase();
+
+private:
+    TppReport* m_report;
+    TppTemplateDatabaseSettings* m_databaseSettings;
+    QString m_fileName;
+    ppm::TppFormatType m_format = ppm::ftBinary;
+    ppm::TppSaveToType m_saveTo = ppm::stFile;
+};
+
+class TppReport : public TppComponent {
+    Q_OBJECT
+    Q_PROPERTY(bool AutoStop READ AutoStop WRITE setAutoStop)
+    Q_PROPERTY(QStringList ColumnPositions READ ColumnPositions WRITE setColumnPositions)
+    Q_PROPERTY(int Columns READ Columns WRITE setColumns)
+    Q_PROPERTY(TppDataPipeline* DataPipeline READ DataPipeline WRITE setDataPipeline)
+    Q_PROPERTY(QString DeviceType READ DeviceType WRITE setDeviceType)
+    Q_PROPERTY(TppPrinterSetup* PrinterSetup READ PrinterSetup)
+    Q_PROPERTY(bool SaveAsTemplate READ SaveAsTemplate WRITE setSaveAsTemplate)
+    Q_PROPERTY(TppTemplate* Template READ Template STORED false)
+    Q_PROPERTY(ppm::TppUnitType Units READ Units WRITE setUnits)
+    Q_PROPERTY(QString Version READ Version WRITE setVersion)
+    Q_PROPERTY(int mmColumnWidth READ mmColumnWidth WRITE setmmColumnWidth)
+
+public:
+    Q_INVOKABLE explicit TppReport(QObject* owner = nullptr);
+    ~TppReport() override;
+
+    bool AutoStop() const { return m_autoStop; }
+    void setAutoStop(bool v);
+    // Left edges of the columns from the left edge of the paper, thousandths
+    // of a millimetre, as texts.
+    QStringList ColumnPositions() const { return m_columnPositions; }
+    void setColumnPositions(const QStringList& v);
+    int Columns() const { return m_columns; }
+    void setColumns(int v);
+    int mmColumnWidth() const { return m_mmColumnWidth; }
+    void setmmColumnWidth(int v);
+    TppDataPipeline* DataPipeline() const { return m_dataPipeline; }
+    void setDataPipeline(TppDataPipeline* p);
+    // "Screen", "Printer", "PDF", ...
+    QString DeviceType() const { return m_deviceType; }
+    void setDeviceType(const QString& v);
+    TppPrinterSetup* PrinterSetup() const { return m_printerSetup; }
+    bool SaveAsTemplate() const { return m_saveAsTemplate; }
+    void setSaveAsTemplate(bool v);
+    // Not part of the stored layout: where the layout is stored is the
+    // report's own setting, kept when a stored layout is loaded.
+    TppTemplate* Template() const { return m_template; }
+    ppm::TppUnitType Units() const { return m_units; }
+    void setUnits(ppm::TppUnitType v);
+    QString Version() const { return m_version; }
+    void setVersion(const QString& v);
+
+    TppReport* Report() const override { return const_cast<TppReport*>(this); }
+    bool CanHold(const TppComponent* child) const override;
+
+    QList<TppBand*> Bands() const { return ChildrenOfType<TppBand>(); }
+    TppBand* BandOfClass(const QMetaObject& cls) const;
+    template <class B> B* FindBand() const { return static_cast<B*>(BandOfClass(B::staticMetaObject)); }
+    // The band of that class, created and placed in the stored order when absent.
+    template <class B> B* EnsureBand() { return static_cast<B*>(ensureBand(B::staticMetaObject)); }
+    TdaDataModule* DataModule() const;
+    TdaDataModule* EnsureDataModule();
+
+    // Removes every band and the data module and resets every stored
+    // property: a new, empty layout.
+    void ClearLayout();
+    // Takes the layout of `other` (its stored properties, bands and data
+    // module); `other` is left empty. References to `other` move here.
+    void AdoptLayout(TppReport& other);
+
+    // Looks up components named in a template that it does not hold (the
+    // pipelines of the window, say); unset or nullptr: left unassigned.
+    using ComponentResolver = std::function<TppComponent*(const QString& name)>;
+    void setExternalResolver(ComponentResolver r) { m_resolver = std::move(r); }
+    const ComponentResolver& ExternalResolver() const { return m_resolver; }
+
+    // Generation state, set by the engine.
+    bool Generating() const { return m_generating; }
+    void setGenerating(bool v) { m_generating = v; }
+    bool Loading() const { return m_loading; }
+    void setLoading(bool v) { m_loading = v; }
+
+    // What system variables print, kept current by the engine.
+    const TppSystemValues& SystemValues() const { return m_systemValues; }
+    void setSystemValues(const TppSystemValues& v) { m_systemValues = v; }
+
+    // Throws away the pages generated so far (unless loading).
+    void ResetOutput();
+    // The popup menu of the element's class: built once per class by the
+    // element's BuildPopupMenu, then bound to the element.
+    TppPopupMenu* PopupMenuFor(TppCustomComponent* component);
+
+    // The stored forms of the whole layout.
+    QByteArray SaveToText() const;
+    QByteArray SaveToBinary() const;
+    // Replaces the layout from either form (recognised by its first bytes);
+    // ETemplateError, and the layout unchanged, when it cannot be read.
+    void LoadFromBytes(const QByteArray& data);
+
+signals:
+    void OutputReset();
+    void ComponentChanged(TppComponent* component);
+    void DesignImageInvalidated(TppCustomComponent* component);
+    void LayoutReplaced();
+
+private:
+    TppBand* ensureBand(const QMetaObject& cls);
+
+    bool m_autoStop = true;
+    QStringList m_columnPositions;
+    int m_columns = 1;
+    int m_mmColumnWidth = 0;
+    QPointer<TppDataPipeline> m_dataPipeline;
+    QString m_deviceType = QStringLiteral("Screen");
+    TppPrinterSetup* m_printerSetup;
+    bool m_saveAsTemplate = false;
+    TppTemplate* m_template;
+    ppm::TppUnitType m_units = ppm::utInches;
+    QString m_version;
+    ComponentResolver m_resolver;
+    bool m_generating = false;
+    bool m_loading = false;
+    TppSystemValues m_systemValues;
+    std::map<QString, std::unique_ptr<TppPopupMenu>> m_popupMenus;
+};

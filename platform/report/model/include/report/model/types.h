@@ -1,0 +1,64 @@
+// Enumerations of the report model. Plain enumerations in one Qt namespace so
+// that published properties of these types stream by name (Q_ENUM_NS).
+#pragma once
+
+#include <QObject>
+
+namespace ppm {
+Q_NAMESPACE
+
+// Units in which Left, Top, Width and Height are shown; lengths are stored in
+// thousandths of a millimetre whatever the unit.
+enum TppUnitType { utInches, utMillimeters, utScreenPixels, utPrinterPixels, utMMThousandths };
+Q_ENUM_NS(TppUnitType)
+
+enum TppSaveToType { stFile, stDatabase };
+Q_ENUM_NS(TppSaveToType)
+
+// The stored form of a template written to a file.
+enum TppFormatType { ftBinary, ftASCII };
+Q_ENUM_NS(TppFormatType)
+
+// Data types of pipeline fields, in the order the data dictionary names them.
+enum TppDataType {
+    dtBoolean, dtDate, dtTime, dtDateTime, dtInteger, dtSingle, dtDouble, dtExtended,
+    dtCurrency, dtChar, dtString, dtVariant, dtLongint, dtBLOB, dtMemo, dtGraphic, dtNotKnown
+};
+Q_ENUM_NS(TppDataType)
+
+enum TppVarType {
+    vtDate, vtDateTime, vtDocumentName, vtPageCount, vtPageNo, vtPageNoDesc,
+    vtPageSet, vtPageSetDesc, vtPrintDateTime, vtTime
+};
+Q_ENUM_NS(TppVarType)
+
+enum TdaDatabaseType { dtParadox, dtDBase, dtMSAccess, dtMSSQLServer, dtInterBase, dtOracle, dtSybaseASA, dtOther };
+Q_ENUM_NS(TdaDatabaseType)
+
+enum TdaSQLType { sqBDELocal, sqSQL1, sqSQL2 };
+Q_ENUM_NS(TdaSQLType)
+
+enum TdaJoinType { dajtNone, dajtInner, dajtLeftOuter, dajtRightOuter, dajtFullOuter };
+Q_ENUM_NS(TdaJoinType)
+
+}  // namespace ppm
+
+// Codes that every printable element stores for the band holding it.
+namespace ppBandCode {
+inline constexpr int Header = 0;
+inline constexpr int Title = 1;
+inline constexpr int ColumnHeader = 2;
+inline constexpr int ColumnFooter = 3;
+inline constexpr int Detail = 4;
+inline constexpr int Summary = 7;
+inline constexpr int Footer = 8;
+}  // namespace ppBandCode
+
+// How the designer's edit toolbar edits a component's default property.
+namespace ppEditType {
+inline constexpr int Text = 0;
+inline constexpr int Memo = 1;
+inline constexpr int DataField = 2;
+inline constexpr int DataPipeline = 3;
+inline constexpr int PickList = 4;
+}  // namespace ppEditType

@@ -1,0 +1,275 @@
+#include "report/model/components.h"
+
+#include "report/model/report.h"
+
+#include "report/draw/drawcommand.h"
+#include "report/draw/fonts.h"
+
+#include <QImage>
+#include <QLocale>
+#include <QPainter>
+
+namespace {
+template <class T> bool assign(T& field, const T& value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+}  // namespace
+
+#define KORVEL_SETTER(Class, Setter, Type, Member) \
+    void Class::Setter(Type v)                     \
+    {                                              \
+        if (assign(Member, v))                     \
+            PropertyChanged();                     \
+    }
+
+TppCustomText::TppCustomText(QObject* owner) : TppCustomComponent(owner), m_font(new TppFont(this))
+{
+    setDrawCommandClass(&TppDrawText::staticMetaObject);
+    connect(m_font, &TppFont::changed, this, [this] { PropertyChanged(); });
+}
+
+KORVEL_SETTER(TppCustomText, setAutoSize, bool, m_autoSize)
+KORVEL_SETTER(TppCustomText, setTextAlignment, pp::TppTextAlignment, m_alignment)
+KORVEL_SETTER(TppCustomText, setWordWrap, bool, m_wordWrap)
+
+void TppCustomText::PaintDesignImage(QPainter& canvas)
+{
+    if (!DesignControl() || IsReportGenerating())
+        return;
+    PaintBackground(canvas);
+    const int ppi = PixelsPerInch();
+    canvas.setFont(report::deviceFont(*m_font, ppi, canvas.device() ? canvas.device()->logicalDpiY() : ppi));
+    canvas.setPen(m_font->Color());
+    int flags = m_alignment == pp::taRightJustified ? Qt::AlignRight
+                : m_alignment == pp::taCentered     ? Qt::AlignHCenter
+                                                    : Qt::AlignLeft;
+    if (m_wordWrap)
+        flags |= Qt::TextWordWrap;
+    const QString shown = qobject_cast<TppLabel*>(this) || qobject_cast<TppMemo*>(this) ? Text() : DataField();
+    canvas.drawText(QRect(0, 0, spWidth(), spHeight()), flags, report::drawableText(shown.isEmpty() ? Name() : shown, *m_font));
+}
+
+void TppCustomText::FillDrawCommand(TppDrawCommand& command)
+{
+    TppCustomComponent::FillDrawCommand(command);
+    auto* text = qobject_cast<TppDrawText*>(&command);
+    if (!text)
+        return;
+    PlaceDrawCommand(command);
+    text->setText(Text());
+    text->setFont(m_font);
+    text->setColor(Color());
+    text->setTransparent(Transparent());
+    text->setTextAlignment(m_alignment);
+    text->setAutoSize(m_autoSize);
+    text->setWordWrap(m_wordWrap);
+}
+
+TppLabel::TppLabel(QObject* owner) : TppCustomText(owner)
+{
+    setAutoSize(true);
+    setDefaultPropName(QStringLiteral("Caption"));
+    setDefaultPropEditType(ppEditType::Text);
+}
+
+KORVEL_SETTER(TppLabel, setCaption, const QString&, m_caption)
+
+TppDBText::TppDBText(QObject* owner) : TppCustomText(owner) {}
+
+KORVEL_SETTER(TppDBText, setDisplayFormat, const QString&, m_displayFormat)
+
+TppSystemVariable::TppSystemVariable(QObject* owner) : TppCustomText(owner)
+{
+    setAutoSize(true);
+    setDefaultPropName(QStringLiteral("VarType"));
+    setDefaultPropEditType(ppEditType::PickList);
+}
+
+KORVEL_SETTER(TppSystemVariable, setDisplayFormat, const QString&, m_displayFormat)
+KORVEL_SETTER(TppSystemVariable, setVarType, ppm::TppVarType, m_varType)
+
+QString TppSystemVariable::TextFor(const TppSystemValues& values) const
+{
+    const QLocale locale;
+    const QDateTime when = values.PrintDateTime.isValid() ? values.PrintDateTime : QDateTime::currentDateTime();
+    const QString format = m_displayFormat;
+    auto dateText = [&](const QDate& d) {
+        return format.isEmpty() ? locale.toString(d, QLocale::ShortFormat) : locale.toString(d, format);
+    };
+    auto timeText = [&](const QTime& t) {
+        return format.isEmpty() ? locale.toString(t, QLocale::LongFormat) : locale.toString(t, format);
+    };
+    auto dateTimeText = [&](const QDateTime& dt) {
+        if (!format.isEmpty())
+            return locale.toString(dt, format);
+        // The "c" form: short date, a blank, long time.
+        return locale.toString(dt.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+               locale.toString(dt.time(), QLocale::LongFormat);
+    };
+    switch (m_varType) {
+    case ppm::vtDate: return dateText(QDate::currentDate());
+    case ppm::vtTime: return timeText(QTime::currentTime());
+    case ppm::vtDateTime: return dateTimeText(QDateTime::currentDateTime());
+    case ppm::vtPrintDateTime: return dateTimeText(when);
+    case ppm::vtDocumentName: return values.DocumentName;
+    case ppm::vtPageNo: return QString::number(values.PageNo);
+    case ppm::vtPageCount: return QString::number(values.PageCount);
+    case ppm::vtPageNoDesc: return QStringLiteral("Page %1").arg(values.PageNo);
+    case ppm::vtPageSet: return QStringLiteral("%1 of %2").arg(values.PageNo).arg(values.PageCount);
+    case ppm::vtPageSetDesc: return QStringLiteral("Page %1 of %2").arg(values.PageNo).arg(values.PageCount);
+    }
+    return {};
+}
+
+QString TppSystemVariable::Text() const
+{
+    const TppReport* report = Report();
+    return TextFor(report ? report->SystemValues() : TppSystemValues{});
+}
+
+TppMemo::TppMemo(QObject* owner) : TppCustomText(owner)
+{
+    setWordWrap(true);
+    setDefaultPropName(QStringLiteral("Lines"));
+    setDefaultPropEditType(ppEditType::Memo);
+}
+
+KORVEL_SETTER(TppMemo, setLines, const QStringList&, m_lines)
+KORVEL_SETTER(TppMemo, setStretch, bool, m_stretch)
+
+TppDBMemo::TppDBMemo(QObject* owner) : TppCustomText(owner)
+{
+    setWordWrap(true);
+}
+
+KORVEL_SETTER(TppDBMemo, setStretch, bool, m_stretch)
+
+TppLine::TppLine(QObject* owner) : TppCustomComponent(owner), m_pen(new TppPen(this))
+{
+    setDrawCommandClass(&TppDrawLine::staticMetaObject);
+    connect(m_pen, &TppPen::changed, this, [this] { PropertyChanged(); });
+}
+
+KORVEL_SETTER(TppLine, setPosition, pp::TppLinePositionType, m_position)
+KORVEL_SETTER(TppLine, setStyle, pp::TppLineStyleType, m_style)
+KORVEL_SETTER(TppLine, setWeight, double, m_weight)
+
+void TppLine::PaintDesignImage(QPainter& canvas)
+{
+    if (!DesignControl() || IsReportGenerating())
+        return;
+    PaintBackground(canvas);
+    const int thickness = qMax(1, int(m_weight * PixelsPerInch() / 72.0 + 0.5));
+    canvas.setPen(QPen(m_pen->Color(), thickness));
+    const int w = spWidth() - 1, h = spHeight() - 1, half = thickness / 2;
+    switch (m_position) {
+    case pp::lpTop: canvas.drawLine(0, half, w, half); break;
+    case pp::lpBottom: canvas.drawLine(0, h - half, w, h - half); break;
+    case pp::lpLeft: canvas.drawLine(half, 0, half, h); break;
+    case pp::lpRight: canvas.drawLine(w - half, 0, w - half, h); break;
+    }
+}
+
+void TppLine::FillDrawCommand(TppDrawCommand& command)
+{
+    TppCustomComponent::FillDrawCommand(command);
+    auto* line = qobject_cast<TppDrawLine*>(&command);
+    if (!line)
+        return;
+    PlaceDrawCommand(command);
+    line->setPen(m_pen);
+    line->setWeight(m_weight);
+    line->setPosition(m_position);
+    line->setStyle(m_style);
+}
+
+TppShape::TppShape(QObject* owner) : TppCustomComponent(owner), m_brush(new TppBrush(this)), m_pen(new TppPen(this))
+{
+    setDrawCommandClass(&TppDrawShape::staticMetaObject);
+    connect(m_pen, &TppPen::changed, this, [this] { PropertyChanged(); });
+    connect(m_brush, &TppBrush::changed, this, [this] { PropertyChanged(); });
+}
+
+KORVEL_SETTER(TppShape, setShape, pp::TShapeType, m_shape)
+
+void TppShape::PaintDesignImage(QPainter& canvas)
+{
+    if (!DesignControl() || IsReportGenerating())
+        return;
+    canvas.setPen(m_pen->Style() == pp::psClear ? QPen(Qt::NoPen) : QPen(m_pen->Color(), m_pen->Width()));
+    canvas.setBrush(m_brush->Style() == pp::bsClear ? QBrush(Qt::NoBrush) : QBrush(m_brush->Color()));
+    const QRect area(0, 0, spWidth() - 1, spHeight() - 1);
+    const int side = qMin(area.width(), area.height());
+    const QRect square(area.topLeft(), QSize(side, side));
+    switch (m_shape) {
+    case pp::stRectangle: canvas.drawRect(area); break;
+    case pp::stSquare: canvas.drawRect(square); break;
+    case pp::stRoundRect: canvas.drawRoundedRect(area, 12, 12, Qt::RelativeSize); break;
+    case pp::stRoundSquare: canvas.drawRoundedRect(square, 12, 12, Qt::RelativeSize); break;
+    case pp::stEllipse: canvas.drawEllipse(area); break;
+    case pp::stCircle: canvas.drawEllipse(square); break;
+    }
+}
+
+void TppShape::FillDrawCommand(TppDrawCommand& command)
+{
+    TppCustomComponent::FillDrawCommand(command);
+    auto* shape = qobject_cast<TppDrawShape*>(&command);
+    if (!shape)
+        return;
+    PlaceDrawCommand(command);
+    shape->setShapeType(m_shape);
+    shape->setPen(m_pen);
+    shape->setBrush(m_brush);
+}
+
+TppCustomImage::TppCustomImage(QObject* owner) : TppCustomComponent(owner)
+{
+    setDrawCommandClass(&TppDrawImage::staticMetaObject);
+}
+
+KORVEL_SETTER(TppCustomImage, setAutoSize, bool, m_autoSize)
+KORVEL_SETTER(TppCustomImage, setCenter, bool, m_center)
+KORVEL_SETTER(TppCustomImage, setMaintainAspectRatio, bool, m_keepAspect)
+KORVEL_SETTER(TppCustomImage, setStretch, bool, m_stretch)
+
+void TppCustomImage::PaintDesignImage(QPainter& canvas)
+{
+    if (!DesignControl() || IsReportGenerating())
+        return;
+    PaintBackground(canvas);
+    const QImage image = QImage::fromData(ImageData());
+    if (!image.isNull())
+        canvas.drawImage(QRect(0, 0, spWidth(), spHeight()), image);
+}
+
+void TppCustomImage::FillDrawCommand(TppDrawCommand& command)
+{
+    TppCustomComponent::FillDrawCommand(command);
+    auto* image = qobject_cast<TppDrawImage*>(&command);
+    if (!image)
+        return;
+    PlaceDrawCommand(command);
+    image->setPicture(QImage::fromData(ImageData()));
+    image->setStretch(m_stretch);
+    image->setMaintainAspectRatio(m_keepAspect);
+    image->setCenter(m_center);
+    image->setTransparent(Transparent());
+}
+
+TppImage::TppImage(QObject* owner) : TppCustomImage(owner) {}
+
+KORVEL_SETTER(TppImage, setPicture, const QByteArray&, m_picture)
+
+TppDBImage::TppDBImage(QObject* owner) : TppCustomImage(owner) {}
+
+QByteArray TppDBImage::ImageData() const
+{
+    if (!DataPipeline() || DataField().isEmpty())
+        return {};
+    return DataPipeline()->GetFieldValue(DataField()).toByteArray();
+}

@@ -1,0 +1,252 @@
+#include "report/model/customcomponent.h"
+
+#include "report/model/band.h"
+#include "report/model/errors.h"
+#include "report/model/report.h"
+
+#include "report/draw/drawcommand.h"
+#include "report/draw/units.h"
+
+#include <QMetaProperty>
+#include <QPainter>
+
+namespace {
+int g_pixelsPerInch = 0;
+
+template <class T> bool assign(T& field, const T& value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+}  // namespace
+
+TppCustomComponent::TppCustomComponent(QObject* owner) : TppComponent(owner) {}
+
+TppCustomComponent::~TppCustomComponent() = default;
+
+#define KORVEL_SETTER(Setter, Type, Member) \
+    void TppCustomComponent::Setter(Type v) \
+    {                                       \
+        if (assign(Member, v))              \
+            PropertyChanged();              \
+    }
+
+KORVEL_SETTER(setColor, const QColor&, m_color)
+KORVEL_SETTER(setTransparent, bool, m_transparent)
+KORVEL_SETTER(setVisible, bool, m_visible)
+KORVEL_SETTER(setReprintOnOverFlow, bool, m_reprintOnOverFlow)
+KORVEL_SETTER(setShiftWithParent, bool, m_shiftWithParent)
+KORVEL_SETTER(setDataField, const QString&, m_dataField)
+KORVEL_SETTER(setmmLeft, int, m_mmLeft)
+KORVEL_SETTER(setmmTop, int, m_mmTop)
+KORVEL_SETTER(setmmWidth, int, m_mmWidth)
+KORVEL_SETTER(setmmHeight, int, m_mmHeight)
+
+#undef KORVEL_SETTER
+
+void TppCustomComponent::setDataPipeline(TppDataPipeline* pipeline)
+{
+    if (m_dataPipeline == pipeline)
+        return;
+    m_dataPipeline = pipeline;
+    PropertyChanged();
+}
+
+int TppCustomComponent::PixelsPerInch()
+{
+    return g_pixelsPerInch > 0 ? g_pixelsPerInch : report::screenPixelsPerInch();
+}
+
+void TppCustomComponent::setPixelsPerInch(int ppi)
+{
+    g_pixelsPerInch = ppi;
+}
+
+int TppCustomComponent::spLeft() const { return report::pixelsFromMicros(m_mmLeft, PixelsPerInch()); }
+int TppCustomComponent::spTop() const { return report::pixelsFromMicros(m_mmTop, PixelsPerInch()); }
+int TppCustomComponent::spWidth() const { return report::pixelsFromMicros(m_mmWidth, PixelsPerInch()); }
+int TppCustomComponent::spHeight() const { return report::pixelsFromMicros(m_mmHeight, PixelsPerInch()); }
+void TppCustomComponent::setspLeft(int px) { setmmLeft(report::microsFromPixels(px, PixelsPerInch())); }
+void TppCustomComponent::setspTop(int px) { setmmTop(report::microsFromPixels(px, PixelsPerInch())); }
+void TppCustomComponent::setspWidth(int px) { setmmWidth(report::microsFromPixels(px, PixelsPerInch())); }
+void TppCustomComponent::setspHeight(int px) { setmmHeight(report::microsFromPixels(px, PixelsPerInch())); }
+
+double TppCustomComponent::toUnits(int micros) const
+{
+    const TppReport* report = Report();
+    switch (report ? report->Units() : ppm::utInches) {
+    case ppm::utMillimeters: return micros / 1000.0;
+    case ppm::utScreenPixels: return report::pixelsFromMicros(micros, PixelsPerInch());
+    case ppm::utPrinterPixels: return report::pixelsFromMicros(micros, 600);
+    case ppm::utMMThousandths: return micros;
+    case ppm::utInches: break;
+    }
+    return double(micros) / report::kMicrosPerInch;
+}
+
+int TppCustomComponent::fromUnits(double value) const
+{
+    const TppReport* report = Report();
+    switch (report ? report->Units() : ppm::utInches) {
+    case ppm::utMillimeters: return report::roundHalfEven(value * 1000.0);
+    case ppm::utScreenPixels: return report::microsFromPixels(report::roundHalfEven(value), PixelsPerInch());
+    case ppm::utPrinterPixels: return report::microsFromPixels(report::roundHalfEven(value), 600);
+    case ppm::utMMThousandths: return report::roundHalfEven(value);
+    case ppm::utInches: break;
+    }
+    return report::roundHalfEven(value * report::kMicrosPerInch);
+}
+
+double TppCustomComponent::Left() const { return toUnits(m_mmLeft); }
+double TppCustomComponent::Top() const { return toUnits(m_mmTop); }
+double TppCustomComponent::Width() const { return toUnits(m_mmWidth); }
+double TppCustomComponent::Height() const { return toUnits(m_mmHeight); }
+void TppCustomComponent::setLeft(double v) { setmmLeft(fromUnits(v)); }
+void TppCustomComponent::setTop(double v) { setmmTop(fromUnits(v)); }
+void TppCustomComponent::setWidth(double v) { setmmWidth(fromUnits(v)); }
+void TppCustomComponent::setHeight(double v) { setmmHeight(fromUnits(v)); }
+
+QString TppCustomComponent::DefaultPropName() const
+{
+    if (m_defaultPropSet)
+        return m_defaultPropName;
+    return UsesDataField() ? QStringLiteral("DataField") : QString();
+}
+
+int TppCustomComponent::DefaultPropEditType() const
+{
+    if (m_defaultPropEditTypeSet)
+        return m_defaultPropEditType;
+    return UsesDataField() ? ppEditType::DataField : ppEditType::Text;
+}
+
+TppBand* TppCustomComponent::Band() const
+{
+    return qobject_cast<TppBand*>(ParentComponent());
+}
+
+TppReport* TppCustomComponent::Report() const
+{
+    TppBand* band = Band();
+    return band ? band->Report() : nullptr;
+}
+
+bool TppCustomComponent::IsReportGenerating() const
+{
+    const TppReport* report = Report();
+    return report && report->Generating();
+}
+
+void TppCustomComponent::NotifyDesigner()
+{
+    TppReport* report = Report();
+    if (report && !report->Generating())
+        emit report->ComponentChanged(this);
+}
+
+void TppCustomComponent::ResetReportOutput()
+{
+    if (TppReport* report = Report())
+        report->ResetOutput();
+}
+
+void TppCustomComponent::RefreshDesignImage()
+{
+    if (!m_designControl || IsReportGenerating())
+        return;
+    m_designImageStale = true;
+    if (TppReport* report = Report())
+        emit report->DesignImageInvalidated(this);
+}
+
+void TppCustomComponent::PropertyChanged()
+{
+    NotifyDesigner();
+    ResetReportOutput();
+    RefreshDesignImage();
+}
+
+void TppCustomComponent::PaintBackground(QPainter& canvas)
+{
+    if (m_transparent)
+        return;
+    canvas.fillRect(QRect(0, 0, spWidth(), spHeight()), m_color);
+}
+
+void TppCustomComponent::PaintDesignImage(QPainter& canvas)
+{
+    if (!m_designControl || IsReportGenerating())
+        return;
+    PaintBackground(canvas);
+}
+
+QString TppCustomComponent::FieldText() const
+{
+    if (!m_dataPipeline || m_dataField.isEmpty())
+        return {};
+    return m_dataPipeline->GetFieldAsString(m_dataField);
+}
+
+void TppCustomComponent::PlaceDrawCommand(TppDrawCommand& command) const
+{
+    command.setLeft(m_printRect.Left);
+    command.setTop(m_printRect.Top);
+    command.setWidth(m_printRect.Right - m_printRect.Left);
+    command.setHeight(m_printRect.Bottom - m_printRect.Top);
+}
+
+void TppCustomComponent::FillDrawCommand(TppDrawCommand& command)
+{
+    command.setTag(Tag());
+    command.setComponent(this);
+    command.setBand(Band());
+    if (UsesDataField() && m_dataPipeline && !m_dataField.isEmpty()) {
+        const ppm::TppDataType type = m_dataPipeline->GetFieldDataType(m_dataField);
+        if (type != ppm::dtNotKnown)
+            command.setDataType(type);
+    }
+}
+
+std::unique_ptr<TppPopupMenu> TppCustomComponent::BuildPopupMenu(TppReport*)
+{
+    auto menu = std::make_unique<TppPopupMenu>();
+    AddPopupItem(*menu, 10, QStringLiteral("BringToFront"), {}, 131);
+    AddPopupItem(*menu, 10, QStringLiteral("SendToBack"), {}, 132);
+    AddPopupItem(*menu, 20, QStringLiteral("mniLine1"), {}, 0);
+    AddPopupItem(*menu, 30, QStringLiteral("Position"), {}, 136);
+    AddPopupItem(*menu, 30, QStringLiteral("Visible"), {}, 248);
+    return menu;
+}
+
+void TppCustomComponent::BindPopupMenu(TppPopupMenu& menu)
+{
+    QPointer<TppCustomComponent> self(this);
+    for (const auto& item : menu.Items()) {
+        item->Checkable = false;
+        item->OnClick = nullptr;
+        if (item->Separator)
+            continue;
+        const int index = metaObject()->indexOfProperty(item->Name.toLatin1().constData());
+        if (index >= 0) {
+            const QMetaProperty prop = metaObject()->property(index);
+            if (prop.metaType().id() == QMetaType::Bool && prop.isWritable()) {
+                item->Checkable = true;
+                item->Checked = prop.read(this).toBool();
+                item->OnClick = [self, prop] {
+                    if (self)
+                        prop.write(self.data(), !prop.read(self.data()).toBool());
+                };
+                continue;
+            }
+        }
+        if (item->Name == QLatin1String("BringToFront") || item->Name == QLatin1String("SendToBack")) {
+            const bool front = item->Name == QLatin1String("BringToFront");
+            item->OnClick = [self, front] {
+                if (self && self->ParentComponent())
+                    self->ParentComponent()->MoveChild(self, front ? int(self->ParentComponent()->Children().size()) : 0);
+            };
+        }
+    }
+}

@@ -1,0 +1,116 @@
+#include "report/model/dataview.h"
+
+#include "report/model/errors.h"
+#include "report/model/report.h"
+
+#include "engine/database.h"
+#include "engine/datasource.h"
+#include "engine/errors.h"
+#include "engine/query.h"
+
+TdaField::TdaField(QObject* owner) : TppComponent(owner) {}
+
+TdaTable::TdaTable(QObject* owner) : TppComponent(owner) {}
+
+TdaSQL::TdaSQL(QObject* owner) : TppComponent(owner) {}
+
+bool TdaSQL::CanHold(const TppComponent* child) const
+{
+    return qobject_cast<const TdaField*>(child) || qobject_cast<const TdaTable*>(child);
+}
+
+TdaDataView::TdaDataView(QObject* owner) : TppComponent(owner) {}
+
+TppReport* TdaDataView::Report() const
+{
+    return m_report ? m_report.data() : TppComponent::Report();
+}
+
+TdaQueryDataView::TdaQueryDataView(QObject* owner) : TdaDataView(owner) {}
+
+TdaSQL* TdaQueryDataView::SQL() const
+{
+    const auto list = ChildrenOfType<TdaSQL>();
+    return list.isEmpty() ? nullptr : list.first();
+}
+
+bool TdaQueryDataView::CanHold(const TppComponent* child) const
+{
+    return qobject_cast<const TppDataPipeline*>(child) || qobject_cast<const TdaSQL*>(child);
+}
+
+TdaBDEQueryDataView::TdaBDEQueryDataView(QObject* owner)
+    : TdaQueryDataView(owner), m_query(std::make_unique<TQuery>()), m_dataSource(std::make_unique<TDataSource>())
+{
+    m_dataSource->SetDataSet(m_query.get());
+}
+
+TdaBDEQueryDataView::~TdaBDEQueryDataView()
+{
+    // The pipelines go with the QObject children after this destructor;
+    // they hold the data source by a guarded pointer only.
+    m_dataSource.reset();
+    m_query.reset();
+}
+
+TppChildBDEPipeline* TdaBDEQueryDataView::Pipeline() const
+{
+    const auto list = ChildrenOfType<TppChildBDEPipeline>();
+    return list.isEmpty() ? nullptr : list.first();
+}
+
+void TdaBDEQueryDataView::ChildAdded(TppComponent* child)
+{
+    if (auto* pipeline = qobject_cast<TppBDEPipeline*>(child))
+        pipeline->setDataSource(m_dataSource.get());
+}
+
+namespace {
+bool databaseExists(const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    if (Session().GetDatabaseNames().contains(name, Qt::CaseInsensitive))
+        return true;
+    return Session().IsAlias(name);
+}
+}  // namespace
+
+void TdaBDEQueryDataView::OpenData()
+{
+    const QString label = UserName().isEmpty() ? Name() : UserName();
+    const TdaSQL* sql = SQL();
+    if (!sql)
+        throw EDataError(QStringLiteral("%1: the data view has no SQL").arg(label));
+    try {
+        if (!databaseExists(sql->DatabaseName()))
+            throw EDataError(QStringLiteral("%1: database '%2' does not exist (no alias or open database of that name)")
+                                 .arg(label, sql->DatabaseName()));
+        if (m_query->Active() && m_query->DatabaseName() == sql->DatabaseName() && m_query->SQL() == sql->SQLText())
+            return;
+        m_query->Close();
+        m_query->setObjectName(label);
+        m_query->SetDatabaseName(sql->DatabaseName());
+        m_query->SetSQL(sql->SQLText());
+        m_query->Open();
+    } catch (const EDatabaseError& e) {
+        const QString prefix = label + QLatin1String(": ");
+        throw EDataError(e.Message().startsWith(prefix) ? e.Message() : prefix + e.Message());
+    }
+}
+
+void TdaBDEQueryDataView::CloseData()
+{
+    try {
+        m_query->Close();
+    } catch (const EDatabaseError& e) {
+        throw EDataError(e.Message());
+    }
+}
+
+TdaDataModule::TdaDataModule(QObject* owner) : TppComponent(owner) {}
+
+bool TdaDataModule::CanHold(const TppComponent* child) const
+{
+    return qobject_cast<const TdaDataView*>(child) != nullptr;
+}

@@ -1,0 +1,294 @@
+#include "report/model/pipeline.h"
+
+#include "report/model/dataview.h"
+#include "report/model/errors.h"
+
+#include "engine/dataset.h"
+#include "engine/datasource.h"
+#include "engine/errors.h"
+#include "engine/field.h"
+
+TppField::TppField(QObject* owner) : TppComponent(owner) {}
+
+TppDataPipeline::TppDataPipeline(QObject* owner) : TppComponent(owner) {}
+
+bool TppDataPipeline::CanHold(const TppComponent* child) const
+{
+    return qobject_cast<const TppField*>(child) != nullptr;
+}
+
+QList<TppComponent*> TppDataPipeline::StreamedChildren() const
+{
+    QList<TppComponent*> out;
+    for (TppComponent* child : Children()) {
+        auto* field = qobject_cast<TppField*>(child);
+        if (!field || !field->AutoCreated())
+            out.append(child);
+    }
+    return out;
+}
+
+TppField* TppDataPipeline::FieldForName(const QString& fieldName) const
+{
+    for (TppField* field : Fields())
+        if (field->FieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
+            return field;
+    return nullptr;
+}
+
+QStringList TppDataPipeline::FieldNames() const
+{
+    QStringList names;
+    for (TppField* field : Fields())
+        names.append(field->FieldName());
+    return names;
+}
+
+QString TppDataPipeline::GetFieldAsString(const QString&) const
+{
+    return {};
+}
+
+QVariant TppDataPipeline::GetFieldValue(const QString&) const
+{
+    return {};
+}
+
+ppm::TppDataType TppDataPipeline::GetFieldDataType(const QString& fieldName) const
+{
+    const TppField* field = FieldForName(fieldName);
+    return field ? field->DataType() : ppm::dtNotKnown;
+}
+
+void TppDataPipeline::Edit()
+{
+    throw EDataError(QStringLiteral("%1: the pipeline has no data to edit").arg(Name()));
+}
+
+void TppDataPipeline::Append()
+{
+    throw EDataError(QStringLiteral("%1: the pipeline has no data to append to").arg(Name()));
+}
+
+void TppDataPipeline::Post()
+{
+    throw EDataError(QStringLiteral("%1: the pipeline has no data to post").arg(Name()));
+}
+
+void TppDataPipeline::SetFieldValue(const QString&, const QVariant&)
+{
+    throw EDataError(QStringLiteral("%1: the pipeline has no data to write").arg(Name()));
+}
+
+void TppDataPipeline::RemoveAutoCreatedFields()
+{
+    for (TppField* field : Fields())
+        if (field->AutoCreated()) {
+            RemoveChild(field);
+            delete field;
+        }
+}
+
+void TppDataPipeline::CreateFieldsFrom(TDataSet* dataSet)
+{
+    RemoveAutoCreatedFields();
+    if (!dataSet)
+        return;
+    int position = 0;
+    for (TField* source : dataSet->Fields()) {
+        auto* field = new TppField;
+        field->setAutoCreated(true);
+        field->setFieldName(source->FieldName());
+        field->setFieldAlias(source->FieldName());
+        field->setDataType(ppDataTypeOf(int(source->DataType())));
+        field->setFieldLength(source->Size());
+        field->setDisplayWidth(source->Size());
+        field->setPosition(position++);
+        AddChild(field);
+    }
+}
+
+ppm::TppDataType ppDataTypeOf(int engineFieldType)
+{
+    switch (TFieldType(engineFieldType)) {
+    case TFieldType::ftString:
+    case TFieldType::ftFixedChar:
+    case TFieldType::ftWideString: return ppm::dtString;
+    case TFieldType::ftSmallint:
+    case TFieldType::ftWord:
+    case TFieldType::ftAutoInc: return ppm::dtInteger;
+    case TFieldType::ftInteger:
+    case TFieldType::ftLargeint: return ppm::dtLongint;
+    case TFieldType::ftBoolean: return ppm::dtBoolean;
+    case TFieldType::ftFloat:
+    case TFieldType::ftBCD: return ppm::dtDouble;
+    case TFieldType::ftCurrency: return ppm::dtCurrency;
+    case TFieldType::ftDate: return ppm::dtDate;
+    case TFieldType::ftTime: return ppm::dtTime;
+    case TFieldType::ftDateTime: return ppm::dtDateTime;
+    case TFieldType::ftMemo: return ppm::dtMemo;
+    case TFieldType::ftGraphic: return ppm::dtGraphic;
+    case TFieldType::ftBlob:
+    case TFieldType::ftFmtMemo:
+    case TFieldType::ftParadoxOle:
+    case TFieldType::ftDBaseOle:
+    case TFieldType::ftTypedBinary:
+    case TFieldType::ftBytes:
+    case TFieldType::ftVarBytes: return ppm::dtBLOB;
+    case TFieldType::ftUnknown: break;
+    }
+    return ppm::dtNotKnown;
+}
+
+TppBDEPipeline::TppBDEPipeline(QObject* owner) : TppDataPipeline(owner) {}
+
+void TppBDEPipeline::setDataSource(TDataSource* source)
+{
+    m_dataSource = source;
+}
+
+TDataSet* TppBDEPipeline::DataSet() const
+{
+    return m_dataSource ? m_dataSource->DataSet() : nullptr;
+}
+
+template <class F> auto TppBDEPipeline::guarded(F&& f) const -> decltype(f())
+{
+    try {
+        return f();
+    } catch (const EDatabaseError& e) {
+        throw EDataError(e.Message());
+    }
+}
+
+TDataSet* TppBDEPipeline::requireDataSet() const
+{
+    TDataSet* dataSet = DataSet();
+    if (!dataSet)
+        throw EDataError(QStringLiteral("%1: no dataset is connected").arg(Name()));
+    return dataSet;
+}
+
+TField* TppBDEPipeline::field(const QString& fieldName) const
+{
+    TDataSet* dataSet = DataSet();
+    if (!dataSet || !dataSet->Active())
+        return nullptr;
+    return dataSet->FindField(fieldName);
+}
+
+void TppBDEPipeline::Open()
+{
+    TDataSet* dataSet = requireDataSet();
+    guarded([&] { dataSet->Open(); });
+    if (AutoCreateFields())
+        CreateFieldsFrom(dataSet);
+}
+
+void TppBDEPipeline::Close()
+{
+    if (TDataSet* dataSet = DataSet())
+        guarded([&] { dataSet->Close(); });
+}
+
+bool TppBDEPipeline::Active() const
+{
+    TDataSet* dataSet = DataSet();
+    return dataSet && dataSet->Active();
+}
+
+void TppBDEPipeline::First()
+{
+    if (Active())
+        guarded([&] { DataSet()->First(); });
+}
+
+void TppBDEPipeline::Next()
+{
+    if (Active())
+        guarded([&] { DataSet()->Next(); });
+}
+
+bool TppBDEPipeline::Eof() const
+{
+    return !Active() || DataSet()->Eof();
+}
+
+bool TppBDEPipeline::Bof() const
+{
+    return !Active() || DataSet()->Bof();
+}
+
+int TppBDEPipeline::RecordCount() const
+{
+    return Active() ? guarded([&] { return DataSet()->RecordCount(); }) : 0;
+}
+
+QStringList TppBDEPipeline::FieldNames() const
+{
+    if (Active())
+        return DataSet()->FieldNames();
+    return TppDataPipeline::FieldNames();
+}
+
+QString TppBDEPipeline::GetFieldAsString(const QString& fieldName) const
+{
+    TField* f = field(fieldName);
+    return f ? guarded([&] { return f->AsString(); }) : QString();
+}
+
+QVariant TppBDEPipeline::GetFieldValue(const QString& fieldName) const
+{
+    TField* f = field(fieldName);
+    return f ? guarded([&] { return f->Value(); }) : QVariant();
+}
+
+ppm::TppDataType TppBDEPipeline::GetFieldDataType(const QString& fieldName) const
+{
+    if (TField* f = field(fieldName))
+        return ppDataTypeOf(int(f->DataType()));
+    return TppDataPipeline::GetFieldDataType(fieldName);
+}
+
+void TppBDEPipeline::Edit()
+{
+    TDataSet* dataSet = requireDataSet();
+    guarded([&] { dataSet->Edit(); });
+}
+
+void TppBDEPipeline::Append()
+{
+    TDataSet* dataSet = requireDataSet();
+    guarded([&] { dataSet->Append(); });
+}
+
+void TppBDEPipeline::Post()
+{
+    TDataSet* dataSet = requireDataSet();
+    guarded([&] { dataSet->Post(); });
+}
+
+void TppBDEPipeline::Cancel()
+{
+    if (TDataSet* dataSet = DataSet())
+        guarded([&] { dataSet->Cancel(); });
+}
+
+void TppBDEPipeline::SetFieldValue(const QString& fieldName, const QVariant& value)
+{
+    TDataSet* dataSet = requireDataSet();
+    guarded([&] { dataSet->FieldByName(fieldName)->SetValue(value); });
+}
+
+TppChildBDEPipeline::TppChildBDEPipeline(QObject* owner) : TppBDEPipeline(owner) {}
+
+void TppChildBDEPipeline::Open()
+{
+    if (auto* view = qobject_cast<TdaDataView*>(ParentComponent())) {
+        view->OpenData();
+        if (AutoCreateFields())
+            CreateFieldsFrom(DataSet());
+        return;
+    }
+    TppBDEPipeline::Open();
+}

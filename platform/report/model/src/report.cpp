@@ -1,0 +1,197 @@
+#include "report/model/report.h"
+
+#include "report/model/dataview.h"
+#include "report/model/errors.h"
+#include "report/model/popupmenu.h"
+#include "report/model/registry.h"
+#include "report/model/streaming.h"
+#include "report/model/templatetree.h"
+
+#include <QMetaProperty>
+
+#include <functional>
+
+TppPrinterSetup::TppPrinterSetup(QObject* parent) : QObject(parent) {}
+
+TppTemplateDatabaseSettings::TppTemplateDatabaseSettings(QObject* parent) : QObject(parent) {}
+
+TppReport::TppReport(QObject* owner)
+    : TppComponent(owner), m_printerSetup(new TppPrinterSetup(this)), m_template(new TppTemplate(this))
+{
+}
+
+TppReport::~TppReport() = default;
+
+namespace {
+template <class T> bool assign(T& field, const T& value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+// The stored order of the bands.
+const QList<const QMetaObject*>& bandOrder()
+{
+    static const QList<const QMetaObject*> order = {
+        &TppTitleBand::staticMetaObject,        &TppHeaderBand::staticMetaObject,
+        &TppColumnHeaderBand::staticMetaObject, &TppDetailBand::staticMetaObject,
+        &TppColumnFooterBand::staticMetaObject, &TppFooterBand::staticMetaObject,
+        &TppSummaryBand::staticMetaObject,
+    };
+    return order;
+}
+
+void forEachComponent(TppComponent* c, const std::function<void(TppComponent*)>& f)
+{
+    f(c);
+    for (TppComponent* child : c->Children())
+        forEachComponent(child, f);
+}
+}  // namespace
+
+#define KORVEL_SETTER(Setter, Type, Member) \
+    void TppReport::Setter(Type v)          \
+    {                                       \
+        if (assign(Member, v))              \
+            PropertyChanged();              \
+    }
+
+KORVEL_SETTER(setAutoStop, bool, m_autoStop)
+KORVEL_SETTER(setColumnPositions, const QStringList&, m_columnPositions)
+KORVEL_SETTER(setColumns, int, m_columns)
+KORVEL_SETTER(setmmColumnWidth, int, m_mmColumnWidth)
+KORVEL_SETTER(setDeviceType, const QString&, m_deviceType)
+KORVEL_SETTER(setSaveAsTemplate, bool, m_saveAsTemplate)
+KORVEL_SETTER(setUnits, ppm::TppUnitType, m_units)
+KORVEL_SETTER(setVersion, const QString&, m_version)
+
+#undef KORVEL_SETTER
+
+void TppReport::setDataPipeline(TppDataPipeline* p)
+{
+    if (m_dataPipeline == p)
+        return;
+    m_dataPipeline = p;
+    PropertyChanged();
+}
+
+bool TppReport::CanHold(const TppComponent* child) const
+{
+    return qobject_cast<const TppBand*>(child) || qobject_cast<const TdaDataModule*>(child);
+}
+
+TppBand* TppReport::BandOfClass(const QMetaObject& cls) const
+{
+    for (TppComponent* child : Children())
+        if (child->metaObject() == &cls)
+            return static_cast<TppBand*>(child);
+    return nullptr;
+}
+
+TppBand* TppReport::ensureBand(const QMetaObject& cls)
+{
+    if (TppBand* band = BandOfClass(cls))
+        return band;
+    auto* band = qobject_cast<TppBand*>(cls.newInstance(Q_ARG(QObject*, nullptr)));
+    if (!band)
+        throw EReportError(QStringLiteral("%1 is not a band").arg(QLatin1String(cls.className())));
+    const int rank = int(bandOrder().indexOf(&cls));
+    int index = 0;
+    for (int i = 0; i < Children().size(); ++i) {
+        const int other = int(bandOrder().indexOf(Children().at(i)->metaObject()));
+        if (qobject_cast<TppBand*>(Children().at(i)) && other <= rank)
+            index = i + 1;
+    }
+    InsertChild(index, band);
+    return band;
+}
+
+TdaDataModule* TppReport::DataModule() const
+{
+    const auto modules = ChildrenOfType<TdaDataModule>();
+    return modules.isEmpty() ? nullptr : modules.first();
+}
+
+TdaDataModule* TppReport::EnsureDataModule()
+{
+    if (TdaDataModule* module = DataModule())
+        return module;
+    auto* module = new TdaDataModule;
+    AddChild(module);
+    return module;
+}
+
+void TppReport::ClearLayout()
+{
+    TppReport empty;
+    AdoptLayout(empty);
+}
+
+void TppReport::AdoptLayout(TppReport& other)
+{
+    m_loading = true;
+    const QList<TppComponent*> old = Children();
+    for (TppComponent* child : old) {
+        RemoveChild(child);
+        delete child;
+    }
+    m_popupMenus.clear();
+    CopyStoredProperties(other, *this);
+    const QList<TppComponent*> incoming = other.Children();
+    for (TppComponent* child : incoming) {
+        other.RemoveChild(child);
+        AddChild(child);
+    }
+    // Whatever referred to the other report now refers to this one.
+    forEachComponent(this, [&](TppComponent* c) {
+        const QMetaObject* mo = c->metaObject();
+        for (int i = 0; i < mo->propertyCount(); ++i) {
+            const QMetaProperty prop = mo->property(i);
+            if (!(prop.metaType().flags() & QMetaType::PointerToQObject) || !prop.isWritable())
+                continue;
+            if (prop.read(c).value<QObject*>() == &other)
+                prop.write(c, QVariant::fromValue(this));
+        }
+    });
+    m_loading = false;
+    ResetOutput();
+    emit LayoutReplaced();
+}
+
+void TppReport::ResetOutput()
+{
+    if (!m_loading)
+        emit OutputReset();
+}
+
+TppPopupMenu* TppReport::PopupMenuFor(TppCustomComponent* component)
+{
+    const QString key = QString::fromLatin1(component->metaObject()->className());
+    auto it = m_popupMenus.find(key);
+    if (it == m_popupMenus.end())
+        it = m_popupMenus.emplace(key, component->BuildPopupMenu(this)).first;
+    component->BindPopupMenu(*it->second);
+    return it->second.get();
+}
+
+QByteArray TppReport::SaveToText() const
+{
+    return WriteTemplateText(*ComponentToTree(*this));
+}
+
+QByteArray TppReport::SaveToBinary() const
+{
+    return WriteTemplateBinary(*ComponentToTree(*this));
+}
+
+void TppReport::LoadFromBytes(const QByteArray& data)
+{
+    const std::unique_ptr<TppTemplateNode> tree = ReadTemplate(data);
+    const QMetaObject* cls = FindRegisteredClass(tree->className);
+    if (!cls || !cls->inherits(&TppReport::staticMetaObject))
+        throw ETemplateError(QStringLiteral("The template holds a %1, not a report").arg(tree->className));
+    std::unique_ptr<TppComponent> fresh = TreeToComponent(*tree, m_resolver);
+    AdoptLayout(*static_cast<TppReport*>(fresh.get()));
+}
