@@ -1,0 +1,42 @@
+// Generates the pages of a report from its bands and its data pipeline, one
+// page at a time: the title band on the first page, the page header on every
+// page, the column header and footer in every column, the detail band once
+// per record down each column and across the columns, the page footer at the
+// bottom of every page, the summary band after the last record.
+//
+// Every printed element gets one draw command of its draw-command class,
+// placed by the layout rectangle of its print pass: OnPrint fires, the
+// element fills the command, OnDrawCommandCreate fires, the command goes on
+// the page. The report answers IsReportGenerating with True from the first
+// page asked for until the last has been made (or the generator is gone).
+#pragma once
+
+#include "report/draw/page.h"
+
+#include <QDateTime>
+
+#include <memory>
+
+class TppReport;
+
+class TppPageGenerator : public TppPageSource {
+public:
+    explicit TppPageGenerator(TppReport& report);
+    ~TppPageGenerator() override;
+
+    TppPageSetup setup() const override;
+    std::unique_ptr<TppPage> nextPage() override;
+
+    // The moment printing began (vtPrintDateTime); now unless set before the
+    // first page.
+    void setPrintDateTime(const QDateTime& when);
+
+    // Pages the run will make. Known before the first page when the layout
+    // prints the page count (a counting pass runs first), otherwise only once
+    // the last page is made; 0 until then.
+    int pageCount() const;
+
+private:
+    class Run;
+    std::unique_ptr<Run> m_run;
+};

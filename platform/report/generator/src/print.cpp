@@ -1,0 +1,60 @@
+#include "report/generator/print.h"
+
+#include "report/devices/errors.h"
+#include "report/devices/pdfdevice.h"
+#include "report/devices/previewwindow.h"
+#include "report/devices/printerdevice.h"
+#include "report/generator/pagegenerator.h"
+#include "report/model/report.h"
+
+#include <QEventLoop>
+
+TppPageList report::generatePages(TppReport& report)
+{
+    TppPageGenerator generator(report);
+    return TppPageList::collect(generator);
+}
+
+int report::printToPdf(TppReport& report, const QString& fileName)
+{
+    TppPageGenerator generator(report);
+    return TppPdfDevice(fileName).print(generator);
+}
+
+int report::printToPrinter(TppReport& report, QWidget* parent)
+{
+    TppPageGenerator generator(report);
+    TppPrinterDevice printer;
+    return printer.printWithDialog(generator, parent);
+}
+
+TppPreviewWindow* report::createPreview(TppReport& report, QWidget* parent)
+{
+    auto* window = new TppPreviewWindow(parent);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowFlag(Qt::Window);
+    window->setWindowTitle(report.PrinterSetup()->DocumentName());
+    window->setPages(generatePages(report));
+    return window;
+}
+
+void report::print(TppReport& report, QWidget* parent, const QString& pdfFileName)
+{
+    const QString device = report.DeviceType().trimmed();
+    if (device.compare(QLatin1String("Screen"), Qt::CaseInsensitive) == 0) {
+        TppPreviewWindow* window = createPreview(report, parent);
+        window->setWindowModality(Qt::ApplicationModal);
+        QEventLoop loop;
+        QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+        window->show();
+        loop.exec();
+    } else if (device.compare(QLatin1String("Printer"), Qt::CaseInsensitive) == 0) {
+        printToPrinter(report, parent);
+    } else if (device.compare(QLatin1String("PDF"), Qt::CaseInsensitive) == 0) {
+        if (pdfFileName.isEmpty())
+            throw DeviceError("No PDF file name given for the report");
+        printToPdf(report, pdfFileName);
+    } else {
+        throw DeviceError("Unknown device type \"" + device.toStdString() + "\"");
+    }
+}

@@ -1,0 +1,70 @@
+#include "report/devices/previewwindow.h"
+#include "report/generator/pagegenerator.h"
+#include "report/generator/print.h"
+
+#include "pdftext.h"
+#include "testreport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace fixture;
+
+TEST(PrintToPdf, WritesTheGeneratedPagesWithTheirTextInPlace)
+{
+    // Left in the build tree for a look at the output.
+    const QDir out(QCoreApplication::applicationDirPath() + "/test-output");
+    ASSERT_TRUE(out.mkpath("."));
+    const QString pdf = out.filePath("generator-logbook.pdf");
+    Report r(100);
+    EXPECT_EQ(report::printToPdf(r.report, pdf), 3);
+    EXPECT_EQ(pdftest::pageCount(pdf), 3);
+    const auto words = pdftest::words(pdf);
+
+    EXPECT_NE(pdftest::find(words, 1, "Contacts"), nullptr);
+    EXPECT_EQ(pdftest::find(words, 2, "Contacts"), nullptr);
+    for (int page = 1; page <= 3; ++page)
+        EXPECT_NE(pdftest::find(words, page, "Callsign"), nullptr) << page;
+
+    // The first record of column 2: column position plus the data text's left.
+    const pdftest::Word* second = pdftest::find(words, 1, callsign(16));
+    ASSERT_NE(second, nullptr);
+    EXPECT_NEAR(second->box.left(), pdftest::points(kColumn2 + 1323), 1.0);
+
+    // "Page 3" ends at the right edge of its box.
+    const pdftest::Word* three = pdftest::find(words, 3, "3");
+    ASSERT_NE(three, nullptr);
+    EXPECT_NEAR(three->box.right(), pdftest::points(kMargin + 255853 + 17198), 1.0);
+    EXPECT_TRUE(pdftest::pageText(pdf, 3).contains("Page 3"));
+}
+
+TEST(Preview, KeepsEveryGeneratedPage)
+{
+    Report r(100);
+    TppPreviewWindow* window = report::createPreview(r.report);
+    EXPECT_EQ(window->pageCount(), 3);
+    EXPECT_TRUE(window->testAttribute(Qt::WA_DeleteOnClose));
+    window->lastPage();
+    EXPECT_EQ(window->pageView()->page()->PageNo(), 3);
+    delete window;
+}
+
+TEST(Print, DeviceTypePdfNeedsAFileAndUnknownDevicesAreRefused)
+{
+    Report r(1);
+    r.report.setDeviceType("PDF");
+    EXPECT_THROW(report::print(r.report), std::runtime_error);
+    r.report.setDeviceType("Plotter");
+    EXPECT_THROW(report::print(r.report), std::runtime_error);
+    QTemporaryDir dir;
+    r.report.setDeviceType("PDF");
+    report::print(r.report, nullptr, dir.filePath("out.pdf"));
+    EXPECT_EQ(pdftest::pageCount(dir.filePath("out.pdf")), 1);
+}
+
+}  // namespace
