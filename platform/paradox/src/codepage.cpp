@@ -42,6 +42,12 @@ std::uint32_t nextCodePoint(std::string_view s, std::size_t& i) {
 }  // namespace
 
 CodePage::CodePage(int number, const std::uint16_t* high) : number_(number), high_(high) {
+    for (int b = 0; b < 128; ++b) {
+        std::string u;
+        appendUtf8(u, high_ ? high_[b] : 0xFFFD);
+        utf8_[b][0] = static_cast<unsigned char>(u.size());
+        std::memcpy(utf8_[b] + 1, u.data(), u.size());
+    }
     if (!high_) return;
     for (int b = 0; b < 128; ++b) reverse_.emplace_back(high_[b], static_cast<unsigned char>(0x80 + b));
     std::sort(reverse_.begin(), reverse_.end());
@@ -65,16 +71,24 @@ const CodePage& CodePage::get(int number) {
 void CodePage::decode(const char* p, std::size_t n, std::string& out) const {
     std::size_t ascii = 0;
     while (ascii < n && static_cast<unsigned char>(p[ascii]) < 0x80) ++ascii;
-    out.assign(p, ascii);
-    if (ascii == n) return;
-    out.reserve(n + (n - ascii) * 2);
+    if (ascii == n) {
+        out.assign(p, n);
+        return;
+    }
+    out.resize(ascii + (n - ascii) * 3);
+    char* o = out.data() + ascii;
+    std::memcpy(out.data(), p, ascii);
     for (std::size_t i = ascii; i < n; ++i) {
         const auto b = static_cast<unsigned char>(p[i]);
-        if (b < 0x80)
-            out.push_back(static_cast<char>(b));
-        else
-            appendUtf8(out, high_ ? high_[b - 0x80] : 0xFFFD);
+        if (b < 0x80) {
+            *o++ = static_cast<char>(b);
+        } else {
+            const unsigned char* u = utf8_[b - 0x80];
+            std::memcpy(o, u + 1, 3);
+            o += u[0];
+        }
     }
+    out.resize(static_cast<std::size_t>(o - out.data()));
 }
 
 std::string CodePage::encode(std::string_view utf8) const {

@@ -44,6 +44,7 @@ private:
     int number_;
     const std::uint16_t* high_;
     std::vector<std::pair<std::uint32_t, unsigned char>> reverse_;   // sorted by code point
+    unsigned char utf8_[128][4] = {};   // UTF-8 of bytes 0x80..0xFF: length, then the bytes
 };
 
 }  // namespace paradox::detail

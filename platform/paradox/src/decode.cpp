@@ -11,6 +11,18 @@ using namespace detail;
 
 namespace {
 
+// Assigns without destroying and re-creating the alternative: a column keeps
+// one type, so walking a table mostly overwrites values of the same kind.
+template <class T>
+inline void set(Value& out, T v) {
+    if (auto* x = std::get_if<T>(&out)) *x = v;
+    else out.emplace<T>(v);
+}
+
+inline void setBlank(Value& out) {
+    if (out.index() != 0) setBlank(out);
+}
+
 void setText(Value& out, const char* p, std::size_t n, const CodePage& cp) {
     if (auto* s = std::get_if<std::string>(&out)) {
         cp.decode(p, n, *s);
@@ -56,44 +68,48 @@ void Table::Impl::decode(Value& out, int index, const std::uint8_t* record) {
     const std::uint8_t* p = record + f.offset;
     switch (f.type) {
     case FieldType::Alpha: {
+        // One pass finds the end and whether the text is plain ASCII.
+        std::size_t n = 0;
+        unsigned high = 0;
+        while (n < static_cast<std::size_t>(f.width) && p[n]) high |= p[n++];
         const auto* s = reinterpret_cast<const char*>(p);
-        const std::size_t n = strnlen(s, static_cast<std::size_t>(f.width));
-        if (n == 0) out.emplace<std::monostate>();
+        if (n == 0) setBlank(out);
+        else if (auto* str = std::get_if<std::string>(&out); str && !(high & 0x80)) str->assign(s, n);
         else setText(out, s, n, *codePage);
         return;
     }
     case FieldType::Short:
     case FieldType::Long:
     case FieldType::AutoInc:
-        if (allZero(p, f.width)) out.emplace<std::monostate>();
-        else out.emplace<std::int64_t>(getFlipped(p, f.width));
+        if (allZero(p, f.width)) setBlank(out);
+        else set<std::int64_t>(out, getFlipped(p, f.width));
         return;
     case FieldType::Date:
-        if (allZero(p, 4)) out.emplace<std::monostate>();
-        else out.emplace<Date>(Date{static_cast<std::int32_t>(getFlipped(p, 4))});
+        if (allZero(p, 4)) setBlank(out);
+        else set(out, Date{static_cast<std::int32_t>(getFlipped(p, 4))});
         return;
     case FieldType::Time:
-        if (allZero(p, 4)) out.emplace<std::monostate>();
-        else out.emplace<Time>(Time{static_cast<std::int32_t>(getFlipped(p, 4))});
+        if (allZero(p, 4)) setBlank(out);
+        else set(out, Time{static_cast<std::int32_t>(getFlipped(p, 4))});
         return;
     case FieldType::Number:
     case FieldType::Currency:
-        if (allZero(p, 8)) out.emplace<std::monostate>();
-        else out.emplace<double>(getDouble(p));
+        if (allZero(p, 8)) setBlank(out);
+        else set<double>(out, getDouble(p));
         return;
     case FieldType::Timestamp:
-        if (allZero(p, 8)) out.emplace<std::monostate>();
-        else out.emplace<Timestamp>(Timestamp{getDouble(p)});
+        if (allZero(p, 8)) setBlank(out);
+        else set(out, Timestamp{getDouble(p)});
         return;
     case FieldType::Logical:
-        if (p[0] == 0) out.emplace<std::monostate>();
-        else out.emplace<bool>((p[0] & 0x7F) != 0);
+        if (p[0] == 0) setBlank(out);
+        else set<bool>(out, (p[0] & 0x7F) != 0);
         return;
     case FieldType::BCD:
         out = decodeBcd(p, f.sizeByte);
         return;
     case FieldType::Bytes:
-        if (allZero(p, f.width)) out.emplace<std::monostate>();
+        if (allZero(p, f.width)) setBlank(out);
         else out.emplace<Bytes>(Bytes{std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(f.width))});
         return;
     case FieldType::Memo:
@@ -104,7 +120,7 @@ void Table::Impl::decode(Value& out, int index, const std::uint8_t* record) {
         readBlobValue(out, f, p);
         return;
     }
-    out.emplace<std::monostate>();
+    setBlank(out);
 }
 
 }  // namespace paradox

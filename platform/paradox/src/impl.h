@@ -67,6 +67,7 @@ struct Table::Impl {
     // Record bytes for `values`; blobs go to the .MB. `old` is the record an
     // update replaces (its autoincrement value is kept when none is given).
     void encodeRecord(const Record& values, const std::uint8_t* old, std::vector<std::uint8_t>& out);
+    void encodeAndStoreBlobs(const Record& values, const std::uint8_t* old, std::vector<std::uint8_t>& out);
     void encodeBlob(const detail::FieldLayout& f, const std::string& payload, std::uint8_t* p);
     std::uint32_t storeInBlobFile(const std::string& data);
     std::uint16_t takeSpareBlock();

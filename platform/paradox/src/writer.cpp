@@ -15,10 +15,6 @@ namespace paradox {
 
 using namespace detail;
 
-namespace {
-enum LinkField { kNext = 0, kPrev = 2, kCount = 4 };
-}
-
 std::vector<std::uint8_t> detail::blobFileHeader() {
     std::vector<std::uint8_t> h(4096, 0);
     put16(h.data() + 1, 1);
@@ -152,6 +148,21 @@ void Table::Impl::writeHeader() {
     header.maxBlock = std::max<std::uint32_t>(header.maxBlock, fileBlocks);
 }
 
+// Encodes a record and flushes the blobs it stored, before any block changes.
+void Table::Impl::encodeAndStoreBlobs(const Record& values, const std::uint8_t* old, std::vector<std::uint8_t>& out) {
+    const std::int64_t autoBefore = autoInc;
+    try {
+        encodeRecord(values, old, out);
+    } catch (...) {
+        autoInc = autoBefore;
+        throw;
+    }
+    if (mbChanged) {
+        mb->sync();
+        mbChanged = false;
+    }
+}
+
 std::size_t Table::Impl::chainIndex(RecordId id) const {
     for (std::size_t i = 0; i < chain.size(); ++i)
         if (chain[i].block == id.block) {
@@ -162,48 +173,89 @@ std::size_t Table::Impl::chainIndex(RecordId id) const {
 }
 
 RecordId Table::append(const Record& values) {
+    appendAll({values});
+    const auto& last = d_->chain.back();
+    return RecordId{last.block, static_cast<std::uint16_t>(last.count - 1)};
+}
+
+// New records go into the unused tail of the last block and into blocks past
+// the chain; one write of the last block's header (count and link) and then
+// the table header make them visible.
+void Table::appendAll(const std::vector<Record>& records) {
     Impl& t = *d_;
     t.checkWritable();
+    if (records.empty()) return;
+    const int rs = t.recordSize();
+    const int perBlock = static_cast<int>((t.header.blockSize - 6) / static_cast<std::uint32_t>(rs));
     const std::int64_t autoBefore = t.autoInc;
-    std::vector<std::uint8_t> rec;
-    try {
-        t.encodeRecord(values, nullptr, rec);
-    } catch (...) {
-        t.autoInc = autoBefore;
-        throw;
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(records.size() * static_cast<std::size_t>(rs));
+    {
+        std::vector<std::uint8_t> rec;
+        try {
+            for (const auto& r : records) {
+                t.encodeRecord(r, nullptr, rec);
+                bytes.insert(bytes.end(), rec.begin(), rec.end());
+            }
+        } catch (...) {
+            t.autoInc = autoBefore;
+            throw;
+        }
     }
     if (t.mbChanged) {
         t.mb->sync();
         t.mbChanged = false;
     }
-    const int rs = t.recordSize();
-    const int perBlock = static_cast<int>((t.header.blockSize - 6) / static_cast<std::uint32_t>(rs));
-    RecordId id;
-    if (!t.chain.empty() && t.chain.back().count < perBlock) {
-        ChainEntry& last = t.chain.back();
-        t.db.write(t.blockOffset(last.block) + 6 + static_cast<std::uint64_t>(last.count) * rs, rec.data(), rec.size());
-        t.db.sync();
-        t.writeLink(last.block, kCount, static_cast<std::uint16_t>(last.count * rs));
-        t.db.sync();
-        id = {last.block, static_cast<std::uint16_t>(last.count)};
-        ++last.count;
-    } else {
-        const std::uint16_t n = t.takeSpareBlock();
-        std::vector<std::uint8_t> block(t.header.blockSize, 0);
-        put16(block.data() + 2, t.chain.empty() ? 0 : t.chain.back().block);
-        std::memcpy(block.data() + 6, rec.data(), rec.size());
-        t.db.write(t.blockOffset(n), block.data(), block.size());
-        t.db.sync();
-        if (!t.chain.empty()) {
-            t.writeLink(t.chain.back().block, kNext, n);
-            t.db.sync();
-        }
-        t.chain.push_back({n, 1});
-        id = {n, 0};
+    const std::size_t total = records.size();
+    std::size_t done = 0;
+    std::vector<ChainEntry> added;
+    const bool hadLast = !t.chain.empty();
+    const ChainEntry last = hadLast ? t.chain.back() : ChainEntry{0, 0};
+    const std::size_t intoLast = hadLast ? std::min<std::size_t>(total, static_cast<std::size_t>(perBlock - last.count)) : 0;
+    if (intoLast > 0) {
+        t.db.write(t.blockOffset(last.block) + 6 + static_cast<std::uint64_t>(last.count) * rs, bytes.data(), intoLast * rs);
+        done = intoLast;
     }
-    ++t.recordTotal;
+    const auto freeBefore = t.freeBlocks;
+    const auto fileBlocksBefore = t.fileBlocks;
+    try {
+        std::vector<std::uint8_t> block(t.header.blockSize);
+        while (done < total) {
+            const std::uint16_t n = t.takeSpareBlock();
+            const std::size_t count = std::min<std::size_t>(total - done, static_cast<std::size_t>(perBlock));
+            added.push_back({n, static_cast<int>(count)});
+            std::fill(block.begin(), block.end(), 0);
+            put16(block.data() + 4, static_cast<std::uint16_t>((count - 1) * rs));
+            std::memcpy(block.data() + 6, bytes.data() + done * rs, count * rs);
+            const std::uint16_t prev = added.size() > 1 ? added[added.size() - 2].block : last.block;
+            put16(block.data() + 2, prev);
+            if (added.size() > 1) {   // link the previous new block to this one
+                std::uint8_t link[2];
+                put16(link, n);
+                t.db.write(t.blockOffset(prev), link, 2);
+            }
+            t.db.write(t.blockOffset(n), block.data(), block.size());
+            done += count;
+        }
+        t.db.sync();
+    } catch (...) {
+        t.freeBlocks = freeBefore;
+        t.fileBlocks = fileBlocksBefore;
+        t.autoInc = autoBefore;
+        throw;
+    }
+    if (hadLast) {
+        std::uint8_t head[6];
+        put16(head, added.empty() ? 0 : added.front().block);
+        put16(head + 2, t.chain.size() > 1 ? t.chain[t.chain.size() - 2].block : 0);
+        put16(head + 4, static_cast<std::uint16_t>((last.count + static_cast<int>(intoLast) - 1) * rs));
+        t.db.write(t.blockOffset(last.block), head, 6);
+        t.db.sync();
+        t.chain.back().count += static_cast<int>(intoLast);
+    }
+    t.chain.insert(t.chain.end(), added.begin(), added.end());
+    t.recordTotal += static_cast<std::uint32_t>(total);
     t.writeHeader();
-    return id;
 }
 
 // Writes the new contents of the chain's block `i` to a spare block and
@@ -251,17 +303,7 @@ void Table::update(RecordId id, const Record& values) {
     const int rs = t.recordSize();
     std::vector<std::uint8_t> records(b.bytes.begin() + 6, b.bytes.end());
     std::vector<std::uint8_t> rec;
-    const std::int64_t autoBefore = t.autoInc;
-    try {
-        t.encodeRecord(values, b.record(id.slot, rs), rec);
-    } catch (...) {
-        t.autoInc = autoBefore;
-        throw;
-    }
-    if (t.mbChanged) {
-        t.mb->sync();
-        t.mbChanged = false;
-    }
+    t.encodeAndStoreBlobs(values, b.record(id.slot, rs), rec);
     std::memcpy(records.data() + static_cast<std::size_t>(id.slot) * rs, rec.data(), rec.size());
     t.replaceBlock(i, records, b.count);
     t.writeHeader();

@@ -57,7 +57,10 @@ TEST(Write, EveryFieldTypeReadsBackIdentically) {
     fixtures::TempDir dir;
     {
         auto t = Table::create(dir / "ALL.DB", kEveryType);
-        for (int i = 1; i <= 40; ++i) t.append(sample(i));
+        for (int i = 1; i <= 20; ++i) t.append(sample(i));
+        std::vector<Record> batch;
+        for (int i = 21; i <= 40; ++i) batch.push_back(sample(i));
+        t.appendAll(batch);
         t.append(Record(kEveryType.size()));   // all blank but the id
     }
     const auto t = Table::open(dir / "ALL.DB");

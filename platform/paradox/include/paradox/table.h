@@ -187,6 +187,9 @@ public:
 
     Record read(RecordId id) const;
     RecordId append(const Record& values);
+    // Appends many records with one flush sequence: all of them or none
+    // survive a crash. The fast way to fill a big table.
+    void appendAll(const std::vector<Record>& records);
     void update(RecordId id, const Record& values);
     void remove(RecordId id);
     void empty();   // every record gone, structure kept, .MB emptied
