@@ -149,3 +149,41 @@ TEST(Renderer, OpaqueTextFillsItsBackgroundAndSymbolTextDraws)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Renderer, TextIsCutAtTheSidesOfItsBoxUnlessAutoSized)
+{
+    for (const bool autoSize : {false, true}) {
+        TppPage page;
+        TppPageSetup setup;
+        setup.mmPaperWidth = 100000;
+        setup.mmPaperHeight = 20000;
+        page.setSetup(setup);
+        auto* text = page.add<TppDrawText>();
+        text->setRect({10000, 5000, 10000, 5000});
+        text->setText(QStringLiteral("A text far longer than its box"));
+        text->setTransparent(true);
+        text->setAutoSize(autoSize);
+        text->Font()->setName(QStringLiteral("ARIAL"));
+        text->Font()->setSize(10);
+        text->Font()->setColor(kMaroon);
+        // A second text after it is not cut by the first one's box.
+        auto* after = page.add<TppDrawText>();
+        after->setRect({50000, 5000, 40000, 5000});
+        after->setText(QStringLiteral("Second"));
+        after->setTransparent(true);
+        after->Font()->setColor(kGreen);
+
+        const QImage image = render(page, 200);
+        const QRect ink = inkBox(image, kMaroon);
+        const double right = 20000 * 200 / 25400.0;
+        if (autoSize)
+            EXPECT_GT(ink.right(), right + 20);
+        else
+            EXPECT_LE(ink.right(), right + 1);
+        EXPECT_FALSE(inkBox(image, kGreen).isEmpty());
+    }
+}
+
+}  // namespace

@@ -26,12 +26,13 @@ double TppRenderContext::points(double pt) const { return pt * m_dpiY / 72.0; }
 
 void report::renderPage(QPainter& painter, const TppPage& page, double dotsPerInchX, double dotsPerInchY, QPointF origin)
 {
+    // Commands set the pen, brush and font they use and save the painter only
+    // to clip: fewer state changes keep PDF pages small and fast to write.
     TppRenderContext context(painter, dotsPerInchX, dotsPerInchY, origin);
-    for (const TppDrawCommand* command : page.drawCommands()) {
-        painter.save();
+    painter.save();
+    for (const TppDrawCommand* command : page.drawCommands())
         command->draw(context);
-        painter.restore();
-    }
+    painter.restore();
 }
 
 void report::renderPage(QPainter& painter, const TppPage& page)
@@ -141,6 +142,7 @@ void TppDrawShape::draw(TppRenderContext& context) const
     case pp::stEllipse:
     case pp::stCircle: p.drawEllipse(inner); break;
     }
+    p.setRenderHint(QPainter::Antialiasing, false);
 }
 
 void TppDrawImage::draw(TppRenderContext& context) const
@@ -164,7 +166,9 @@ void TppDrawImage::draw(TppRenderContext& context) const
     QPointF at = box.topLeft();
     if (m_center)
         at = QPointF(box.center().x() - size.width() / 2, box.center().y() - size.height() / 2);
+    p.save();
     p.setClipRect(box, Qt::IntersectClip);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     p.drawImage(QRectF(at, size), m_picture);
+    p.restore();
 }
