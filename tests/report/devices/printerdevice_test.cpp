@@ -58,3 +58,31 @@ TEST(PrinterDevice, PrintsAtThePrintersResolutionWithTheSameGeometry)
 }
 
 }  // namespace
+
+#include <QApplication>
+#include <QPrintDialog>
+#include <QTimer>
+
+namespace {
+
+TEST(PrinterDevice, PrintDialogOpensWithTheReportsPageSetup)
+{
+    TppPrinterDevice device;
+    QPageLayout seen;
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (dialog != nullptr) {
+            shown = true;
+            seen = dialog->printer()->pageLayout();
+            dialog->reject();
+        }
+    });
+    EXPECT_FALSE(device.choosePrinter(sample::letterLandscape()));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(seen.orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(seen.pageSize().id(), QPageSize::Letter);
+    EXPECT_NEAR(seen.margins(QPageLayout::Millimeter).left(), 2.54, 0.01);
+}
+
+}  // namespace
