@@ -7,7 +7,13 @@
 #include <QString>
 #include <QVariant>
 
+class TDataSet;
+class TField;
+
 namespace engine {
+
+// A field of the class that fits `type`, owned by `dataSet`.
+TField* createField(TDataSet* dataSet, const QString& name, TFieldType type, int size);
 
 using Row = QList<QVariant>;
 

@@ -104,6 +104,7 @@ private:
     void removeField(TField* field);
     void bindFields();
     void unbindFields();
+    void checkActive() const;
     void checkBrowseMode();
     void loadCurrent();
     void setState(TDataSetState state);

@@ -26,7 +26,8 @@ public:
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool on);                      // closed only
 
-    // Removes every record, keeping the table; only while closed.
+    // Removes every record, keeping the table. An open table is closed,
+    // emptied and opened again, discarding a record in progress.
     void EmptyTable();
     bool Exists() const;
     // The full path of the table's .DB as resolved now.

@@ -1,0 +1,41 @@
+#include "connection.h"
+#include "engine/errors.h"
+#include "engine/query.h"
+#include "sql/querycursor.h"
+
+TQuery::TQuery(QObject* owner) : TDataSet(owner) {}
+
+TQuery::~TQuery()
+{
+    Close();
+}
+
+void TQuery::SetDatabaseName(const QString& name)
+{
+    if (name == databaseName_)
+        return;
+    CheckInactive();
+    databaseName_ = name;
+}
+
+void TQuery::SetSQL(const QStringList& lines)
+{
+    Close();
+    sql_ = lines;
+}
+
+engine::DatabaseHandle TQuery::DBHandle() const
+{
+    return engine::connectionFor(databaseName_);
+}
+
+std::unique_ptr<engine::Cursor> TQuery::CreateCursor()
+{
+    return std::make_unique<engine::sql::QueryCursor>(objectName(), DBHandle()->directory, sql_.join(u'\n'), true);
+}
+
+void TQuery::ExecSQL()
+{
+    CheckInactive();
+    engine::sql::QueryCursor(objectName(), DBHandle()->directory, sql_.join(u'\n'), false).execute();
+}

@@ -1,0 +1,344 @@
+#include "querycursor.h"
+
+#include "../paths.h"
+#include "../values.h"
+#include "engine/errors.h"
+#include "rewrite.h"
+#include "vtab.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cstring>
+
+namespace engine::sql {
+
+namespace {
+
+// Only reading is allowed: the SQL text can attach no file, load no
+// extension, create or change nothing, whatever it says.
+int authorize(void*, int action, const char* arg1, const char*, const char*, const char*)
+{
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    case SQLITE_FUNCTION:
+        if (arg1 && (sqlite3_stricmp(arg1, "load_extension") == 0 || sqlite3_stricmp(arg1, "fts3_tokenizer") == 0))
+            return SQLITE_DENY;
+        return SQLITE_OK;
+    default:
+        return SQLITE_DENY;
+    }
+}
+
+enum class Conv { Text, Integer, Boolean, Real, Date, Time, DateTime, Blob, Memo };
+
+Conv convFor(TFieldType t)
+{
+    switch (t) {
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftWord:
+    case TFieldType::ftAutoInc:
+    case TFieldType::ftLargeint: return Conv::Integer;
+    case TFieldType::ftBoolean: return Conv::Boolean;
+    case TFieldType::ftFloat:
+    case TFieldType::ftCurrency:
+    case TFieldType::ftBCD: return Conv::Real;
+    case TFieldType::ftDate: return Conv::Date;
+    case TFieldType::ftTime: return Conv::Time;
+    case TFieldType::ftDateTime: return Conv::DateTime;
+    case TFieldType::ftMemo: return Conv::Memo;
+    default: return IsBlobType(t) || t == TFieldType::ftBytes || t == TFieldType::ftVarBytes ? Conv::Blob : Conv::Text;
+    }
+}
+
+// "TEXT String(15)" -> String, 15; see vtab.h.
+bool parseDeclared(const char* decl, TFieldDef& def)
+{
+    if (!decl)
+        return false;
+    const QString text = QString::fromUtf8(decl);
+    const qsizetype space = text.indexOf(u' ');
+    if (space < 0)
+        return false;
+    QString name = text.mid(space + 1);
+    int size = 0;
+    if (const qsizetype open = name.indexOf(u'('); open > 0) {
+        size = name.mid(open + 1, name.size() - open - 2).toInt();
+        name = name.left(open);
+    }
+    static const TFieldType all[] = {
+        TFieldType::ftString, TFieldType::ftSmallint, TFieldType::ftInteger, TFieldType::ftWord,
+        TFieldType::ftBoolean, TFieldType::ftFloat, TFieldType::ftCurrency, TFieldType::ftBCD,
+        TFieldType::ftDate, TFieldType::ftTime, TFieldType::ftDateTime, TFieldType::ftBytes,
+        TFieldType::ftAutoInc, TFieldType::ftBlob, TFieldType::ftMemo, TFieldType::ftGraphic,
+        TFieldType::ftFmtMemo, TFieldType::ftParadoxOle,
+    };
+    for (TFieldType t : all)
+        if (FieldTypeName(t) == name) {
+            def.DataType = t;
+            def.Size = size;
+            return true;
+        }
+    return false;
+}
+
+TFieldType typeOfValue(int sqliteType)
+{
+    switch (sqliteType) {
+    case SQLITE_INTEGER: return TFieldType::ftInteger;
+    case SQLITE_FLOAT: return TFieldType::ftFloat;
+    case SQLITE_BLOB: return TFieldType::ftBlob;
+    default: return TFieldType::ftString;
+    }
+}
+
+// SQLite's reason, in the words of the engine where it has its own.
+QString reason(const QString& why)
+{
+    if (why.contains(QLatin1String("not authorized")))
+        return QStringLiteral("Only reading is allowed in local SQL");
+    return why;
+}
+
+QString text(sqlite3_stmt* stmt, int i)
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+    return QString::fromUtf8(p, sqlite3_column_bytes(stmt, i));
+}
+
+}  // namespace
+
+struct QueryCursor::Impl {
+    TableRegistry registry;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    QString sql;
+    std::vector<Conv> convs;
+    int position = -1;      // row the statement stands on; -1 before the first
+    bool done = false;
+    int total = -1;
+    Row current;
+
+    ~Impl()
+    {
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+    }
+
+    bool step()
+    {
+        if (done)
+            return false;
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            ++position;
+            return true;
+        }
+        done = true;
+        if (rc != SQLITE_DONE)
+            throw EDBEngineError(TEngineErrorKind::Sql, reason(QString::fromUtf8(sqlite3_errmsg(db))));
+        return false;
+    }
+
+    void restart()
+    {
+        sqlite3_reset(stmt);
+        position = -1;
+        done = false;
+    }
+
+    void readRow(Row& row) const
+    {
+        const int n = int(convs.size());
+        row.resize(n);
+        for (int i = 0; i < n; ++i) {
+            QVariant& v = row[i];
+            if (sqlite3_column_type(stmt, i) == SQLITE_NULL) {
+                v = QVariant();
+                continue;
+            }
+            switch (convs[std::size_t(i)]) {
+            case Conv::Integer: v = qlonglong(sqlite3_column_int64(stmt, i)); break;
+            case Conv::Boolean: v = sqlite3_column_int64(stmt, i) != 0; break;
+            case Conv::Real: v = sqlite3_column_double(stmt, i); break;
+            case Conv::Date: v = QDate::fromString(text(stmt, i), Qt::ISODate); break;
+            case Conv::Time: v = QTime::fromString(text(stmt, i), Qt::ISODateWithMs); break;
+            case Conv::DateTime: {
+                QDateTime dt = QDateTime::fromString(text(stmt, i), Qt::ISODateWithMs);
+                dt.setTimeSpec(Qt::UTC);
+                v = dt;
+                break;
+            }
+            case Conv::Blob: {
+                const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt, i));
+                v = QByteArray(p, sqlite3_column_bytes(stmt, i));
+                break;
+            }
+            case Conv::Memo:
+            case Conv::Text: v = text(stmt, i); break;
+            }
+            if (!v.isValid() || v.isNull())
+                v = QVariant();
+        }
+    }
+};
+
+QueryCursor::QueryCursor(const QString& component, const QString& directory, const QString& sqlText, bool expectRows)
+    : d_(std::make_unique<Impl>()), component_(component)
+{
+    const auto fail = [&](TEngineErrorKind kind, const QString& why) {
+        throw EDBEngineError(kind, component_ + QStringLiteral(": ") + why);
+    };
+    Rewritten rewritten;
+    try {
+        rewritten = rewrite(sqlText);
+    } catch (const RewriteError& e) {
+        fail(TEngineErrorKind::Sql, QStringLiteral("Invalid SQL: %1").arg(QString::fromUtf8(e.what())));
+    }
+
+    if (sqlite3_open_v2(":memory:", &d_->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY, nullptr) !=
+        SQLITE_OK)
+        fail(TEngineErrorKind::Other, QStringLiteral("cannot start the SQL engine"));
+    sqlite3_db_config(d_->db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_db_config(d_->db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_limit(d_->db, SQLITE_LIMIT_ATTACHED, 0);
+    // Sorts that the tables cannot do themselves spill to temporary files
+    // rather than growing in memory.
+    sqlite3_exec(d_->db, "PRAGMA temp_store=FILE; PRAGMA cache_size=-8192;", nullptr, nullptr, nullptr);
+    registerModule(d_->db, &d_->registry);
+
+    for (const TableRef& ref : rewritten.tables) {
+        const QString path = resolveTablePath(directory, ref.name);
+        if (!QFileInfo(path).isFile())
+            fail(TEngineErrorKind::NotFound, QStringLiteral("Table does not exist: %1").arg(QDir::toNativeSeparators(path)));
+        try {
+            d_->registry.tables.insert(ref.vtab, std::make_shared<paradox::Table>(
+                                                     paradox::Table::open(path.toStdString(), paradox::OpenMode::Read)));
+        } catch (const paradox::Error& e) {
+            try {
+                rethrowParadox(e);
+            } catch (const EDBEngineError& engineError) {
+                fail(engineError.Kind(), engineError.Message());
+            }
+        }
+        const QByteArray create = QStringLiteral("CREATE VIRTUAL TABLE temp.%1 USING paradox").arg(quoteIdentifier(ref.vtab)).toUtf8();
+        char* err = nullptr;
+        if (sqlite3_exec(d_->db, create.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+            const QString why = QString::fromUtf8(err ? err : "cannot register the table");
+            sqlite3_free(err);
+            fail(TEngineErrorKind::Sql, why);
+        }
+    }
+    sqlite3_set_authorizer(d_->db, authorize, nullptr);
+
+    d_->sql = rewritten.sql;
+    const QByteArray utf8 = rewritten.sql.toUtf8();
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(d_->db, utf8.constData(), int(utf8.size()), &d_->stmt, &tail) != SQLITE_OK) {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(d_->db));
+        if (reason(why) != why)
+            fail(TEngineErrorKind::Sql, reason(why));
+        fail(TEngineErrorKind::Sql, QStringLiteral("Invalid SQL: %1").arg(why));
+    }
+    if (!d_->stmt)
+        fail(TEngineErrorKind::Sql, QStringLiteral("Invalid SQL: the text holds no statement"));
+    for (const char* p = tail; p && *p; ++p)
+        if (!std::strchr(" \t\r\n;", *p))
+            fail(TEngineErrorKind::Sql, QStringLiteral("Invalid SQL: only one statement can be run"));
+
+    const int columns = sqlite3_column_count(d_->stmt);
+    if (expectRows && columns == 0)
+        fail(TEngineErrorKind::Sql, QStringLiteral("The SQL returns no rows; it must be run, not opened"));
+    if (!expectRows)
+        return;
+
+    // The first row tells the types of computed columns.
+    bool haveRow = false;
+    try {
+        haveRow = d_->step();
+    } catch (const EDBEngineError& e) {
+        fail(TEngineErrorKind::Sql, e.Message());
+    }
+    QHash<QString, int> seen;
+    for (int i = 0; i < columns; ++i) {
+        TFieldDef def;
+        const QString base = QString::fromUtf8(sqlite3_column_name(d_->stmt, i));
+        int& count = seen[base.toLower()];
+        def.Name = count == 0 ? base : QStringLiteral("%1_%2").arg(base).arg(count);
+        ++count;
+        if (!parseDeclared(sqlite3_column_decltype(d_->stmt, i), def)) {
+            def.DataType = haveRow ? typeOfValue(sqlite3_column_type(d_->stmt, i)) : TFieldType::ftString;
+            def.Size = def.DataType == TFieldType::ftString ? 255 : 0;
+        }
+        defs_.append(def);
+        d_->convs.push_back(convFor(def.DataType));
+    }
+    if (haveRow)
+        d_->readRow(d_->current);
+}
+
+QueryCursor::~QueryCursor() = default;
+
+bool QueryCursor::fetch(int position, Row& row)
+{
+    if (position < 0)
+        return false;
+    try {
+        if (position < d_->position)
+            d_->restart();
+        if (position != d_->position) {
+            while (d_->position < position)
+                if (!d_->step())
+                    return false;
+            d_->readRow(d_->current);
+        }
+        if (d_->done)
+            return false;
+    } catch (const EDBEngineError& e) {
+        throw EDBEngineError(TEngineErrorKind::Sql, component_ + QStringLiteral(": ") + e.Message());
+    }
+    row = d_->current;
+    return true;
+}
+
+int QueryCursor::count()
+{
+    if (d_->total >= 0)
+        return d_->total;
+    const QByteArray utf8 = (QStringLiteral("SELECT count(*) FROM (") + d_->sql.trimmed().remove(QRegularExpression(QStringLiteral(";+$"))) +
+                             QStringLiteral(")"))
+                                .toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(d_->db, utf8.constData(), int(utf8.size()), &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        d_->total = int(sqlite3_column_int64(stmt, 0));
+    sqlite3_finalize(stmt);
+    if (d_->total < 0) {
+        // Count by walking when the statement cannot be wrapped.
+        Row row;
+        int n = 0;
+        while (fetch(n, row))
+            ++n;
+        d_->total = n;
+    }
+    return d_->total;
+}
+
+void QueryCursor::execute()
+{
+    try {
+        while (d_->step()) {
+        }
+    } catch (const EDBEngineError& e) {
+        throw EDBEngineError(TEngineErrorKind::Sql, component_ + QStringLiteral(": ") + e.Message());
+    }
+}
+
+}  // namespace engine::sql

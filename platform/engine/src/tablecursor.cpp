@@ -1,0 +1,189 @@
+#include "tablecursor.h"
+
+#include "engine/errors.h"
+#include "values.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace engine {
+
+namespace {
+
+// Blank first, then by value; text compared without regard to letter case.
+int compareValues(const paradox::Value& a, const paradox::Value& b)
+{
+    const bool blankA = paradox::isBlank(a), blankB = paradox::isBlank(b);
+    if (blankA || blankB)
+        return blankA == blankB ? 0 : (blankA ? -1 : 1);
+    if (const auto* sa = std::get_if<std::string>(&a)) {
+        const auto* sb = std::get_if<std::string>(&b);
+        if (!sb)
+            return 0;
+        return QString::fromStdString(*sa).compare(QString::fromStdString(*sb), Qt::CaseInsensitive);
+    }
+    const QVariant va = toVariant(a), vb = toVariant(b);
+    const QPartialOrdering order = QVariant::compare(va, vb);
+    if (order == QPartialOrdering::Less)
+        return -1;
+    return order == QPartialOrdering::Greater ? 1 : 0;
+}
+
+}  // namespace
+
+TableCursor::TableCursor(const QString& path, const QStringList& indexFields, bool readOnly)
+    : path_(path), readOnly_(readOnly)
+{
+    table_.emplace(guarded([&] { return paradox::Table::open(path.toStdString(), paradox::OpenMode::Read); }));
+    for (const paradox::FieldDef& def : table_->fields())
+        defs_.append(fieldDefOf(def));
+    for (const QString& name : indexFields) {
+        const int column = table_->fieldIndex(name.toStdString());
+        if (column < 0)
+            throw EDBEngineError(TEngineErrorKind::NotFound,
+                                 QStringLiteral("Index field '%1' not found in table %2").arg(name, path));
+        keyColumns_.push_back(column);
+    }
+    reload();
+}
+
+void TableCursor::reload()
+{
+    cachedPosition_ = -1;
+    ids_.clear();
+    keys_.clear();
+    physical_.clear();
+    guarded([&] {
+        paradox::Table::Cursor c = table_->cursor();
+        while (c.next()) {
+            ids_.push_back(c.id());
+            if (!keyColumns_.empty()) {
+                Key key;
+                key.reserve(keyColumns_.size());
+                for (int column : keyColumns_)
+                    key.push_back(c.value(column));
+                keys_.push_back(std::move(key));
+            }
+        }
+    });
+    physical_.resize(ids_.size());
+    std::iota(physical_.begin(), physical_.end(), 0);
+    if (keyColumns_.empty())
+        return;
+    std::vector<std::size_t> order(ids_.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keyLess(keys_[a], keys_[b]); });
+    std::vector<paradox::RecordId> ids;
+    std::vector<Key> keys;
+    ids.reserve(order.size());
+    keys.reserve(order.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        ids.push_back(ids_[order[k]]);
+        keys.push_back(std::move(keys_[order[k]]));
+        physical_[k] = int(order[k]);
+    }
+    ids_ = std::move(ids);
+    keys_ = std::move(keys);
+}
+
+bool TableCursor::keyLess(const Key& a, const Key& b) const
+{
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        const int c = compareValues(a[i], b[i]);
+        if (c != 0)
+            return c < 0;
+    }
+    return false;
+}
+
+bool TableCursor::fetch(int position, Row& row)
+{
+    if (position < 0 || position >= int(ids_.size()))
+        return false;
+    if (position != cachedPosition_) {
+        const paradox::Record record = guarded([&] { return table_->read(ids_[std::size_t(position)]); });
+        cachedRow_.resize(qsizetype(record.size()));
+        for (std::size_t i = 0; i < record.size(); ++i)
+            cachedRow_[qsizetype(i)] = toVariant(record[i]);
+        cachedPosition_ = position;
+    }
+    row = cachedRow_;
+    return true;
+}
+
+void TableCursor::ensureWritable()
+{
+    if (readOnly_)
+        throw EDBEngineError(TEngineErrorKind::PermissionDenied, QStringLiteral("Table is read-only: %1").arg(path_));
+    if (writable_)
+        return;
+    table_.reset();
+    table_.emplace(guarded([&] { return paradox::Table::open(path_.toStdString(), paradox::OpenMode::ReadWrite); }));
+    writable_ = true;
+}
+
+paradox::Record TableCursor::toRecord(const Row& row) const
+{
+    const std::vector<paradox::FieldDef>& fields = table_->fields();
+    paradox::Record record(fields.size());
+    for (std::size_t i = 0; i < fields.size() && qsizetype(i) < row.size(); ++i)
+        record[i] = toParadox(row[qsizetype(i)], fields[i].type);
+    return record;
+}
+
+TableCursor::Key TableCursor::keyOf(const paradox::Record& record) const
+{
+    Key key;
+    for (int column : keyColumns_)
+        key.push_back(record[std::size_t(column)]);
+    return key;
+}
+
+int TableCursor::placeSorted(paradox::RecordId id, Key key)
+{
+    const int place = int(ids_.size());   // appended records come last in the table's own order
+    if (keyColumns_.empty()) {
+        ids_.push_back(id);
+        physical_.push_back(place);
+        return place;
+    }
+    const auto at = std::upper_bound(keys_.begin(), keys_.end(), key,
+                                     [&](const Key& a, const Key& b) { return keyLess(a, b); });
+    const std::ptrdiff_t index = at - keys_.begin();
+    keys_.insert(at, std::move(key));
+    ids_.insert(ids_.begin() + index, id);
+    physical_.insert(physical_.begin() + index, place);
+    return int(index);
+}
+
+// Appending keeps the places of the other records, so only the new one is
+// placed; rewriting a record moves its whole block, so the places are read
+// afresh and the record is found again by its place in the table's order.
+int TableCursor::append(const Row& row)
+{
+    ensureWritable();
+    const paradox::Record record = toRecord(row);
+    const paradox::RecordId id = guarded([&] { return table_->append(record); });
+    cachedPosition_ = -1;
+    return placeSorted(id, keyOf(record));
+}
+
+int TableCursor::update(int position, const Row& row)
+{
+    ensureWritable();
+    const paradox::Record record = toRecord(row);
+    const int place = physical_[std::size_t(position)];
+    guarded([&] { table_->update(ids_[std::size_t(position)], record); });
+    reload();
+    const auto it = std::find(physical_.begin(), physical_.end(), place);
+    return it == physical_.end() ? std::min(position, int(ids_.size()) - 1) : int(it - physical_.begin());
+}
+
+void TableCursor::remove(int position)
+{
+    ensureWritable();
+    guarded([&] { table_->remove(ids_[std::size_t(position)]); });
+    reload();
+}
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+// A Paradox table read through the engine: rows in the table's own order or
+// ordered by index fields.
+#pragma once
+
+#include "cursor.h"
+
+#include <paradox/table.h>
+
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace engine {
+
+class TableCursor : public Cursor {
+public:
+    // Opens `path` for reading; the table is reopened for writing on the first
+    // change unless `readOnly`. `indexFields` orders the rows (text compared
+    // without regard to letter case, a blank first); unknown names fail.
+    TableCursor(const QString& path, const QStringList& indexFields, bool readOnly);
+
+    const QList<TFieldDef>& fieldDefs() const override { return defs_; }
+    bool fetch(int position, Row& row) override;
+    int count() override { return int(ids_.size()); }
+    bool canModify() const override { return !readOnly_; }
+    int append(const Row& row) override;
+    int update(int position, const Row& row) override;
+    void remove(int position) override;
+    void reload() override;
+    QString name() const override { return path_; }
+
+private:
+    using Key = std::vector<paradox::Value>;
+    void ensureWritable();
+    paradox::Record toRecord(const Row& row) const;
+    Key keyOf(const paradox::Record& record) const;
+    bool keyLess(const Key& a, const Key& b) const;
+    int placeSorted(paradox::RecordId id, Key key);
+
+    QString path_;
+    bool readOnly_;
+    bool writable_ = false;
+    std::optional<paradox::Table> table_;
+    QList<TFieldDef> defs_;
+    std::vector<int> keyColumns_;
+    std::vector<paradox::RecordId> ids_;
+    std::vector<Key> keys_;   // parallel to ids_ when ordered
+    std::vector<int> physical_;   // parallel to ids_: the record's place in the table's own order
+    int cachedPosition_ = -1;
+    Row cachedRow_;
+};
+
+}  // namespace engine

@@ -1,0 +1,196 @@
+#include "values.h"
+
+#include "engine/errors.h"
+
+#include <QDir>
+
+#include <cmath>
+
+namespace engine {
+
+TFieldType fieldTypeOf(paradox::FieldType type)
+{
+    using P = paradox::FieldType;
+    switch (type) {
+    case P::Alpha: return TFieldType::ftString;
+    case P::Date: return TFieldType::ftDate;
+    case P::Short: return TFieldType::ftSmallint;
+    case P::Long: return TFieldType::ftInteger;
+    case P::Currency: return TFieldType::ftCurrency;
+    case P::Number: return TFieldType::ftFloat;
+    case P::Logical: return TFieldType::ftBoolean;
+    case P::Memo: return TFieldType::ftMemo;
+    case P::Blob: return TFieldType::ftBlob;
+    case P::FmtMemo: return TFieldType::ftFmtMemo;
+    case P::OLE: return TFieldType::ftParadoxOle;
+    case P::Graphic: return TFieldType::ftGraphic;
+    case P::Time: return TFieldType::ftTime;
+    case P::Timestamp: return TFieldType::ftDateTime;
+    case P::AutoInc: return TFieldType::ftAutoInc;
+    case P::BCD: return TFieldType::ftBCD;
+    case P::Bytes: return TFieldType::ftBytes;
+    }
+    return TFieldType::ftUnknown;
+}
+
+paradox::FieldType paradoxTypeOf(TFieldType type)
+{
+    using P = paradox::FieldType;
+    switch (type) {
+    case TFieldType::ftDate: return P::Date;
+    case TFieldType::ftSmallint: return P::Short;
+    case TFieldType::ftInteger:
+    case TFieldType::ftWord:
+    case TFieldType::ftLargeint: return P::Long;
+    case TFieldType::ftCurrency: return P::Currency;
+    case TFieldType::ftFloat: return P::Number;
+    case TFieldType::ftBoolean: return P::Logical;
+    case TFieldType::ftMemo: return P::Memo;
+    case TFieldType::ftBlob:
+    case TFieldType::ftTypedBinary:
+    case TFieldType::ftDBaseOle: return P::Blob;
+    case TFieldType::ftFmtMemo: return P::FmtMemo;
+    case TFieldType::ftParadoxOle: return P::OLE;
+    case TFieldType::ftGraphic: return P::Graphic;
+    case TFieldType::ftTime: return P::Time;
+    case TFieldType::ftDateTime: return P::Timestamp;
+    case TFieldType::ftAutoInc: return P::AutoInc;
+    case TFieldType::ftBCD: return P::BCD;
+    case TFieldType::ftBytes:
+    case TFieldType::ftVarBytes: return P::Bytes;
+    default: return P::Alpha;
+    }
+}
+
+TFieldDef fieldDefOf(const paradox::FieldDef& def)
+{
+    TFieldDef out;
+    out.Name = QString::fromStdString(def.name);
+    out.DataType = fieldTypeOf(def.type);
+    const bool sized = def.type == paradox::FieldType::Alpha || def.type == paradox::FieldType::Bytes ||
+                       paradox::isBlobType(def.type) || def.type == paradox::FieldType::BCD;
+    out.Size = sized ? def.size : 0;
+    return out;
+}
+
+// Day 1 of Paradox's scale is 0001-01-01, Julian day 1721426.
+constexpr qint64 julianOffset = 1721425;
+
+QDate toQDate(paradox::Date date)
+{
+    return QDate::fromJulianDay(date.days + julianOffset);
+}
+
+paradox::Date toParadoxDate(const QDate& date)
+{
+    return paradox::Date{std::int32_t(date.toJulianDay() - julianOffset)};
+}
+
+namespace {
+
+constexpr double msPerDay = 86'400'000.0;
+
+QDateTime toQDateTime(paradox::Timestamp ts)
+{
+    const double days = std::floor(ts.ms / msPerDay);
+    const int ms = int(std::llround(ts.ms - days * msPerDay));
+    QDate date = toQDate(paradox::Date{std::int32_t(days)});
+    QTime time = QTime::fromMSecsSinceStartOfDay(std::min(ms, 86'399'999));
+    return QDateTime(date, time, Qt::UTC);
+}
+
+}  // namespace
+
+QVariant toVariant(const paradox::Value& value)
+{
+    struct Visitor {
+        QVariant operator()(std::monostate) const { return {}; }
+        QVariant operator()(bool b) const { return b; }
+        QVariant operator()(std::int64_t i) const { return qlonglong(i); }
+        QVariant operator()(double d) const { return d; }
+        QVariant operator()(const std::string& s) const { return QString::fromStdString(s); }
+        QVariant operator()(paradox::Date d) const { return toQDate(d); }
+        QVariant operator()(paradox::Time t) const { return QTime::fromMSecsSinceStartOfDay(t.ms); }
+        QVariant operator()(paradox::Timestamp t) const { return toQDateTime(t); }
+        QVariant operator()(const paradox::Bytes& b) const
+        {
+            return QByteArray(b.data.data(), qsizetype(b.data.size()));
+        }
+    };
+    return std::visit(Visitor{}, value);
+}
+
+paradox::Value toParadox(const QVariant& value, paradox::FieldType type)
+{
+    using P = paradox::FieldType;
+    if (!value.isValid() || value.isNull())
+        return std::monostate{};
+    switch (type) {
+    case P::Alpha:
+    case P::Memo:
+        return value.toString().toStdString();
+    case P::Short:
+    case P::Long:
+    case P::AutoInc:
+        return std::int64_t(value.toLongLong());
+    case P::Number:
+    case P::Currency:
+    case P::BCD:
+        return value.toDouble();
+    case P::Logical:
+        return value.toBool();
+    case P::Date:
+        return toParadoxDate(value.toDate());
+    case P::Time:
+        return paradox::Time{value.toTime().msecsSinceStartOfDay()};
+    case P::Timestamp: {
+        const QDateTime dt = value.toDateTime();
+        return paradox::Timestamp{double(toParadoxDate(dt.date()).days) * msPerDay +
+                                  dt.time().msecsSinceStartOfDay()};
+    }
+    case P::Blob:
+    case P::FmtMemo:
+    case P::OLE:
+    case P::Graphic:
+    case P::Bytes: {
+        const QByteArray bytes = value.toByteArray();
+        return paradox::Bytes{std::string(bytes.constData(), std::size_t(bytes.size()))};
+    }
+    }
+    return std::monostate{};
+}
+
+void rethrowParadox(const paradox::Error& error)
+{
+    using K = paradox::ErrorKind;
+    const QString file = QDir::toNativeSeparators(QString::fromStdString(error.file().string()));
+    const QString detail = QString::fromStdString(error.what());
+    switch (error.kind()) {
+    case K::FileNotFound:
+        throw EDBEngineError(TEngineErrorKind::NotFound, QStringLiteral("Table does not exist: %1").arg(file));
+    case K::PermissionDenied:
+        throw EDBEngineError(TEngineErrorKind::PermissionDenied,
+                             QStringLiteral("Permission denied: %1").arg(file));
+    case K::Locked:
+        throw EDBEngineError(TEngineErrorKind::Locked,
+                             QStringLiteral("Table is locked by another user: %1").arg(file));
+    case K::Encrypted:
+        throw EDBEngineError(TEngineErrorKind::Encrypted,
+                             QStringLiteral("Table is password-protected: %1").arg(file));
+    case K::NotParadox:
+    case K::Truncated:
+    case K::VersionNotSupported:
+    case K::UnknownFieldType:
+    case K::BlockOutOfRange:
+    case K::BlobOutOfRange:
+        throw EDBEngineError(TEngineErrorKind::NotParadox,
+                             QStringLiteral("Not a Paradox table or damaged: %1 (%2)").arg(file, detail));
+    case K::BadValue:
+        throw EDBEngineError(TEngineErrorKind::Other, detail);
+    case K::Io:
+        break;
+    }
+    throw EDBEngineError(TEngineErrorKind::Io, detail);
+}
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+// Between the Paradox library's values and the data layer's.
+#pragma once
+
+#include "engine/fieldtypes.h"
+
+#include <paradox/table.h>
+
+#include <QString>
+#include <QVariant>
+
+namespace engine {
+
+TFieldType fieldTypeOf(paradox::FieldType type);
+paradox::FieldType paradoxTypeOf(TFieldType type);   // Alpha for types Paradox lacks
+TFieldDef fieldDefOf(const paradox::FieldDef& def);
+
+QVariant toVariant(const paradox::Value& value);
+// `type` is the column's Paradox type; the variant is already in the field's form.
+paradox::Value toParadox(const QVariant& value, paradox::FieldType type);
+
+QDate toQDate(paradox::Date date);
+paradox::Date toParadoxDate(const QDate& date);
+
+// The engine's error for a failure of the Paradox library.
+[[noreturn]] void rethrowParadox(const paradox::Error& error);
+// Runs `f`, turning paradox::Error into EDBEngineError.
+template <typename F>
+decltype(auto) guarded(F&& f)
+{
+    try {
+        return f();
+    } catch (const paradox::Error& e) {
+        rethrowParadox(e);
+    }
+}
+
+}  // namespace engine

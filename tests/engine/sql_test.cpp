@@ -1,0 +1,222 @@
+// Local SQL: the classic dialect rewritten for SQLite, run over Paradox
+// tables of the query's own database only.
+#include "support.h"
+
+#include "sql/rewrite.h"
+
+using paradox::FieldType;
+
+namespace {
+
+struct RewriteCase {
+    const char* name;
+    const char* sql;
+    const char* expected;
+};
+
+void PrintTo(const RewriteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+
+const RewriteCase rewriteCases[] = {
+    {"UnquotedFileName", "select * from lb.db \n where qsent <> True\norder by call",
+     "select * from \"pdx_1\" AS \"lb\" \n where qsent <> True\norder by call"},
+    {"QuotedFileNameWithAlias", "SELECT Contacts.\"Date\" Date_2 FROM \"Contacts.DB\" Contacts",
+     "SELECT Contacts.\"Date\" Date_2 FROM \"pdx_1\" AS \"Contacts\""},
+    {"NameWithoutExtension", "select Call from lb where Band = 20", "select Call from \"pdx_1\" AS \"lb\" where Band = 20"},
+    {"AsAlias", "select * from 'log.db' as L", "select * from \"pdx_1\" AS \"L\""},
+    {"CommaList", "select * from a.db x, b.db y where x.k = y.k",
+     "select * from \"pdx_1\" AS \"x\", \"pdx_2\" AS \"y\" where x.k = y.k"},
+    {"Joins", "select * from a.db inner join b.db on a.k = b.k left outer join A.DB z on z.k = b.k",
+     "select * from \"pdx_1\" AS \"a\" inner join \"pdx_2\" AS \"b\" on a.k = b.k left outer join \"pdx_1\" AS \"z\" on z.k = b.k"},
+    {"Subquery", "select * from lb.db where Call in (select Call from calls.db)",
+     "select * from \"pdx_1\" AS \"lb\" where Call in (select Call from \"pdx_2\" AS \"calls\")"},
+    {"SubstringKeywords", "select substring(Call from 1 for 3) from lb.db",
+     "select substr(Call, 1, 3) from \"pdx_1\" AS \"lb\""},
+    {"ExtractYear", "select extract(year from \"Date\") y from lb.db",
+     "select CAST(strftime('%Y', \"Date\") AS INTEGER) y from \"pdx_1\" AS \"lb\""},
+    {"TrimLeading", "select trim(leading '0' from Call) from lb.db", "select ltrim(Call, '0') from \"pdx_1\" AS \"lb\""},
+    {"LiteralsAndCommentsUntouched", "select 'from x.db' /* from y.db */ from lb.db -- from z.db",
+     "select 'from x.db'   from \"pdx_1\" AS \"lb\"  "},
+};
+
+class Rewrite : public ::testing::TestWithParam<RewriteCase> {};
+
+}  // namespace
+
+TEST_P(Rewrite, GivesSQLiteText)
+{
+    EXPECT_EQ(engine::sql::rewrite(QString::fromUtf8(GetParam().sql)).sql, QString::fromUtf8(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, Rewrite, ::testing::ValuesIn(rewriteCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RewriteTables, OneVirtualTablePerDistinctName)
+{
+    const auto r = engine::sql::rewrite(QStringLiteral("select * from a.db join A.DB b on 1 join c.db on 1"));
+    ASSERT_EQ(r.tables.size(), 2);
+    EXPECT_EQ(r.tables[0].name, QStringLiteral("a.db"));
+    EXPECT_EQ(r.tables[1].name, QStringLiteral("c.db"));
+}
+
+namespace {
+
+class LocalSql : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        const auto contact = [](const char* call, int y, bool qsent, std::int64_t band) {
+            return paradox::Record{std::string(call), paradox::Date::fromYmd(y, 1, 2), qsent, band};
+        };
+        makeTable(QStringLiteral("Contacts.DB"),
+                  {{"Call", FieldType::Alpha, 15}, {"Date", FieldType::Date, 0}, {"QSent", FieldType::Logical, 0},
+                   {"Band", FieldType::Short, 0}},
+                  {contact("k1abc", 2020, true, 20), contact("K1ABC", 2021, false, 40), contact("AA1A", 2022, false, 20),
+                   paradox::Record{std::string("W1AW"), std::monostate{}, std::monostate{}, std::monostate{}}});
+        makeTable(QStringLiteral("bands.db"), {{"Band", FieldType::Short, 0}, {"Name", FieldType::Alpha, 10}},
+                  {{std::int64_t(20), std::string("twenty")}, {std::int64_t(40), std::string("forty")}});
+        query.setObjectName(QStringLiteral("wwQuery1"));
+        query.SetDatabaseName(path(QString()));
+    }
+    QStringList column(const QString& sql, const QString& field)
+    {
+        query.Close();
+        query.SetSQL(sql.split(u'\n'));
+        query.Open();
+        QStringList out;
+        for (; !query.Eof(); query.Next())
+            out.append(query.FieldByName(field)->AsString());
+        return out;
+    }
+    TwwQuery query;
+};
+
+}  // namespace
+
+// Decided once: a blank is NULL, so no comparison with it is true; "<> True"
+// and "= False" both leave blank rows out, "is null" finds them.
+TEST_F(LocalSql, BlankComparesAsNull)
+{
+    EXPECT_EQ(column(QStringLiteral("select * from contacts.db where QSent <> True order by \"Date\""), QStringLiteral("Call")),
+              (QStringList{"K1ABC", "AA1A"}));
+    EXPECT_EQ(column(QStringLiteral("select * from contacts.db where QSent = False"), QStringLiteral("Call")).size(), 2);
+    EXPECT_EQ(column(QStringLiteral("select * from contacts.db where QSent is null"), QStringLiteral("Call")),
+              QStringList{"W1AW"});
+    EXPECT_EQ(column(QStringLiteral("select * from contacts.db where QSent = True"), QStringLiteral("Call")),
+              QStringList{"k1abc"});
+}
+
+// Decided once: text sorts by code point (BINARY): exact, upper case first,
+// equal texts together; ties keep the table's order.
+TEST_F(LocalSql, OrderByTextIsByCodePoint)
+{
+    EXPECT_EQ(column(QStringLiteral("select * from contacts.db order by call"), QStringLiteral("Call")),
+              (QStringList{"AA1A", "K1ABC", "W1AW", "k1abc"}));
+    EXPECT_EQ(column(QStringLiteral("select * from contacts.db order by call desc"), QStringLiteral("Call")),
+              (QStringList{"k1abc", "W1AW", "K1ABC", "AA1A"}));
+    EXPECT_EQ(column(QStringLiteral("select Call, Band from contacts.db order by Band, Call"), QStringLiteral("Call")),
+              (QStringList{"W1AW", "AA1A", "k1abc", "K1ABC"}));
+    EXPECT_EQ(column(QStringLiteral("select * from contacts.db order by upper(call), \"Date\" desc"), QStringLiteral("Call")),
+              (QStringList{"AA1A", "K1ABC", "k1abc", "W1AW"}));
+}
+
+TEST_F(LocalSql, SelectStarKeepsTheParadoxTypes)
+{
+    query.SQL() << QStringLiteral("select * from Contacts.db");
+    query.Open();
+    const QList<TFieldDef>& defs = query.FieldDefs();
+    ASSERT_EQ(defs.size(), 4);
+    EXPECT_EQ(defs[0].DataType, TFieldType::ftString);
+    EXPECT_EQ(defs[0].Size, 15);
+    EXPECT_EQ(defs[1].DataType, TFieldType::ftDate);
+    EXPECT_EQ(defs[2].DataType, TFieldType::ftBoolean);
+    EXPECT_EQ(defs[3].DataType, TFieldType::ftSmallint);
+    EXPECT_EQ(query.FieldByName(QStringLiteral("Date"))->AsDateTime().date(), QDate(2020, 1, 2));
+    EXPECT_TRUE(query.FieldByName(QStringLiteral("QSent"))->AsBoolean());
+    EXPECT_EQ(query.RecordCount(), 4);
+}
+
+TEST_F(LocalSql, ClassicFormsRun)
+{
+    EXPECT_EQ(column(QStringLiteral("SELECT Contacts.\"Date\" Date_2, Contacts.Call\nFROM \"Contacts.DB\" Contacts\n"
+                                    "WHERE Contacts.QSent = False ORDER BY Contacts.\"Date\""),
+                     QStringLiteral("Date_2")),
+              (QStringList{"2021-01-02", "2022-01-02"}));
+    EXPECT_EQ(query.FieldDefs()[0].DataType, TFieldType::ftDate);
+    EXPECT_EQ(column(QStringLiteral("select c.Call, b.Name from contacts.db c join bands.db b on b.Band = c.Band "
+                                    "where upper(c.Call) = 'K1ABC' order by b.Name"),
+                     QStringLiteral("Name")),
+              (QStringList{"forty", "twenty"}));
+    EXPECT_EQ(column(QStringLiteral("select substring(Call from 2 for 2) s, extract(year from \"Date\") y "
+                                    "from contacts where \"Date\" >= '2022-01-01'"),
+                     QStringLiteral("s")),
+              QStringList{"A1"});
+    EXPECT_EQ(query.FieldByName(QStringLiteral("y"))->AsInteger(), 2022);
+    EXPECT_EQ(column(QStringLiteral("select count(*) n, max(Band) m from contacts.db"), QStringLiteral("n")), QStringList{"4"});
+    EXPECT_EQ(column(QStringLiteral("select * from contacts.db a join contacts.db b on a.Call = b.Call"), QStringLiteral("Call_1")),
+              (QStringList{"k1abc", "K1ABC", "AA1A", "W1AW"}));
+}
+
+TEST_F(LocalSql, QueryIsReadOnlyAndWalksBothWays)
+{
+    query.SQL() << QStringLiteral("select Call from contacts.db order by Call");
+    query.Open();
+    query.Next();
+    query.Next();
+    query.Prior();
+    EXPECT_EQ(query.FieldByName(QStringLiteral("Call"))->AsString(), QStringLiteral("K1ABC"));
+    EXPECT_EQ(query.RecNo(), 2);
+    query.Last();
+    EXPECT_EQ(query.FieldByName(QStringLiteral("Call"))->AsString(), QStringLiteral("k1abc"));
+    query.First();
+    EXPECT_EQ(query.FieldByName(QStringLiteral("Call"))->AsString(), QStringLiteral("AA1A"));
+    EXPECT_EQ(errorOf([&] { query.Append(); }), QStringLiteral("wwQuery1: Cannot modify a read-only dataset"));
+}
+
+namespace {
+
+struct SqlFailure {
+    const char* name;
+    const char* sql;
+    const char* message;   // the front of the error's text
+};
+
+void PrintTo(const SqlFailure& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+
+const SqlFailure sqlFailures[] = {
+    {"SyntaxError", "select * frm contacts.db", "wwQuery1: Invalid SQL: near "},
+    {"MissingTable", "select * from nothere.db", "wwQuery1: Table does not exist: "},
+    {"UnknownColumn", "select nope from contacts.db", "wwQuery1: Invalid SQL: no such column: nope"},
+    {"Attach", "attach database '/tmp/x.sqlite' as x", "wwQuery1: Only reading is allowed in local SQL"},
+    {"Pragma", "pragma table_info(x)", "wwQuery1: Only reading is allowed in local SQL"},
+    {"LoadExtension", "select load_extension('/tmp/evil.so')", "wwQuery1: Only reading is allowed in local SQL"},
+    {"PathInName", "select * from \"../data/contacts.db\"", "wwQuery1: Invalid SQL: a table outside the query's database"},
+    {"OtherDatabase", "select * from \":korvel:contacts.db\"", "wwQuery1: Invalid SQL: a table outside the query's database"},
+    {"AbsolutePath", "select * from \"/etc/passwd\"", "wwQuery1: Invalid SQL: a table outside the query's database"},
+    {"SqliteSchema", "select * from sqlite_master", "wwQuery1: Table does not exist: "},
+    {"TwoStatements", "select 1; select 2", "wwQuery1: Invalid SQL: only one statement can be run"},
+    {"NoRows", "", "wwQuery1: Invalid SQL: the text holds no statement"},
+};
+
+class SqlFailures : public LocalSql, public ::testing::WithParamInterface<SqlFailure> {};
+
+}  // namespace
+
+TEST_P(SqlFailures, NameTheQuery)
+{
+    query.SQL() << QString::fromUtf8(GetParam().sql);
+    const QString message = errorOf([&] { query.Open(); });
+    EXPECT_TRUE(message.startsWith(QString::fromUtf8(GetParam().message))) << message.toStdString();
+    EXPECT_FALSE(query.Active());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, SqlFailures, ::testing::ValuesIn(sqlFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
