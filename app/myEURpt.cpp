@@ -16,6 +16,8 @@
 #include <QStyle>
 #include <QWindow>
 
+#include <utility>
+
 namespace {
 
 TTable* makeRepositoryTable(QObject* owner, const char* name, const char* tableName)
@@ -127,6 +129,7 @@ void TmyEndUserSolution::FormCreate(QObject*)
                               EndUserDatabasePath(app_.ProgramDirectory(), QLatin1Char('/')));
     euDatabase->Open();
     resize(width(), btnLaunch->y() + btnLaunch->height() + pnlStatusBar->height() + 8);
+    dockStatusBar();
 }
 
 void TmyEndUserSolution::FormActivate(QObject*)
@@ -155,10 +158,14 @@ void TmyEndUserSolution::btnLaunchClick(QObject*)
 void TmyEndUserSolution::noteFocusWindow(QWindow* window)
 {
     using TFocus = TActivationGate::TFocus;
+    const QPointer<QWindow> previous = std::exchange(lastFocusWindow_, window);
     if (window && window == windowHandle())
         return;
     if (!window) {
-        activationGate_.FocusMovedTo(TFocus::Outside);
+        // A window of the program that closes hands the focus on; only a
+        // window that stays on screen loses it to another program.
+        if (previous && previous->isVisible())
+            activationGate_.FocusMovedTo(TFocus::Outside);
         return;
     }
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -184,11 +191,27 @@ void TmyEndUserSolution::showEvent(QShowEvent* event)
     if (centred_)
         return;
     centred_ = true;
+    focusFirstInTabOrder();
     if (const QScreen* screen = this->screen()) {
         QRect frame = frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
+}
+
+void TmyEndUserSolution::focusFirstInTabOrder()
+{
+    // The focus chain is a ring; the tab order begins at btnLaunch. The first
+    // control from there that can take the focus gets it: with "Reporter"
+    // disabled at start, that is "&Close".
+    QWidget* w = btnLaunch;
+    do {
+        if (w->isEnabled() && w->isVisibleTo(this) && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+        w = w->nextInFocusChain();
+    } while (w != btnLaunch);
 }
 
 void TmyEndUserSolution::resizeEvent(QResizeEvent* event)

@@ -4,7 +4,9 @@
 
 #include "activationgate.h"
 
+#include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -14,7 +16,6 @@ class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QWindow;
 class TDatabase;
 class TField;
 class TKorvelApplication;
@@ -74,6 +75,7 @@ private:
     void openDesignedTables();
     void noteFocusWindow(QWindow* window);
     void dockStatusBar();
+    void focusFirstInTabOrder();
     template <class Handler>
     void connectClick(QPushButton* button, Handler handler);
 
@@ -81,5 +83,6 @@ private:
     std::unique_ptr<Ui::TmyEndUserSolution> ui_;
     OpenDialogRunner openDialogRunner_;
     TActivationGate activationGate_;
+    QPointer<QWindow> lastFocusWindow_;
     bool centred_ = false;
 };

@@ -1,0 +1,102 @@
+// The error box, the notice box, and exceptions that leave event handlers.
+#include "fixture.h"
+
+#include "engine/errors.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <stdexcept>
+
+namespace {
+
+TEST(MessageBoxes, ErrorBoxHasStopIconOkAndTitle)
+{
+    auto box = MakeErrorBox(QStringLiteral("Korvel"), QStringLiteral("tblItem: Table is busy."));
+    EXPECT_EQ(box->icon(), QMessageBox::Critical);
+    EXPECT_EQ(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Korvel"));
+    EXPECT_EQ(box->text(), QStringLiteral("tblItem: Table is busy."));
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(box->property(kActivationIgnored).toBool());
+}
+
+TEST(MessageBoxes, NoticeBoxIsPlainAndOwnedByNoWindow)
+{
+    auto box = MakeNoticeBox(QStringLiteral("Korvel"), QStringLiteral("BDE Alias Added"));
+    EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+    EXPECT_EQ(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Korvel"));
+    EXPECT_EQ(box->text(), QStringLiteral("BDE Alias Added"));
+    EXPECT_EQ(box->parentWidget(), nullptr);
+    EXPECT_FALSE(box->property(kActivationIgnored).toBool());
+}
+
+class ThrowingObject : public QObject {
+public:
+    explicit ThrowingObject(std::function<void()> thrower) : thrower_(std::move(thrower)) {}
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::User)
+            thrower_();
+        return QObject::event(event);
+    }
+
+private:
+    std::function<void()> thrower_;
+};
+
+using ApplicationObject = AppTest;
+
+TEST_F(ApplicationObject, ExceptionLeavingAnEventHandlerGoesToTheErrorBox)
+{
+    struct Case {
+        std::function<void()> thrower;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {[] { throw EDatabaseError(QStringLiteral("Table1: Cannot perform this operation on an open dataset")); },
+         "Table1: Cannot perform this operation on an open dataset."},
+        {[] { throw EDBEngineError(TEngineErrorKind::NotFound, QStringLiteral("Table not found: rbItem.DB")); },
+         "Table not found: rbItem.DB."},
+        {[] { throw std::runtime_error("disk full!"); }, "disk full!"},
+        {[] { throw 42; }, "Unexpected error."},
+    };
+    for (const Case& c : cases) {
+        shown.clear();
+        ThrowingObject target(c.thrower);
+        QEvent event(QEvent::User);
+        QCoreApplication::sendEvent(&target, &event);
+        ASSERT_EQ(shown.size(), 1u) << c.shown;
+        EXPECT_EQ(shown[0].Kind, QStringLiteral("error"));
+        EXPECT_EQ(shown[0].Title, app().Title());
+        EXPECT_EQ(shown[0].Text, QString::fromUtf8(c.shown));
+    }
+}
+
+TEST_F(ApplicationObject, TitleFollowsTheProgramFileName)
+{
+    EXPECT_EQ(app().Title(), QStringLiteral("app_tests"));
+}
+
+TEST_F(ApplicationObject, GuardedHandlerStopsAtTheFailingStepAndTheProgramGoesOn)
+{
+    QPushButton button;
+    int stepsDone = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&] {
+        app().Guard([&] {
+            ++stepsDone;
+            throw EDatabaseError(QStringLiteral("tbQSLLabels: Field 'Call' not found"));
+            ++stepsDone;
+        });
+    });
+    button.show();
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(stepsDone, 2);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].Text, QStringLiteral("tbQSLLabels: Field 'Call' not found."));
+}
+
+}  // namespace

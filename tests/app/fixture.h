@@ -1,0 +1,80 @@
+// A fresh engine configuration, data directory and recorded message boxes for
+// every test.
+#pragma once
+
+#include "application.h"
+#include "myEURpt.h"
+#include "prompts.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct TShownBox {
+    QString Kind;          // "error" or "notice"
+    QString Title;
+    QString Text;
+    bool WindowBuilt;      // whether the main window existed when it was shown
+};
+
+class TPromptRecorder : public TPrompts {
+public:
+    explicit TPromptRecorder(std::vector<TShownBox>& shown) : shown_(shown) {}
+    void ShowError(const QString& title, const QString& text) override;
+    void ShowNotice(const QString& title, const QString& text) override;
+
+private:
+    std::vector<TShownBox>& shown_;
+};
+
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    static TKorvelApplication& app() { return TKorvelApplication::Instance(); }
+    QString dataDir() const { return data_.path() + QLatin1Char('/'); }
+    QString configDir() const { return config_.path(); }
+    // The five repository tables, the label table and the sample log.
+    void layDataDirectory(const QString& directory);
+    void layDataDirectory() { layDataDirectory(dataDir()); }
+    void addAlias(const QString& directory);
+    // Start-up as the program runs it, with the data directory laid.
+    std::unique_ptr<TmyEndUserSolution> startUp();
+    // Shows the window and waits until it is the active window.
+    static void showAndActivate(QWidget& window);
+    // Another window of the program takes the focus, then the main window
+    // gets it back.
+    static void comeBackFromOwnWindow(QWidget& window);
+
+    std::vector<TShownBox> shown;
+
+private:
+    QTemporaryDir config_;
+    QTemporaryDir data_;
+};
+
+// Waits, inside the modal loop, until a window of the wanted kind is the active
+// modal window, then lets `answer` act on it.
+template <class Modal>
+void answerModal(std::function<void(Modal&)> answer)
+{
+    QTimer::singleShot(0, [answer] {
+        Modal* modal = nullptr;
+        const bool up = QTest::qWaitFor([&] {
+            modal = qobject_cast<Modal*>(QApplication::activeModalWidget());
+            return modal && modal->isActiveWindow();
+        });
+        if (up)
+            answer(*modal);
+        else if (QWidget* other = QApplication::activeModalWidget())
+            other->close();
+    });
+}

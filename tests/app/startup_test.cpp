@@ -1,0 +1,159 @@
+// Start-up: the alias check before the window, the repository tables, and the
+// failures that end the program before its window is shown.
+#include "fixture.h"
+
+#include "aliascheck.h"
+#include "datadir.h"
+#include "startup.h"
+
+#include "engine/database.h"
+#include "engine/table.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+QString aliasParam(const QString& param)
+{
+    const QStringList params = Session().GetAliasParams(QString::fromLatin1(kAliasName));
+    for (const QString& entry : params)
+        if (entry.startsWith(param + QLatin1Char('='), Qt::CaseInsensitive))
+            return entry.mid(param.size() + 1);
+    return {};
+}
+
+bool sameDirectory(const QString& a, const QString& b)
+{
+    return QDir(a).canonicalPath() == QDir(b).canonicalPath();
+}
+
+bool anyMainWindowShown()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<TmyEndUserSolution*>(widget) && widget->isVisible())
+            return true;
+    return false;
+}
+
+using StartUpTest = AppTest;
+
+TEST_F(StartUpTest, FirstStartAddsTheAliasOnceBeforeTheWindow)
+{
+    auto window = startUp();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Kind, QStringLiteral("notice"));
+    EXPECT_EQ(shown[0].Text, QStringLiteral("BDE Alias Added"));
+    EXPECT_EQ(shown[0].Title, app().Title());
+    EXPECT_FALSE(shown[0].WindowBuilt);
+    EXPECT_TRUE(sameDirectory(aliasParam(QStringLiteral("PATH")), dataDir()));
+    EXPECT_EQ(aliasParam(QStringLiteral("DEFAULT DRIVER")).toUpper(), QStringLiteral("PARADOX"));
+
+    showAndActivate(*window);
+    comeBackFromOwnWindow(*window);
+    auto laterStart = StartUp(app());
+    ASSERT_NE(laterStart, nullptr);
+    EXPECT_EQ(shown.size(), 1u) << "later activations and starts show no message";
+}
+
+TEST_F(StartUpTest, AnAliasThatPointsElsewhereIsLeftAsItIs)
+{
+    QTemporaryDir elsewhere;
+    layDataDirectory(elsewhere.path());
+    addAlias(elsewhere.path());
+    const QStringList before = Session().GetAliasParams(QString::fromLatin1(kAliasName));
+
+    auto window = StartUp(app());   // the program's own directory holds no tables
+    ASSERT_NE(window, nullptr);
+    showAndActivate(*window);
+    comeBackFromOwnWindow(*window);
+
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(Session().GetAliasParams(QString::fromLatin1(kAliasName)), before);
+    for (TTable* table : {window->tbJoin, window->tblField, window->tblTable, window->tblItem,
+                          window->tblFolder}) {
+        EXPECT_TRUE(table->Active()) << table->objectName().toStdString();
+        EXPECT_TRUE(sameDirectory(QFileInfo(table->FilePath()).path(), elsewhere.path()))
+            << table->FilePath().toStdString();
+    }
+}
+
+TEST_F(StartUpTest, AnAliasRemovedWhileRunningIsAddedAgainAtTheNextActivation)
+{
+    auto window = startUp();
+    ASSERT_NE(window, nullptr);
+    showAndActivate(*window);
+    shown.clear();
+
+    ASSERT_TRUE(QFile::remove(Session().ConfigFileName()));
+    ASSERT_FALSE(Session().IsAlias(QString::fromLatin1(kAliasName)));
+    comeBackFromOwnWindow(*window);
+
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Text, QStringLiteral("BDE Alias Added"));
+    EXPECT_TRUE(shown[0].WindowBuilt);
+    EXPECT_TRUE(sameDirectory(aliasParam(QStringLiteral("PATH")), dataDir()));
+}
+
+TEST_F(StartUpTest, TheRepositoryTablesAreOpenWhenTheWindowIsBuilt)
+{
+    auto window = startUp();
+    ASSERT_NE(window, nullptr);
+    struct Expected {
+        TTable* table;
+        const char* name;
+        const char* tableName;
+    };
+    const Expected tables[] = {
+        {window->tbJoin, "tbJoin", "rbJoin.DB"},       {window->tblField, "tblField", "rbField.db"},
+        {window->tblTable, "tblTable", "rbTable.db"},  {window->tblItem, "tblItem", "rbItem.DB"},
+        {window->tblFolder, "tblFolder", "rbFolder.db"},
+    };
+    for (const Expected& e : tables) {
+        EXPECT_EQ(e.table->objectName(), QString::fromLatin1(e.name));
+        EXPECT_EQ(e.table->TableName(), QString::fromLatin1(e.tableName));
+        EXPECT_EQ(e.table->DatabaseName(), QStringLiteral("korvel"));
+        EXPECT_TRUE(e.table->Active()) << e.name;
+    }
+    EXPECT_EQ(window->tblField->IndexFieldNames(), QStringLiteral("TableName;FieldName"));
+}
+
+TEST_F(StartUpTest, AnAliasThatCannotBeAddedEndsTheProgram)
+{
+    QTemporaryDir base;
+    QFile blocker(base.filePath(QStringLiteral("not-a-directory")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv("XDG_CONFIG_HOME", blocker.fileName().toUtf8());
+    layDataDirectory();
+
+    EXPECT_EQ(StartUp(app()), nullptr);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Kind, QStringLiteral("error"));
+    EXPECT_FALSE(shown[0].Text.isEmpty());
+    EXPECT_FALSE(anyMainWindowShown());
+}
+
+class MissingRepositoryTable : public AppTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MissingRepositoryTable, EndsTheProgramWithTheEngineMessage)
+{
+    layDataDirectory();
+    const QString missing = QString::fromLatin1(GetParam());
+    ASSERT_TRUE(QFile::remove(dataDir() + missing));
+
+    EXPECT_EQ(StartUp(app()), nullptr);
+    ASSERT_EQ(shown.size(), 2u);   // "BDE Alias Added", then the failure
+    EXPECT_EQ(shown[1].Kind, QStringLiteral("error"));
+    EXPECT_EQ(shown[1].Title, app().Title());
+    EXPECT_TRUE(shown[1].Text.contains(missing, Qt::CaseInsensitive)) << shown[1].Text.toStdString();
+    EXPECT_FALSE(shown[1].WindowBuilt);
+    EXPECT_FALSE(anyMainWindowShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachOfTheFive, MissingRepositoryTable,
+                         ::testing::Values("rbJoin.DB", "rbField.db", "rbTable.db", "rbItem.DB",
+                                           "rbFolder.db"));
+
+}  // namespace

@@ -1,0 +1,280 @@
+// The main window: designed controls, size after creation, focus, the data
+// path of euDatabase and the activation handler.
+#include "fixture.h"
+
+#include "aliascheck.h"
+#include "startup.h"
+
+#include "engine/database.h"
+#include "engine/errors.h"
+#include "engine/field.h"
+#include "engine/table.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+using WindowTest = AppTest;
+
+TEST_F(WindowTest, ControlsAsDesigned)
+{
+    auto window = startUp();
+    ASSERT_NE(window, nullptr);
+    struct Control {
+        const char* name;
+        const char* kind;
+        QRect geometry;
+        const char* text;
+    };
+    const Control controls[] = {
+        {"Label1", "QLabel", {14, 6, 120, 13}, "Korvel database file name"},
+        {"Edit1", "QLineEdit", {12, 22, 289, 21}, ""},
+        {"Opent", "QPushButton", {312, 21, 75, 25}, "Open Table"},
+        {"btnLaunch", "QPushButton", {400, 21, 75, 25}, "Reporter"},
+        {"BitBtn1", "QPushButton", {486, 21, 75, 25}, "&Close"},
+        {"pnlStatusBar", "QLabel", {0, 54, 577, 18}, ""},
+    };
+    for (const Control& c : controls) {
+        auto* widget = window->findChild<QWidget*>(QString::fromLatin1(c.name));
+        ASSERT_NE(widget, nullptr) << c.name;
+        EXPECT_TRUE(widget->inherits(c.kind)) << c.name;
+        EXPECT_EQ(widget->geometry(), c.geometry) << c.name;
+        const QVariant text = widget->property("text");
+        EXPECT_EQ(text.toString(), QString::fromUtf8(c.text)) << c.name;
+    }
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Korvel Reporter"));
+    EXPECT_FALSE(window->btnLaunch->isEnabled());
+    EXPECT_FALSE(window->BitBtn1->icon().isNull());
+    EXPECT_TRUE(window->Opent->icon().isNull());
+    EXPECT_EQ(window->pnlStatusBar->alignment() & (Qt::AlignLeft | Qt::AlignVCenter),
+              Qt::AlignLeft | Qt::AlignVCenter);
+    EXPECT_EQ(window->Label1->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(window->pnlStatusBar->focusPolicy(), Qt::NoFocus);
+
+    const QWidget* expectedOrder[] = {window->btnLaunch, window->BitBtn1, window->Edit1,
+                                      window->Opent, window->btnLaunch};
+    for (std::size_t i = 0; i + 1 < std::size(expectedOrder); ++i) {
+        QWidget* next = expectedOrder[i]->nextInFocusChain();
+        while (next->focusPolicy() == Qt::NoFocus)
+            next = next->nextInFocusChain();
+        EXPECT_EQ(next, expectedOrder[i + 1]) << "after " << expectedOrder[i]->objectName().toStdString();
+    }
+}
+
+TEST_F(WindowTest, IconIsABoldYellowROnATransparentGround)
+{
+    auto window = startUp();
+    ASSERT_NE(window, nullptr);
+    const QImage icon = window->windowIcon().pixmap(32, 32).toImage();
+    ASSERT_EQ(icon.size(), QSize(32, 32));
+    EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(icon.pixel(31, 31)), 0);
+    int yellow = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            if (icon.pixel(x, y) == qRgb(255, 255, 0))
+                ++yellow;
+    EXPECT_GT(yellow, 250) << "a bold letter";
+    EXPECT_EQ(icon.pixel(8, 16), qRgb(255, 255, 0)) << "the stem of the R";
+}
+
+TEST_F(WindowTest, ClientAreaAfterCreationAndStatusLineEmpty)
+{
+    auto window = startUp();
+    ASSERT_NE(window, nullptr);
+    showAndActivate(*window);
+    EXPECT_EQ(window->width(), 577);
+    EXPECT_EQ(window->height(), 72);
+    EXPECT_EQ(window->pnlStatusBar->geometry(), QRect(0, 54, 577, 18));
+    EXPECT_EQ(window->pnlStatusBar->y() - window->btnLaunch->geometry().bottom() - 1, 8);
+    EXPECT_TRUE(window->pnlStatusBar->text().isEmpty());
+    EXPECT_TRUE(window->Edit1->text().isEmpty());
+    EXPECT_TRUE(window->euDatabase->Connected());
+}
+
+TEST_F(WindowTest, StatusLineStaysDockedAtTheBottom)
+{
+    auto window = startUp();
+    ASSERT_NE(window, nullptr);
+    showAndActivate(*window);
+    window->resize(700, 300);
+    EXPECT_EQ(window->pnlStatusBar->geometry(), QRect(0, 282, 700, 18));
+}
+
+TEST_F(WindowTest, FocusStartsOnCloseAndEnterEndsTheProgram)
+{
+    auto window = startUp();
+    ASSERT_NE(window, nullptr);
+    showAndActivate(*window);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), window->BitBtn1)
+        << QApplication::focusWidget()->objectName().toStdString();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(WindowTest, ConnectionPathFromTheProgramDirectory)
+{
+    layDataDirectory();
+    addAlias(dataDir());
+    QTemporaryDir root;
+    struct Case {
+        const char* programDir;   // under root
+        const char* path;         // PATH entry of euDatabase, under root; null for none
+    };
+    const Case cases[] = {
+        {"Ham/Korvel/EndUser/", "Ham/Korvel/"},
+        {"Ham/Korvel/", nullptr},
+        {"EndUsers/Log/", ""},
+        {"A/ENDUSER/B/enduser/", "A/"},
+    };
+    for (const Case& c : cases) {
+        const QString programDir = root.path() + QLatin1Char('/') + QString::fromLatin1(c.programDir);
+        ASSERT_TRUE(QDir().mkpath(programDir));
+        app().SetProgramDirectory(programDir);
+        auto window = StartUp(app());
+        ASSERT_NE(window, nullptr) << c.programDir;
+        EXPECT_TRUE(window->euDatabase->Connected()) << c.programDir;
+        const QString expected =
+            c.path ? root.path() + QLatin1Char('/') + QString::fromLatin1(c.path) : QString();
+        EXPECT_EQ(window->euDatabase->ParamValue(QStringLiteral("PATH")), expected) << c.programDir;
+        EXPECT_EQ(QDir(window->euDatabase->Directory()).canonicalPath(),
+                  QDir(c.path ? expected : dataDir()).canonicalPath())
+            << c.programDir;
+        EXPECT_EQ(window->euDatabase->AliasName(), QStringLiteral("korvel"));
+        EXPECT_EQ(window->euDatabase->DatabaseName(), QStringLiteral("euDatabase"));
+        EXPECT_FALSE(window->euDatabase->LoginPrompt());
+    }
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(WindowTest, ConnectionFailureLeavesTheDesignedHeightAndAWorkingWindow)
+{
+    layDataDirectory();
+    addAlias(dataDir());
+    app().SetProgramDirectory(QStringLiteral("/no-such-korvel-dir/EndUser/"));
+
+    auto window = StartUp(app());
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Kind, QStringLiteral("error"));
+    EXPECT_TRUE(shown[0].WindowBuilt);
+    EXPECT_FALSE(window->euDatabase->Connected());
+    EXPECT_EQ(window->height(), 220);
+    EXPECT_EQ(window->width(), 577);
+
+    showAndActivate(*window);
+    window->SetOpenDialogRunner([&](QFileDialog&) { return dataDir() + "logSample.db"; });
+    QTest::mouseClick(window->Opent, Qt::LeftButton);
+    EXPECT_EQ(window->pnlStatusBar->text(), QStringLiteral("File Open Successful."));
+}
+
+TEST_F(WindowTest, ComingBackFromAnOwnWindowReopensFourTablesWhereTheyWere)
+{
+    auto window = startUp();
+    ASSERT_NE(window, nullptr);
+    TTable* folders = window->tblFolder;
+    for (const char* name : {"Labels", "Logs", "Contests"}) {
+        folders->Append();
+        folders->FieldByName(QStringLiteral("Name"))->SetAsString(QString::fromLatin1(name));
+        folders->FieldByName(QStringLiteral("ParentId"))->SetAsInteger(0);
+        folders->Post();
+    }
+    folders->First();
+    folders->Next();
+    showAndActivate(*window);
+    shown.clear();
+
+    for (TTable* table : {window->tblField, window->tblTable, window->tblItem, window->tbJoin})
+        table->Close();
+    comeBackFromOwnWindow(*window);
+
+    EXPECT_TRUE(window->tblField->Active());
+    EXPECT_TRUE(window->tblTable->Active());
+    EXPECT_TRUE(window->tblItem->Active());
+    EXPECT_FALSE(window->tbJoin->Active()) << "the join list is not reopened";
+    EXPECT_EQ(folders->RecNo(), 2) << "an open table stays on its record";
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(WindowTest, ATableThatFailsToReopenIsReportedAndTheNextActivationTriesAgain)
+{
+    auto window = startUp();
+    ASSERT_NE(window, nullptr);
+    showAndActivate(*window);
+    shown.clear();
+
+    window->tblField->Close();
+    window->tblItem->Close();
+    const QString fieldList = dataDir() + QStringLiteral("rbField.db");
+    ASSERT_TRUE(QFile::rename(fieldList, fieldList + QStringLiteral(".away")));
+    comeBackFromOwnWindow(*window);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Kind, QStringLiteral("error"));
+    EXPECT_FALSE(window->tblItem->Active()) << "the steps after the failing one are not done";
+
+    ASSERT_TRUE(QFile::rename(fieldList + QStringLiteral(".away"), fieldList));
+    comeBackFromOwnWindow(*window);
+    EXPECT_TRUE(window->tblField->Active());
+    EXPECT_TRUE(window->tblItem->Active());
+    EXPECT_EQ(shown.size(), 1u);
+}
+
+TEST_F(WindowTest, ComingBackFromTheFileDialogDoesNotRunTheActivationHandler)
+{
+    auto window = startUp();
+    ASSERT_NE(window, nullptr);
+    showAndActivate(*window);
+    window->tblField->Close();
+
+    bool dialogSeen = false;
+    answerModal<QFileDialog>([&](QFileDialog& dialog) {
+        dialogSeen = &dialog == window->OpenDialog1 && !window->isActiveWindow();
+        dialog.reject();
+    });
+    window->OpentClick(window->Opent);
+    ASSERT_TRUE(dialogSeen);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QApplication::processEvents();
+    EXPECT_FALSE(window->tblField->Active());
+}
+
+TEST_F(WindowTest, ComingBackFromTheErrorBoxDoesNotRunTheActivationHandler)
+{
+    auto window = startUp();
+    ASSERT_NE(window, nullptr);
+    showAndActivate(*window);
+    window->tblField->Close();
+    app().SetPrompts(std::make_unique<TMessageBoxPrompts>());
+
+    QString boxText;
+    QMessageBox::Icon boxIcon = QMessageBox::NoIcon;
+    answerModal<QMessageBox>([&](QMessageBox& box) {
+        EXPECT_FALSE(window->isActiveWindow());
+        boxText = box.text();
+        boxIcon = box.icon();
+        box.accept();
+    });
+    window->SetOpenDialogRunner([](QFileDialog&) -> std::optional<QString> {
+        throw EDatabaseError(QStringLiteral("Table1: Cannot perform this operation on an open dataset"));
+    });
+    QTest::mouseClick(window->Opent, Qt::LeftButton);
+
+    EXPECT_EQ(boxText, QStringLiteral("Table1: Cannot perform this operation on an open dataset."));
+    EXPECT_EQ(boxIcon, QMessageBox::Critical);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QApplication::processEvents();
+    EXPECT_FALSE(window->tblField->Active());
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+// The program's data directory: the five repository tables, the empty label
+// table and a sample Korvel log, as Paradox tables.
+#pragma once
+
+#include "paradox/table.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+struct TRecordField;
+
+struct TDataTable {
+    QString FileName;
+    std::vector<paradox::FieldDef> Fields;
+};
+
+// A record layout as the columns of a Paradox table.
+std::vector<paradox::FieldDef> ParadoxFields(const QList<TRecordField>& record);
+
+// rbFolder.db, rbItem.DB, rbTable.db, rbField.db, rbJoin.DB.
+std::vector<TDataTable> RepositoryTables();
+TDataTable LabelTable();     // QSLLabels.DB, the label record
+TDataTable SampleLogTable(); // logSample.db, the QSO record
+
+struct TSetUpResult {
+    QStringList Created;
+    QStringList Kept;        // existed already and were left alone
+};
+
+// Creates every table of the data directory in `directory` (which must exist).
+// An existing table is kept unless `force`, in which case it is replaced.
+TSetUpResult SetUpDataDirectory(const QString& directory, bool force);
+
+// Writes one table, replacing any table of that name in `directory`.
+void WriteTable(const QString& directory, const TDataTable& table,
+                const std::vector<paradox::Record>& records = {});
