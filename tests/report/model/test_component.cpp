@@ -1,0 +1,255 @@
+// The printable base: geometry units, services, popup menus, edit toolbar
+// defaults and draw-command filling.
+#include "report/model/band.h"
+#include "report/model/components.h"
+#include "report/model/report.h"
+
+#include "report/draw/drawcommand.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct PixelCase {
+    int ppi;
+    int pixels;
+    int micros;
+};
+
+class ScreenPixels : public ::testing::TestWithParam<PixelCase> {
+protected:
+    void TearDown() override { TppCustomComponent::setPixelsPerInch(0); }
+};
+
+TEST_P(ScreenPixels, ConvertBothWaysRounded)
+{
+    TppCustomComponent::setPixelsPerInch(GetParam().ppi);
+    TppLabel label;
+    label.setspWidth(GetParam().pixels);
+    label.setspHeight(GetParam().pixels);
+    EXPECT_EQ(label.mmWidth(), GetParam().micros);
+    EXPECT_EQ(label.spWidth(), GetParam().pixels);
+    EXPECT_EQ(label.spHeight(), GetParam().pixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(Model, ScreenPixels,
+                         ::testing::Values(PixelCase{96, 24, 6350}, PixelCase{120, 30, 6350}, PixelCase{96, 1, 265},
+                                           PixelCase{72, 100, 35278}));
+
+TEST(Geometry, ReportUnitsAreDerivedFromThousandths)
+{
+    TppReport report;
+    auto* label = new TppLabel;
+    report.EnsureBand<TppDetailBand>()->AddChild(label);
+    label->setmmLeft(25400);
+    EXPECT_DOUBLE_EQ(label->Left(), 1.0);
+    report.setUnits(ppm::utMillimeters);
+    EXPECT_DOUBLE_EQ(label->Left(), 25.4);
+    label->setTop(2.5);
+    EXPECT_EQ(label->mmTop(), 2500);
+}
+
+struct Fixture {
+    TppReport report;
+    TppLabel* label = new TppLabel;
+    Fixture()
+    {
+        label->setName("ppLabel1");
+        report.EnsureBand<TppDetailBand>()->AddChild(label);
+    }
+};
+
+TEST(Services, GeneratingReportSilencesDesignerButNotOutputReset)
+{
+    Fixture f;
+    QSignalSpy changed(&f.report, &TppReport::ComponentChanged);
+    QSignalSpy reset(&f.report, &TppReport::OutputReset);
+    QSignalSpy image(&f.report, &TppReport::DesignImageInvalidated);
+    EXPECT_FALSE(f.label->IsReportGenerating());
+
+    f.label->setCaption("a");
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(image.count(), 0);   // no design control yet
+
+    QObject control;
+    f.label->setDesignControl(&control);
+    f.label->setDesignImageStale(false);
+    f.label->RefreshDesignImage();
+    EXPECT_EQ(image.count(), 1);
+    EXPECT_TRUE(f.label->DesignImageStale());
+
+    f.report.setGenerating(true);
+    EXPECT_TRUE(f.label->IsReportGenerating());
+    f.label->NotifyDesigner();
+    f.label->RefreshDesignImage();
+    f.label->ResetReportOutput();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(image.count(), 1);
+    EXPECT_EQ(reset.count(), 2);
+
+    f.report.setLoading(true);
+    f.label->ResetReportOutput();
+    EXPECT_EQ(reset.count(), 2);
+}
+
+TEST(Services, ElementInNoBandHasNoReport)
+{
+    TppLabel label;
+    EXPECT_FALSE(label.IsReportGenerating());
+    label.NotifyDesigner();
+    label.ResetReportOutput();
+    label.RefreshDesignImage();
+    EXPECT_EQ(label.Report(), nullptr);
+}
+
+TEST(PopupMenu, PlatformItemsSharedPerClassAndBoundPerElement)
+{
+    Fixture f;
+    auto* other = new TppLabel;
+    f.report.FindBand<TppDetailBand>()->AddChild(other);
+    other->setVisible(false);
+
+    TppPopupMenu* menu = f.report.PopupMenuFor(f.label);
+    EXPECT_EQ(menu->ItemNames(), QStringList({"BringToFront", "SendToBack", "mniLine1", "Position", "Visible"}));
+    TppPopupMenuItem* visible = menu->FindItem("Visible");
+    ASSERT_TRUE(visible);
+    EXPECT_TRUE(visible->Checkable);
+    EXPECT_TRUE(visible->Checked);
+
+    EXPECT_EQ(f.report.PopupMenuFor(other), menu);
+    EXPECT_FALSE(visible->Checked);
+    visible->OnClick();
+    EXPECT_TRUE(other->Visible());
+    EXPECT_TRUE(f.label->Visible());
+
+    menu->FindItem("SendToBack")->OnClick();
+    EXPECT_EQ(f.report.FindBand<TppDetailBand>()->Children().first(), other);
+}
+
+TEST(PopupMenu, AddPopupItemOrdersByGroupThenNameAndSkipsDuplicates)
+{
+    TppPopupMenu menu;
+    AddPopupItem(menu, 30, "Transparent", {}, 246);
+    AddPopupItem(menu, 10, "Zeta", "Zeta", 0);
+    AddPopupItem(menu, 30, "Checked", "Checked", 0);
+    AddPopupItem(menu, 30, "ReprintOnOverFlow", {}, 238);
+    TppPopupMenuItem* first = AddPopupItem(menu, 30, "Checked", "Other", 0);
+    EXPECT_EQ(first->Caption, "Checked");
+    EXPECT_EQ(menu.ItemNames(), QStringList({"Zeta", "Checked", "ReprintOnOverFlow", "Transparent"}));
+    EXPECT_EQ(menu.FindItem("Transparent")->Caption, "Transparent");
+    EXPECT_EQ(menu.FindItem("Transparent")->Tag, 246);
+    EXPECT_EQ(menu.FindItem("ReprintOnOverFlow")->Caption, "ReprintOnOverFlow");
+    EXPECT_TRUE(menu.RemoveItem("Checked"));
+    EXPECT_FALSE(menu.RemoveItem("Checked"));
+    EXPECT_EQ(menu.FindItem("Checked"), nullptr);
+}
+
+TEST(EditToolbar, DataAwareElementsEditTheirField)
+{
+    TppDBText text;
+    EXPECT_TRUE(text.UsesDataField());
+    EXPECT_EQ(text.DefaultPropName(), "DataField");
+    EXPECT_EQ(text.DefaultPropEditType(), ppEditType::DataField);
+    TppLabel label;
+    EXPECT_FALSE(label.UsesDataField());
+    EXPECT_EQ(label.DefaultPropName(), "Caption");
+    TppShape shape;
+    EXPECT_EQ(shape.DefaultPropName(), "");
+    QStringList values{"x"};
+    shape.ListDefaultPropValues(values);
+    EXPECT_TRUE(values.isEmpty());
+}
+
+TEST(DrawCommands, TextLineAndShapeFilledFromTheElement)
+{
+    Fixture f;
+    f.label->setCaption("Contacts");
+    f.label->setTag(42);
+    f.label->setTransparent(true);
+    f.label->setTextAlignment(pp::taRightJustified);
+    f.label->Font()->setName("TIMES NEW ROMAN");
+    f.label->setPrintRect({1000, 2000, 5000, 2600});
+    ASSERT_EQ(f.label->DrawCommandClass(), &TppDrawText::staticMetaObject);
+    std::unique_ptr<TppDrawCommand> command(createDrawCommand(f.label->DrawCommandClass()));
+    f.label->FillDrawCommand(*command);
+    auto* text = qobject_cast<TppDrawText*>(command.get());
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->rect(), QRect(1000, 2000, 4000, 600));
+    EXPECT_EQ(text->Text(), "Contacts");
+    EXPECT_EQ(text->Tag(), 42);
+    EXPECT_EQ(text->Band(), f.report.FindBand<TppDetailBand>());
+    EXPECT_TRUE(text->Transparent());
+    EXPECT_EQ(text->TextAlignment(), pp::taRightJustified);
+    EXPECT_EQ(text->Font()->Name(), "TIMES NEW ROMAN");
+
+    auto* line = new TppLine;
+    f.report.FindBand<TppDetailBand>()->AddChild(line);
+    line->setWeight(1.5);
+    line->Pen()->setColor(Qt::gray);
+    std::unique_ptr<TppDrawCommand> lineCommand(createDrawCommand(line->DrawCommandClass()));
+    line->FillDrawCommand(*lineCommand);
+    auto* drawLine = qobject_cast<TppDrawLine*>(lineCommand.get());
+    ASSERT_TRUE(drawLine);
+    EXPECT_EQ(drawLine->Weight(), 1.5);
+    EXPECT_EQ(drawLine->Pen()->Color(), QColor(Qt::gray));
+
+    // A command of another class gets only the platform's part.
+    TppDrawCommand plain;
+    f.label->FillDrawCommand(plain);
+    EXPECT_EQ(plain.Tag(), 42);
+}
+
+TEST(SystemVariables, TextsForThePage)
+{
+    TppSystemVariable var;
+    TppSystemValues values;
+    values.PageNo = 3;
+    values.PageCount = 7;
+    values.PrintDateTime = QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9));
+    var.setVarType(ppm::vtPageNoDesc);
+    EXPECT_EQ(var.TextFor(values), "Page 3");
+    var.setVarType(ppm::vtPageNo);
+    EXPECT_EQ(var.TextFor(values), "3");
+    var.setVarType(ppm::vtPageSetDesc);
+    EXPECT_EQ(var.TextFor(values), "Page 3 of 7");
+    var.setVarType(ppm::vtPrintDateTime);
+    const QLocale locale;
+    EXPECT_EQ(var.TextFor(values), locale.toString(values.PrintDateTime.date(), QLocale::ShortFormat) + " " +
+                                       locale.toString(values.PrintDateTime.time(), QLocale::LongFormat));
+}
+
+TEST(DesignImage, PaintsOnlyWithADesignControl)
+{
+    int argc = 1;
+    char name[] = "model-tests";
+    char* argv[] = {name, nullptr};
+    QGuiApplication app(argc, argv);
+    TppCustomComponent::setPixelsPerInch(96);
+    Fixture f;
+    f.label->setspWidth(20);
+    f.label->setspHeight(10);
+    f.label->setColor(Qt::red);
+    QImage image(20, 10, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        f.label->PaintDesignImage(p);
+    }
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::white));
+    QObject control;
+    f.label->setDesignControl(&control);
+    {
+        QPainter p(&image);
+        f.label->PaintDesignImage(p);
+    }
+    EXPECT_EQ(image.pixelColor(19, 9), QColor(Qt::red));
+    TppCustomComponent::setPixelsPerInch(0);
+}
+
+}  // namespace
