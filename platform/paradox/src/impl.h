@@ -51,6 +51,7 @@ struct Table::Impl {
     std::uint32_t recordTotal = 0;
     std::int64_t autoInc = 0;
     bool mbChanged = false;
+    bool changing = false;   // an operation is under way (see beginChange)
     bool mbScanned = false;
     std::uint64_t mbLastSub = 0;
 
@@ -74,6 +75,11 @@ struct Table::Impl {
     void freeBlock(std::uint16_t n);
     void writeLink(std::uint16_t block, int field, std::uint16_t value);
     void writeHeader();
+    void beginChange();
+    bool interrupted() const;   // a change of ours was cut off
+    static constexpr int kModifiedFlag = 0x14;   // "rebuild required" to the engine
+    static constexpr int kWriterMark = 0x2F;     // unused byte: says the flag is ours
+    static constexpr std::uint8_t kWriterMarkValue = 0x4B;
     std::size_t chainIndex(RecordId id) const;
     void replaceBlock(std::size_t i, const std::vector<std::uint8_t>& records, int count);
     detail::Source& writableBlobFile();   // creates a missing .MB

@@ -60,7 +60,18 @@ Table Table::open(const std::filesystem::path& dbFile, OpenMode mode) {
     impl->path = dbFile;
     impl->mode = mode;
     impl->load(std::move(src));
-    if (write) impl->prepareWrite();
+    if (write) {
+        impl->prepareWrite();
+    } else if (impl->interrupted()) {
+        // A writer of ours was stopped mid-change: put the header right when
+        // no other writer holds the table, then read the repaired header.
+        try {
+            (void)open(dbFile, OpenMode::ReadWrite);
+            impl->load(Source::openFile(dbFile, false));
+        } catch (const Error& e) {
+            if (e.kind() != ErrorKind::Locked && e.kind() != ErrorKind::PermissionDenied) throw;
+        }
+    }
     return Table(std::move(impl));
 }
 

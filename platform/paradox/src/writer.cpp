@@ -77,7 +77,8 @@ void Table::Impl::prepareWrite() {
     autoInc = h.info.autoIncValue;
     // A count that disagrees with the chain means a change was cut off before
     // its header was written: take the highest autoincrement value in use.
-    if (recordTotal != h.info.recordCount) {
+    const bool repair = interrupted() || recordTotal != h.info.recordCount;
+    if (repair) {
         for (std::size_t f = 0; f < h.fields.size(); ++f) {
             if (h.fields[f].type != FieldType::AutoInc) continue;
             Block b;
@@ -89,6 +90,7 @@ void Table::Impl::prepareWrite() {
                 }
             }
         }
+        if (interrupted()) writeHeader();
     }
 }
 
@@ -125,8 +127,22 @@ void Table::Impl::freeBlock(std::uint16_t n) {
     freeBlocks.insert(freeBlocks.begin(), n);
 }
 
+bool Table::Impl::interrupted() const {
+    return header.raw[kModifiedFlag] != 0 && header.raw[kWriterMark] == kWriterMarkValue;
+}
+
+// Flags the header before an operation touches any block. An operation cut
+// off after its commit leaves the flag behind, and the next open puts the
+// header right (record count, blocks, autoincrement value).
+void Table::Impl::beginChange() {
+    changing = true;
+    writeHeader();
+}
+
 void Table::Impl::writeHeader() {
     std::uint8_t* p = header.raw.data();
+    p[kModifiedFlag] = changing ? 1 : 0;
+    p[kWriterMark] = changing ? kWriterMarkValue : 0;
     put32(p + 0x06, recordTotal);
     put16(p + 0x0A, static_cast<std::uint16_t>(chain.size()));
     put16(p + 0x0C, static_cast<std::uint16_t>(fileBlocks));
@@ -206,6 +222,7 @@ void Table::appendAll(const std::vector<Record>& records) {
         t.mb->sync();
         t.mbChanged = false;
     }
+    t.beginChange();
     const std::size_t total = records.size();
     std::size_t done = 0;
     std::vector<ChainEntry> added;
@@ -255,6 +272,7 @@ void Table::appendAll(const std::vector<Record>& records) {
     }
     t.chain.insert(t.chain.end(), added.begin(), added.end());
     t.recordTotal += static_cast<std::uint32_t>(total);
+    t.changing = false;
     t.writeHeader();
 }
 
@@ -305,7 +323,9 @@ void Table::update(RecordId id, const Record& values) {
     std::vector<std::uint8_t> rec;
     t.encodeAndStoreBlobs(values, b.record(id.slot, rs), rec);
     std::memcpy(records.data() + static_cast<std::size_t>(id.slot) * rs, rec.data(), rec.size());
+    t.beginChange();
     t.replaceBlock(i, records, b.count);
+    t.changing = false;
     t.writeHeader();
 }
 
@@ -318,8 +338,10 @@ void Table::remove(RecordId id) {
     const int rs = t.recordSize();
     std::vector<std::uint8_t> records(b.bytes.begin() + 6, b.bytes.end());
     records.erase(records.begin() + static_cast<long>(id.slot) * rs, records.begin() + static_cast<long>(id.slot + 1) * rs);
+    t.beginChange();
     --t.recordTotal;
     t.replaceBlock(i, records, b.count - 1);
+    t.changing = false;
     t.writeHeader();
 }
 

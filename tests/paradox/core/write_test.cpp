@@ -199,3 +199,30 @@ TEST(Write, CreateReplacesAnOldFamily) {
     Table::create(dir / "OLD.DB", {{"Only", FieldType::Long, 0}});
     EXPECT_EQ(familyFiles(dir / "OLD.DB"), (std::vector<std::filesystem::path>{dir / "OLD.DB"}));
 }
+
+TEST(Write, AnInterruptedChangeIsPutRightOnTheNextOpen) {
+    fixtures::TempDir dir;
+    {
+        auto t = Table::create(dir / "I.DB", {{"Id", FieldType::AutoInc, 0}});
+        for (int i = 0; i < 3; ++i) t.append({{}});
+    }
+    // The state a writer stopped after its commit leaves: flag set, header behind.
+    std::string db = readFile(dir / "I.DB");
+    fixtures::put16(db, 0x06, 2);
+    fixtures::put16(db, 0x49, 2);
+    db[0x14] = 1;
+    db[0x2F] = 0x4B;
+    fixtures::writeFile(dir / "I.DB", db);
+    const auto t = Table::open(dir / "I.DB");
+    EXPECT_EQ(t.info().recordCount, 3u);
+    EXPECT_EQ(t.info().autoIncValue, 3);
+    const std::string repaired = readFile(dir / "I.DB");
+    EXPECT_EQ(repaired[0x14], 0);
+    EXPECT_EQ(get32(repaired, 0x06), 3u);
+    // An engine's own "rebuild required" flag is left alone: we do not write on reading.
+    std::string engine = repaired;
+    engine[0x14] = 1;
+    fixtures::writeFile(dir / "I.DB", engine);
+    Table::open(dir / "I.DB");
+    EXPECT_EQ(readFile(dir / "I.DB")[0x14], 1);
+}
