@@ -1,3 +1,4 @@
+#include "report/devices/pdfdevice.h"
 #include "report/devices/previewwindow.h"
 #include "report/generator/pagegenerator.h"
 #include "report/generator/print.h"
@@ -7,7 +8,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QApplication>
+#include <QPrintDialog>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +69,69 @@ TEST(Print, DeviceTypePdfNeedsAFileAndUnknownDevicesAreRefused)
     r.report.setDeviceType("PDF");
     report::print(r.report, nullptr, dir.filePath("out.pdf"));
     EXPECT_EQ(pdftest::pageCount(dir.filePath("out.pdf")), 1);
+}
+
+// Counts the generator's pages that are alive at once while a device prints.
+class Watched : public TppPageSource {
+public:
+    explicit Watched(TppReport& report) : m_generator(report) {}
+    TppPageSetup setup() const override { return m_generator.setup(); }
+    std::unique_ptr<TppPage> nextPage() override
+    {
+        auto page = m_generator.nextPage();
+        if (page) {
+            QObject::connect(page.get(), &QObject::destroyed, [this] { --alive; });
+            mostAlive = std::max(mostAlive, ++alive);
+        }
+        return page;
+    }
+    int alive = 0;
+    int mostAlive = 0;
+
+private:
+    TppPageGenerator m_generator;
+};
+
+TEST(PrintToPdf, StreamsOnePageAtATime)
+{
+    QTemporaryDir dir;
+    Report r(300);
+    Watched source(r.report);
+    EXPECT_EQ(TppPdfDevice(dir.filePath("stream.pdf")).print(source), 9);
+    EXPECT_EQ(source.mostAlive, 1);
+}
+
+TEST(Print, ScreenShowsThePreviewUntilItIsClosed)
+{
+    Report r(100);
+    r.report.setDeviceType("Screen");
+    int shownPages = -1;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* preview = qobject_cast<TppPreviewWindow*>(w); preview != nullptr && preview->isVisible()) {
+                shownPages = preview->pageCount();
+                preview->close();
+            }
+        }
+    });
+    report::print(r.report);
+    EXPECT_EQ(shownPages, 3);
+}
+
+TEST(Print, PrinterAsksThePrintDialogFirst)
+{
+    Report r(10);
+    r.report.setDeviceType("Printer");
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+            asked = true;
+            dialog->reject();
+        }
+    });
+    EXPECT_EQ(report::printToPrinter(r.report), 0);
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(r.report.Generating());
 }
 
 }  // namespace
