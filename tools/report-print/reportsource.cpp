@@ -1,0 +1,86 @@
+#include "reportsource.h"
+
+#include "report/model/errors.h"
+#include "report/model/pipeline.h"
+#include "report/model/report.h"
+
+#include "engine/engine.h"
+
+#include <QFile>
+
+namespace reportprint {
+namespace {
+
+constexpr int kReportItem = 1;
+constexpr int kRecycleBin = -2;
+
+bool hasField(const TppDataPipeline& pipeline, const QString& field)
+{
+    return pipeline.FieldNames().contains(field, Qt::CaseInsensitive);
+}
+
+// Whether the current record is the report looked for.
+bool isWanted(const TppDataPipeline& items, const QString& name, bool typed, bool foldered)
+{
+    if (items.GetFieldAsString(QStringLiteral("Name")).compare(name, Qt::CaseInsensitive) != 0)
+        return false;
+    if (typed && items.GetFieldValue(QStringLiteral("ItemType")).toInt() != kReportItem)
+        return false;
+    if (foldered) {
+        const QVariant folder = items.GetFieldValue(QStringLiteral("FolderId"));
+        if (folder.isValid() && !folder.isNull() && folder.toInt() == kRecycleBin)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void loadTemplateFile(TppReport& report, const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EReportError(QStringLiteral("cannot read template file '%1': %2").arg(fileName, file.errorString()));
+    report.LoadFromBytes(file.readAll());
+}
+
+void loadStoredItem(TppReport& report, const QString& alias, const QString& name)
+{
+    if (!Session().IsAlias(alias))
+        throw EReportError(QStringLiteral("alias '%1' does not exist").arg(alias));
+
+    TTable table;
+    table.SetDatabaseName(alias);
+    table.SetTableName(QStringLiteral("rbItem.DB"));
+    table.SetReadOnly(true);
+    TDataSource source;
+    source.SetDataSet(&table);
+    TppBDEPipeline items;
+    items.setName(QStringLiteral("plItem"));
+    items.setDataSource(&source);
+    items.Open();
+
+    for (const QString& field : {QStringLiteral("Name"), QStringLiteral("Template")})
+        if (!hasField(items, field))
+            throw EReportError(QStringLiteral("%1 has no field '%2'").arg(table.FilePath(), field));
+    const ppm::TppDataType type = items.GetFieldDataType(QStringLiteral("Template"));
+    if (type != ppm::dtMemo && type != ppm::dtBLOB)
+        throw EReportError(QStringLiteral("%1: field 'Template' is not a memo or blob field").arg(table.FilePath()));
+
+    const bool typed = hasField(items, QStringLiteral("ItemType"));
+    const bool foldered = hasField(items, QStringLiteral("FolderId"));
+    for (items.First(); !items.Eof(); items.Next()) {
+        if (!isWanted(items, name, typed, foldered))
+            continue;
+        const QVariant value = items.GetFieldValue(QStringLiteral("Template"));
+        const QByteArray data =
+            value.typeId() == QMetaType::QString ? value.toString().toUtf8() : value.toByteArray();
+        if (data.isEmpty())
+            throw EReportError(QStringLiteral("report '%1' has an empty template").arg(name));
+        report.LoadFromBytes(data);
+        return;
+    }
+    throw EReportError(QStringLiteral("no report named '%1' in %2").arg(name, table.FilePath()));
+}
+
+}  // namespace reportprint
