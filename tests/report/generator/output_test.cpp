@@ -6,6 +6,8 @@
 #include "pdftext.h"
 #include "testreport.h"
 
+#include "report/model/errors.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QApplication>
@@ -131,6 +133,47 @@ TEST(Print, PrinterAsksThePrintDialogFirst)
     });
     EXPECT_EQ(report::printToPrinter(r.report), 0);
     EXPECT_TRUE(asked);
+    EXPECT_FALSE(r.report.Generating());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace fixture;
+
+class FailingPipeline : public ListPipeline {
+public:
+    FailingPipeline() : ListPipeline(200) {}
+    void Next() override
+    {
+        ListPipeline::Next();
+        if (++m_moves == 120)
+            throw EDataError("Contacts: the table was locked");
+    }
+
+private:
+    int m_moves = 0;
+};
+
+TEST(PrintToPdf, FailureHalfWayLeavesTheOldFileAndNoPartialOne)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("log.pdf");
+    {
+        QFile old(pdf);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old contents");
+    }
+    Report r(0);
+    FailingPipeline failing;
+    r.report.setDataPipeline(&failing);
+    r.callsign->setDataPipeline(&failing);
+    EXPECT_THROW(report::printToPdf(r.report, pdf), EDataError);
+    QFile old(pdf);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("old contents"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"log.pdf"});
     EXPECT_FALSE(r.report.Generating());
 }
 

@@ -2,6 +2,8 @@
 
 #include "testreport.h"
 
+#include "report/model/errors.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -174,6 +176,67 @@ TEST(Pagination, PagesCarryTheReportsPaper)
     EXPECT_EQ(page->setup().DocumentName, "Log book");
     EXPECT_EQ(generator.nextPage(), nullptr);
     EXPECT_EQ(generator.pageCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace fixture;
+
+TEST(Pagination, ColumnHeaderAndFooterPrintInEveryColumnAroundItsDetails)
+{
+    Report r(40);
+    auto* columnHeader = r.report.FindBand<TppColumnHeaderBand>();
+    columnHeader->setmmHeight(5000);
+    auto* columnFooter = r.report.FindBand<TppColumnFooterBand>();
+    columnFooter->setmmHeight(4000);
+    for (auto [band, name] : {std::pair<TppBand*, const char*>{columnHeader, "ppColHead"}, {columnFooter, "ppColFoot"}}) {
+        auto* label = new TppLabel;
+        label->setName(name);
+        label->setCaption(name);
+        label->setmmLeft(500);
+        label->setmmTop(200);
+        label->setmmWidth(20000);
+        label->setmmHeight(3000);
+        band->AddChild(label);
+    }
+    const TppPageList pages = generate(r.report);
+    const int top = kMargin + kTitleHeight + kHeaderHeight;
+    const int perColumn = (kFooterTop - 4000 - top - 5000) / kDetailHeight;
+    const auto heads = commandsOf(*pages.page(0), "ppColHead");
+    const auto feet = commandsOf(*pages.page(0), "ppColFoot");
+    ASSERT_EQ(heads.size(), 2);
+    ASSERT_EQ(feet.size(), 2);
+    EXPECT_EQ(heads[1]->Left(), kColumn2 + 500);
+    EXPECT_EQ(heads[0]->Top(), top + 200);
+    EXPECT_EQ(feet[0]->Top(), kFooterTop - 4000 + 200);
+    const auto details = commandsOf(*pages.page(0), "ppDBText1");
+    ASSERT_EQ(details.size(), 2 * perColumn);
+    EXPECT_EQ(details[0]->Top(), top + 5000 + 529);
+    EXPECT_LE(details[perColumn - 1]->Top() - 529 + kDetailHeight, kFooterTop - 4000);
+}
+
+// A pipeline whose data cannot be opened.
+class BrokenPipeline : public ListPipeline {
+public:
+    BrokenPipeline() : ListPipeline(5) {}
+    void Open() override { throw EDataError("Contacts: database \"Harwick\" not found"); }
+};
+
+TEST(Generation, DataThatCannotBeOpenedIsAClearErrorAndStopsTheRun)
+{
+    Report r(5);
+    BrokenPipeline broken;
+    r.report.setDataPipeline(&broken);
+    TppPageGenerator generator(r.report);
+    try {
+        generator.nextPage();
+        FAIL() << "no error";
+    } catch (const EDataError& e) {
+        EXPECT_NE(std::string(e.what()).find("Harwick"), std::string::npos);
+    }
+    EXPECT_FALSE(r.report.Generating());
 }
 
 }  // namespace

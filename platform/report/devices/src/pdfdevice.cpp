@@ -4,6 +4,7 @@
 #include "report/devices/pagestream.h"
 
 #include <QDir>
+#include <QSaveFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
@@ -23,24 +24,36 @@ int TppPdfDevice::printPages(const TppPageSetup& setup, const std::function<cons
     if (m_fileName.isEmpty() || !info.absoluteDir().exists())
         throw report::DeviceError("Cannot write the PDF file \"" + m_fileName.toStdString() + "\": no such folder");
 
-    QPdfWriter writer(m_fileName);
-    writer.setResolution(kPdfResolution);
-    writer.setCreator(QStringLiteral("Korvel Reporter"));
-    writer.setTitle(m_title.isEmpty() ? setup.DocumentName : m_title);
+    // Written beside the target and put in its place only when complete, so
+    // that a failed print leaves no half-written document and no lost one.
+    const std::string cannotWrite = "Cannot write the PDF file \"" + m_fileName.toStdString() + "\"";
+    QSaveFile file(m_fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw report::DeviceError(cannotWrite + ": " + file.errorString().toStdString());
 
     int pages = 0;
     try {
+        QPdfWriter writer(&file);
+        writer.setResolution(kPdfResolution);
+        writer.setCreator(QStringLiteral("Korvel Reporter"));
+        writer.setTitle(m_title.isEmpty() ? setup.DocumentName : m_title);
         pages = report::renderPages(writer, next);
         if (pages == 0) {
             // A PDF needs a page: an empty report gives one blank sheet.
             writer.setPageLayout(report::pageLayout(setup));
             QPainter painter;
             if (!painter.begin(&writer))
-                throw report::DeviceError("");
+                throw report::DeviceError(cannotWrite);
         }
     } catch (const report::DeviceError&) {
-        throw report::DeviceError("Cannot write the PDF file \"" + m_fileName.toStdString() + "\"");
+        file.cancelWriting();
+        throw report::DeviceError(cannotWrite);
+    } catch (...) {
+        file.cancelWriting();
+        throw;
     }
+    if (!file.commit())
+        throw report::DeviceError(cannotWrite + ": " + file.errorString().toStdString());
     return pages;
 }
 

@@ -221,20 +221,29 @@ void TppPageGenerator::Run::layOut(TppPage* page)
 
 std::unique_ptr<TppPage> TppPageGenerator::Run::next()
 {
-    if (!m_started)
-        start();
-    if (m_finished) {
-        stop();
+    if (m_stopped)
         return nullptr;
-    }
-    auto page = std::make_unique<TppPage>();
-    layOut(page.get());
-    if (m_finished) {
-        if (m_pageCount == 0)
-            m_pageCount = m_pageNo;
+    try {
+        if (!m_started)
+            start();
+        if (m_finished) {
+            stop();
+            return nullptr;
+        }
+        auto page = std::make_unique<TppPage>();
+        layOut(page.get());
+        if (m_finished) {
+            if (m_pageCount == 0)
+                m_pageCount = m_pageNo;
+            stop();
+        }
+        return page;
+    } catch (...) {
+        // A failed run is over: the report is no longer generating.
+        m_started = true;
         stop();
+        throw;
     }
-    return page;
 }
 
 TppPageGenerator::TppPageGenerator(TppReport& report) : m_run(std::make_unique<Run>(report)) {}
