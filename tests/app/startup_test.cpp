@@ -156,4 +156,32 @@ INSTANTIATE_TEST_SUITE_P(EachOfTheFive, MissingRepositoryTable,
                          ::testing::Values("rbJoin.DB", "rbField.db", "rbTable.db", "rbItem.DB",
                                            "rbFolder.db"));
 
+struct MissingPair {
+    const char* first;
+    const char* second;
+    const char* reported;   // the one that opens first while the window is built
+};
+
+class TwoMissingRepositoryTables : public AppTest, public ::testing::WithParamInterface<MissingPair> {};
+
+// The report object's look-up opens the item table first; then the tables
+// open in the order tbJoin, tblField, tblTable, tblItem, tblFolder.
+TEST_P(TwoMissingRepositoryTables, TheFirstToOpenIsReported)
+{
+    layDataDirectory();
+    ASSERT_TRUE(QFile::remove(dataDir() + QString::fromLatin1(GetParam().first)));
+    ASSERT_TRUE(QFile::remove(dataDir() + QString::fromLatin1(GetParam().second)));
+
+    EXPECT_EQ(StartUp(app()), nullptr);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(shown[1].Text.contains(QString::fromLatin1(GetParam().reported), Qt::CaseInsensitive))
+        << shown[1].Text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(OpeningOrder, TwoMissingRepositoryTables,
+                         ::testing::Values(MissingPair{"rbFolder.db", "rbJoin.DB", "rbJoin.DB"},
+                                           MissingPair{"rbJoin.DB", "rbItem.DB", "rbItem.DB"},
+                                           MissingPair{"rbTable.db", "rbField.db", "rbField.db"},
+                                           MissingPair{"rbFolder.db", "rbTable.db", "rbTable.db"}));
+
 }  // namespace
