@@ -187,3 +187,77 @@ TEST(Renderer, TextIsCutAtTheSidesOfItsBoxUnlessAutoSized)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Renderer, ShapesAndStretchedImagesFillTheirBoxes)
+{
+    TppPage page;
+    TppPageSetup setup;
+    setup.mmPaperWidth = 100000;
+    setup.mmPaperHeight = 50000;
+    page.setSetup(setup);
+
+    auto* box = page.add<TppDrawShape>();
+    box->setRect({10000, 10000, 20000, 10000});
+    box->Brush()->setColor(kMaroon);
+    box->Pen()->setStyle(pp::psClear);
+
+    auto* circle = page.add<TppDrawShape>();
+    circle->setShapeType(pp::stCircle);
+    circle->setRect({40000, 10000, 30000, 20000});  // a circle of the smaller side, centred
+    circle->Brush()->setColor(kGreen);
+    circle->Pen()->setStyle(pp::psClear);
+
+    QImage blue(2, 2, QImage::Format_RGB32);
+    blue.fill(kNavy);
+    auto* image = page.add<TppDrawImage>();
+    image->setRect({75000, 10000, 20000, 30000});
+    image->setPicture(blue);
+    image->setStretch(true);
+
+    const double dpi = 254;  // 10 pixels to the millimetre
+    const QImage out = render(page, dpi);
+    const QRect red = inkBox(out, kMaroon);
+    EXPECT_NEAR(red.left(), 100, 1);
+    EXPECT_NEAR(red.width(), 200, 1);
+    EXPECT_NEAR(red.height(), 100, 1);
+    const QRect green = inkBox(out, kGreen);
+    EXPECT_NEAR(green.width(), 200, 2);
+    EXPECT_NEAR(green.height(), 200, 2);
+    EXPECT_NEAR(green.center().x(), 550, 2);
+    const QRect navy = inkBox(out, kNavy);
+    EXPECT_NEAR(navy.left(), 750, 1);
+    EXPECT_NEAR(navy.width(), 200, 1);
+    EXPECT_NEAR(navy.height(), 300, 1);
+}
+
+TEST(Renderer, DoubleLineIsTwoStrokesOfItsWeight)
+{
+    TppPage page;
+    TppPageSetup setup;
+    setup.mmPaperWidth = 50000;
+    setup.mmPaperHeight = 20000;
+    page.setSetup(setup);
+    auto* line = page.add<TppDrawLine>();
+    line->setRect({5000, 5000, 40000, 5000});
+    line->setStyle(pp::lsDouble);
+    line->setPosition(pp::lpBottom);
+    line->setWeight(2);
+    line->Pen()->setColor(kNavy);
+
+    const double dpi = 360;  // a point is 5 pixels
+    const QImage out = render(page, dpi);
+    const int x = qRound(25000 * dpi / 25400);
+    QList<int> rows;
+    for (int y = 0; y < out.height(); ++y) {
+        if (QColor(out.pixel(x, y)) == kNavy)
+            rows << y;
+    }
+    ASSERT_EQ(rows.size(), 20);  // two strokes of 10 pixels
+    const int bottom = qRound(10000 * dpi / 25400);
+    EXPECT_NEAR(rows.last(), bottom - 1, 1);
+    EXPECT_NEAR(rows.first(), bottom - 30, 1);  // a gap of one stroke between
+}
+
+}  // namespace
