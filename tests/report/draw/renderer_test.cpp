@@ -10,14 +10,21 @@ const QColor kNavy(0, 0, 128);
 const QColor kMaroon(128, 0, 0);
 const QColor kGreen(0, 128, 0);
 
-// Paper of 100 by 60 mm.
-std::unique_ptr<TppPage> samplePage()
+// An empty page of the given paper size.
+std::unique_ptr<TppPage> blankPage(int width, int height)
 {
     auto page = std::make_unique<TppPage>();
     TppPageSetup setup;
-    setup.mmPaperWidth = 100000;
-    setup.mmPaperHeight = 60000;
+    setup.mmPaperWidth = width;
+    setup.mmPaperHeight = height;
     page->setSetup(setup);
+    return page;
+}
+
+// Paper of 100 by 60 mm.
+std::unique_ptr<TppPage> samplePage()
+{
+    auto page = blankPage(100000, 60000);
 
     auto* line = page->add<TppDrawLine>();
     line->setRect({10000, 5000, 80000, 3969});
@@ -123,11 +130,8 @@ TEST(Renderer, TextSitsInItsBoxAndRightAlignmentEndsAtTheRightEdge)
 
 TEST(Renderer, OpaqueTextFillsItsBackgroundAndSymbolTextDraws)
 {
-    TppPage page;
-    TppPageSetup setup;
-    setup.mmPaperWidth = 20000;
-    setup.mmPaperHeight = 20000;
-    page.setSetup(setup);
+    const auto owned = blankPage(20000, 20000);
+    TppPage& page = *owned;
     auto* box = page.add<TppDrawText>();
     box->setRect({2000, 2000, 6350, 6350});
     box->setColor(QColor(255, 255, 0));
@@ -155,11 +159,8 @@ namespace {
 TEST(Renderer, TextIsCutAtTheSidesOfItsBoxUnlessAutoSized)
 {
     for (const bool autoSize : {false, true}) {
-        TppPage page;
-        TppPageSetup setup;
-        setup.mmPaperWidth = 100000;
-        setup.mmPaperHeight = 20000;
-        page.setSetup(setup);
+        const auto owned = blankPage(100000, 20000);
+        TppPage& page = *owned;
         auto* text = page.add<TppDrawText>();
         text->setRect({10000, 5000, 10000, 5000});
         text->setText(QStringLiteral("A text far longer than its box"));
@@ -192,11 +193,8 @@ namespace {
 
 TEST(Renderer, ShapesAndStretchedImagesFillTheirBoxes)
 {
-    TppPage page;
-    TppPageSetup setup;
-    setup.mmPaperWidth = 100000;
-    setup.mmPaperHeight = 50000;
-    page.setSetup(setup);
+    const auto owned = blankPage(100000, 50000);
+    TppPage& page = *owned;
 
     auto* box = page.add<TppDrawShape>();
     box->setRect({10000, 10000, 20000, 10000});
@@ -234,11 +232,8 @@ TEST(Renderer, ShapesAndStretchedImagesFillTheirBoxes)
 
 TEST(Renderer, DoubleLineIsTwoStrokesOfItsWeight)
 {
-    TppPage page;
-    TppPageSetup setup;
-    setup.mmPaperWidth = 50000;
-    setup.mmPaperHeight = 20000;
-    page.setSetup(setup);
+    const auto owned = blankPage(50000, 20000);
+    TppPage& page = *owned;
     auto* line = page.add<TppDrawLine>();
     line->setRect({5000, 5000, 40000, 5000});
     line->setStyle(pp::lsDouble);
