@@ -95,7 +95,7 @@ TEST_P(BadBinaryCases, Refused)
 
 QByteArray bin(std::initializer_list<int> bytes)
 {
-    QByteArray out("KRPT\x01", 5);
+    QByteArray out("KRPT\x02", 5);
     for (int b : bytes)
         out.append(char(b));
     return out;
@@ -105,12 +105,13 @@ INSTANTIATE_TEST_SUITE_P(
     Binary, BadBinaryCases,
     ::testing::Values(
         BadBytes{"WrongFormat", QByteArray("KRPT\x07", 5), "unknown format 7"},
-        BadBytes{"HugeCount", bin({1, 'X', 0, 0xFF, 0xFF, 0x03}), "exceeds the data"},
-        BadBytes{"UnknownTag", bin({1, 'X', 0, 1, 1, 'A', 0x42}), "unknown value tag 66"},
-        BadBytes{"BadUtf8", bin({2, 0xC3, 0x28, 0, 0, 0}), "not valid UTF-8"},
-        BadBytes{"TrailingBytes", bin({1, 'X', 0, 0, 0, 0}), "follow the end"},
-        BadBytes{"LongVarint", bin({1, 'X', 0, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x01}), "too large"},
-        BadBytes{"NoClassName", bin({0, 0, 0, 0}), "without a class name"}),
+        BadBytes{"HugeCount", bin({1, 1, 'X', 0, 0, 0xFF, 0xFF, 0x03}), "exceeds the data"},
+        BadBytes{"UnknownTag", bin({1, 1, 'X', 0, 0, 1, 0, 0x42}), "unknown value tag 66"},
+        BadBytes{"BadUtf8", bin({1, 2, 0xC3, 0x28}), "not valid UTF-8"},
+        BadBytes{"TrailingBytes", bin({1, 1, 'X', 0, 0, 0, 0, 0}), "follow the end"},
+        BadBytes{"LongVarint", bin({0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x01}), "too large"},
+        BadBytes{"NameIndexOutOfRange", bin({1, 1, 'X', 5}), "name index 5 is out of range"},
+        BadBytes{"EmptyName", bin({1, 0}), "an empty name"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A corrupt byte anywhere gives an error or a layout, never a crash; the

@@ -1,5 +1,6 @@
 // The class registry that template loading creates objects through, the
 // registration guard, the palette services and the scripting registries.
+#include "report/model/band.h"
 #include "report/model/components.h"
 #include "report/model/errors.h"
 #include "report/model/palette.h"
@@ -67,6 +68,29 @@ TEST(ClassRegistry, TemplatesFindRegisteredClassesOnly)
     } catch (const ETemplateError& e) {
         EXPECT_TRUE(e.Message().contains("Unknown class 'TtstStamp'")) << e.what();
     }
+}
+
+// A one-byte enumeration keeps an ordinal past its named values as a number;
+// a wider one takes only its declared values.
+TEST(ClassRegistry, OrdinalsWithoutANameByEnumerationSize)
+{
+    RegisterClass<TtstStamp>();
+    TppReport report;
+    auto* stamp = new TtstStamp;
+    stamp->setName("s");
+    report.EnsureBand<TppDetailBand>()->AddChild(stamp);
+    stamp->setTone(TtstStamp::Shade(7));
+    const QByteArray text = report.SaveToText();
+    EXPECT_TRUE(text.contains("Tone = 7"));
+    TppReport loaded;
+    loaded.LoadFromBytes(text);
+    auto* back = qobject_cast<TtstStamp*>(loaded.FindComponent("s"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(int(back->Tone()), 7);
+    EXPECT_THROW(loaded.LoadFromBytes("object r: TppReport\n PrinterSetup.Orientation = 7\nend\n"), ETemplateError);
+    loaded.LoadFromBytes("object r: TppReport\n PrinterSetup.Orientation = 1\nend\n");
+    EXPECT_EQ(loaded.PrinterSetup()->Orientation(), pp::poLandscape);
+    UnregisterClass<TtstStamp>();
 }
 
 TEST(ClassRegistry, PlatformClassesAreThereFromTheStart)

@@ -145,22 +145,6 @@ TEST(TextForm, FloatsRoundTripExactly)
     }
 }
 
-// An enumerated value past the named ones (a one-byte ordinal above the
-// last name) is kept as its number.
-TEST(TextForm, OrdinalWithoutNameIsKeptAsNumber)
-{
-    TppReport report;
-    auto* line = new TppLine;
-    line->setName("l");
-    report.EnsureBand<TppDetailBand>()->AddChild(line);
-    line->setPosition(pp::TppLinePositionType(7));
-    TppReport loaded;
-    loaded.LoadFromBytes(report.SaveToText());
-    auto* back = qobject_cast<TppLine*>(loaded.FindComponent("l"));
-    ASSERT_TRUE(back);
-    EXPECT_EQ(int(back->Position()), 7);
-}
-
 TEST(Files, SaveAndLoadInBothForms)
 {
     QTemporaryDir dir;

@@ -152,7 +152,11 @@ QVariant fromValue(const QMetaProperty& prop, const TppTemplateValue& v, const Q
     if (isEnumLike(prop)) {
         const QMetaEnum me = prop.enumerator();
         if (v.kind == TppTemplateValue::Integer) {
-            if (!fitsOrdinal(type, v.integer))
+            // An enumeration of one or two bytes has a fixed underlying type
+            // and holds any ordinal of that size; a wider one may not, so
+            // only its declared values are taken.
+            const bool declared = me.isFlag() || type.sizeOf() < 4 || me.valueToKey(int(v.integer)) != nullptr;
+            if (!fitsOrdinal(type, v.integer) || !declared)
                 throw ETemplateError(QStringLiteral("Property '%1': the value %2 is out of range").arg(where).arg(v.integer));
             return ordinalVariant(type, v.integer);
         }

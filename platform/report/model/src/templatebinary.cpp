@@ -1,9 +1,12 @@
-// The compact binary form of a template tree: "KRPT", a format byte, then
-// the root object. Numbers are LEB128 varints (integers zigzag-coded),
-// strings a length and UTF-8 bytes, floats 8 bytes little-endian.
+// The compact binary form of a template tree: "KRPT", a format byte, a table
+// of the names it uses (class and property names, identifiers), then the
+// root object, which refers to names by their index in the table. Numbers
+// are LEB128 varints (integers zigzag-coded), strings a length and UTF-8
+// bytes, floats 8 bytes little-endian.
 #include "report/model/errors.h"
 #include "report/model/templatetree.h"
 
+#include <QHash>
 #include <QStringDecoder>
 
 #include <cmath>
@@ -12,7 +15,7 @@
 namespace {
 
 constexpr char kMagic[] = "KRPT";
-constexpr char kFormat = 1;
+constexpr char kFormat = 2;
 constexpr int kMaxDepth = 64;
 
 enum Tag : unsigned char {
@@ -29,16 +32,50 @@ enum Tag : unsigned char {
 
 class Writer {
 public:
-    Writer() { m_out.append(kMagic, 4).append(kFormat); }
-    QByteArray take() { return std::move(m_out); }
+    QByteArray write(const TppTemplateNode& root)
+    {
+        collect(root);
+        m_out.append(kMagic, 4).append(kFormat);
+        varuint(quint64(m_names.size()));
+        for (const QString& name : std::as_const(m_names))
+            string(name);
+        node(root);
+        return std::move(m_out);
+    }
+
+private:
+    void intern(const QString& name)
+    {
+        if (!m_index.contains(name)) {
+            m_index.insert(name, quint64(m_names.size()));
+            m_names.append(name);
+        }
+    }
+
+    void collect(const TppTemplateNode& n)
+    {
+        intern(n.className);
+        for (const auto& [key, value] : n.properties) {
+            intern(key);
+            if (value.kind == TppTemplateValue::Ident)
+                intern(value.text);
+            if (value.kind == TppTemplateValue::Set)
+                for (const QString& item : value.items)
+                    intern(item);
+        }
+        for (const auto& child : n.children)
+            collect(*child);
+    }
+
+    void name(const QString& s) { varuint(m_index.value(s)); }
 
     void node(const TppTemplateNode& n)
     {
-        string(n.className);
+        name(n.className);
         string(n.name);
         varuint(n.properties.size());
         for (const auto& [key, value] : n.properties) {
-            string(key);
+            name(key);
             this->value(value);
         }
         varuint(n.children.size());
@@ -46,7 +83,6 @@ public:
             node(*child);
     }
 
-private:
     void varuint(quint64 v)
     {
         do {
@@ -87,12 +123,17 @@ private:
             break;
         case TppTemplateValue::Ident:
             m_out.append(char(TagIdent));
-            string(v.text);
+            name(v.text);
             break;
         case TppTemplateValue::Bool: m_out.append(char(v.boolean ? TagTrue : TagFalse)); break;
         case TppTemplateValue::Set:
+            m_out.append(char(TagSet));
+            varuint(quint64(v.items.size()));
+            for (const QString& item : v.items)
+                name(item);
+            break;
         case TppTemplateValue::List:
-            m_out.append(char(v.kind == TppTemplateValue::Set ? TagSet : TagList));
+            m_out.append(char(TagList));
             varuint(quint64(v.items.size()));
             for (const QString& item : v.items)
                 string(item);
@@ -105,6 +146,8 @@ private:
     }
 
     QByteArray m_out;
+    QStringList m_names;
+    QHash<QString, quint64> m_index;
 };
 
 class Reader {
@@ -122,6 +165,13 @@ public:
         if (*m_p != kFormat)
             fail(QStringLiteral("unknown format %1").arg(int(*m_p)));
         ++m_p;
+        const qsizetype names = count("name");
+        m_names.reserve(names);
+        for (qsizetype i = 0; i < names; ++i) {
+            m_names.append(string());
+            if (m_names.last().isEmpty())
+                fail(QStringLiteral("an empty name in the name table"));
+        }
         auto root = node(0);
         if (m_p != m_end)
             fail(QStringLiteral("%1 bytes follow the end of the template").arg(m_end - m_p));
@@ -183,22 +233,26 @@ private:
         return out;
     }
 
+    const QString& name()
+    {
+        const quint64 index = varuint();
+        if (index >= quint64(m_names.size()))
+            fail(QStringLiteral("name index %1 is out of range (corrupt)").arg(index));
+        return m_names[qsizetype(index)];
+    }
+
     std::unique_ptr<TppTemplateNode> node(int depth)
     {
         if (depth > kMaxDepth)
             fail(QStringLiteral("objects nested too deeply"));
         auto n = std::make_unique<TppTemplateNode>();
-        n->className = string();
-        if (n->className.isEmpty())
-            fail(QStringLiteral("an object without a class name"));
+        n->className = name();
         n->name = string();
         const qsizetype props = count("property");
         n->properties.reserve(size_t(props));
         for (qsizetype i = 0; i < props; ++i) {
-            QString key = string();
-            if (key.isEmpty())
-                fail(QStringLiteral("a property without a name"));
-            n->properties.emplace_back(std::move(key), value());
+            const QString& key = name();
+            n->properties.emplace_back(key, value());
         }
         const qsizetype children = count("child");
         for (qsizetype i = 0; i < children; ++i)
@@ -228,12 +282,7 @@ private:
             return TppTemplateValue::makeFloat(v);
         }
         case TagString: return TppTemplateValue::makeString(string());
-        case TagIdent: {
-            const QString s = string();
-            if (s.isEmpty())
-                fail(QStringLiteral("an empty identifier"));
-            return TppTemplateValue::makeIdent(s);
-        }
+        case TagIdent: return TppTemplateValue::makeIdent(name());
         case TagFalse: return TppTemplateValue::makeBool(false);
         case TagTrue: return TppTemplateValue::makeBool(true);
         case TagSet:
@@ -242,7 +291,7 @@ private:
             QStringList items;
             items.reserve(n);
             for (qsizetype i = 0; i < n; ++i)
-                items.append(string());
+                items.append(tag == TagSet ? name() : string());
             return tag == TagSet ? TppTemplateValue::makeSet(items) : TppTemplateValue::makeList(items);
         }
         case TagBinary: return TppTemplateValue::makeBinary(bytes());
@@ -253,15 +302,14 @@ private:
     const unsigned char* m_begin;
     const unsigned char* m_p;
     const unsigned char* m_end;
+    QStringList m_names;
 };
 
 }  // namespace
 
 QByteArray WriteTemplateBinary(const TppTemplateNode& root)
 {
-    Writer w;
-    w.node(root);
-    return w.take();
+    return Writer().write(root);
 }
 
 std::unique_ptr<TppTemplateNode> ReadTemplateBinary(const QByteArray& data)
