@@ -7,6 +7,7 @@
 #include "report/draw/fonts.h"
 #include "report/draw/renderer.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
@@ -38,8 +39,22 @@ QRawFont rawFontFor(const QFont& font, double pixelSize)
             return qHashMulti(seed, k.family, k.bold, k.italic, k.size);
         }
     };
-    static QHash<QString, QRawFont> faces;
-    static std::unordered_map<Key, QRawFont, KeyHash> sized;
+    // Font engines must go before the application does: the caches are
+    // emptied when it is destroyed.
+    struct Caches {
+        QHash<QString, QRawFont> faces;
+        std::unordered_map<Key, QRawFont, KeyHash> sized;
+    };
+    static Caches* caches = nullptr;
+    if (caches == nullptr) {
+        caches = new Caches;
+        qAddPostRoutine([] {
+            delete caches;
+            caches = nullptr;
+        });
+    }
+    auto& faces = caches->faces;
+    auto& sized = caches->sized;
 
     const Key key{font.family(), font.bold(), font.italic(), qint64(std::llround(pixelSize * 64))};
     if (auto it = sized.find(key); it != sized.end())
