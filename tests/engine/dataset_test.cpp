@@ -329,3 +329,50 @@ TEST_P(OpenFailures, GiveTheEnginesErrorNamingTheTable)
 
 INSTANTIATE_TEST_SUITE_P(Engine, OpenFailures, ::testing::ValuesIn(openFailures),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LabelTable, AWriterHoldsTheTableAgainstAnotherWriter)
+{
+    table.Open();
+    table.Append();
+    call()->SetAsString(QStringLiteral("A"));
+    table.Post();
+
+    TTable second;
+    second.setObjectName(QStringLiteral("tbSecond"));
+    second.SetDatabaseName(QStringLiteral("korvel"));
+    second.SetTableName(QStringLiteral("qsllabels.db"));
+    second.Open();   // reading needs no lock
+    EXPECT_EQ(second.RecordCount(), 1);
+    second.Append();
+    second.FieldByName(QStringLiteral("Call"))->SetAsString(QStringLiteral("B"));
+    try {
+        second.Post();
+        FAIL() << "posted";
+    } catch (const EDBEngineError& e) {
+        EXPECT_EQ(e.Kind(), TEngineErrorKind::Locked);
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Table is locked by another user: "))) << e.Message().toStdString();
+    }
+    table.Close();
+    second.Post();   // the lock went with the first writer
+    EXPECT_EQ(storedCalls(), (QStringList{"A", "B"}));
+}
+
+TEST_F(LabelTable, DataSourceForwardsTheDataSetsNotices)
+{
+    TDataSource source;
+    int states = 0;
+    QList<TField*> changed;
+    QObject::connect(&source, &TDataSource::StateChange, [&] { ++states; });
+    QObject::connect(&source, &TDataSource::DataChange, [&](TField* f) { changed.append(f); });
+    EXPECT_EQ(source.State(), TDataSetState::dsInactive);
+    source.SetDataSet(&table);
+    table.Open();
+    EXPECT_EQ(source.State(), TDataSetState::dsBrowse);
+    table.Append();
+    call()->SetAsString(QStringLiteral("A"));
+    EXPECT_EQ(states, 2);   // open, insert
+    EXPECT_TRUE(changed.contains(call()));
+    source.SetDataSet(nullptr);
+    table.Close();
+    EXPECT_EQ(states, 2);
+}

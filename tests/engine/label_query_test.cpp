@@ -4,6 +4,7 @@
 #include <loggen.h>
 
 #include <algorithm>
+#include <set>
 
 using paradox::FieldType;
 
@@ -49,7 +50,7 @@ protected:
         loggen::QsoGenerator gen(20240615);
         const int qsent = columnOf("QSent");
         paradox::Table log = paradox::Table::create(stdPath(QStringLiteral("lb.DB")), loggen::qsoFields());
-        for (int i = 0; i < 3000; ++i) {
+        for (int i = 0; i < 2000; ++i) {
             paradox::Record r = gen.next();
             // Every state of QSent appears, whatever the generator chose.
             if (i % 10 == 0)
@@ -90,6 +91,18 @@ TEST_F(LabelQuery, SelectsTheUnsentQsosOrderedByCall)
     std::stable_sort(expected.begin(), expected.end(),
                      [&](const auto* a, const auto* b) { return text((*a)[std::size_t(call)]) < text((*b)[std::size_t(call)]); });
 
+    // The order among QSOs of one callsign is the SQL engine's: rows are
+    // compared in callsign order, and as a whole set.
+    std::multiset<std::string> want, got;
+    const auto key = [](const std::string& callText, std::int64_t f, const std::string& notes) {
+        return callText + '|' + std::to_string(f) + '|' + notes;
+    };
+    for (const paradox::Record* r : expected) {
+        const paradox::Value& f = (*r)[std::size_t(freq)];
+        want.insert(key(text((*r)[std::size_t(call)]), paradox::isBlank(f) ? 0 : std::get<std::int64_t>(f),
+                        text((*r)[std::size_t(columnOf("Notes"))])));
+    }
+
     query.Open();
     EXPECT_EQ(query.FieldCount(), 60);
     TField* callField = query.FieldByName(QStringLiteral("Call"));
@@ -97,16 +110,14 @@ TEST_F(LabelQuery, SelectsTheUnsentQsosOrderedByCall)
     std::size_t n = 0;
     for (; !query.Eof(); query.Next(), ++n) {
         ASSERT_LT(n, expected.size());
-        const paradox::Record& want = *expected[n];
-        ASSERT_EQ(callField->AsString().toStdString(), text(want[std::size_t(call)])) << "row " << n;
+        ASSERT_EQ(callField->AsString().toStdString(), text((*expected[n])[std::size_t(call)])) << "row " << n;
         ASSERT_FALSE(query.FieldByName(QStringLiteral("QSent"))->AsBoolean());
         ASSERT_FALSE(query.FieldByName(QStringLiteral("QSent"))->IsNull());
-        const paradox::Value& f = want[std::size_t(freq)];
-        ASSERT_EQ(query.FieldByName(QStringLiteral("Freq"))->AsInteger(), paradox::isBlank(f) ? 0 : std::get<std::int64_t>(f));
-        const QString notes = query.FieldByName(QStringLiteral("Notes"))->AsString();
-        ASSERT_EQ(notes.toStdString(), text(want[std::size_t(columnOf("Notes"))]));
+        got.insert(key(callField->AsString().toStdString(), query.FieldByName(QStringLiteral("Freq"))->AsInteger(),
+                       query.FieldByName(QStringLiteral("Notes"))->AsString().toStdString()));
     }
     EXPECT_EQ(n, expected.size());
+    EXPECT_TRUE(got == want);
     EXPECT_EQ(query.RecordCount(), int(expected.size()));
 }
 

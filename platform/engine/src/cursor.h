@@ -26,6 +26,20 @@ public:
     virtual bool fetch(int position, Row& row) = 0;
     virtual int count() = 0;
 
+    // Cursors that read values on demand: seek() moves to a row without
+    // reading it, value() reads one column of a row.
+    virtual bool onDemand() const { return false; }
+    virtual bool seek(int position)
+    {
+        Row row;
+        return fetch(position, row);
+    }
+    virtual QVariant value(int position, int column)
+    {
+        Row row;
+        return fetch(position, row) && column < row.size() ? row[column] : QVariant();
+    }
+
     virtual bool canModify() const { return false; }
     // Each returns the position of the written row afterwards.
     virtual int append(const Row& row);

@@ -94,13 +94,10 @@ void TDataSet::Open()
     position_ = -1;
     bof_ = true;
     eof_ = true;
-    engine::Row row;
-    if (cursor_->fetch(0, row)) {
+    record_.clear();
+    if (readRow(0)) {
         position_ = 0;
-        record_ = row;
         eof_ = false;
-    } else {
-        record_.clear();
     }
     emit StateChanged();
     emit DataChanged(nullptr);
@@ -185,13 +182,8 @@ void TDataSet::setState(TDataSetState state)
 void TDataSet::loadCurrent()
 {
     record_.clear();
-    if (position_ >= 0) {
-        engine::Row row;
-        if (cursor_->fetch(position_, row))
-            record_ = row;
-        else
-            position_ = -1;
-    }
+    if (position_ >= 0 && !readRow(position_))
+        position_ = -1;
     emit DataChanged(nullptr);
 }
 
@@ -217,11 +209,9 @@ void TDataSet::checkBrowseMode()
 void TDataSet::First()
 {
     checkBrowseMode();
-    engine::Row row;
     bof_ = true;
-    if (cursor_->fetch(0, row)) {
+    if (readRow(0)) {
         position_ = 0;
-        record_ = row;
         eof_ = false;
     } else {
         position_ = -1;
@@ -234,10 +224,8 @@ void TDataSet::First()
 void TDataSet::Next()
 {
     checkBrowseMode();
-    engine::Row row;
-    if (position_ >= 0 && cursor_->fetch(position_ + 1, row)) {
+    if (position_ >= 0 && readRow(position_ + 1)) {
         ++position_;
-        record_ = row;
         bof_ = false;
         eof_ = false;
         emit DataChanged(nullptr);
@@ -249,10 +237,8 @@ void TDataSet::Next()
 void TDataSet::Prior()
 {
     checkBrowseMode();
-    engine::Row row;
-    if (position_ > 0 && cursor_->fetch(position_ - 1, row)) {
+    if (position_ > 0 && readRow(position_ - 1)) {
         --position_;
-        record_ = row;
         bof_ = false;
         eof_ = false;
         emit DataChanged(nullptr);
@@ -306,10 +292,8 @@ int TDataSet::RecNo() const
 void TDataSet::SetRecNo(int recNo)
 {
     checkBrowseMode();
-    engine::Row row;
-    if (recNo >= 1 && cursor_->fetch(recNo - 1, row)) {
+    if (recNo >= 1 && readRow(recNo - 1)) {
         position_ = recNo - 1;
-        record_ = row;
         bof_ = eof_ = false;
         emit DataChanged(nullptr);
     }
@@ -439,9 +423,32 @@ QStringList TDataSet::FieldNames() const
     return names;
 }
 
+// Reads the row at `position` into the record buffer, or, for a cursor that
+// reads on demand, only moves there; the buffer is kept when there is no row.
+bool TDataSet::readRow(int position)
+{
+    if (cursor_->onDemand()) {
+        if (!cursor_->seek(position))
+            return false;
+        record_.clear();
+        return true;
+    }
+    engine::Row row;
+    if (!cursor_->fetch(position, row))
+        return false;
+    record_ = std::move(row);
+    return true;
+}
+
 QVariant TDataSet::fieldValue(int column) const
 {
-    return column >= 0 && column < record_.size() ? record_[column] : QVariant();
+    if (column < 0)
+        return {};
+    if (column < record_.size())
+        return record_[column];
+    if (record_.isEmpty() && state_ == TDataSetState::dsBrowse && position_ >= 0 && cursor_->onDemand())
+        return cursor_->value(position_, column);
+    return {};
 }
 
 void TDataSet::setFieldValue(TField* field, const QVariant& value)

@@ -63,7 +63,7 @@ QString TTable::FilePath() const
 
 bool TTable::Exists() const
 {
-    return QFileInfo(FilePath()).isFile();
+    return !tableName_.trimmed().isEmpty() && QFileInfo(FilePath()).isFile();
 }
 
 std::unique_ptr<engine::Cursor> TTable::CreateCursor()

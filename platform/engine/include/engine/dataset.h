@@ -107,6 +107,7 @@ private:
     void checkActive() const;
     void checkBrowseMode();
     void loadCurrent();
+    bool readRow(int position);
     void setState(TDataSetState state);
     QVariant fieldValue(int column) const;
     void setFieldValue(TField* field, const QVariant& value);

@@ -124,7 +124,6 @@ struct QueryCursor::Impl {
     int position = -1;      // row the statement stands on; -1 before the first
     bool done = false;
     int total = -1;
-    Row current;
 
     ~Impl()
     {
@@ -154,39 +153,44 @@ struct QueryCursor::Impl {
         done = false;
     }
 
-    void readRow(Row& row) const
+    QVariant column(int i) const
     {
-        const int n = int(convs.size());
-        row.resize(n);
-        for (int i = 0; i < n; ++i) {
-            QVariant& v = row[i];
-            if (sqlite3_column_type(stmt, i) == SQLITE_NULL) {
-                v = QVariant();
-                continue;
-            }
-            switch (convs[std::size_t(i)]) {
-            case Conv::Integer: v = qlonglong(sqlite3_column_int64(stmt, i)); break;
-            case Conv::Boolean: v = sqlite3_column_int64(stmt, i) != 0; break;
-            case Conv::Real: v = sqlite3_column_double(stmt, i); break;
-            case Conv::Date: v = QDate::fromString(text(stmt, i), Qt::ISODate); break;
-            case Conv::Time: v = QTime::fromString(text(stmt, i), Qt::ISODateWithMs); break;
-            case Conv::DateTime: {
-                QDateTime dt = QDateTime::fromString(text(stmt, i), Qt::ISODateWithMs);
-                dt.setTimeSpec(Qt::UTC);
-                v = dt;
-                break;
-            }
-            case Conv::Blob: {
-                const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt, i));
-                v = QByteArray(p, sqlite3_column_bytes(stmt, i));
-                break;
-            }
-            case Conv::Memo:
-            case Conv::Text: v = text(stmt, i); break;
-            }
-            if (!v.isValid() || v.isNull())
-                v = QVariant();
+        if (sqlite3_column_type(stmt, i) == SQLITE_NULL)
+            return {};
+        QVariant v;
+        switch (convs[std::size_t(i)]) {
+        case Conv::Integer: return qlonglong(sqlite3_column_int64(stmt, i));
+        case Conv::Boolean: return sqlite3_column_int64(stmt, i) != 0;
+        case Conv::Real: return sqlite3_column_double(stmt, i);
+        case Conv::Date: v = QDate::fromString(text(stmt, i), Qt::ISODate); break;
+        case Conv::Time: v = QTime::fromString(text(stmt, i), Qt::ISODateWithMs); break;
+        case Conv::DateTime: {
+            QDateTime dt = QDateTime::fromString(text(stmt, i), Qt::ISODateWithMs);
+            dt.setTimeSpec(Qt::UTC);
+            v = dt;
+            break;
         }
+        case Conv::Blob: {
+            const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt, i));
+            return QByteArray(p, sqlite3_column_bytes(stmt, i));
+        }
+        case Conv::Memo:
+        case Conv::Text: return text(stmt, i);
+        }
+        return v.isNull() ? QVariant() : v;
+    }
+
+    // Brings the statement to row `target`; false past the last row. A row
+    // behind the statement, or the last one once the end was reached, is
+    // reached by running the statement again.
+    bool moveTo(int target)
+    {
+        if (target < position || (done && target <= position))
+            restart();
+        while (position < target)
+            if (!step())
+                return false;
+        return !done;
     }
 };
 
@@ -203,7 +207,7 @@ QueryCursor::QueryCursor(const QString& component, const QString& directory, con
         fail(TEngineErrorKind::Sql, QStringLiteral("Invalid SQL: %1").arg(QString::fromUtf8(e.what())));
     }
 
-    if (sqlite3_open_v2(":memory:", &d_->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY, nullptr) !=
+    if (sqlite3_open_v2(":memory:", &d_->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY | SQLITE_OPEN_NOMUTEX, nullptr) !=
         SQLITE_OK)
         fail(TEngineErrorKind::Other, QStringLiteral("cannot start the SQL engine"));
     sqlite3_db_config(d_->db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
@@ -280,32 +284,36 @@ QueryCursor::QueryCursor(const QString& component, const QString& directory, con
         defs_.append(def);
         d_->convs.push_back(convFor(def.DataType));
     }
-    if (haveRow)
-        d_->readRow(d_->current);
 }
 
 QueryCursor::~QueryCursor() = default;
 
 bool QueryCursor::fetch(int position, Row& row)
 {
+    if (!seek(position))
+        return false;
+    row.resize(qsizetype(d_->convs.size()));
+    for (int i = 0; i < int(d_->convs.size()); ++i)
+        row[i] = d_->column(i);
+    return true;
+}
+
+bool QueryCursor::seek(int position)
+{
     if (position < 0)
         return false;
     try {
-        if (position < d_->position)
-            d_->restart();
-        if (position != d_->position) {
-            while (d_->position < position)
-                if (!d_->step())
-                    return false;
-            d_->readRow(d_->current);
-        }
-        if (d_->done)
-            return false;
+        return d_->moveTo(position);
     } catch (const EDBEngineError& e) {
         throw EDBEngineError(TEngineErrorKind::Sql, component_ + QStringLiteral(": ") + e.Message());
     }
-    row = d_->current;
-    return true;
+}
+
+QVariant QueryCursor::value(int position, int column)
+{
+    if (column < 0 || column >= int(d_->convs.size()) || !seek(position))
+        return {};
+    return d_->column(column);
 }
 
 int QueryCursor::count()
@@ -322,9 +330,8 @@ int QueryCursor::count()
     sqlite3_finalize(stmt);
     if (d_->total < 0) {
         // Count by walking when the statement cannot be wrapped.
-        Row row;
         int n = 0;
-        while (fetch(n, row))
+        while (seek(n))
             ++n;
         d_->total = n;
     }

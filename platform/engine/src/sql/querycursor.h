@@ -17,6 +17,9 @@ public:
     const QList<TFieldDef>& fieldDefs() const override { return defs_; }
     bool fetch(int position, Row& row) override;
     int count() override;
+    bool onDemand() const override { return true; }
+    bool seek(int position) override;
+    QVariant value(int position, int column) override;
     QString name() const override { return component_; }
 
     // Runs the statement to its end (for statements that return no rows).

@@ -12,9 +12,9 @@
 // and Timestamp, which compare and sort correctly as text; blobs for the
 // binary kinds; NULL for a blank.
 //
-// ORDER BY on columns of one table is done by the table itself: it sorts only
-// (key, record position) pairs and then reads the records in that order, so
-// memory holds the keys, never the rows. Ties keep the table's order.
+// Rows stream in the table's own order; SQLite sorts them for ORDER BY with
+// its external sorter (see the query's temp store). Sorting inside the table
+// would mean reading records out of order, which costs a block read each.
 #pragma once
 
 #include <paradox/table.h>

@@ -1,0 +1,171 @@
+// Time and peak memory of the label query (open, then walk every row) over a
+// generated log of 1,000,000 QSOs, beside the time to decode the same table
+// once through the Paradox library, measured in the same run.
+//
+//   engine-bench [DIR] [RECORDS]   the log is made in DIR (default:
+//                                  $TMPDIR/korvel-engine-bench) and reused.
+#include "engine/engine.h"
+
+#include <loggen.h>
+
+#include <QDir>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct Figures {
+    double seconds = 0;
+    double copySeconds = 0;
+    double rows = 0;
+    double peakMb = 0;
+    double checksum = 0;
+};
+
+double since(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double peakMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024;
+}
+
+Figures decodeOnce(const fs::path& db)
+{
+    Figures f;
+    const auto start = Clock::now();
+    const paradox::Table table = paradox::Table::open(db);
+    paradox::Record record;
+    for (auto cursor = table.cursor(); cursor.next();) {
+        cursor.record(record);
+        f.checksum += double(record.size());
+        ++f.rows;
+    }
+    f.seconds = since(start);
+    return f;
+}
+
+void declareQsoFields(TDataSet* query)
+{
+    using paradox::FieldType;
+    for (const paradox::FieldDef& d : loggen::qsoFields()) {
+        const QString name = QString::fromStdString(d.name);
+        switch (d.type) {
+        case FieldType::Alpha: new TStringField(query, name, d.size); break;
+        case FieldType::Short: new TSmallintField(query, name); break;
+        case FieldType::Long: new TIntegerField(query, name); break;
+        case FieldType::Logical: new TBooleanField(query, name); break;
+        case FieldType::Date: new TDateField(query, name); break;
+        case FieldType::Time: new TTimeField(query, name); break;
+        default: new TMemoField(query, name, 50); break;
+        }
+    }
+}
+
+// The program's own road: the copy to lb.DB, then the query as it is written.
+Figures labelQuery(const fs::path& dir, const fs::path& log)
+{
+    Figures f;
+    const QString dataDir = QString::fromStdString(dir.string());
+    qputenv("XDG_CONFIG_HOME", (dataDir + QStringLiteral("/config")).toUtf8());
+    if (!Session().IsAlias(QStringLiteral("korvel")))
+        Session().AddStandardAlias(QStringLiteral("korvel"), dataDir + u'/', QStringLiteral("PARADOX"));
+
+    TTable table1;
+    table1.SetDatabaseName(QStringLiteral("korvel"));
+    table1.SetTableName(QString::fromStdString(log.string()));
+    table1.Open();
+    engine::initEngine();
+    auto start = Clock::now();
+    engine::copyTable(table1.DBHandle(), true, table1.TableName(), QString(), dataDir + QStringLiteral("/lb.DB"));
+    f.copySeconds = since(start);
+    table1.Close();
+
+    TwwQuery query;
+    query.setObjectName(QStringLiteral("wwQuery1"));
+    query.SetDatabaseName(QStringLiteral("korvel"));
+    query.SQL() << QStringLiteral("select * from lb.db ") << QStringLiteral(" where qsent <> True")
+                << QStringLiteral("order by call");
+    declareQsoFields(&query);
+    TField* call = nullptr;
+    start = Clock::now();
+    query.Open();
+    call = query.FieldByName(QStringLiteral("Call"));
+    for (; !query.Eof(); query.Next()) {
+        f.checksum += double(call->AsString().size());
+        ++f.rows;
+    }
+    f.seconds = since(start);
+    f.peakMb = peakMb();
+    return f;
+}
+
+bool haveLog(const fs::path& db, std::uint64_t records)
+{
+    try {
+        return paradox::Table::open(db).info().recordCount == records;
+    } catch (const paradox::Error&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    const fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::path(tmp ? tmp : "/tmp") / "korvel-engine-bench";
+    const std::uint64_t records = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1'000'000;
+    fs::create_directories(dir);
+    const fs::path log = dir / ("log" + std::to_string(records) + ".DB");
+    if (!haveLog(log, records)) {
+        std::printf("generating %s (%llu records)...\n", log.c_str(), (unsigned long long)records);
+        std::fflush(stdout);
+        const auto start = Clock::now();
+        loggen::writeLog(log, 1, records);
+        std::printf("  generated in %.1f s\n", since(start));
+    }
+
+    decodeOnce(log);   // warms the page cache for both measurements
+    const Figures decode = decodeOnce(log);
+    std::printf("log of %.0f records\n", decode.rows);
+    std::printf("  decode once (korvel_paradox):     %7.3f s\n", decode.seconds);
+    std::fflush(stdout);
+
+    // The query runs in a child process of its own, so that the peak memory
+    // it reports is its own alone.
+    const pid_t child = fork();
+    if (child == 0) {
+        try {
+            const Figures query = labelQuery(dir, log);
+            std::printf("  table copy to lb.DB:              %7.3f s\n", query.copySeconds);
+            std::printf("  label query, open + walk %.0f rows: %7.3f s\n", query.rows, query.seconds);
+            std::printf("  ratio query/decode:               %7.2f   (goal <= 3)\n", query.seconds / decode.seconds);
+            std::printf("  peak memory of the query process: %7.1f MB (goal < 300 MB)\n", query.peakMb);
+            std::fflush(stdout);
+            _exit(0);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "engine-bench: %s\n", e.what());
+            _exit(2);
+        }
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child)
+        return 1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
