@@ -19,6 +19,11 @@
 
 namespace {
 
+struct TextCase {
+    const char* input;
+    const char* expected;
+};
+
 struct WindowState {
     QString edit;
     QString tableName;
@@ -209,21 +214,24 @@ TEST_F(OpenDialog, TheRealDialogAcceptsATypedNameOfAFileThatDoesNotExist)
     ASSERT_NE(window, nullptr);
     showAndActivate(*window);
     QTemporaryDir elsewhere;
-    const QString typed = elsewhere.filePath(QStringLiteral("logNew.db"));
+    const TextCase cases[] = {
+        {"logNew.db", "logNew.db"},
+        {"logNoExtension", "logNoExtension.db"},   // the default extension is added
+        {"contacts.dat", "contacts.dat"},
+    };
+    for (const TextCase& c : cases) {
+        const QString typed = elsewhere.filePath(QString::fromLatin1(c.input));
+        const QString expected = elsewhere.filePath(QString::fromLatin1(c.expected));
+        answerModal<QFileDialog>([&](QFileDialog& dialog) {
+            if (auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                nameBox->setText(typed);
+            static_cast<QDialog&>(dialog).accept();
+        });
+        QTest::mouseClick(window->Opent, Qt::LeftButton);
 
-    answerModal<QFileDialog>([&](QFileDialog& dialog) {
-        auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (nameBox)
-            nameBox->setText(typed);
-        static_cast<QDialog&>(dialog).accept();
-    });
-    QTest::mouseClick(window->Opent, Qt::LeftButton);
-
-    EXPECT_EQ(window->Edit1->text(), typed);
-    EXPECT_EQ(window->Table1->TableName(), typed);
-    EXPECT_EQ(window->pnlStatusBar->text(), kOpened);
-    EXPECT_TRUE(window->btnLaunch->isEnabled());
-    EXPECT_FALSE(QFile::exists(typed));
+        EXPECT_EQ(stateOf(*window), (WindowState{expected, expected, kOpened, true})) << c.input;
+        EXPECT_FALSE(QFile::exists(expected));
+    }
 }
 
 }  // namespace
