@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 struct PixelCase {
@@ -40,6 +42,16 @@ TEST_P(ScreenPixels, ConvertBothWaysRounded)
 INSTANTIATE_TEST_SUITE_P(Model, ScreenPixels,
                          ::testing::Values(PixelCase{96, 24, 6350}, PixelCase{120, 30, 6350}, PixelCase{96, 1, 265},
                                            PixelCase{72, 100, 35278}));
+
+// Lengths set in other units stay inside the range of thousandths.
+TEST(Geometry, HugeLengthsAreHeldInRange)
+{
+    TppLabel label;
+    label.setLeft(1e30);
+    EXPECT_EQ(label.mmLeft(), std::numeric_limits<int>::max());
+    label.setspTop(std::numeric_limits<int>::min());
+    EXPECT_EQ(label.mmTop(), std::numeric_limits<int>::min());
+}
 
 TEST(Geometry, ReportUnitsAreDerivedFromThousandths)
 {

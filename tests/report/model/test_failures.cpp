@@ -53,6 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadText{"Garbage", "\x01\x02garbage", "expected 'object'"},
         BadText{"Empty", "", "line 1"},
         BadText{"TrailingText", "object r: TppReport\nend\nend\n", "after the final 'end'"},
+        BadText{"DerivedProperty", "object r: TppReport\n object b: TppTitleBand\n  object l: TppLabel\n   spLeft = 99999999\n  end\n end\nend\n", "'l.spLeft' is not kept in templates"},
+        BadText{"StorageSettings", "object r: TppReport\n Template.FileName = 'x'\nend\n", "'r.Template' is not kept in templates"},
         BadText{"DuplicateProperty", "object r: TppReport\n Columns = 2\n Columns = 3\nend\n", "given twice"}),
     [](const auto& info) { return std::string(info.param.name); });
 

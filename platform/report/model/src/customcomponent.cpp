@@ -10,8 +10,22 @@
 #include <QMetaProperty>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace {
 int g_pixelsPerInch = 0;
+
+// Rounded to whole thousandths, halves to even, held inside the int range.
+int toMicros(double v)
+{
+    if (!std::isfinite(v))
+        return 0;
+    return int(std::nearbyint(std::clamp(v, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max()))));
+}
+
+int micros(int px) { return toMicros(double(px) * report::kMicrosPerInch / TppCustomComponent::PixelsPerInch()); }
 
 template <class T> bool assign(T& field, const T& value)
 {
@@ -68,10 +82,10 @@ int TppCustomComponent::spLeft() const { return report::pixelsFromMicros(m_mmLef
 int TppCustomComponent::spTop() const { return report::pixelsFromMicros(m_mmTop, PixelsPerInch()); }
 int TppCustomComponent::spWidth() const { return report::pixelsFromMicros(m_mmWidth, PixelsPerInch()); }
 int TppCustomComponent::spHeight() const { return report::pixelsFromMicros(m_mmHeight, PixelsPerInch()); }
-void TppCustomComponent::setspLeft(int px) { setmmLeft(report::microsFromPixels(px, PixelsPerInch())); }
-void TppCustomComponent::setspTop(int px) { setmmTop(report::microsFromPixels(px, PixelsPerInch())); }
-void TppCustomComponent::setspWidth(int px) { setmmWidth(report::microsFromPixels(px, PixelsPerInch())); }
-void TppCustomComponent::setspHeight(int px) { setmmHeight(report::microsFromPixels(px, PixelsPerInch())); }
+void TppCustomComponent::setspLeft(int px) { setmmLeft(micros(px)); }
+void TppCustomComponent::setspTop(int px) { setmmTop(micros(px)); }
+void TppCustomComponent::setspWidth(int px) { setmmWidth(micros(px)); }
+void TppCustomComponent::setspHeight(int px) { setmmHeight(micros(px)); }
 
 double TppCustomComponent::toUnits(int micros) const
 {
@@ -90,13 +104,13 @@ int TppCustomComponent::fromUnits(double value) const
 {
     const TppReport* report = Report();
     switch (report ? report->Units() : ppm::utInches) {
-    case ppm::utMillimeters: return report::roundHalfEven(value * 1000.0);
-    case ppm::utScreenPixels: return report::microsFromPixels(report::roundHalfEven(value), PixelsPerInch());
-    case ppm::utPrinterPixels: return report::microsFromPixels(report::roundHalfEven(value), 600);
-    case ppm::utMMThousandths: return report::roundHalfEven(value);
+    case ppm::utMillimeters: return toMicros(value * 1000.0);
+    case ppm::utScreenPixels: return toMicros(value * report::kMicrosPerInch / PixelsPerInch());
+    case ppm::utPrinterPixels: return toMicros(value * report::kMicrosPerInch / 600);
+    case ppm::utMMThousandths: return toMicros(value);
     case ppm::utInches: break;
     }
-    return report::roundHalfEven(value * report::kMicrosPerInch);
+    return toMicros(value * report::kMicrosPerInch);
 }
 
 double TppCustomComponent::Left() const { return toUnits(m_mmLeft); }

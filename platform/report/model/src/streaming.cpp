@@ -336,6 +336,8 @@ private:
             const QMetaProperty prop = object->metaObject()->property(index);
             where += QLatin1Char('.') + QString::fromLatin1(prop.name());
             if (i + 1 < path.size()) {
+                if (isNested(prop) && !prop.isStored())
+                    throw ETemplateError(QStringLiteral("Property '%1' is not kept in templates").arg(where));
                 QObject* nested = isNested(prop) ? prop.read(object).value<QObject*>() : nullptr;
                 if (!nested)
                     throw ETemplateError(QStringLiteral("Property '%1' holds no nested object").arg(where));
@@ -346,6 +348,8 @@ private:
                 throw ETemplateError(QStringLiteral("Property '%1' is a nested object and takes no value").arg(where));
             if (!prop.isWritable())
                 throw ETemplateError(QStringLiteral("Property '%1' cannot be written").arg(where));
+            if (!prop.isStored())
+                throw ETemplateError(QStringLiteral("Property '%1' is not kept in templates").arg(where));
             if (isReference(prop)) {
                 if (value.kind != TppTemplateValue::Ident)
                     wrongType(where, QStringLiteral("the name of a component"), value);
