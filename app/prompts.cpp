@@ -1,13 +1,31 @@
 #include "prompts.h"
 
 #include <QMessageBox>
+#include <QScreen>
 
 namespace {
+
+// A message box that sits in the middle of its screen once it has its size.
+class TCentredMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        if (const QScreen* screen = this->screen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+};
 
 std::unique_ptr<QMessageBox> makeBox(QMessageBox::Icon icon, const QString& title,
                                      const QString& text)
 {
-    auto box = std::make_unique<QMessageBox>(icon, title, text, QMessageBox::Ok);
+    auto box = std::make_unique<TCentredMessageBox>(icon, title, text, QMessageBox::Ok);
     box->setTextFormat(Qt::PlainText);
     return box;
 }

@@ -11,10 +11,11 @@ class QMessageBox;
 // coming back to the main window (the error box, the file dialog).
 inline constexpr char kActivationIgnored[] = "korvelActivationIgnored";
 
+// Both boxes are centred on the screen.
 // The error box: stop icon, one OK button, the application title.
 std::unique_ptr<QMessageBox> MakeErrorBox(const QString& title, const QString& text);
 
-// The plain notice box: OK, no icon, no owner, so it is centred on the screen.
+// The plain notice box: OK, no icon, no owner.
 std::unique_ptr<QMessageBox> MakeNoticeBox(const QString& title, const QString& text);
 
 class TPrompts {

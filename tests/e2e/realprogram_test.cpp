@@ -6,9 +6,12 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSize>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -33,6 +36,22 @@ XRun runUntilWindow(const QString& title)
     return {finished && xvfb.exitCode() == 0, output};
 }
 
+// Whether the window named `title` in the tree lies in the middle of the
+// 1024 x 768 screen (no window manager, so no frame), within a pixel.
+bool centredOnScreen(const QString& output, const QString& title, QSize* size = nullptr)
+{
+    const QRegularExpression line(QRegularExpression::escape("\"" + title + "\": (")
+                                  + QStringLiteral("[^)]*\\)\\s+(\\d+)x(\\d+)\\+(-?\\d+)\\+(-?\\d+)"));
+    const QRegularExpressionMatch m = line.match(output);
+    if (!m.hasMatch())
+        return false;
+    const int w = m.captured(1).toInt(), h = m.captured(2).toInt();
+    const int x = m.captured(3).toInt(), y = m.captured(4).toInt();
+    if (size)
+        *size = QSize(w, h);
+    return std::abs(2 * x + w - 1024) <= 2 && std::abs(2 * y + h - 768) <= 2;
+}
+
 class RealProgram : public ::testing::Test {
 protected:
     void SetUp() override
@@ -51,15 +70,17 @@ TEST_F(RealProgram, MainWindowAppearsWithItsCaptionAndSize)
 
     const XRun run = runUntilWindow(QStringLiteral("Korvel Reporter"));
     ASSERT_TRUE(run.appeared) << run.output.toStdString();
-    // 577 x 72 client area, centred on the 1024 x 768 screen (no window manager, no frame).
-    const QRegularExpression size(QStringLiteral("\"Korvel Reporter\".*\\b577x72\\+223\\+348\\b"));
-    EXPECT_TRUE(size.match(run.output).hasMatch()) << run.output.toStdString();
+    QSize client;
+    EXPECT_TRUE(centredOnScreen(run.output, QStringLiteral("Korvel Reporter"), &client))
+        << run.output.toStdString();
+    EXPECT_EQ(client, QSize(577, 72));
 }
 
 TEST_F(RealProgram, FirstStartShowsTheNoticeBeforeTheMainWindow)
 {
     const XRun run = runUntilWindow(QStringLiteral("korvel-reporter"));
     ASSERT_TRUE(run.appeared) << run.output.toStdString();
+    EXPECT_TRUE(centredOnScreen(run.output, QStringLiteral("korvel-reporter"))) << run.output.toStdString();
     EXPECT_FALSE(run.output.contains(QStringLiteral("\"Korvel Reporter\":"))) << run.output.toStdString();
     EXPECT_TRUE(Session().IsAlias(QStringLiteral("korvel")));
 }
