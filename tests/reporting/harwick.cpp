@@ -50,8 +50,12 @@ void writeContacts(const QString& dir, int count)
 {
     const QString file = QDir(dir).filePath(QStringLiteral("Contacts.DB"));
     paradox::Table table = paradox::Table::create(file.toStdString(), kFields);
-    paradox::Record r(kFields.size());
+    // In batches: one flush sequence each, and bounded memory for big tables.
+    constexpr int kBatch = 5000;
+    std::vector<paradox::Record> batch;
+    batch.reserve(kBatch);
     for (int n = 0; n < count; ++n) {
+        paradox::Record& r = batch.emplace_back(kFields.size());
         const int band = n % 6;
         const QDate date = QDate(2023, 1, 1).addDays(n % 365);
         const QTime time = QTime(0, 0).addSecs((n * 397) % 86400);
@@ -76,7 +80,10 @@ void writeContacts(const QString& dir, int count)
         r[18] = text(remarks(n));
         r[19] = std::string(kStates[n % 6]);
         r[20] = text(time.toString(QStringLiteral("HH:mm:ss")));
-        table.append(r);
+        if (int(batch.size()) == kBatch || n + 1 == count) {
+            table.appendAll(batch);
+            batch.clear();
+        }
     }
 }
 

@@ -65,11 +65,13 @@ protected:
         database = std::make_unique<HarwickDatabase>(kContacts);
         items = std::make_unique<TppDataPipeline>();
         report = reporting::CreateLogBookReport(items.get());
-        pdf = outputPath(QStringLiteral("logbook.pdf"));
+        scratch = std::make_unique<QTemporaryDir>();
+        pdf = scratch->filePath(QStringLiteral("logbook.pdf"));
         TppPageGenerator generator(*report);
         generator.setPrintDateTime(kPrintMoment);
         printedPages = TppPdfDevice(pdf).print(generator);
         words = pdftest::words(pdf);
+        publishOutput(pdf, QStringLiteral("logbook.pdf"));
     }
 
     static void TearDownTestSuite()
@@ -77,6 +79,7 @@ protected:
         report.reset();
         items.reset();
         database.reset();
+        scratch.reset();
     }
 
     // Words of the page that are callsigns, in reading order.
@@ -90,6 +93,7 @@ protected:
     }
 
     static inline std::unique_ptr<HarwickDatabase> database;
+    static inline std::unique_ptr<QTemporaryDir> scratch;
     static inline std::unique_ptr<TppDataPipeline> items;
     static inline std::unique_ptr<TppReport> report;
     static inline QString pdf;

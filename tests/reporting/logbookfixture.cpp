@@ -3,8 +3,11 @@
 #include "harwick.h"
 
 #include <QDir>
+#include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 
+#include <filesystem>
 #include <stdexcept>
 
 namespace reportingtest {
@@ -23,6 +26,16 @@ QString outputPath(const QString& fileName)
     const QString dir = QStringLiteral(KORVEL_TEST_OUTPUT_DIR);
     QDir().mkpath(dir);
     return QDir(dir).filePath(fileName);
+}
+
+void publishOutput(const QString& file, const QString& fileName)
+{
+    const QString target = outputPath(fileName);
+    const QString part = target + QStringLiteral(".part-%1").arg(QCoreApplication::applicationPid());
+    QFile::remove(part);
+    if (!QFile::copy(file, part))
+        throw std::runtime_error("cannot copy " + file.toStdString() + " to " + part.toStdString());
+    std::filesystem::rename(part.toStdString(), target.toStdString());
 }
 
 RunResult runReportPrint(const QStringList& args)

@@ -29,6 +29,10 @@ private:
 // Where tests leave files to look at: <build>/test-output, created on demand.
 QString outputPath(const QString& fileName);
 
+// Copies `file` to outputPath(fileName) in one step (tests running at the
+// same time may publish the same name; readers never see half a file).
+void publishOutput(const QString& file, const QString& fileName);
+
 struct RunResult {
     int exitCode = -1;
     QString out;
