@@ -8,7 +8,9 @@
 #include "reporting/logbook.h"
 
 #include "report/devices/pdfdevice.h"
+#include "report/devices/previewwindow.h"
 #include "report/generator/pagegenerator.h"
+#include "report/generator/print.h"
 #include "report/model/pipeline.h"
 #include "report/model/report.h"
 
@@ -213,6 +215,19 @@ TEST_F(LogBookPdf, FooterShowsWhenPrintingBeganInTheShortDateLongTimeForm)
         const QString text = pdftest::pageText(pdf, page);
         EXPECT_NE(text.indexOf(QStringLiteral("3/7/24 2:05:09 PM")), -1) << text.toStdString();
     }
+}
+
+TEST_F(LogBookPdf, PreviewKeepsThePagesTheScreenDeviceShows)
+{
+    ASSERT_EQ(report->DeviceType(), "Screen");
+    std::unique_ptr<TppPreviewWindow> preview(report::createPreview(*report));
+    ASSERT_EQ(preview->pageCount(), printedPages);
+    EXPECT_EQ(preview->currentPage(), 1);
+    preview->gotoPage(3);
+    EXPECT_EQ(preview->currentPage(), 3);
+    EXPECT_EQ(preview->pages().page(2)->PageNo(), 3);
+    preview->lastPage();
+    EXPECT_EQ(preview->currentPage(), printedPages);
 }
 
 TEST_F(LogBookPdf, PageThreeRendersToPng)
