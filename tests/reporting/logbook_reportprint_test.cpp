@@ -40,7 +40,7 @@ void writeFile(const QString& path, const QByteArray& data)
 // The item table of the report repository, holding `layout` under `name`;
 // with decoys, after records a lookup of reports by name alone would take
 // first: one of that name in the Recycle Bin, a code module of that name.
-void writeItemTable(const QString& dir, bool memoTemplate, const QString& name, const QByteArray& layout,
+void writeItemTable(const QString& dir, paradox::FieldType templateType, const QString& name, const QByteArray& layout,
                     bool decoys = true)
 {
     using paradox::FieldType;
@@ -48,12 +48,12 @@ void writeItemTable(const QString& dir, bool memoTemplate, const QString& name, 
         {"ItemId", FieldType::AutoInc, 0},   {"FolderId", FieldType::Long, 0},
         {"Name", FieldType::Alpha, 60},      {"ItemType", FieldType::Short, 0},
         {"Modified", FieldType::Timestamp, 0}, {"Size", FieldType::Long, 0},
-        {"Template", memoTemplate ? FieldType::Memo : FieldType::Blob, 11},
+        {"Template", templateType, 11},
         {"Deleted", FieldType::Timestamp, 0},
     };
     paradox::Table table = paradox::Table::create(QDir(dir).filePath("rbItem.DB").toStdString(), fields);
     auto templateValue = [&](const QByteArray& data) -> paradox::Value {
-        if (memoTemplate)
+        if (templateType == FieldType::Memo)
             return data.toStdString();
         return paradox::Bytes{data.toStdString()};
     };
@@ -126,7 +126,7 @@ TEST_F(ReportPrint, PrintsTheLogBookSavedAsABinaryTemplate)
 
 struct StoredCase {
     const char* label;
-    bool memoTemplate;  // memo: the text form; blob: the binary form
+    paradox::FieldType templateType;  // memo: the text form; blob: the binary form
 };
 
 class ReportPrintStored : public ReportPrint, public testing::WithParamInterface<StoredCase> {};
@@ -135,8 +135,8 @@ TEST_P(ReportPrintStored, FindsTheReportByNameWithoutRegardToCase)
 {
     QTemporaryDir repository;
     ASSERT_TRUE(repository.isValid());
-    const bool memo = GetParam().memoTemplate;
-    writeItemTable(repository.path(), memo, QStringLiteral("log Book"), memo ? textTemplate : binaryTemplate);
+    const bool memo = GetParam().templateType == paradox::FieldType::Memo;
+    writeItemTable(repository.path(), GetParam().templateType, QStringLiteral("log Book"), memo ? textTemplate : binaryTemplate);
     const QString alias = QStringLiteral("repo_%1").arg(GetParam().label);
     Session().AddStandardAlias(alias, repository.path(), QStringLiteral("PARADOX"));
 
@@ -147,7 +147,7 @@ TEST_P(ReportPrintStored, FindsTheReportByNameWithoutRegardToCase)
 }
 
 INSTANTIATE_TEST_SUITE_P(TemplateFields, ReportPrintStored,
-                         testing::Values(StoredCase{"memo", true}, StoredCase{"blob", false}),
+                         testing::Values(StoredCase{"memo", paradox::FieldType::Memo}, StoredCase{"blob", paradox::FieldType::Blob}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 struct FailureCase {
@@ -166,9 +166,12 @@ TEST_P(ReportPrintFails, WithOneLineOnStandardErrorAndExitOne)
     const QString templateFile = scratch.filePath(QStringLiteral("logbook.txt"));
     writeFile(templateFile, textTemplate);
     writeFile(scratch.filePath(QStringLiteral("garbage.txt")), QByteArray("object ppReport1: TppReport\n  Columns = "));
-    writeItemTable(scratch.path(), true, QStringLiteral("log Book"), textTemplate);
+    writeItemTable(scratch.path(), paradox::FieldType::Memo, QStringLiteral("log Book"), textTemplate);
     const QString alias = QStringLiteral("scratch_%1").arg(GetParam().label);
     Session().AddStandardAlias(alias, scratch.path(), QStringLiteral("PARADOX"));
+    QTemporaryDir graphic;
+    writeItemTable(graphic.path(), paradox::FieldType::Graphic, QStringLiteral("log Book"), textTemplate);
+    Session().AddStandardAlias(alias + QStringLiteral("_graphic"), graphic.path(), QStringLiteral("PARADOX"));
 
     QStringList args;
     for (QString a : GetParam().args)
@@ -203,6 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NoSuchReport", {"--item", "Nothing", "--alias", "ALIAS", "DIR/out.pdf"}, "Nothing"},
         FailureCase{"CorruptStoredTemplate", {"--item", "other REPORT", "--alias", "ALIAS", "DIR/out.pdf"},
                     "report-print:"},
+        FailureCase{"GraphicTemplateField", {"--item", "log Book", "--alias", "ALIAS_graphic", "DIR/out.pdf"},
+                    "not a memo or blob field"},
         FailureCase{"MissingDatabase", {"TEMPLATE", "DIR/out.pdf"}, "Harwick", true}),
     [](const auto& info) { return std::string(info.param.label); });
 
@@ -229,7 +234,7 @@ TEST_F(StoredLogBook, ReplacesTheBuiltInLayoutWhateverItsFolder)
 {
     auto stored = reporting::CreateLogBookReport(nullptr);
     stored->setColumns(3);
-    writeItemTable(repository.path(), true, QStringLiteral("LOG book"), stored->SaveToText(), false);
+    writeItemTable(repository.path(), paradox::FieldType::Memo, QStringLiteral("LOG book"), stored->SaveToText(), false);
 
     auto report = reporting::CreateLogBookReport(&items);
     EXPECT_TRUE(reporting::LoadStoredLogBook(*report));
@@ -247,12 +252,16 @@ TEST_F(StoredLogBook, KeepsTheBuiltInLayoutWhenNothingCanBeLoaded)
     const std::vector<Case> cases = {
         {"no item table", [](const QString&) {}},
         {"no such record",
-         [](const QString& dir) { writeItemTable(dir, true, QStringLiteral("Labels"), textTemplate); }},
+         [](const QString& dir) { writeItemTable(dir, paradox::FieldType::Memo, QStringLiteral("Labels"), textTemplate); }},
         // The first record of that name counts, in any folder and of any type.
         {"first of that name unreadable",
-         [](const QString& dir) { writeItemTable(dir, true, QStringLiteral("log Book"), textTemplate); }},
+         [](const QString& dir) { writeItemTable(dir, paradox::FieldType::Memo, QStringLiteral("log Book"), textTemplate); }},
+        {"template field neither memo nor blob",
+         [](const QString& dir) {
+             writeItemTable(dir, paradox::FieldType::Graphic, QStringLiteral("log Book"), textTemplate, false);
+         }},
         {"unreadable template",
-         [](const QString& dir) { writeItemTable(dir, true, QStringLiteral("log Book"), "object x: TppNothing", false); }},
+         [](const QString& dir) { writeItemTable(dir, paradox::FieldType::Memo, QStringLiteral("log Book"), "object x: TppNothing", false); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
