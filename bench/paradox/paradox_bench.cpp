@@ -58,18 +58,19 @@ double readThrough(const std::vector<fs::path>& files) {
     return total;
 }
 
-// Touches a value so that decoding cannot be skipped.
-double weigh(const paradox::Value& v) {
+// Touches a value so that decoding cannot be skipped. Integer sums keep the
+// consumer cheap: a floating-point sum chains every value's latency.
+std::uint64_t weigh(const paradox::Value& v) {
     struct Weigher {
-        double operator()(std::monostate) const { return 0; }
-        double operator()(bool b) const { return b; }
-        double operator()(std::int64_t i) const { return double(i & 0xFF); }
-        double operator()(double d) const { return d > 0; }
-        double operator()(const std::string& s) const { return double(s.size()); }
-        double operator()(paradox::Date d) const { return d.days & 1; }
-        double operator()(paradox::Time t) const { return t.ms & 1; }
-        double operator()(paradox::Timestamp) const { return 1; }
-        double operator()(const paradox::Bytes& b) const { return double(b.data.size()); }
+        std::uint64_t operator()(std::monostate) const { return 0; }
+        std::uint64_t operator()(bool b) const { return b; }
+        std::uint64_t operator()(std::int64_t i) const { return std::uint64_t(i & 0xFF); }
+        std::uint64_t operator()(double d) const { return d > 0; }
+        std::uint64_t operator()(const std::string& s) const { return s.size(); }
+        std::uint64_t operator()(paradox::Date d) const { return std::uint64_t(d.days & 1); }
+        std::uint64_t operator()(paradox::Time t) const { return std::uint64_t(t.ms & 1); }
+        std::uint64_t operator()(paradox::Timestamp) const { return 1; }
+        std::uint64_t operator()(const paradox::Bytes& b) const { return b.data.size(); }
     };
     return std::visit(Weigher{}, v);
 }
@@ -87,12 +88,15 @@ Figures measure(const fs::path& db) {
     const auto start = Clock::now();
     const paradox::Table table = paradox::Table::open(db);
     paradox::Record record;
+    std::uint64_t checksum = 0, records = 0;
     for (auto cursor = table.cursor(); cursor.next();) {
         cursor.record(record);
-        for (const auto& v : record) f.checksum += weigh(v);
-        ++f.records;
+        for (const auto& v : record) checksum += weigh(v);
+        ++records;
     }
     f.decodeSeconds = seconds(start);
+    f.records = double(records);
+    f.checksum = double(checksum);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     f.peakKb = double(usage.ru_maxrss);
@@ -125,6 +129,24 @@ bool inChild(Figures& out, const auto& work) {
     return got && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Fills a new log in batches: one flush sequence per batch keeps generation
+// fast while its memory stays bounded. A million QSOs need more than the
+// 65535 blocks of 4 KB a table can address, hence 16 KB blocks.
+void writeLog(const fs::path& db, std::uint64_t seed, std::uint64_t records) {
+    for (const auto& file : paradox::familyFiles(db)) fs::remove(file);
+    paradox::CreateOptions options;
+    options.blockSizeKb = 16;
+    paradox::Table table = paradox::Table::create(db, loggen::qsoFields(), options);
+    loggen::QsoGenerator generator(seed);
+    constexpr std::uint64_t kBatch = 10'000;
+    std::vector<paradox::Record> batch;
+    for (std::uint64_t done = 0; done < records;) {
+        batch.clear();
+        for (; batch.size() < kBatch && done < records; ++done) batch.push_back(generator.next());
+        table.appendAll(batch);
+    }
+}
+
 bool haveLog(const fs::path& db, std::uint64_t records) {
     try {
         return paradox::Table::open(db).info().recordCount == records;
@@ -152,7 +174,7 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             const auto start = Clock::now();
             Figures unused;
-            if (!inChild(unused, [&] { loggen::writeLog(db, 1, log.records); return Figures{}; })) return 1;
+            if (!inChild(unused, [&] { writeLog(db, 1, log.records); return Figures{}; })) return 1;
             std::printf("  generated in %.1f s\n", seconds(start));
         }
         if (!inChild(log.figures, [&] { return measure(db); })) return 1;

@@ -60,11 +60,14 @@ void Table::Impl::readBlobValue(Value& out, const FieldLayout& f, const std::uin
         return;
     }
     const bool prefixed = f.type == FieldType::Graphic || f.type == FieldType::OLE;
-    std::string bytes;
+    // The value's bytes: in the record when the leader holds all of them,
+    // otherwise read from the .MB into a buffer kept for the next value.
+    const char* bytes = reinterpret_cast<const char*>(p);
+    std::size_t size = 0;
     if (prefixed && length >= 8 && length - 8 <= static_cast<std::uint32_t>(leader)) {
-        bytes.assign(reinterpret_cast<const char*>(p), length - 8);
+        size = length - 8;
     } else if (!prefixed && length <= static_cast<std::uint32_t>(leader)) {
-        bytes.assign(reinterpret_cast<const char*>(p), length);
+        size = length;
     } else {
         Source& mbf = blobFile();
         const std::uint64_t blockAt = pointer & 0xFFFFFF00u;
@@ -99,14 +102,18 @@ void Table::Impl::readBlobValue(Value& out, const FieldLayout& f, const std::uin
         }
         if (dataAt + length > mbf.size()) outOfRange("runs past the end of the blob file");
         std::uint64_t skip = prefixed ? std::min<std::uint32_t>(8, length) : 0;
-        bytes.resize(length - skip);
-        mbf.readExact(dataAt + skip, bytes.data(), bytes.size(), "a blob");
+        size = length - skip;
+        blobScratch.resize(size);
+        mbf.readExact(dataAt + skip, blobScratch.data(), size, "a blob");
+        bytes = blobScratch.data();
     }
     if (f.type == FieldType::Memo) {
-        if (auto* s = std::get_if<std::string>(&out)) codePage->decode(bytes.data(), bytes.size(), *s);
-        else out = codePage->decode(bytes);
+        if (auto* s = std::get_if<std::string>(&out)) codePage->decode(bytes, size, *s);
+        else out = codePage->decode(std::string_view(bytes, size));
+    } else if (auto* b = std::get_if<Bytes>(&out)) {
+        b->data.assign(bytes, size);
     } else {
-        out.emplace<Bytes>(Bytes{std::move(bytes)});
+        out.emplace<Bytes>(Bytes{std::string(bytes, size)});
     }
 }
 

@@ -69,7 +69,13 @@ const CodePage& CodePage::get(int number) {
 }
 
 void CodePage::decode(const char* p, std::size_t n, std::string& out) const {
+    // The plain ASCII start is copied as it is; it is found eight bytes at a time.
     std::size_t ascii = 0;
+    for (; ascii + 8 <= n; ascii += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + ascii, 8);
+        if (w & 0x8080808080808080ull) break;
+    }
     while (ascii < n && static_cast<unsigned char>(p[ascii]) < 0x80) ++ascii;
     if (ascii == n) {
         out.assign(p, n);

@@ -1,5 +1,7 @@
 // Decoding field values out of a record.
+#include <algorithm>
 #include <cstdlib>
+#include <type_traits>
 #include <cstring>
 
 #include "bytes.h"
@@ -20,7 +22,7 @@ inline void set(Value& out, T v) {
 }
 
 inline void setBlank(Value& out) {
-    if (out.index() != 0) setBlank(out);
+    if (out.index() != 0) out.emplace<std::monostate>();
 }
 
 void setText(Value& out, const char* p, std::size_t n, const CodePage& cp) {
@@ -61,66 +63,225 @@ Value decodeBcd(const std::uint8_t* p, int decimals) {
     return std::strtod(text, nullptr);
 }
 
-}  // namespace
+// Big-endian loads of the field bytes.
+inline std::uint16_t be16(const std::uint8_t* p) {
+    std::uint16_t v;
+    std::memcpy(&v, p, 2);
+    return __builtin_bswap16(v);
+}
+inline std::uint32_t be32(const std::uint8_t* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return __builtin_bswap32(v);
+}
+inline std::uint64_t be64(const std::uint8_t* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    return __builtin_bswap64(v);
+}
 
-void Table::Impl::decode(Value& out, int index, const std::uint8_t* record) {
-    const FieldLayout& f = field(index);
-    const std::uint8_t* p = record + f.offset;
-    switch (f.type) {
-    case FieldType::Alpha: {
-        // One pass finds the end and whether the text is plain ASCII.
-        std::size_t n = 0;
-        unsigned high = 0;
-        while (n < static_cast<std::size_t>(f.width) && p[n]) high |= p[n++];
-        const auto* s = reinterpret_cast<const char*>(p);
-        if (n == 0) setBlank(out);
-        else if (auto* str = std::get_if<std::string>(&out); str && !(high & 0x80)) str->assign(s, n);
-        else setText(out, s, n, *codePage);
-        return;
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+
+// Length of the text in an Alpha field (up to the first NUL) and whether any
+// byte of it is above 0x7F, eight bytes at a time.
+inline std::size_t textLength(const std::uint8_t* p, std::size_t width, bool& high) {
+    std::uint64_t seen = 0;
+    std::size_t n = 0;
+    for (; n + 8 <= width; n += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + n, 8);
+        const std::uint64_t zeros = (w - kOnes) & ~w & kHighs;
+        if (zeros) {
+            const int len = __builtin_ctzll(zeros) / 8;   // little-endian: first byte lowest
+            if (len) seen |= w << (8 * (8 - len));
+            high = (seen & kHighs) != 0;
+            return n + static_cast<std::size_t>(len);
+        }
+        seen |= w;
     }
+    if (n < width) {
+        // The last 1 to 7 bytes in at most three loads, zero above them: the
+        // zero just past the field ends the text there at the latest.
+        const std::size_t rest = width - n;
+        const std::uint8_t* q = p + n;
+        std::uint64_t w = 0;
+        int at = 0;
+        if (rest & 4) {
+            std::uint32_t v;
+            std::memcpy(&v, q, 4);
+            w = v;
+            at = 4;
+        }
+        if (rest & 2) {
+            std::uint16_t v;
+            std::memcpy(&v, q + at, 2);
+            w |= static_cast<std::uint64_t>(v) << (8 * at);
+            at += 2;
+        }
+        if (rest & 1) w |= static_cast<std::uint64_t>(q[at]) << (8 * at);
+        const std::uint64_t zeros = (w - kOnes) & ~w & kHighs;
+        const int len = __builtin_ctzll(zeros) / 8;
+        if (len) seen |= w << (8 * (8 - len));
+        n += static_cast<std::size_t>(len);
+    }
+    high = (seen & kHighs) != 0;
+    return n;
+}
+
+// Plain assignment checks for overlap and may reallocate; a text no longer
+// than the one it replaces needs neither.
+inline void assignAscii(std::string& str, const char* s, std::size_t n) {
+    if (n <= str.size()) {
+        std::memcpy(str.data(), s, n);
+        str.resize(n);
+    } else {
+        str.assign(s, n);
+    }
+}
+
+// Floating fields: see getDouble.
+inline double fromStored(std::uint64_t v) {
+    v = (v & (1ull << 63)) ? v & ~(1ull << 63) : ~v;
+    double d;
+    std::memcpy(&d, &v, 8);
+    return d;
+}
+
+using Kind = FieldDecoder::Kind;
+
+FieldDecoder::Kind kindOf(const FieldLayout& f) {
+    switch (f.type) {
+    case FieldType::Alpha: return Kind::Alpha;
     case FieldType::Short:
     case FieldType::Long:
-    case FieldType::AutoInc:
-        if (allZero(p, f.width)) setBlank(out);
-        else set<std::int64_t>(out, getFlipped(p, f.width));
-        return;
-    case FieldType::Date:
-        if (allZero(p, 4)) setBlank(out);
-        else set(out, Date{static_cast<std::int32_t>(getFlipped(p, 4))});
-        return;
-    case FieldType::Time:
-        if (allZero(p, 4)) setBlank(out);
-        else set(out, Time{static_cast<std::int32_t>(getFlipped(p, 4))});
-        return;
+    case FieldType::AutoInc: return f.width == 2 ? Kind::Int16 : f.width == 4 ? Kind::Int32 : Kind::IntAnyWidth;
+    case FieldType::Date: return Kind::Date;
+    case FieldType::Time: return Kind::Time;
     case FieldType::Number:
-    case FieldType::Currency:
-        if (allZero(p, 8)) setBlank(out);
-        else set<double>(out, getDouble(p));
-        return;
-    case FieldType::Timestamp:
-        if (allZero(p, 8)) setBlank(out);
-        else set(out, Timestamp{getDouble(p)});
-        return;
-    case FieldType::Logical:
-        if (p[0] == 0) setBlank(out);
-        else set<bool>(out, (p[0] & 0x7F) != 0);
-        return;
-    case FieldType::BCD:
-        out = decodeBcd(p, f.sizeByte);
-        return;
-    case FieldType::Bytes:
-        if (allZero(p, f.width)) setBlank(out);
-        else out.emplace<Bytes>(Bytes{std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(f.width))});
-        return;
+    case FieldType::Currency: return Kind::Number;
+    case FieldType::Timestamp: return Kind::Timestamp;
+    case FieldType::Logical: return Kind::Logical;
+    case FieldType::BCD: return Kind::Bcd;
+    case FieldType::Bytes: return Kind::Bytes;
     case FieldType::Memo:
     case FieldType::Blob:
     case FieldType::FmtMemo:
     case FieldType::OLE:
-    case FieldType::Graphic:
-        readBlobValue(out, f, p);
-        return;
+    case FieldType::Graphic: return Kind::Blob;
     }
-    setBlank(out);
+    return Kind::Unknown;
+}
+
+}  // namespace
+
+void Table::Impl::prepareDecoders() {
+    decoders.clear();
+    for (std::size_t i = 0; i < header.fields.size(); ++i) {
+        const FieldLayout& f = header.fields[i];
+        decoders.push_back(FieldDecoder{kindOf(f), static_cast<std::uint32_t>(i), f.offset, f.width});
+    }
+    // The same decoders grouped by kind, each group in field order: a whole
+    // record is then decoded one group at a time, every group a tight loop.
+    byKind = decoders;
+    std::stable_sort(byKind.begin(), byKind.end(),
+                     [](const FieldDecoder& a, const FieldDecoder& b) { return a.kind < b.kind; });
+    kindRuns.clear();
+    for (std::size_t i = 0; i < byKind.size(); ++i)
+        if (i == 0 || byKind[i].kind != byKind[i - 1].kind) kindRuns.push_back(i);
+    kindRuns.push_back(byKind.size());
+}
+
+template <FieldDecoder::Kind K>
+[[gnu::always_inline]] inline void Table::Impl::decodeAs(const FieldDecoder& d, Value& out, const std::uint8_t* record) {
+    const std::uint8_t* p = record + d.offset;
+    if constexpr (K == Kind::Alpha) {
+        bool high = false;
+        const std::size_t n = textLength(p, static_cast<std::size_t>(d.width), high);
+        const auto* s = reinterpret_cast<const char*>(p);
+        if (n == 0) setBlank(out);
+        else if (auto* str = std::get_if<std::string>(&out); str && !high) assignAscii(*str, s, n);
+        else setText(out, s, n, *codePage);
+    } else if constexpr (K == Kind::Int16) {
+        const std::uint16_t raw = be16(p);
+        if (raw == 0) setBlank(out);
+        else set<std::int64_t>(out, static_cast<std::int16_t>(raw ^ 0x8000u));
+    } else if constexpr (K == Kind::Int32) {
+        const std::uint32_t raw = be32(p);
+        if (raw == 0) setBlank(out);
+        else set<std::int64_t>(out, static_cast<std::int32_t>(raw ^ 0x80000000u));
+    } else if constexpr (K == Kind::IntAnyWidth) {
+        // Widths other than 2 or 4 are not written by the engine, but a
+        // header may say so.
+        if (allZero(p, d.width)) setBlank(out);
+        else set<std::int64_t>(out, getFlipped(p, d.width));
+    } else if constexpr (K == Kind::Date || K == Kind::Time) {
+        using T = std::conditional_t<K == Kind::Date, Date, Time>;
+        const std::uint32_t raw = be32(p);
+        if (raw == 0) setBlank(out);
+        else set(out, T{static_cast<std::int32_t>(raw ^ 0x80000000u)});
+    } else if constexpr (K == Kind::Number) {
+        const std::uint64_t raw = be64(p);
+        if (raw == 0) setBlank(out);
+        else set<double>(out, fromStored(raw));
+    } else if constexpr (K == Kind::Timestamp) {
+        const std::uint64_t raw = be64(p);
+        if (raw == 0) setBlank(out);
+        else set(out, Timestamp{fromStored(raw)});
+    } else if constexpr (K == Kind::Logical) {
+        if (p[0] == 0) setBlank(out);
+        else set<bool>(out, (p[0] & 0x7F) != 0);
+    } else if constexpr (K == Kind::Bcd) {
+        out = decodeBcd(p, header.fields[d.field].sizeByte);
+    } else if constexpr (K == Kind::Bytes) {
+        if (allZero(p, d.width)) return setBlank(out);
+        const auto* s = reinterpret_cast<const char*>(p);
+        const auto n = static_cast<std::size_t>(d.width);
+        if (auto* b = std::get_if<Bytes>(&out)) b->data.assign(s, n);
+        else out.emplace<Bytes>(Bytes{std::string(s, n)});
+    } else if constexpr (K == Kind::Blob) {
+        readBlobValue(out, header.fields[d.field], p);
+    } else {
+        setBlank(out);
+    }
+}
+
+// Runs `body` with the kind as a compile-time constant.
+template <class Body>
+[[gnu::always_inline]] inline void withKind(FieldDecoder::Kind kind, Body&& body) {
+    switch (kind) {
+    case Kind::Alpha: return body(std::integral_constant<Kind, Kind::Alpha>{});
+    case Kind::Int16: return body(std::integral_constant<Kind, Kind::Int16>{});
+    case Kind::Int32: return body(std::integral_constant<Kind, Kind::Int32>{});
+    case Kind::IntAnyWidth: return body(std::integral_constant<Kind, Kind::IntAnyWidth>{});
+    case Kind::Date: return body(std::integral_constant<Kind, Kind::Date>{});
+    case Kind::Time: return body(std::integral_constant<Kind, Kind::Time>{});
+    case Kind::Number: return body(std::integral_constant<Kind, Kind::Number>{});
+    case Kind::Timestamp: return body(std::integral_constant<Kind, Kind::Timestamp>{});
+    case Kind::Logical: return body(std::integral_constant<Kind, Kind::Logical>{});
+    case Kind::Bcd: return body(std::integral_constant<Kind, Kind::Bcd>{});
+    case Kind::Bytes: return body(std::integral_constant<Kind, Kind::Bytes>{});
+    case Kind::Blob: return body(std::integral_constant<Kind, Kind::Blob>{});
+    case Kind::Unknown: return body(std::integral_constant<Kind, Kind::Unknown>{});
+    }
+}
+
+void Table::Impl::decode(Value& out, int field, const std::uint8_t* record) {
+    const FieldDecoder& d = decoders[static_cast<std::size_t>(field)];
+    withKind(d.kind, [&](auto k) { decodeAs<decltype(k)::value>(d, out, record); });
+}
+
+void Table::Impl::decodeRecord(Record& out, const std::uint8_t* record) {
+    out.resize(decoders.size());
+    Value* values = out.data();
+    const FieldDecoder* all = byKind.data();
+    for (std::size_t r = 0; r + 1 < kindRuns.size(); ++r) {
+        const FieldDecoder* first = all + kindRuns[r];
+        const FieldDecoder* last = all + kindRuns[r + 1];
+        withKind(first->kind, [&](auto k) {
+            for (const FieldDecoder* d = first; d != last; ++d) decodeAs<decltype(k)::value>(*d, values[d->field], record);
+        });
+    }
 }
 
 }  // namespace paradox

@@ -24,6 +24,18 @@ struct Block {
     const std::uint8_t* record(int slot, int recordSize) const { return bytes.data() + 6 + slot * recordSize; }
 };
 
+// How to decode one field, chosen once from its type and width so that
+// walking records makes no decision per value beyond this kind.
+struct FieldDecoder {
+    enum class Kind : std::uint8_t {
+        Alpha, Int16, Int32, IntAnyWidth, Date, Time, Number, Timestamp, Logical, Bcd, Bytes, Blob, Unknown,
+    };
+    Kind kind;
+    std::uint32_t field;
+    int offset;
+    int width;
+};
+
 // Where each block of the chain lies and how many records it holds.
 struct ChainEntry {
     std::uint16_t block;
@@ -89,8 +101,24 @@ struct Table::Impl {
 
     // Reads block `n` (1-based) with its records; checks it against the file.
     void readBlock(std::uint16_t n, detail::Block& out);
-    // Decodes one field of a record held in memory.
+    // The pieces of that check: the file offset of block `n` (refused when
+    // out of range), its record count from its 6-byte head, and the error
+    // for a block the file cuts off.
+    std::uint64_t checkBlockNumber(std::uint16_t n) const;
+    int blockRecordCount(std::uint16_t n, const std::uint8_t* head) const;
+    [[noreturn]] void failBlockTruncated(std::uint16_t n, bool headRead) const;
+
+    // Decodes one field / every field of a record held in memory, assigning
+    // in place where `out` already holds a value of the same kind.
     void decode(Value& out, int field, const std::uint8_t* record);
+    void decodeRecord(Record& out, const std::uint8_t* record);
+    template <detail::FieldDecoder::Kind K>
+    void decodeAs(const detail::FieldDecoder& d, Value& out, const std::uint8_t* record);
+    void prepareDecoders();   // when the header is read
+    std::vector<detail::FieldDecoder> decoders;   // one per field, in field order
+    std::vector<detail::FieldDecoder> byKind;     // the same, grouped by kind
+    std::vector<std::size_t> kindRuns;            // where each group starts in byKind, then the end
+    std::string blobScratch;   // .MB bytes of the value being decoded
     // The .MB beside the table, opened on first use.
     detail::Source& blobFile();
     void readBlobValue(Value& out, const detail::FieldLayout& f, const std::uint8_t* p);

@@ -15,35 +15,48 @@ Table::Impl::~Impl() {
     if (lockFd >= 0) ::close(lockFd);
 }
 
-void Table::Impl::readBlock(std::uint16_t n, Block& out) {
+std::uint64_t Table::Impl::checkBlockNumber(std::uint16_t n) const {
     if (n == 0 || n > header.maxBlock)
         fail(ErrorKind::BlockOutOfRange, path,
              "block pointer out of range: block " + std::to_string(n) + " (the table has " +
                  std::to_string(header.maxBlock) + " blocks)");
-    const std::uint64_t at = static_cast<std::uint64_t>(header.info.headerSize) +
-                             static_cast<std::uint64_t>(n - 1) * header.blockSize;
-    std::uint8_t head[6];
-    if (db.read(at, head, 6) != 6)
-        fail(ErrorKind::Truncated, path, "truncated: data block " + std::to_string(n) + " lies past the end of the file");
+    return blockOffset(n);
+}
+
+int Table::Impl::blockRecordCount(std::uint16_t n, const std::uint8_t* head) const {
     const int add = les16(head + 4);
     const int rs = recordSize();
     const int count = add < 0 ? 0 : add / rs + 1;
     if (6 + static_cast<std::uint32_t>(count) * rs > header.blockSize)
         fail(ErrorKind::BlockOutOfRange, path,
              "data block " + std::to_string(n) + " claims more records than a block holds");
+    return count;
+}
+
+void Table::Impl::failBlockTruncated(std::uint16_t n, bool headRead) const {
+    fail(ErrorKind::Truncated, path,
+         "truncated: data block " + std::to_string(n) +
+             (headRead ? " is cut short" : " lies past the end of the file"));
+}
+
+void Table::Impl::readBlock(std::uint16_t n, Block& out) {
+    const std::uint64_t at = checkBlockNumber(n);
+    std::uint8_t head[6];
+    if (db.read(at, head, 6) != 6) failBlockTruncated(n, false);
+    const int count = blockRecordCount(n, head);
     out.number = n;
     out.next = le16(head);
     out.prev = le16(head + 2);
     out.count = count;
-    out.bytes.resize(6 + static_cast<std::size_t>(count) * rs);
-    if (db.read(at, out.bytes.data(), out.bytes.size()) != out.bytes.size())
-        fail(ErrorKind::Truncated, path, "truncated: data block " + std::to_string(n) + " is cut short");
+    out.bytes.resize(6 + static_cast<std::size_t>(count) * recordSize());
+    if (db.read(at, out.bytes.data(), out.bytes.size()) != out.bytes.size()) failBlockTruncated(n, true);
 }
 
 void Table::Impl::load(Source source) {
     db = std::move(source);
     header = readHeader(db);
     codePage = &CodePage::get(header.info.codePage);
+    prepareDecoders();
 }
 
 Table::Table(std::unique_ptr<Impl> d) : d_(std::move(d)) {}
@@ -100,9 +113,22 @@ int Table::fieldIndex(const std::string& name) const {
     return -1;
 }
 
+// The cursor reads the file in large sequential pieces into its own buffer
+// and decodes straight from there; a chain that jumps about costs one block
+// per read instead.
 struct Table::Cursor::State {
+    static constexpr std::size_t kChunk = 512 * 1024;
+
     Table::Impl* t = nullptr;
-    Block block;
+    std::vector<std::uint8_t> chunk;
+    std::uint64_t chunkStart = 0;
+    std::size_t chunkLen = 0;
+
+    std::uint16_t number = 0;    // the current block
+    std::uint16_t nextBlock = 0;
+    int count = 0;
+    const std::uint8_t* records = nullptr;
+
     int slot = -1;
     bool started = false;
     bool done = false;
@@ -110,7 +136,39 @@ struct Table::Cursor::State {
 
     const std::uint8_t* current() const {
         if (slot < 0 || done) fail(ErrorKind::BadValue, t->path, "the cursor is not on a record");
-        return block.record(slot, t->recordSize());
+        return records + static_cast<std::size_t>(slot) * static_cast<std::size_t>(t->recordSize());
+    }
+
+    bool holds(std::uint64_t at, std::size_t n) const {
+        return at >= chunkStart && at + n <= chunkStart + chunkLen;
+    }
+
+    void fill(std::uint64_t at) {
+        const bool sequential = chunkLen == 0 || (at >= chunkStart && at <= chunkStart + chunkLen);
+        const std::size_t want = sequential ? std::max<std::size_t>(kChunk, t->header.blockSize) : t->header.blockSize;
+        if (chunk.size() < want) chunk.resize(want);
+        chunkLen = 0;
+        chunkStart = at;
+        chunkLen = t->db.read(at, chunk.data(), want);
+    }
+
+    // Makes block `n` current; checks it like Impl::readBlock does.
+    void load(std::uint16_t n) {
+        const std::uint64_t at = t->checkBlockNumber(n);
+        if (!holds(at, 6)) fill(at);
+        if (!holds(at, 6)) t->failBlockTruncated(n, false);
+        const std::uint8_t* head = chunk.data() + (at - chunkStart);
+        const int c = t->blockRecordCount(n, head);
+        const std::size_t size = 6 + static_cast<std::size_t>(c) * t->recordSize();
+        if (!holds(at, size)) {
+            fill(at);
+            if (!holds(at, size)) t->failBlockTruncated(n, true);
+            head = chunk.data();
+        }
+        number = n;
+        nextBlock = le16(head);
+        count = c;
+        records = head + 6;
     }
 };
 
@@ -127,7 +185,7 @@ Table::Cursor Table::cursor() const {
 bool Table::Cursor::next() {
     State& s = *s_;
     if (s.done) return false;
-    if (s.slot + 1 < s.block.count) {
+    if (s.slot + 1 < s.count) {
         ++s.slot;
         return true;
     }
@@ -138,19 +196,19 @@ bool Table::Cursor::next() {
         n = h.fileBlocks == 0 ? 0 : h.firstBlock;
         s.visited.assign(h.maxBlock + 1u, false);
     } else {
-        n = s.block.next;
+        n = s.nextBlock;
     }
     while (n != 0) {
         if (n < s.visited.size() && s.visited[n])
             fail(ErrorKind::BlockOutOfRange, s.t->path,
                  "block pointer out of range: the chain of data blocks loops back to block " + std::to_string(n));
-        s.t->readBlock(n, s.block);
+        s.load(n);
         s.visited[n] = true;
-        if (s.block.count > 0) {
+        if (s.count > 0) {
             s.slot = 0;
             return true;
         }
-        n = s.block.next;
+        n = s.nextBlock;
     }
     s.done = true;
     s.slot = -1;
@@ -159,7 +217,7 @@ bool Table::Cursor::next() {
 
 RecordId Table::Cursor::id() const {
     s_->current();
-    return RecordId{s_->block.number, static_cast<std::uint16_t>(s_->slot)};
+    return RecordId{s_->number, static_cast<std::uint16_t>(s_->slot)};
 }
 
 Value Table::Cursor::value(int field) const {
@@ -172,10 +230,7 @@ Value Table::Cursor::value(int field) const {
 }
 
 void Table::Cursor::record(Record& out) const {
-    const std::uint8_t* rec = s_->current();
-    const int n = static_cast<int>(s_->t->header.fields.size());
-    out.resize(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) s_->t->decode(out[static_cast<std::size_t>(i)], i, rec);
+    s_->t->decodeRecord(out, s_->current());
 }
 
 Record Table::Cursor::record() const {
@@ -191,8 +246,8 @@ Record Table::read(RecordId id) const {
         fail(ErrorKind::BadValue, d_->path,
              "no record at block " + std::to_string(id.block) + ", slot " + std::to_string(id.slot));
     const std::uint8_t* rec = b.record(id.slot, d_->recordSize());
-    Record r(d_->header.fields.size());
-    for (std::size_t i = 0; i < r.size(); ++i) d_->decode(r[i], static_cast<int>(i), rec);
+    Record r;
+    d_->decodeRecord(r, rec);
     return r;
 }
 

@@ -75,6 +75,28 @@ TEST(Write, EveryFieldTypeReadsBackIdentically) {
     EXPECT_EQ(rows[40], blank);
 }
 
+// Walking with one reused record must give what a fresh record gives, also
+// where a field goes from a value (of any type) to blank and back.
+TEST(Write, ReusedRecordReadsLikeAFreshOne) {
+    fixtures::TempDir dir;
+    {
+        auto t = Table::create(dir / "MIX.DB", kEveryType);
+        for (int i = 1; i <= 12; ++i) t.append(i % 3 == 2 ? Record(kEveryType.size()) : sample(i));
+    }
+    const auto t = Table::open(dir / "MIX.DB");
+    const auto fresh = readAll(t);
+    ASSERT_EQ(fresh.size(), 12u);
+    EXPECT_TRUE(isBlank(fresh[1][1]));
+    Record reused;
+    std::size_t n = 0;
+    for (auto c = t.cursor(); c.next(); ++n) {
+        c.record(reused);
+        ASSERT_LT(n, fresh.size());
+        EXPECT_EQ(reused, fresh[n]) << "record " << n + 1;
+    }
+    EXPECT_EQ(n, fresh.size());
+}
+
 TEST(Write, HeaderAndBlocksFollowTheEngineLayout) {
     fixtures::TempDir dir;
     {
