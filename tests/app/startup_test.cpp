@@ -10,6 +10,8 @@
 #include "engine/table.h"
 
 #include <QDir>
+#include <cctype>
+#include <string>
 #include <QFile>
 
 namespace {
@@ -182,6 +184,13 @@ INSTANTIATE_TEST_SUITE_P(OpeningOrder, TwoMissingRepositoryTables,
                          ::testing::Values(MissingPair{"rbFolder.db", "rbJoin.DB", "rbJoin.DB"},
                                            MissingPair{"rbJoin.DB", "rbItem.DB", "rbItem.DB"},
                                            MissingPair{"rbTable.db", "rbField.db", "rbField.db"},
-                                           MissingPair{"rbFolder.db", "rbTable.db", "rbTable.db"}));
+                                           MissingPair{"rbFolder.db", "rbTable.db", "rbTable.db"}),
+                         [](const ::testing::TestParamInfo<MissingPair>& info) {
+                             std::string name = std::string(info.param.first) + "_" + info.param.second;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
 
 }  // namespace

@@ -70,7 +70,13 @@ TppPreviewWindow::TppPreviewWindow(QWidget* parent) : QWidget(parent)
     updateControls();
 }
 
-TppPreviewWindow::~TppPreviewWindow() = default;
+TppPreviewWindow::~TppPreviewWindow()
+{
+    // QWidget's destructor deletes the children after this part of the object
+    // is gone; a signal one of them sends then must not reach our slots.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+}
 
 void TppPreviewWindow::buildToolBar(QWidget* bar)
 {
