@@ -17,9 +17,11 @@
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace reportingtest;
@@ -210,10 +212,15 @@ TEST_F(LogBookPdf, PageFooterOfPageThreeReadsPageThreeAtTheRight)
 
 TEST_F(LogBookPdf, FooterShowsWhenPrintingBeganInTheShortDateLongTimeForm)
 {
-    // Short date, a blank, long time, in the locale in force (US English).
+    // Short date, a blank, long time with no zone, in the locale in force (US English).
     for (int page : {1, printedPages}) {
-        const QString text = pdftest::pageText(pdf, page);
-        EXPECT_NE(text.indexOf(QStringLiteral("3/7/24 2:05:09 PM")), -1) << text.toStdString();
+        const QStringList lines = pdftest::pageText(pdf, page).split(QLatin1Char('\n'));
+        const auto printed = std::find_if(lines.begin(), lines.end(),
+                                          [](const QString& l) { return l.contains(QLatin1String("2:05:09")); });
+        ASSERT_NE(printed, lines.end()) << "page " << page;
+        // The date, then only the page number far to the right: no zone after the time.
+        static const QRegularExpression footer(QStringLiteral(R"(^\s*3/7/24 2:05:09 PM(\s{2,}Page \d+)?$)"));
+        EXPECT_TRUE(footer.match(*printed).hasMatch()) << printed->toStdString();
     }
 }
 

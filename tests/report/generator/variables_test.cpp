@@ -38,16 +38,22 @@ TEST(SystemVariables, PageCountAndPageSetAreKnownOnTheFirstPage)
 
 TEST(SystemVariables, PrintDateTimeIsTheMomentPrintingBeganInTheCForm)
 {
-    Report r(100);
+    const struct {
+        const char* locale;
+        const char* printed;
+    } cases[] = {{"en_US", "3/9/24 7:05:04 AM"}, {"de_DE", "09.03.24 07:05:04"}, {"en_GB", "09/03/2024 07:05:04"}};
     const QDateTime began(QDate(2024, 3, 9), QTime(7, 5, 4));
-    TppPageGenerator generator(r.report);
-    generator.setPrintDateTime(began);
-    const TppPageList pages = generate(generator);
-    const QLocale locale;
-    const QString expected =
-        locale.toString(began.date(), QLocale::ShortFormat) + ' ' + locale.toString(began.time(), QLocale::LongFormat);
-    for (int i = 0; i < pages.count(); ++i)
-        EXPECT_EQ(textOf(commandsOf(*pages.page(i), "ppSystemVariable1")[0]), expected);
+    for (const auto& c : cases) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        Report r(100);
+        TppPageGenerator generator(r.report);
+        generator.setPrintDateTime(began);
+        const TppPageList pages = generate(generator);
+        ASSERT_EQ(pages.count(), 3);
+        for (int i = 0; i < pages.count(); ++i)
+            EXPECT_EQ(textOf(commandsOf(*pages.page(i), "ppSystemVariable1")[0]), c.printed) << c.locale;
+    }
+    QLocale::setDefault(QLocale::system());
 }
 
 TEST(Generation, EachElementPrintsThroughOnPrintFillAndCreateInThatOrder)

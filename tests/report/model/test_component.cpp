@@ -8,6 +8,8 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QLocale>
+#include <QTimeZone>
 #include <QPainter>
 #include <QSignalSpy>
 
@@ -230,11 +232,55 @@ TEST(SystemVariables, TextsForThePage)
     EXPECT_EQ(var.TextFor(values), "3");
     var.setVarType(ppm::vtPageSetDesc);
     EXPECT_EQ(var.TextFor(values), "Page 3 of 7");
-    var.setVarType(ppm::vtPrintDateTime);
-    const QLocale locale;
-    EXPECT_EQ(var.TextFor(values), locale.toString(values.PrintDateTime.date(), QLocale::ShortFormat) + " " +
-                                       locale.toString(values.PrintDateTime.time(), QLocale::LongFormat));
 }
+
+struct ZoneCase {
+    const char* format;
+    const char* withoutZone;
+};
+
+class TimeFormatWithoutZone : public ::testing::TestWithParam<ZoneCase> {};
+
+TEST_P(TimeFormatWithoutZone, DropsTheZoneAndItsBlankOnly)
+{
+    EXPECT_EQ(timeFormatWithoutZone(QString::fromUtf8(GetParam().format)), QString::fromUtf8(GetParam().withoutZone));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, TimeFormatWithoutZone,
+                         ::testing::Values(ZoneCase{"h:mm:ss AP t", "h:mm:ss AP"}, ZoneCase{"HH:mm:ss t", "HH:mm:ss"},
+                                           ZoneCase{"HH:mm:ss tttt", "HH:mm:ss"}, ZoneCase{"t HH:mm:ss", "HH:mm:ss"},
+                                           ZoneCase{"H:mm:ss (t)", "H:mm:ss"}, ZoneCase{"h:mm:ss t AP", "h:mm:ss AP"},
+                                           ZoneCase{"H\u6642mm\u5206ss\u79d2 t", "H\u6642mm\u5206ss\u79d2"},
+                                           ZoneCase{"HH:mm:ss", "HH:mm:ss"}, ZoneCase{"HH 'at' mm", "HH 'at' mm"},
+                                           ZoneCase{"HH:mm 'o''t' t", "HH:mm 'o''t'"}, ZoneCase{"", ""}));
+
+struct LocaleCase {
+    const char* locale;
+    const char* printed;
+};
+
+class PrintDateTimeInTheCForm : public ::testing::TestWithParam<LocaleCase> {
+protected:
+    void TearDown() override { QLocale::setDefault(QLocale::system()); }
+};
+
+// Short date, a blank, long time with no zone, in the locale in force.
+TEST_P(PrintDateTimeInTheCForm, HasNoZone)
+{
+    QLocale::setDefault(QLocale(QString::fromLatin1(GetParam().locale)));
+    TppSystemVariable var;
+    var.setVarType(ppm::vtPrintDateTime);
+    TppSystemValues values;
+    values.PrintDateTime = QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9), QTimeZone::utc());
+    EXPECT_EQ(var.TextFor(values), QString::fromLatin1(GetParam().printed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, PrintDateTimeInTheCForm,
+                         ::testing::Values(LocaleCase{"en_US", "3/7/24 2:05:09 PM"},
+                                           LocaleCase{"de_DE", "07.03.24 14:05:09"},
+                                           LocaleCase{"en_GB", "07/03/2024 14:05:09"},
+                                           LocaleCase{"fr_FR", "07/03/2024 14:05:09"}),
+                         [](const auto& info) { return std::string(info.param.locale); });
 
 TEST(DesignImage, PaintsOnlyWithADesignControl)
 {

@@ -92,6 +92,45 @@ TppSystemVariable::TppSystemVariable(QObject* owner) : TppCustomText(owner)
 KORVEL_SETTER(TppSystemVariable, setDisplayFormat, const QString&, m_displayFormat)
 KORVEL_SETTER(TppSystemVariable, setVarType, ppm::TppVarType, m_varType)
 
+namespace {
+bool isBlank(QChar c) { return c.isSpace(); }
+bool opens(QChar c) { return c == QLatin1Char('(') || c == QLatin1Char('['); }
+bool closes(QChar c) { return c == QLatin1Char(')') || c == QLatin1Char(']'); }
+}  // namespace
+
+QString timeFormatWithoutZone(const QString& format)
+{
+    QString out;
+    out.reserve(format.size());
+    bool quoted = false;
+    bool dropFollowingBlank = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;  // "''" toggles twice and stays one quote in the text
+        } else if (!quoted && c == QLatin1Char('t')) {
+            while (i + 1 < format.size() && format.at(i + 1) == QLatin1Char('t'))
+                ++i;
+            // A bracketed zone, "(t)", goes with its brackets.
+            if (!out.isEmpty() && opens(out.back()) && i + 1 < format.size() && closes(format.at(i + 1))) {
+                out.chop(1);
+                ++i;
+            }
+            // The blank before the zone goes with it; a zone in front takes the blank after it.
+            const qsizetype kept = out.size();
+            while (!out.isEmpty() && isBlank(out.back()))
+                out.chop(1);
+            dropFollowingBlank = out.size() == kept;
+            continue;
+        }
+        if (dropFollowingBlank && !quoted && isBlank(c))
+            continue;
+        dropFollowingBlank = false;
+        out += c;
+    }
+    return out;
+}
+
 QString TppSystemVariable::TextFor(const TppSystemValues& values) const
 {
     const QLocale locale;
@@ -100,15 +139,15 @@ QString TppSystemVariable::TextFor(const TppSystemValues& values) const
     auto dateText = [&](const QDate& d) {
         return format.isEmpty() ? locale.toString(d, QLocale::ShortFormat) : locale.toString(d, format);
     };
-    auto timeText = [&](const QTime& t) {
-        return format.isEmpty() ? locale.toString(t, QLocale::LongFormat) : locale.toString(t, format);
+    const auto longTime = [&](const QTime& t) {
+        return locale.toString(t, timeFormatWithoutZone(locale.timeFormat(QLocale::LongFormat)));
     };
+    auto timeText = [&](const QTime& t) { return format.isEmpty() ? longTime(t) : locale.toString(t, format); };
     auto dateTimeText = [&](const QDateTime& dt) {
         if (!format.isEmpty())
             return locale.toString(dt, format);
         // The "c" form: short date, a blank, long time.
-        return locale.toString(dt.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-               locale.toString(dt.time(), QLocale::LongFormat);
+        return locale.toString(dt.date(), QLocale::ShortFormat) + QLatin1Char(' ') + longTime(dt.time());
     };
     switch (m_varType) {
     case ppm::vtDate: return dateText(QDate::currentDate());

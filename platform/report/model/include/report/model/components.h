@@ -97,6 +97,11 @@ private:
     ppm::TppVarType m_varType = ppm::vtDate;
 };
 
+// A time format with its time-zone field ("t" to "tttt") and the blank that
+// joins it to the rest taken out, quoted text left as it is: the long time
+// of the "c" form carries no zone ("h:mm:ss AP t" gives "h:mm:ss AP").
+QString timeFormatWithoutZone(const QString& format);
+
 class TppMemo : public TppCustomText {
     Q_OBJECT
     Q_PROPERTY(QStringList Lines READ Lines WRITE setLines)
