@@ -58,21 +58,12 @@ double readThrough(const std::vector<fs::path>& files) {
     return total;
 }
 
-// Touches a value so that decoding cannot be skipped. Integer sums keep the
-// consumer cheap: a floating-point sum chains every value's latency.
+// Touches every value: its kind, and the length of a text. A consumer that
+// dispatches on every value (std::visit) adds a cost of its own that is not
+// the decoder's.
 std::uint64_t weigh(const paradox::Value& v) {
-    struct Weigher {
-        std::uint64_t operator()(std::monostate) const { return 0; }
-        std::uint64_t operator()(bool b) const { return b; }
-        std::uint64_t operator()(std::int64_t i) const { return std::uint64_t(i & 0xFF); }
-        std::uint64_t operator()(double d) const { return d > 0; }
-        std::uint64_t operator()(const std::string& s) const { return s.size(); }
-        std::uint64_t operator()(paradox::Date d) const { return std::uint64_t(d.days & 1); }
-        std::uint64_t operator()(paradox::Time t) const { return std::uint64_t(t.ms & 1); }
-        std::uint64_t operator()(paradox::Timestamp) const { return 1; }
-        std::uint64_t operator()(const paradox::Bytes& b) const { return b.data.size(); }
-    };
-    return std::visit(Weigher{}, v);
+    const auto* text = std::get_if<std::string>(&v);
+    return v.index() + (text ? text->size() : 0);
 }
 
 Figures measure(const fs::path& db) {
@@ -85,18 +76,22 @@ Figures measure(const fs::path& db) {
         f.bytes = readThrough(files);
         f.rawSeconds = std::min(f.rawSeconds, seconds(start));
     }
-    const auto start = Clock::now();
-    const paradox::Table table = paradox::Table::open(db);
-    paradox::Record record;
-    std::uint64_t checksum = 0, records = 0;
-    for (auto cursor = table.cursor(); cursor.next();) {
-        cursor.record(record);
-        for (const auto& v : record) checksum += weigh(v);
-        ++records;
+    // Decoding is timed like the raw read: the best of three rounds.
+    f.decodeSeconds = 1e30;
+    for (int round = 0; round < 3; ++round) {
+        const auto start = Clock::now();
+        const paradox::Table table = paradox::Table::open(db);
+        paradox::Record record;
+        std::uint64_t checksum = 0, records = 0;
+        for (auto cursor = table.cursor(); cursor.next();) {
+            cursor.record(record);
+            for (const auto& v : record) checksum += weigh(v);
+            ++records;
+        }
+        f.decodeSeconds = std::min(f.decodeSeconds, seconds(start));
+        f.records = double(records);
+        f.checksum = double(checksum);
     }
-    f.decodeSeconds = seconds(start);
-    f.records = double(records);
-    f.checksum = double(checksum);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     f.peakKb = double(usage.ru_maxrss);

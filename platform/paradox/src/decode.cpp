@@ -2,6 +2,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 
 #include "bytes.h"
@@ -32,7 +36,8 @@ void setText(Value& out, const char* p, std::size_t n, const CodePage& cp) {
     }
     std::string s;
     cp.decode(p, n, s);
-    out = std::move(s);
+    if (out.index() == 0) out.emplace<std::string>(std::move(s));
+    else out = std::move(s);
 }
 
 // 32 packed digits, the last `decimals` of them the fraction. Digits above 9
@@ -80,17 +85,36 @@ inline std::uint64_t be64(const std::uint8_t* p) {
     return __builtin_bswap64(v);
 }
 
-constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-
 // Length of the text in an Alpha field (up to the first NUL) and whether any
-// byte of it is above 0x7F, eight bytes at a time.
+// byte of it is above 0x7F. Reads up to 15 bytes past the field, which the
+// callers' buffers provide (kDecodePadding).
 inline std::size_t textLength(const std::uint8_t* p, std::size_t width, bool& high) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    unsigned highs = 0;
+    for (std::size_t at = 0;; at += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+        const std::size_t left = width - at;
+        // Bytes past the field count as the terminator.
+        const unsigned past = left >= 16 ? 0u : ~0u << left;
+        const unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero))) | past;
+        const auto tops = static_cast<unsigned>(_mm_movemask_epi8(v));
+        if (zeros) {
+            const unsigned len = static_cast<unsigned>(__builtin_ctz(zeros));
+            high = (highs | (tops & ((1u << len) - 1))) != 0;
+            return at + len;
+        }
+        highs |= tops;
+    }
+#else
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
     std::uint64_t seen = 0;
     std::size_t n = 0;
-    for (; n + 8 <= width; n += 8) {
+    for (; n < width; n += 8) {
         std::uint64_t w;
         std::memcpy(&w, p + n, 8);
+        if (width - n < 8) w &= ~0ull >> (8 * (8 - (width - n)));   // bytes past the field: terminator
         const std::uint64_t zeros = (w - kOnes) & ~w & kHighs;
         if (zeros) {
             const int len = __builtin_ctzll(zeros) / 8;   // little-endian: first byte lowest
@@ -100,44 +124,42 @@ inline std::size_t textLength(const std::uint8_t* p, std::size_t width, bool& hi
         }
         seen |= w;
     }
-    if (n < width) {
-        // The last 1 to 7 bytes in at most three loads, zero above them: the
-        // zero just past the field ends the text there at the latest.
-        const std::size_t rest = width - n;
-        const std::uint8_t* q = p + n;
-        std::uint64_t w = 0;
-        int at = 0;
-        if (rest & 4) {
-            std::uint32_t v;
-            std::memcpy(&v, q, 4);
-            w = v;
-            at = 4;
-        }
-        if (rest & 2) {
-            std::uint16_t v;
-            std::memcpy(&v, q + at, 2);
-            w |= static_cast<std::uint64_t>(v) << (8 * at);
-            at += 2;
-        }
-        if (rest & 1) w |= static_cast<std::uint64_t>(q[at]) << (8 * at);
-        const std::uint64_t zeros = (w - kOnes) & ~w & kHighs;
-        const int len = __builtin_ctzll(zeros) / 8;
-        if (len) seen |= w << (8 * (8 - len));
-        n += static_cast<std::size_t>(len);
-    }
     high = (seen & kHighs) != 0;
-    return n;
+    return width;
+#endif
 }
 
-// Plain assignment checks for overlap and may reallocate; a text no longer
-// than the one it replaces needs neither.
-inline void assignAscii(std::string& str, const char* s, std::size_t n) {
-    if (n <= str.size()) {
-        std::memcpy(str.data(), s, n);
-        str.resize(n);
-    } else {
-        str.assign(s, n);
+// Short copies without a library call: two overlapping moves cover any
+// length of a size class.
+inline void copyShort(char* d, const char* s, std::size_t n) {
+    if (n >= 8) {
+        std::uint64_t a, b;
+        std::memcpy(&a, s, 8);
+        std::memcpy(&b, s + n - 8, 8);
+        std::memcpy(d, &a, 8);
+        std::memcpy(d + n - 8, &b, 8);
+    } else if (n >= 4) {
+        std::uint32_t a, b;
+        std::memcpy(&a, s, 4);
+        std::memcpy(&b, s + n - 4, 4);
+        std::memcpy(d, &a, 4);
+        std::memcpy(d + n - 4, &b, 4);
+    } else if (n > 0) {
+        d[0] = s[0];
+        d[n / 2] = s[n / 2];
+        d[n - 1] = s[n - 1];
     }
+}
+
+// Plain assignment checks for overlap and calls memcpy; a short text that
+// fits the string's storage needs neither.
+inline void assignAscii(std::string& str, const char* s, std::size_t n) {
+    if (n > 16 || n > str.capacity()) {
+        str.assign(s, n);
+        return;
+    }
+    str.resize(n);
+    copyShort(str.data(), s, n);
 }
 
 // Floating fields: see getDouble.

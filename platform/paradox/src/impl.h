@@ -24,6 +24,10 @@ struct Block {
     const std::uint8_t* record(int slot, int recordSize) const { return bytes.data() + 6 + slot * recordSize; }
 };
 
+// Bytes past the end of a record that the decoders may read (and ignore):
+// every buffer records are decoded from has this much more after its last one.
+constexpr std::size_t kDecodePadding = 16;
+
 // How to decode one field, chosen once from its type and width so that
 // walking records makes no decision per value beyond this kind.
 struct FieldDecoder {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstring>
 
 #include "bytes.h"
 #include "impl.h"
@@ -117,7 +118,7 @@ int Table::fieldIndex(const std::string& name) const {
 // and decodes straight from there; a chain that jumps about costs one block
 // per read instead.
 struct Table::Cursor::State {
-    static constexpr std::size_t kChunk = 512 * 1024;
+    static constexpr std::size_t kChunk = 256 * 1024;
 
     Table::Impl* t = nullptr;
     std::vector<std::uint8_t> chunk;
@@ -146,7 +147,7 @@ struct Table::Cursor::State {
     void fill(std::uint64_t at) {
         const bool sequential = chunkLen == 0 || (at >= chunkStart && at <= chunkStart + chunkLen);
         const std::size_t want = sequential ? std::max<std::size_t>(kChunk, t->header.blockSize) : t->header.blockSize;
-        if (chunk.size() < want) chunk.resize(want);
+        if (chunk.size() < want + kDecodePadding) chunk.resize(want + kDecodePadding);
         chunkLen = 0;
         chunkStart = at;
         chunkLen = t->db.read(at, chunk.data(), want);
@@ -206,7 +207,7 @@ bool Table::Cursor::next() {
         s.visited[n] = true;
         if (s.count > 0) {
             s.slot = 0;
-            return true;
+                return true;
         }
         n = s.nextBlock;
     }
@@ -245,9 +246,10 @@ Record Table::read(RecordId id) const {
     if (id.slot >= b.count)
         fail(ErrorKind::BadValue, d_->path,
              "no record at block " + std::to_string(id.block) + ", slot " + std::to_string(id.slot));
-    const std::uint8_t* rec = b.record(id.slot, d_->recordSize());
+    std::vector<std::uint8_t> rec(static_cast<std::size_t>(d_->recordSize()) + kDecodePadding);
+    std::memcpy(rec.data(), b.record(id.slot, d_->recordSize()), static_cast<std::size_t>(d_->recordSize()));
     Record r;
-    d_->decodeRecord(r, rec);
+    d_->decodeRecord(r, rec.data());
     return r;
 }
 
