@@ -28,6 +28,7 @@ using Clock = std::chrono::steady_clock;
 struct Figures {
     double seconds = 0;
     double copySeconds = 0;
+    double openSeconds = 0;
     double rows = 0;
     double peakMb = 0;
     double checksum = 0;
@@ -102,17 +103,41 @@ Figures labelQuery(const fs::path& dir, const fs::path& log)
     query.SQL() << QStringLiteral("select * from lb.db ") << QStringLiteral(" where qsent <> True")
                 << QStringLiteral("order by call");
     declareQsoFields(&query);
-    TField* call = nullptr;
     start = Clock::now();
     query.Open();
-    call = query.FieldByName(QStringLiteral("Call"));
+    f.openSeconds = since(start);
+    // The fields the label builder reads from every row, read as it reads them.
+    QList<TField*> texts;
+    for (const char* name : {"Call", "Country", "Prefix", "Route", "Sent", "Mode"})
+        texts.append(query.FieldByName(QString::fromLatin1(name)));
+    TField* date = query.FieldByName(QStringLiteral("Date"));
+    TField* time = query.FieldByName(QStringLiteral("Time"));
+    TField* band = query.FieldByName(QStringLiteral("Band"));
+    TField* qrcvd = query.FieldByName(QStringLiteral("QRcvd"));
     for (; !query.Eof(); query.Next()) {
-        f.checksum += double(call->AsString().size());
+        for (TField* field : texts)
+            f.checksum += double(field->AsString().size());
+        f.checksum += double(date->AsDateTime().date().day() + time->AsDateTime().time().minute());
+        f.checksum += double(band->AsInteger()) + (qrcvd->AsBoolean() ? 1 : 0);
         ++f.rows;
     }
     f.seconds = since(start);
     f.peakMb = peakMb();
     return f;
+}
+
+// The generator's QSOs in a table with blocks big enough for a million of
+// them (4 KB blocks hold about half a million).
+void writeLog(const fs::path& db, std::uint64_t records)
+{
+    for (const fs::path& file : paradox::familyFiles(db))
+        fs::remove(file);
+    paradox::CreateOptions options;
+    options.blockSizeKb = 16;
+    paradox::Table table = paradox::Table::create(db, loggen::qsoFields(), options);
+    loggen::QsoGenerator generator(1);
+    for (std::uint64_t n = 0; n < records; ++n)
+        table.append(generator.next());
 }
 
 bool haveLog(const fs::path& db, std::uint64_t records)
@@ -137,7 +162,7 @@ int main(int argc, char** argv)
         std::printf("generating %s (%llu records)...\n", log.c_str(), (unsigned long long)records);
         std::fflush(stdout);
         const auto start = Clock::now();
-        loggen::writeLog(log, 1, records);
+        writeLog(log, records);
         std::printf("  generated in %.1f s\n", since(start));
     }
 
@@ -154,7 +179,9 @@ int main(int argc, char** argv)
         try {
             const Figures query = labelQuery(dir, log);
             std::printf("  table copy to lb.DB:              %7.3f s\n", query.copySeconds);
-            std::printf("  label query, open + walk %.0f rows: %7.3f s\n", query.rows, query.seconds);
+            std::printf("  label query, open + walk %.0f rows reading the builder's 10 fields: %7.3f s"
+                        " (open, which sorts: %.3f s)\n",
+                        query.rows, query.seconds, query.openSeconds);
             std::printf("  ratio query/decode:               %7.2f   (goal <= 3)\n", query.seconds / decode.seconds);
             std::printf("  peak memory of the query process: %7.1f MB (goal < 300 MB)\n", query.peakMb);
             std::fflush(stdout);

@@ -3,6 +3,7 @@
 #include "support.h"
 
 #include "sql/rewrite.h"
+#include "sql/scan.h"
 
 using paradox::FieldType;
 
@@ -122,6 +123,37 @@ TEST_F(LocalSql, OrderByTextIsByCodePoint)
               (QStringList{"W1AW", "AA1A", "k1abc", "K1ABC"}));
     EXPECT_EQ(column(QStringLiteral("select * from contacts.db order by upper(call), \"Date\" desc"), QStringLiteral("Call")),
               (QStringList{"AA1A", "K1ABC", "k1abc", "W1AW"}));
+}
+
+// The table sorts and filters as it reads; SQLite still checks each
+// comparison. Every answer must be the same with chunks of one record.
+TEST_F(LocalSql, SortsAndFiltersAlikeInAnyChunkSize)
+{
+    const QStringList queries = {
+        QStringLiteral("select * from contacts.db order by call"),
+        QStringLiteral("select * from contacts.db order by Band desc, call"),
+        QStringLiteral("select * from contacts.db where Call = 'K1ABC' order by \"Date\""),
+        QStringLiteral("select * from contacts.db where Call > 'K' and Band = 20 order by call"),
+        QStringLiteral("select * from contacts.db where Band = '20' order by call desc"),
+        QStringLiteral("select * from contacts.db where QSent <> True and Band >= 20 order by call"),
+        QStringLiteral("select * from contacts.db where Band is not null order by \"Date\" desc"),
+    };
+    const QList<QStringList> expected = {
+        {"AA1A", "K1ABC", "W1AW", "k1abc"},
+        {"K1ABC", "AA1A", "k1abc", "W1AW"},
+        {"K1ABC"},
+        {"k1abc"},
+        {"k1abc", "AA1A"},
+        {"AA1A", "K1ABC"},
+        {"AA1A", "K1ABC", "k1abc"},
+    };
+    const std::size_t saved = engine::sql::sortChunkBytes;
+    for (const std::size_t chunk : {saved, std::size_t(1)}) {
+        engine::sql::sortChunkBytes = chunk;
+        for (qsizetype i = 0; i < queries.size(); ++i)
+            EXPECT_EQ(column(queries[i], QStringLiteral("Call")), expected[i]) << queries[i].toStdString() << " chunk " << chunk;
+    }
+    engine::sql::sortChunkBytes = saved;
 }
 
 TEST_F(LocalSql, SelectStarKeepsTheParadoxTypes)

@@ -226,7 +226,10 @@ QString TField::AsString() const
     const QVariant v = Value();
     if (!v.isValid())
         return {};
-    switch (v.typeId()) {
+    const int type = v.typeId();
+    if (type == QMetaType::QString)
+        return *static_cast<const QString*>(v.constData());
+    switch (type) {
     case QMetaType::Bool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::Double: return QString::number(v.toDouble(), 'g', 15);
     case QMetaType::QDate: return v.toDate().toString(Qt::ISODate);

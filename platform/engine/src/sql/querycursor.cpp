@@ -107,6 +107,34 @@ QString reason(const QString& why)
     return why;
 }
 
+// The column forms of vtab.h, read back without Qt's general parsers:
+// "YYYY-MM-DD", "HH:MM:SS[.mmm]" and the two joined by a blank.
+int digits(const char* p, int n)
+{
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        if (p[i] < '0' || p[i] > '9')
+            return -1;
+        v = v * 10 + (p[i] - '0');
+    }
+    return v;
+}
+
+QDate parseDate(const char* p, int n)
+{
+    if (n != 10 || p[4] != '-' || p[7] != '-')
+        return QDate::fromString(QString::fromUtf8(p, n), Qt::ISODate);
+    return QDate(digits(p, 4), digits(p + 5, 2), digits(p + 8, 2));
+}
+
+QTime parseTime(const char* p, int n)
+{
+    if (n < 8 || p[2] != ':' || p[5] != ':')
+        return {};
+    const int ms = n >= 12 && p[8] == '.' ? digits(p + 9, 3) : 0;
+    return QTime(digits(p, 2), digits(p + 3, 2), digits(p + 6, 2), ms < 0 ? 0 : ms);
+}
+
 QString text(sqlite3_stmt* stmt, int i)
 {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
@@ -153,6 +181,11 @@ struct QueryCursor::Impl {
         done = false;
     }
 
+    const char* raw(int i) const
+    {
+        return reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+    }
+
     QVariant column(int i) const
     {
         if (sqlite3_column_type(stmt, i) == SQLITE_NULL)
@@ -162,12 +195,15 @@ struct QueryCursor::Impl {
         case Conv::Integer: return qlonglong(sqlite3_column_int64(stmt, i));
         case Conv::Boolean: return sqlite3_column_int64(stmt, i) != 0;
         case Conv::Real: return sqlite3_column_double(stmt, i);
-        case Conv::Date: v = QDate::fromString(text(stmt, i), Qt::ISODate); break;
-        case Conv::Time: v = QTime::fromString(text(stmt, i), Qt::ISODateWithMs); break;
+        case Conv::Date: v = parseDate(raw(i), sqlite3_column_bytes(stmt, i)); break;
+        case Conv::Time: v = parseTime(raw(i), sqlite3_column_bytes(stmt, i)); break;
         case Conv::DateTime: {
-            QDateTime dt = QDateTime::fromString(text(stmt, i), Qt::ISODateWithMs);
-            dt.setTimeSpec(Qt::UTC);
-            v = dt;
+            const char* p = raw(i);
+            const int n = sqlite3_column_bytes(stmt, i);
+            const QDate date = parseDate(p, std::min(n, 10));
+            const QTime time = n > 11 ? parseTime(p + 11, n - 11) : QTime(0, 0);
+            if (date.isValid() && time.isValid())
+                v = QDateTime(date, time, Qt::UTC);
             break;
         }
         case Conv::Blob: {
@@ -215,7 +251,7 @@ QueryCursor::QueryCursor(const QString& component, const QString& directory, con
     sqlite3_limit(d_->db, SQLITE_LIMIT_ATTACHED, 0);
     // Sorts that the tables cannot do themselves spill to temporary files
     // rather than growing in memory.
-    sqlite3_exec(d_->db, "PRAGMA temp_store=FILE; PRAGMA cache_size=-8192;", nullptr, nullptr, nullptr);
+    sqlite3_exec(d_->db, getenv("PRAGMAS") ? getenv("PRAGMAS") : "PRAGMA temp_store=FILE; PRAGMA cache_size=-8192;", nullptr, nullptr, nullptr);
     registerModule(d_->db, &d_->registry);
 
     for (const TableRef& ref : rewritten.tables) {

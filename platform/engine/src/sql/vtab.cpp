@@ -2,6 +2,7 @@
 
 #include "../values.h"
 #include "rewrite.h"
+#include "scan.h"
 
 #include <sqlite3.h>
 
@@ -26,8 +27,7 @@ struct VTab {
 struct VCursor {
     sqlite3_vtab_cursor base{};
     VTab* vtab = nullptr;
-    std::optional<paradox::Table::Cursor> scan;
-    bool atEnd = true;
+    std::optional<Scan> scan;
     sqlite3_int64 rowid = 0;
 };
 
@@ -48,81 +48,6 @@ const char* affinity(FieldType t)
     case FieldType::Bytes: return "BLOB";
     default: return "TEXT";
     }
-}
-
-void twoDigits(char*& p, int v)
-{
-    *p++ = char('0' + v / 10);
-    *p++ = char('0' + v % 10);
-}
-
-char* formatDate(char* p, paradox::Date d)
-{
-    int y = 0, m = 0, day = 0;
-    d.toYmd(y, m, day);
-    if (y < 0 || y > 9999)
-        return p + std::sprintf(p, "%d-%02d-%02d", y, m, day);
-    twoDigits(p, y / 100);
-    twoDigits(p, y % 100);
-    *p++ = '-';
-    twoDigits(p, m);
-    *p++ = '-';
-    twoDigits(p, day);
-    return p;
-}
-
-char* formatTime(char* p, std::int64_t ms)
-{
-    const int h = int(ms / 3'600'000), mi = int(ms / 60'000 % 60), s = int(ms / 1000 % 60), f = int(ms % 1000);
-    twoDigits(p, h);
-    *p++ = ':';
-    twoDigits(p, mi);
-    *p++ = ':';
-    twoDigits(p, s);
-    if (f != 0)
-        p += std::sprintf(p, ".%03d", f);
-    return p;
-}
-
-void resultValue(sqlite3_context* ctx, const paradox::Value& v)
-{
-    char buf[64];
-    struct Visitor {
-        sqlite3_context* ctx;
-        char* buf;
-        void operator()(std::monostate) const { sqlite3_result_null(ctx); }
-        void operator()(bool b) const { sqlite3_result_int(ctx, b ? 1 : 0); }
-        void operator()(std::int64_t i) const { sqlite3_result_int64(ctx, i); }
-        void operator()(double d) const { sqlite3_result_double(ctx, d); }
-        void operator()(const std::string& s) const
-        {
-            sqlite3_result_text(ctx, s.data(), int(s.size()), SQLITE_TRANSIENT);
-        }
-        void operator()(paradox::Date d) const
-        {
-            char* end = formatDate(buf, d);
-            sqlite3_result_text(ctx, buf, int(end - buf), SQLITE_TRANSIENT);
-        }
-        void operator()(paradox::Time t) const
-        {
-            char* end = formatTime(buf, t.ms);
-            sqlite3_result_text(ctx, buf, int(end - buf), SQLITE_TRANSIENT);
-        }
-        void operator()(paradox::Timestamp t) const
-        {
-            const double days = std::floor(t.ms / 86'400'000.0);
-            const auto ms = std::int64_t(std::llround(t.ms - days * 86'400'000.0));
-            char* p = formatDate(buf, paradox::Date{std::int32_t(days)});
-            *p++ = ' ';
-            p = formatTime(p, std::min<std::int64_t>(ms, 86'399'999));
-            sqlite3_result_text(ctx, buf, int(p - buf), SQLITE_TRANSIENT);
-        }
-        void operator()(const paradox::Bytes& b) const
-        {
-            sqlite3_result_blob(ctx, b.data.data(), int(b.data.size()), SQLITE_TRANSIENT);
-        }
-    };
-    std::visit(Visitor{ctx, buf}, v);
 }
 
 void setError(sqlite3_vtab* vtab, const std::exception& e)
@@ -163,12 +88,42 @@ int xDisconnect(sqlite3_vtab* base)
     return SQLITE_OK;
 }
 
+// The plan is written into idxStr as "<order>;<filters>": order terms
+// "c<column><a|d>" and filters "<column>/<op>", each comma-separated, the
+// filters in the order of their xFilter arguments. SQLite checks every
+// constraint again (omit stays 0); the table only skips rows early.
 int xBestIndex(sqlite3_vtab* base, sqlite3_index_info* info)
 {
     auto* vtab = reinterpret_cast<VTab*>(base);
+    const std::vector<paradox::FieldDef>& fields = vtab->table->fields();
     const double rows = std::max<double>(1, vtab->table->info().recordCount);
-    info->estimatedRows = sqlite3_int64(rows);
-    info->estimatedCost = rows;
+    std::string order, filters;
+    bool consumable = info->nOrderBy > 0;
+    for (int i = 0; i < info->nOrderBy && consumable; ++i) {
+        const int column = info->aOrderBy[i].iColumn;
+        consumable = column >= 0;
+        if (consumable)
+            order += (i ? ",c" : "c") + std::to_string(column) + (info->aOrderBy[i].desc ? 'd' : 'a');
+    }
+    if (!consumable)
+        order.clear();
+    int argument = 0;
+    for (int i = 0; i < info->nConstraint; ++i) {
+        const auto& c = info->aConstraint[i];
+        if (!c.usable || c.iColumn < 0 || !filterable(fields[std::size_t(c.iColumn)].type, c.op))
+            continue;
+        if (fields[std::size_t(c.iColumn)].type == paradox::FieldType::Alpha &&
+            sqlite3_stricmp(sqlite3_vtab_collation(info, i), "BINARY") != 0)
+            continue;
+        info->aConstraintUsage[i].argvIndex = ++argument;
+        filters += (filters.empty() ? "" : ",") + std::to_string(c.iColumn) + '/' + std::to_string(c.op);
+    }
+    info->estimatedRows = sqlite3_int64(argument ? rows / 2 : rows);
+    info->estimatedCost = argument ? rows / 2 : rows;
+    if (consumable)
+        info->orderByConsumed = 1;
+    info->idxStr = sqlite3_mprintf("%s;%s", order.c_str(), filters.c_str());
+    info->needToFreeIdxStr = 1;
     return SQLITE_OK;
 }
 
@@ -186,14 +141,52 @@ int xClose(sqlite3_vtab_cursor* base)
     return SQLITE_OK;
 }
 
-int xFilter(sqlite3_vtab_cursor* base, int, const char*, int, sqlite3_value**)
+std::vector<std::string> split(const std::string& text, char by)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(by, start);
+        if (end == std::string::npos)
+            end = text.size();
+        parts.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+int xFilter(sqlite3_vtab_cursor* base, int, const char* idxStr, int argc, sqlite3_value** argv)
 {
     auto* c = reinterpret_cast<VCursor*>(base);
     try {
+        const std::string plan = idxStr ? idxStr : ";";
+        const std::size_t semicolon = plan.find(';');
+        std::vector<OrderTerm> order;
+        for (const std::string& term : split(plan.substr(0, semicolon), ','))
+            order.push_back({std::stoi(term.substr(1, term.size() - 2)), term.back() == 'd'});
+        std::vector<Filter> filters;
+        const std::vector<paradox::FieldDef>& fields = c->vtab->table->fields();
+        int argument = 0;
+        for (const std::string& term : split(plan.substr(semicolon + 1), ',')) {
+            const std::size_t slash = term.find('/');
+            Filter f{std::stoi(term.substr(0, slash)), std::stoi(term.substr(slash + 1)), std::monostate{}};
+            sqlite3_value* operand = argument < argc ? argv[argument] : nullptr;
+            ++argument;
+            // An operand of another kind than the column is left to SQLite.
+            const bool text = fields[std::size_t(f.column)].type == paradox::FieldType::Alpha;
+            const int kind = operand ? sqlite3_value_type(operand) : SQLITE_NULL;
+            if (f.op == SQLITE_INDEX_CONSTRAINT_ISNULL || f.op == SQLITE_INDEX_CONSTRAINT_ISNOTNULL)
+                filters.push_back(f);
+            else if (text && kind == SQLITE_TEXT)
+                filters.push_back({f.column, f.op,
+                                   std::string(reinterpret_cast<const char*>(sqlite3_value_text(operand)),
+                                               std::size_t(sqlite3_value_bytes(operand)))});
+            else if (!text && kind == SQLITE_INTEGER)
+                filters.push_back({f.column, f.op, std::int64_t(sqlite3_value_int64(operand))});
+        }
         c->rowid = 0;
         c->scan.reset();
-        c->scan.emplace(c->vtab->table->cursor());
-        c->atEnd = !c->scan->next();
+        c->scan.emplace(*c->vtab->table, std::move(filters), std::move(order));
         return SQLITE_OK;
     } catch (const std::exception& e) {
         setError(base->pVtab, e);
@@ -206,8 +199,7 @@ int xNext(sqlite3_vtab_cursor* base)
     auto* c = reinterpret_cast<VCursor*>(base);
     try {
         ++c->rowid;
-        if (!c->atEnd)
-            c->atEnd = !c->scan->next();
+        c->scan->next();
         return SQLITE_OK;
     } catch (const std::exception& e) {
         setError(base->pVtab, e);
@@ -217,14 +209,15 @@ int xNext(sqlite3_vtab_cursor* base)
 
 int xEof(sqlite3_vtab_cursor* base)
 {
-    return reinterpret_cast<VCursor*>(base)->atEnd;
+    const auto* c = reinterpret_cast<VCursor*>(base);
+    return !c->scan || c->scan->atEnd();
 }
 
 int xColumn(sqlite3_vtab_cursor* base, sqlite3_context* ctx, int column)
 {
     auto* c = reinterpret_cast<VCursor*>(base);
     try {
-        resultValue(ctx, c->scan->value(column));
+        c->scan->result(ctx, column);
         return SQLITE_OK;
     } catch (const std::exception& e) {
         setError(base->pVtab, e);

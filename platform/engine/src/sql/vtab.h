@@ -12,9 +12,9 @@
 // and Timestamp, which compare and sort correctly as text; blobs for the
 // binary kinds; NULL for a blank.
 //
-// Rows stream in the table's own order; SQLite sorts them for ORDER BY with
-// its external sorter (see the query's temp store). Sorting inside the table
-// would mean reading records out of order, which costs a block read each.
+// Simple comparisons with constants and an ORDER BY on the table's own
+// columns are done by the table as it reads (scan.h); SQLite still checks
+// every comparison, and sorts anything else with its external sorter.
 #pragma once
 
 #include <paradox/table.h>

@@ -1,0 +1,408 @@
+#include "scan.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <numeric>
+
+namespace engine::sql {
+
+namespace {
+
+
+using paradox::FieldType;
+
+void twoDigits(char*& p, int v)
+{
+    *p++ = char('0' + v / 10);
+    *p++ = char('0' + v % 10);
+}
+
+char* formatDate(char* p, paradox::Date d)
+{
+    int y = 0, m = 0, day = 0;
+    d.toYmd(y, m, day);
+    if (y < 0 || y > 9999)
+        return p + std::sprintf(p, "%d-%02d-%02d", y, m, day);
+    twoDigits(p, y / 100);
+    twoDigits(p, y % 100);
+    *p++ = '-';
+    twoDigits(p, m);
+    *p++ = '-';
+    twoDigits(p, day);
+    return p;
+}
+
+char* formatTime(char* p, std::int64_t ms)
+{
+    const int h = int(ms / 3'600'000), mi = int(ms / 60'000 % 60), s = int(ms / 1000 % 60), f = int(ms % 1000);
+    twoDigits(p, h);
+    *p++ = ':';
+    twoDigits(p, mi);
+    *p++ = ':';
+    twoDigits(p, s);
+    if (f != 0)
+        p += std::sprintf(p, ".%03d", f);
+    return p;
+}
+
+void resultDate(sqlite3_context* ctx, paradox::Date d)
+{
+    char buf[32];
+    char* end = formatDate(buf, d);
+    sqlite3_result_text(ctx, buf, int(end - buf), SQLITE_TRANSIENT);
+}
+
+void resultTime(sqlite3_context* ctx, std::int64_t ms)
+{
+    char buf[32];
+    char* end = formatTime(buf, ms);
+    sqlite3_result_text(ctx, buf, int(end - buf), SQLITE_TRANSIENT);
+}
+
+void resultTimestamp(sqlite3_context* ctx, double ms)
+{
+    char buf[64];
+    const double days = std::floor(ms / 86'400'000.0);
+    const auto rest = std::int64_t(std::llround(ms - days * 86'400'000.0));
+    char* p = formatDate(buf, paradox::Date{std::int32_t(days)});
+    *p++ = ' ';
+    p = formatTime(p, std::min<std::int64_t>(rest, 86'399'999));
+    sqlite3_result_text(ctx, buf, int(p - buf), SQLITE_TRANSIENT);
+}
+
+// Order-preserving byte encoding of one key value: memcmp of two encodings
+// orders them as SQLite orders the values (blank first, text by its bytes).
+void encodeKey(std::string& out, const paradox::Value& v, bool desc)
+{
+    const std::size_t start = out.size();
+    const auto putU64 = [&out](std::uint64_t u) {
+        for (int shift = 56; shift >= 0; shift -= 8)
+            out.push_back(char((u >> shift) & 0xFF));
+    };
+    const auto putBytes = [&out](const std::string& s) {
+        for (char c : s) {
+            out.push_back(c);
+            if (c == '\0')
+                out.push_back(char(0xFF));
+        }
+        out.push_back('\0');
+        out.push_back('\0');
+    };
+    const auto putSigned = [&](std::int64_t i) { putU64(std::uint64_t(i) ^ 0x8000'0000'0000'0000ULL); };
+    const auto putDouble = [&](double d) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &d, sizeof bits);
+        bits = (bits & 0x8000'0000'0000'0000ULL) ? ~bits : (bits | 0x8000'0000'0000'0000ULL);
+        putU64(bits);
+    };
+    if (paradox::isBlank(v)) {
+        out.push_back('\0');
+    } else {
+        out.push_back('\1');
+        if (const auto* s = std::get_if<std::string>(&v))
+            putBytes(*s);
+        else if (const auto* b = std::get_if<paradox::Bytes>(&v))
+            putBytes(b->data);
+        else if (const auto* i = std::get_if<std::int64_t>(&v))
+            putSigned(*i);
+        else if (const auto* d = std::get_if<double>(&v))
+            putDouble(*d);
+        else if (const auto* l = std::get_if<bool>(&v))
+            out.push_back(*l ? '\1' : '\0');
+        else if (const auto* dt = std::get_if<paradox::Date>(&v))
+            putSigned(dt->days);
+        else if (const auto* t = std::get_if<paradox::Time>(&v))
+            putSigned(t->ms);
+        else if (const auto* ts = std::get_if<paradox::Timestamp>(&v))
+            putDouble(ts->ms);
+    }
+    if (desc)
+        for (std::size_t k = start; k < out.size(); ++k)
+            out[k] = char(~out[k]);
+}
+
+// Compact form of a record in a chunk: per value a tag, then its payload.
+enum Tag : char { Null, False, True, Int, Real, Text, Day, Ms, Stamp, Blob };
+
+template <typename T>
+void put(std::string& out, T v)
+{
+    out.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+template <typename T>
+T get(const char* p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+void encodeValue(std::string& out, const paradox::Value& v)
+{
+    struct Visitor {
+        std::string& out;
+        void operator()(std::monostate) const { out.push_back(Null); }
+        void operator()(bool b) const { out.push_back(b ? True : False); }
+        void operator()(std::int64_t i) const { out.push_back(Int), put(out, i); }
+        void operator()(double d) const { out.push_back(Real), put(out, d); }
+        void operator()(const std::string& s) const
+        {
+            out.push_back(Text);
+            put(out, std::uint32_t(s.size()));
+            out.append(s);
+        }
+        void operator()(paradox::Date d) const { out.push_back(Day), put(out, d.days); }
+        void operator()(paradox::Time t) const { out.push_back(Ms), put(out, t.ms); }
+        void operator()(paradox::Timestamp t) const { out.push_back(Stamp), put(out, t.ms); }
+        void operator()(const paradox::Bytes& b) const
+        {
+            out.push_back(Blob);
+            put(out, std::uint32_t(b.data.size()));
+            out.append(b.data);
+        }
+    };
+    std::visit(Visitor{out}, v);
+}
+
+std::size_t encodedSize(const char* p)
+{
+    switch (*p) {
+    case Int:
+    case Real:
+    case Stamp: return 9;
+    case Day:
+    case Ms: return 5;
+    case Text:
+    case Blob: return 5 + get<std::uint32_t>(p + 1);
+    default: return 1;
+    }
+}
+
+void resultEncoded(sqlite3_context* ctx, const char* p)
+{
+    switch (*p) {
+    case Null: sqlite3_result_null(ctx); break;
+    case False: sqlite3_result_int(ctx, 0); break;
+    case True: sqlite3_result_int(ctx, 1); break;
+    case Int: sqlite3_result_int64(ctx, get<std::int64_t>(p + 1)); break;
+    case Real: sqlite3_result_double(ctx, get<double>(p + 1)); break;
+    case Text: sqlite3_result_text(ctx, p + 5, int(get<std::uint32_t>(p + 1)), SQLITE_TRANSIENT); break;
+    case Blob: sqlite3_result_blob(ctx, p + 5, int(get<std::uint32_t>(p + 1)), SQLITE_TRANSIENT); break;
+    case Day: resultDate(ctx, paradox::Date{get<std::int32_t>(p + 1)}); break;
+    case Ms: resultTime(ctx, get<std::int32_t>(p + 1)); break;
+    case Stamp: resultTimestamp(ctx, get<double>(p + 1)); break;
+    }
+}
+
+// SQLite's order of two values of one column (both not blank).
+int compareValues(const paradox::Value& a, const paradox::Value& b)
+{
+    const auto number = [](const paradox::Value& v) -> std::optional<std::int64_t> {
+        if (const auto* i = std::get_if<std::int64_t>(&v))
+            return *i;
+        if (const auto* l = std::get_if<bool>(&v))
+            return *l ? 1 : 0;
+        return std::nullopt;
+    };
+    if (const auto x = number(a), y = number(b); x && y)
+        return *x < *y ? -1 : (*x > *y ? 1 : 0);
+    const auto* s = std::get_if<std::string>(&a);
+    const auto* t = std::get_if<std::string>(&b);
+    if (s && t) {
+        const int c = std::memcmp(s->data(), t->data(), std::min(s->size(), t->size()));
+        return c != 0 ? c : (s->size() < t->size() ? -1 : (s->size() > t->size() ? 1 : 0));
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::size_t sortChunkBytes = 64u << 20;
+
+bool filterable(FieldType type, int op)
+{
+    switch (op) {
+    case SQLITE_INDEX_CONSTRAINT_ISNULL:
+    case SQLITE_INDEX_CONSTRAINT_ISNOTNULL:
+        return true;
+    case SQLITE_INDEX_CONSTRAINT_EQ:
+    case SQLITE_INDEX_CONSTRAINT_NE:
+    case SQLITE_INDEX_CONSTRAINT_LT:
+    case SQLITE_INDEX_CONSTRAINT_LE:
+    case SQLITE_INDEX_CONSTRAINT_GT:
+    case SQLITE_INDEX_CONSTRAINT_GE:
+        return type == FieldType::Alpha || type == FieldType::Short || type == FieldType::Long ||
+               type == FieldType::AutoInc || type == FieldType::Logical;
+    default:
+        return false;
+    }
+}
+
+void resultValue(sqlite3_context* ctx, const paradox::Value& v)
+{
+    struct Visitor {
+        sqlite3_context* ctx;
+        void operator()(std::monostate) const { sqlite3_result_null(ctx); }
+        void operator()(bool b) const { sqlite3_result_int(ctx, b ? 1 : 0); }
+        void operator()(std::int64_t i) const { sqlite3_result_int64(ctx, i); }
+        void operator()(double d) const { sqlite3_result_double(ctx, d); }
+        void operator()(const std::string& s) const
+        {
+            sqlite3_result_text(ctx, s.data(), int(s.size()), SQLITE_TRANSIENT);
+        }
+        void operator()(paradox::Date d) const { resultDate(ctx, d); }
+        void operator()(paradox::Time t) const { resultTime(ctx, t.ms); }
+        void operator()(paradox::Timestamp t) const { resultTimestamp(ctx, t.ms); }
+        void operator()(const paradox::Bytes& b) const
+        {
+            sqlite3_result_blob(ctx, b.data.data(), int(b.data.size()), SQLITE_TRANSIENT);
+        }
+    };
+    std::visit(Visitor{ctx}, v);
+}
+
+Scan::Scan(const paradox::Table& table, std::vector<Filter> filters, std::vector<OrderTerm> order)
+    : table_(table), filters_(std::move(filters))
+{
+    if (order.empty()) {
+        cursor_.emplace(table_.cursor());
+        advanceScan();
+        return;
+    }
+    sorted_ = true;
+    std::string keys;
+    std::vector<std::uint32_t> keyAt;   // start of each passing row's key; one extra at the end
+    std::uint32_t place = 0;
+    for (paradox::Table::Cursor c = table_.cursor(); c.next(); ++place) {
+        if (!passes(c))
+            continue;
+        keyAt.push_back(std::uint32_t(keys.size()));
+        order_.push_back(place);
+        for (const OrderTerm& t : order)
+            encodeKey(keys, c.value(t.column), t.desc);
+    }
+    keyAt.push_back(std::uint32_t(keys.size()));
+    std::vector<std::uint32_t> byKey(order_.size());
+    std::iota(byKey.begin(), byKey.end(), 0U);
+    const char* base = keys.data();
+    std::stable_sort(byKey.begin(), byKey.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const std::size_t la = keyAt[a + 1] - keyAt[a], lb = keyAt[b + 1] - keyAt[b];
+        const int c = std::memcmp(base + keyAt[a], base + keyAt[b], std::min(la, lb));
+        return c != 0 ? c < 0 : la < lb;
+    });
+    for (std::uint32_t& i : byKey)
+        i = order_[i];
+    order_ = std::move(byKey);
+    atEnd_ = order_.empty();
+    if (!atEnd_)
+        loadChunk();
+}
+
+bool Scan::passes(const paradox::Table::Cursor& c) const
+{
+    for (const Filter& f : filters_) {
+        const paradox::Value v = c.value(f.column);
+        const bool blank = paradox::isBlank(v);
+        if (f.op == SQLITE_INDEX_CONSTRAINT_ISNULL) {
+            if (!blank)
+                return false;
+            continue;
+        }
+        if (f.op == SQLITE_INDEX_CONSTRAINT_ISNOTNULL) {
+            if (blank)
+                return false;
+            continue;
+        }
+        if (blank)
+            return false;
+        const int cmp = compareValues(v, f.operand);
+        const bool ok = (f.op == SQLITE_INDEX_CONSTRAINT_EQ && cmp == 0) || (f.op == SQLITE_INDEX_CONSTRAINT_NE && cmp != 0) ||
+                        (f.op == SQLITE_INDEX_CONSTRAINT_LT && cmp < 0) || (f.op == SQLITE_INDEX_CONSTRAINT_LE && cmp <= 0) ||
+                        (f.op == SQLITE_INDEX_CONSTRAINT_GT && cmp > 0) || (f.op == SQLITE_INDEX_CONSTRAINT_GE && cmp >= 0);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+void Scan::advanceScan()
+{
+    while (cursor_->next())
+        if (passes(*cursor_))
+            return;
+    atEnd_ = true;
+}
+
+// Gathers the records of the next ranks from chunkStart_ by one pass over the
+// table in its own order.
+void Scan::loadChunk()
+{
+    const std::size_t rows = std::max<std::size_t>(1, sortChunkBytes / std::size_t(std::max(1, table_.info().recordSize)));
+    const std::size_t end = std::min(order_.size(), chunkStart_ + rows);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> wanted;   // place, slot
+    wanted.reserve(end - chunkStart_);
+    for (std::size_t r = chunkStart_; r < end; ++r)
+        wanted.emplace_back(order_[r], std::uint32_t(r - chunkStart_));
+    std::sort(wanted.begin(), wanted.end());
+    chunk_.clear();
+    rowAt_.assign(wanted.size(), 0);
+    paradox::Record record;
+    std::size_t next = 0;
+    std::uint32_t place = 0;
+    for (paradox::Table::Cursor c = table_.cursor(); next < wanted.size() && c.next(); ++place) {
+        if (place != wanted[next].first)
+            continue;
+        c.record(record);
+        rowAt_[wanted[next].second] = std::uint32_t(chunk_.size());
+        for (const paradox::Value& v : record)
+            encodeValue(chunk_, v);
+        ++next;
+    }
+    indexCurrentRow();
+}
+
+void Scan::indexCurrentRow()
+{
+    columnAt_.clear();
+    const std::size_t columns = table_.fields().size();
+    std::size_t at = rowAt_[rank_ - chunkStart_];
+    for (std::size_t i = 0; i < columns; ++i) {
+        columnAt_.push_back(std::uint32_t(at));
+        at += encodedSize(chunk_.data() + at);
+    }
+}
+
+void Scan::next()
+{
+    if (atEnd_)
+        return;
+    if (!sorted_) {
+        advanceScan();
+        return;
+    }
+    if (++rank_ >= order_.size()) {
+        atEnd_ = true;
+        return;
+    }
+    if (rank_ - chunkStart_ >= rowAt_.size()) {
+        chunkStart_ = rank_;
+        loadChunk();
+        return;
+    }
+    indexCurrentRow();
+}
+
+void Scan::result(sqlite3_context* ctx, int column)
+{
+    if (sorted_)
+        resultEncoded(ctx, chunk_.data() + columnAt_[std::size_t(column)]);
+    else
+        resultValue(ctx, cursor_->value(column));
+}
+
+}  // namespace engine::sql

@@ -1,0 +1,79 @@
+// Reading one Paradox table for SQLite: the rows that pass the simple
+// comparisons SQLite hands down, in the table's order or sorted.
+//
+// Sorting never reads records out of order (each such read costs a block):
+// a first pass collects the sort keys of the passing rows with their place
+// in the table; then the rows are gathered in sorted order, a chunk at a
+// time, by sequential passes that keep each chunk's records in a compact
+// buffer. Memory holds the keys and one chunk, never the table. Ties keep
+// the table's order.
+#pragma once
+
+#include <paradox/table.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3_context;
+
+namespace engine::sql {
+
+// About how many bytes of records one chunk of a sort holds (a record's
+// encoded form is near its size in the table, memos aside). Tests lower it
+// to make a sort cross many chunks.
+extern std::size_t sortChunkBytes;
+
+struct OrderTerm {
+    int column;
+    bool desc;
+};
+
+// One comparison of a column with a constant, as SQLite's index constraints
+// name it (SQLITE_INDEX_CONSTRAINT_*). A blank passes none but ISNULL.
+struct Filter {
+    int column;
+    int op;
+    paradox::Value operand;
+};
+
+// Whether a comparison by `op` on a column of `type` can be done here as
+// SQLite does it (integers, logicals and text compared by its bytes).
+bool filterable(paradox::FieldType type, int op);
+
+// Sets the result of a column for SQLite (see vtab.h for the forms).
+void resultValue(sqlite3_context* ctx, const paradox::Value& v);
+
+class Scan {
+public:
+    Scan(const paradox::Table& table, std::vector<Filter> filters, std::vector<OrderTerm> order);
+
+    bool atEnd() const { return atEnd_; }
+    void next();
+    void result(sqlite3_context* ctx, int column);
+
+private:
+    bool passes(const paradox::Table::Cursor& c) const;
+    void advanceScan();
+    void loadChunk();
+    void indexCurrentRow();
+
+    const paradox::Table& table_;
+    std::vector<Filter> filters_;
+    bool atEnd_ = false;
+
+    // In the table's order.
+    std::optional<paradox::Table::Cursor> cursor_;
+
+    // Sorted.
+    bool sorted_ = false;
+    std::vector<std::uint32_t> order_;    // places in the table, in sorted order
+    std::size_t rank_ = 0;                // index into order_ of the current row
+    std::size_t chunkStart_ = 0;
+    std::string chunk_;                   // the chunk's records, encoded
+    std::vector<std::uint32_t> rowAt_;    // offset of each chunk row in chunk_
+    std::vector<std::uint32_t> columnAt_; // offsets of the current row's columns
+};
+
+}  // namespace engine::sql
