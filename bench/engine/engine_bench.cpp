@@ -79,7 +79,7 @@ void declareQsoFields(TDataSet* query)
 }
 
 // The program's own road: the copy to lb.DB, then the query as it is written.
-Figures labelQuery(const fs::path& dir, const fs::path& log)
+Figures labelQuery(const fs::path& dir, const fs::path& log, bool readFields)
 {
     Figures f;
     const QString dataDir = QString::fromStdString(dir.string());
@@ -115,11 +115,13 @@ Figures labelQuery(const fs::path& dir, const fs::path& log)
     TField* band = query.FieldByName(QStringLiteral("Band"));
     TField* qrcvd = query.FieldByName(QStringLiteral("QRcvd"));
     for (; !query.Eof(); query.Next()) {
+        ++f.rows;
+        if (!readFields)
+            continue;
         for (TField* field : texts)
             f.checksum += double(field->AsString().size());
         f.checksum += double(date->AsDateTime().date().day() + time->AsDateTime().time().minute());
         f.checksum += double(band->AsInteger()) + (qrcvd->AsBoolean() ? 1 : 0);
-        ++f.rows;
     }
     f.seconds = since(start);
     f.peakMb = peakMb();
@@ -172,27 +174,30 @@ int main(int argc, char** argv)
     std::printf("  decode once (korvel_paradox):     %7.3f s\n", decode.seconds);
     std::fflush(stdout);
 
-    // The query runs in a child process of its own, so that the peak memory
-    // it reports is its own alone.
-    const pid_t child = fork();
-    if (child == 0) {
-        try {
-            const Figures query = labelQuery(dir, log);
-            std::printf("  table copy to lb.DB:              %7.3f s\n", query.copySeconds);
-            std::printf("  label query, open + walk %.0f rows reading the builder's 10 fields: %7.3f s"
-                        " (open, which sorts: %.3f s)\n",
-                        query.rows, query.seconds, query.openSeconds);
-            std::printf("  ratio query/decode:               %7.2f   (goal <= 3)\n", query.seconds / decode.seconds);
-            std::printf("  peak memory of the query process: %7.1f MB (goal < 300 MB)\n", query.peakMb);
-            std::fflush(stdout);
-            _exit(0);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "engine-bench: %s\n", e.what());
-            _exit(2);
+    // Each query runs in a child process of its own, so that the peak memory
+    // it reports is its own alone: first walking the rows only, then reading
+    // the label builder's fields of every row as well.
+    for (const bool readFields : {false, true}) {
+        const pid_t child = fork();
+        if (child == 0) {
+            try {
+                const Figures query = labelQuery(dir, log, readFields);
+                if (!readFields)
+                    std::printf("  table copy to lb.DB:              %7.3f s\n", query.copySeconds);
+                std::printf("  label query, open + walk %.0f rows%s: %7.3f s (open, which sorts: %.3f s)\n", query.rows,
+                            readFields ? ", reading the builder's 10 fields" : "", query.seconds, query.openSeconds);
+                std::printf("    ratio query/decode:             %7.2f   (goal <= 3)\n", query.seconds / decode.seconds);
+                std::printf("    peak memory of the query:       %7.1f MB (goal < 300 MB)\n", query.peakMb);
+                std::fflush(stdout);
+                _exit(0);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "engine-bench: %s\n", e.what());
+                _exit(2);
+            }
         }
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return 1;
     }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child)
-        return 1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    return 0;
 }

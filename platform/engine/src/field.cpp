@@ -30,6 +30,14 @@ bool isBinaryType(TFieldType t)
     return (IsBlobType(t) && t != TFieldType::ftMemo) || t == TFieldType::ftBytes || t == TFieldType::ftVarBytes;
 }
 
+// The value a variant holds, without Qt's conversion machinery; only for
+// the type that `v.typeId()` names.
+template <typename T>
+const T& held(const QVariant& v)
+{
+    return *static_cast<const T*>(v.constData());
+}
+
 QDateTime naive(const QDate& date, const QTime& time)
 {
     return QDateTime(date, time, Qt::UTC);
@@ -260,7 +268,7 @@ qint64 TField::AsInteger() const
             dataSet_->DatabaseError(QStringLiteral("'%1' is not a valid integer value").arg(v.toString()));
         return i;
     }
-    case QMetaType::LongLong:
+    case QMetaType::LongLong: return held<qlonglong>(v);
     case QMetaType::Int: return v.toLongLong();
     default:
         dataSet_->DatabaseError(QStringLiteral("Field '%1' cannot be read as an integer").arg(fieldName_));
@@ -278,8 +286,8 @@ bool TField::AsBoolean() const
     if (!v.isValid())
         return false;
     switch (v.typeId()) {
-    case QMetaType::Bool: return v.toBool();
-    case QMetaType::LongLong:
+    case QMetaType::Bool: return held<bool>(v);
+    case QMetaType::LongLong: return held<qlonglong>(v) != 0;
     case QMetaType::Int: return v.toLongLong() != 0;
     case QMetaType::Double: return v.toDouble() != 0;
     case QMetaType::QString: {
@@ -331,9 +339,9 @@ QDateTime TField::AsDateTime() const
     if (!v.isValid())
         return ZeroDateTime();
     switch (v.typeId()) {
-    case QMetaType::QDate: return naive(v.toDate(), QTime(0, 0));
-    case QMetaType::QTime: return naive(QDate(1899, 12, 30), v.toTime());
-    case QMetaType::QDateTime: return v.toDateTime();
+    case QMetaType::QDate: return naive(held<QDate>(v), QTime(0, 0));
+    case QMetaType::QTime: return naive(QDate(1899, 12, 30), held<QTime>(v));
+    case QMetaType::QDateTime: return held<QDateTime>(v);
     case QMetaType::QString: {
         const QDateTime dt = QDateTime::fromString(v.toString().trimmed(), Qt::ISODateWithMs);
         if (dt.isValid())

@@ -347,7 +347,9 @@ bool QueryCursor::seek(int position)
 
 QVariant QueryCursor::value(int position, int column)
 {
-    if (column < 0 || column >= int(d_->convs.size()) || !seek(position))
+    if (column < 0 || column >= int(d_->convs.size()))
+        return {};
+    if ((position != d_->position || d_->done) && !seek(position))
         return {};
     return d_->column(column);
 }
