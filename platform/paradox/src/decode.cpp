@@ -153,7 +153,7 @@ inline void copyShort(char* d, const char* s, std::size_t n) {
 
 // Plain assignment checks for overlap and calls memcpy; a short text that
 // fits the string's storage needs neither.
-inline void assignAscii(std::string& str, const char* s, std::size_t n) {
+[[gnu::always_inline]] inline void assignAscii(std::string& str, const char* s, std::size_t n) {
     if (n > 16 || n > str.capacity()) {
         str.assign(s, n);
         return;
