@@ -142,9 +142,12 @@ void writeLog(const fs::path& db, std::uint64_t seed, std::uint64_t records) {
     }
 }
 
+// A log made earlier is reused only when it is the one writeLog makes now.
 bool haveLog(const fs::path& db, std::uint64_t records) {
     try {
-        return paradox::Table::open(db).info().recordCount == records;
+        const paradox::TableInfo info = paradox::Table::open(db).info();
+        return info.recordCount == records && info.blockSizeKb == 16 &&
+               info.fields.size() == loggen::qsoFields().size();
     } catch (const paradox::Error&) {
         return false;
     }
