@@ -366,15 +366,21 @@ void Scan::loadChunk()
     indexCurrentRow();
 }
 
+// SQLite asks for the columns mostly in order, so their offsets in the
+// current row are found as they are asked for, each found once.
 void Scan::indexCurrentRow()
 {
     columnAt_.clear();
-    const std::size_t columns = table_.fields().size();
-    std::size_t at = rowAt_[rank_ - chunkStart_];
-    for (std::size_t i = 0; i < columns; ++i) {
-        columnAt_.push_back(std::uint32_t(at));
-        at += encodedSize(chunk_.data() + at);
+    columnAt_.push_back(rowAt_[rank_ - chunkStart_]);
+}
+
+const char* Scan::columnData(int column)
+{
+    while (columnAt_.size() <= std::size_t(column)) {
+        const std::uint32_t at = columnAt_.back();
+        columnAt_.push_back(at + std::uint32_t(encodedSize(chunk_.data() + at)));
     }
+    return chunk_.data() + columnAt_[std::size_t(column)];
 }
 
 void Scan::next()
@@ -400,7 +406,7 @@ void Scan::next()
 void Scan::result(sqlite3_context* ctx, int column)
 {
     if (sorted_)
-        resultEncoded(ctx, chunk_.data() + columnAt_[std::size_t(column)]);
+        resultEncoded(ctx, columnData(column));
     else
         resultValue(ctx, cursor_->value(column));
 }

@@ -58,6 +58,7 @@ private:
     void advanceScan();
     void loadChunk();
     void indexCurrentRow();
+    const char* columnData(int column);
 
     const paradox::Table& table_;
     std::vector<Filter> filters_;
@@ -73,7 +74,7 @@ private:
     std::size_t chunkStart_ = 0;
     std::string chunk_;                   // the chunk's records, encoded
     std::vector<std::uint32_t> rowAt_;    // offset of each chunk row in chunk_
-    std::vector<std::uint32_t> columnAt_; // offsets of the current row's columns
+    std::vector<std::uint32_t> columnAt_; // offsets of the current row's columns found so far
 };
 
 }  // namespace engine::sql
