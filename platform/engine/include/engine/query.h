@@ -4,9 +4,10 @@
 // not (select * from lb.db; FROM "Contacts.DB" Contacts), quoted field names
 // (Contacts."Date"), the literals True and False, joins, WHERE, ORDER BY and
 // the usual functions. Only tables of the query's own database can be named.
-// Rows are read from the tables as they are needed, never loaded whole; an
-// ORDER BY is sorted by SQLite's external sorter, which spills to temporary
-// files instead of growing in memory. A query is read-only: statements that
+// Rows are read from the tables as they are needed, never loaded whole: an
+// ORDER BY on one table's columns is sorted by that table (keys in memory,
+// records gathered chunk by chunk), any other by SQLite's external sorter,
+// which spills to temporary files instead of growing in memory. A query is read-only: statements that
 // would change, create, attach or load anything are refused.
 //
 // Blank values are NULL: a comparison with a blank is never true, so
