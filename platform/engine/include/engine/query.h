@@ -7,8 +7,9 @@
 // Rows are read from the tables as they are needed, never loaded whole: an
 // ORDER BY on one table's columns is sorted by that table (keys in memory,
 // records gathered chunk by chunk), any other by SQLite's external sorter,
-// which spills to temporary files instead of growing in memory. A query is read-only: statements that
-// would change, create, attach or load anything are refused.
+// which spills to temporary files instead of growing in memory. A query is
+// read-only: statements that would change, create, attach or load anything
+// are refused.
 //
 // Blank values are NULL: a comparison with a blank is never true, so
 // "qsent <> True" leaves out the rows whose QSent is blank. Text compares and
