@@ -1,5 +1,7 @@
 #include "report/draw/drawcommand.h"
 
+#include <QHash>
+
 TppDrawCommand::TppDrawCommand(QObject* parent) : QObject(parent) {}
 
 void TppDrawCommand::setRect(const QRect& r)
@@ -51,7 +53,20 @@ TppDrawCommand* createDrawCommand(const QMetaObject* drawCommandClass, QObject* 
 {
     if (drawCommandClass == nullptr || !drawCommandClass->inherits(&TppDrawCommand::staticMetaObject))
         return nullptr;
-    QObject* object = drawCommandClass->newInstance(Q_ARG(QObject*, parent));
+    // A page makes hundreds of commands: the constructor is found by its
+    // signature once per class, not on every call.
+    thread_local QHash<const QMetaObject*, int> constructors;
+    auto it = constructors.constFind(drawCommandClass);
+    if (it == constructors.constEnd()) {
+        QByteArray signature(drawCommandClass->className());
+        signature = signature.mid(signature.lastIndexOf(':') + 1) + "(QObject*)";
+        it = constructors.insert(drawCommandClass, drawCommandClass->indexOfConstructor(signature.constData()));
+    }
+    if (*it < 0)
+        return nullptr;
+    QObject* object = nullptr;
+    void* args[] = {&object, &parent};
+    drawCommandClass->static_metacall(QMetaObject::CreateInstance, *it, args);
     auto* command = qobject_cast<TppDrawCommand*>(object);
     if (command == nullptr)
         delete object;

@@ -13,9 +13,12 @@
 #include <QHash>
 #include <QPaintDevice>
 #include <QRawFont>
-#include <QRegularExpression>
 #include <QStringList>
+#include <QVarLengthArray>
 
+#include <array>
+#include <bitset>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 
@@ -23,43 +26,39 @@
 
 namespace {
 
-// The font at a device pixel size, made once per face and size.
-QRawFont rawFontFor(const QFont& font, double pixelSize)
-{
-    struct Key {
-        QString family;
-        bool bold;
-        bool italic;
-        qint64 size;  // 1/64 pixel
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        size_t operator()(const Key& k, size_t seed = 0) const
-        {
-            return qHashMulti(seed, k.family, k.bold, k.italic, k.size);
-        }
-    };
-    // Font engines must go before the application does: the caches are
-    // emptied when it is destroyed.
-    struct Caches {
-        QHash<QString, QRawFont> faces;
-        std::unordered_map<Key, QRawFont, KeyHash> sized;
-    };
-    static Caches* caches = nullptr;
-    if (caches == nullptr) {
-        caches = new Caches;
-        qAddPostRoutine([] {
-            delete caches;
-            caches = nullptr;
-        });
-    }
-    auto& faces = caches->faces;
-    auto& sized = caches->sized;
+// A layout font resolved for one pair of resolutions: the QFont for Qt's own
+// text path, its raw font, and the glyphs of the Latin-1 characters, looked
+// up once; a page draws the same few fonts hundreds of times.
+struct Face {
+    QFont font;
+    QRawFont raw;
+    std::array<quint32, 256> latinGlyph{};
+    std::array<double, 256> latinAdvance{};
+    std::bitset<256> latinKnown;
 
-    const Key key{font.family(), font.bold(), font.italic(), qint64(std::llround(pixelSize * 64))};
-    if (auto it = sized.find(key); it != sized.end())
-        return it->second;
-    const QString faceKey = key.family + QLatin1Char('/') + QString::number(key.bold) + QString::number(key.italic);
+    bool glyph(char16_t c, quint32& index, double& advance)
+    {
+        if (!latinKnown[c]) {
+            const QChar ch(c);
+            int count = 1;
+            quint32 g = 0;
+            QPointF a;
+            if (raw.glyphIndexesForChars(&ch, 1, &g, &count) && count == 1)
+                raw.advancesForGlyphIndexes(&g, &a, 1);
+            latinGlyph[c] = g;
+            latinAdvance[c] = a.x();
+            latinKnown[c] = true;
+        }
+        index = latinGlyph[c];
+        advance = latinAdvance[c];
+        return index != 0;
+    }
+};
+
+// The font at a device pixel size, made once per face and size.
+QRawFont rawFontFor(const QFont& font, double pixelSize, QHash<QString, QRawFont>& faces)
+{
+    const QString faceKey = font.family() + QLatin1Char('/') + QString::number(font.bold()) + QString::number(font.italic());
     auto face = faces.find(faceKey);
     if (face == faces.end()) {
         QFont probe(font);
@@ -69,56 +68,122 @@ QRawFont rawFontFor(const QFont& font, double pixelSize)
     QRawFont raw = *face;
     if (raw.isValid())
         raw.setPixelSize(pixelSize);
-    sized.emplace(key, raw);
     return raw;
 }
 
+struct FaceKey {
+    QString name;
+    int style;
+    double points;
+    bool cell;
+    double targetDpi;
+    double deviceDpi;
+    bool operator==(const FaceKey&) const = default;
+};
+
+struct FaceKeyHash {
+    size_t operator()(const FaceKey& k) const
+    {
+        return qHashMulti(0, k.name, k.style, k.points, k.cell, k.targetDpi, k.deviceDpi);
+    }
+};
+
+// Font engines must go before the application does: the caches are emptied
+// when it is destroyed. Zooming the preview makes new resolutions, so the
+// resolved fonts are dropped once there are many.
+struct Caches {
+    QHash<QString, QRawFont> faces;
+    std::unordered_map<FaceKey, std::unique_ptr<Face>, FaceKeyHash> resolved;
+};
+
+Caches& caches()
+{
+    static Caches* caches = nullptr;
+    if (caches == nullptr) {
+        caches = new Caches;
+        qAddPostRoutine([] {
+            delete caches;
+            caches = nullptr;
+        });
+    }
+    return *caches;
+}
+
+Face& faceFor(const TppFont& font, double targetDpi, double deviceDpi)
+{
+    constexpr std::size_t kMostFaces = 256;
+    auto& c = caches();
+    FaceKey key{font.Name(), int(font.Style().toInt()), font.drawPoints(), font.isCellHeight(), targetDpi, deviceDpi};
+    if (auto it = c.resolved.find(key); it != c.resolved.end())
+        return *it->second;
+    if (c.resolved.size() >= kMostFaces)
+        c.resolved.clear();
+    auto face = std::make_unique<Face>();
+    face->font = report::deviceFont(font, targetDpi, deviceDpi);
+    face->raw = rawFontFor(face->font, face->font.pointSizeF() * deviceDpi / 72.0, c.faces);
+    return *c.resolved.emplace(std::move(key), std::move(face)).first->second;
+}
+
+// One line of text: its glyphs and their advances, or none when the raw
+// font lacks one and Qt's text path draws it.
 struct Line {
     QString text;
-    QGlyphRun run;   // empty when the raw font lacks a glyph
+    QVarLengthArray<quint32, 64> glyphs;
+    QVarLengthArray<double, 64> advances;
+    bool hasGlyphs = false;
     double width = 0;
 };
 
-bool glyphsFor(const QRawFont& raw, const QString& text, Line& line)
+bool glyphsFor(Face& face, const QString& text, Line& line)
 {
-    if (!raw.isValid())
+    if (!face.raw.isValid())
         return false;
-    QList<quint32> glyphs = raw.glyphIndexesForString(text);
-    for (quint32 g : glyphs) {
-        if (g == 0)
+    const qsizetype n = text.size();
+    line.glyphs.resize(n);
+    line.advances.resize(n);
+    double width = 0;
+    bool latin = true;
+    for (qsizetype i = 0; i < n && latin; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= 256) {
+            latin = false;
+        } else {
+            if (!face.glyph(c, line.glyphs[i], line.advances[i]))
+                return false;
+            width += line.advances[i];
+        }
+    }
+    if (!latin) {
+        int count = int(n);
+        if (!face.raw.glyphIndexesForChars(text.constData(), int(n), line.glyphs.data(), &count))
             return false;
+        line.glyphs.resize(count);
+        QVarLengthArray<QPointF, 64> advances(count);
+        face.raw.advancesForGlyphIndexes(line.glyphs.data(), advances.data(), count);
+        line.advances.resize(count);
+        width = 0;
+        for (int i = 0; i < count; ++i) {
+            if (line.glyphs[i] == 0)
+                return false;
+            line.advances[i] = advances[i].x();
+            width += advances[i].x();
+        }
     }
-    const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
-    QList<QPointF> positions;
-    positions.reserve(glyphs.size());
-    double x = 0;
-    for (const QPointF& a : advances) {
-        positions.append(QPointF(x, 0));
-        x += a.x();
-    }
-    line.run.setRawFont(raw);
-    line.run.setGlyphIndexes(glyphs);
-    line.run.setPositions(positions);
-    line.width = x;
+    line.width = width;
+    line.hasGlyphs = true;
     return true;
 }
 
 class TextLines {
 public:
-    TextLines(const QFont& font, const QRawFont& raw, const QPaintDevice* device)
-        : m_font(font), m_raw(raw), m_device(device)
-    {
-    }
+    TextLines(Face& face, const QPaintDevice* device) : m_face(face), m_device(device) {}
 
     Line line(const QString& text)
     {
         Line l;
         l.text = text;
-        if (glyphsFor(m_raw, text, l)) {
-            l.run.setUnderline(m_font.underline());
-            l.run.setStrikeOut(m_font.strikeOut());
-        } else {
-            l.run = QGlyphRun();
+        if (!glyphsFor(m_face, text, l)) {
+            l.hasGlyphs = false;
             l.width = metrics().horizontalAdvance(text);
         }
         return l;
@@ -126,22 +191,22 @@ public:
 
     double width(const QString& text) { return line(text).width; }
 
-    double ascent() { return m_raw.isValid() ? m_raw.ascent() : metrics().ascent(); }
+    double ascent() { return m_face.raw.isValid() ? m_face.raw.ascent() : metrics().ascent(); }
     double lineSpacing()
     {
-        return m_raw.isValid() ? m_raw.ascent() + m_raw.descent() + m_raw.leading() : metrics().lineSpacing();
+        const QRawFont& raw = m_face.raw;
+        return raw.isValid() ? raw.ascent() + raw.descent() + raw.leading() : metrics().lineSpacing();
     }
 
 private:
     const QFontMetricsF& metrics()
     {
         if (!m_metrics)
-            m_metrics.emplace(m_font, m_device);
+            m_metrics.emplace(m_face.font, m_device);
         return *m_metrics;
     }
 
-    QFont m_font;
-    QRawFont m_raw;
+    Face& m_face;
     const QPaintDevice* m_device;
     std::optional<QFontMetricsF> m_metrics;
 };
@@ -163,6 +228,50 @@ QStringList wrapped(const QString& paragraph, TextLines& lines, double width)
     return out;
 }
 
+// Paragraphs split at CR LF, CR or LF.
+QStringList paragraphs(const QString& text)
+{
+    QStringList out;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        out << text.mid(from, i - from);
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        from = i + 1;
+    }
+    out << text.mid(from);
+    return out;
+}
+
+// Glyph origins sit on a grid of 1/1200 inch: finer than any printer dot, and
+// whole numbers in a PDF, which keeps its text short to write.
+constexpr double kGlyphGridPerInch = 1200;
+
+double onGrid(double v, double step) { return std::nearbyint(v / step) * step; }
+
+QGlyphRun runOf(const Line& line, const Face& face, QPointF& baseline, QPointF grid)
+{
+    baseline = QPointF(onGrid(baseline.x(), grid.x()), onGrid(baseline.y(), grid.y()));
+    QList<quint32> glyphs(line.glyphs.begin(), line.glyphs.end());
+    QList<QPointF> positions;
+    positions.reserve(glyphs.size());
+    double x = baseline.x();
+    for (double advance : line.advances) {
+        positions.append(QPointF(onGrid(x, grid.x()) - baseline.x(), 0));
+        x += advance;
+    }
+    QGlyphRun run;
+    run.setRawFont(face.raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    run.setUnderline(face.font.underline());
+    run.setStrikeOut(face.font.strikeOut());
+    return run;
+}
+
 }  // namespace
 
 void TppDrawText::draw(TppRenderContext& context) const
@@ -175,22 +284,19 @@ void TppDrawText::draw(TppRenderContext& context) const
     const QString text = report::drawableText(m_text, *m_font);
     if (text.isEmpty())
         return;
-    const double deviceDpi = p.device()->logicalDpiY();
-    const QFont font = report::deviceFont(*m_font, context.dotsPerInchY(), deviceDpi);
-    const double pixelSize = font.pointSizeF() * deviceDpi / 72.0;
-    TextLines layout(font, rawFontFor(font, pixelSize), p.device());
-    p.setFont(font);
+    Face& face = faceFor(*m_font, context.dotsPerInchY(), p.device()->logicalDpiY());
+    TextLines layout(face, p.device());
     p.setPen(m_font->Color());
 
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     QStringList texts;
-    for (const QString& paragraph : text.split(lineBreak)) {
+    for (const QString& paragraph : paragraphs(text)) {
         if (m_wordWrap)
             texts << wrapped(paragraph, layout, box.width());
         else
             texts << paragraph;
     }
 
+    const QPointF grid(context.dotsPerInchX() / kGlyphGridPerInch, context.dotsPerInchY() / kGlyphGridPerInch);
     const double ascent = layout.ascent();
     const double spacing = layout.lineSpacing();
     bool clipped = false;
@@ -211,11 +317,14 @@ void TppDrawText::draw(TppRenderContext& context) const
             x = box.right() - line.width;
         else if (m_alignment == pp::taCentered)
             x = box.left() + (box.width() - line.width) / 2;
-        const QPointF baseline(x, top + ascent);
-        if (!line.run.isEmpty())
-            p.drawGlyphRun(baseline, line.run);
-        else
+        QPointF baseline(x, top + ascent);
+        if (line.hasGlyphs) {
+            const QGlyphRun run = runOf(line, face, baseline, grid);
+            p.drawGlyphRun(baseline, run);
+        } else {
+            p.setFont(face.font);
             p.drawText(baseline, line.text);
+        }
         top += spacing;
     }
     if (clipped)

@@ -6,7 +6,7 @@ TppPage::~TppPage() = default;
 
 void TppPage::addDrawCommand(TppDrawCommand* command)
 {
-    if (command == nullptr || m_commands.contains(command))
+    if (command == nullptr || (command->parent() == this && m_commands.contains(command)))
         return;
     command->setParent(this);
     m_commands.append(command);

@@ -174,7 +174,18 @@ TField* TppBDEPipeline::field(const QString& fieldName) const
     TDataSet* dataSet = DataSet();
     if (!dataSet || !dataSet->Active())
         return nullptr;
-    return dataSet->FindField(fieldName);
+    // Every record asks for the same few names: the last place of each is
+    // tried first, and checked, so a changed field list still finds the field.
+    const QList<TField*>& fields = dataSet->Fields();
+    if (auto it = m_fieldPlaces.constFind(fieldName); it != m_fieldPlaces.constEnd() && *it < fields.size()) {
+        TField* known = fields.at(*it);
+        if (known->FieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
+            return known;
+    }
+    TField* found = dataSet->FindField(fieldName);
+    if (found)
+        m_fieldPlaces.insert(fieldName, fields.indexOf(found));
+    return found;
 }
 
 void TppBDEPipeline::Open()

@@ -9,6 +9,7 @@
 
 #include "engine/datasource.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QStringList>
 #include <QVariant>
@@ -178,6 +179,8 @@ protected:
 
 private:
     QPointer<TDataSource> m_dataSource;
+    // Where each field asked for by name was last found in the dataset.
+    mutable QHash<QString, qsizetype> m_fieldPlaces;
 };
 
 // The pipeline of a query data view: opening it opens the view's query.
