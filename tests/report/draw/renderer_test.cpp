@@ -187,6 +187,56 @@ TEST(Renderer, TextIsCutAtTheSidesOfItsBoxUnlessAutoSized)
     }
 }
 
+// Texts cut one after another, a text that fits and a line after them, drawn
+// on a bare painter and on one already clipped to the left 60 mm.
+class CutTextsInARow : public ::testing::TestWithParam<bool> {};
+
+TEST_P(CutTextsInARow, EachIsCutToItsOwnBoxAndNothingAfterThem)
+{
+    const bool outerClip = GetParam();
+    const auto owned = blankPage(100000, 30000);
+    TppPage& page = *owned;
+    const auto addText = [&](int left, int width, const QColor& colour, const QString& text) {
+        auto* t = page.add<TppDrawText>();
+        t->setRect({left, 5000, width, 5000});
+        t->setText(text);
+        t->setTransparent(true);
+        t->Font()->setName(QStringLiteral("ARIAL"));
+        t->Font()->setSize(10);
+        t->Font()->setColor(colour);
+    };
+    addText(10000, 8000, kMaroon, QStringLiteral("WWWWWWWWWWWW"));
+    addText(25000, 8000, kNavy, QStringLiteral("WWWWWWWWWWWW"));
+    addText(40000, 15000, kGreen, QStringLiteral("Fits"));
+    auto* line = page.add<TppDrawLine>();
+    line->setRect({5000, 20000, 90000, 3000});
+    line->Pen()->setColor(Qt::black);
+    line->setWeight(2);
+
+    constexpr double dpi = 200;
+    const auto px = [](int micros) { return micros * dpi / 25400.0; };
+    QImage image(qRound(px(100000)), qRound(px(30000)), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        if (outerClip)
+            painter.setClipRect(QRectF(0, 0, px(60000), image.height()));
+        report::renderPage(painter, page, dpi, dpi);
+    }
+    const QRect maroon = inkBox(image, kMaroon);
+    const QRect navy = inkBox(image, kNavy);
+    EXPECT_LE(maroon.right(), px(18000) + 1);
+    EXPECT_GE(navy.left(), px(25000) - 1);
+    EXPECT_LE(navy.right(), px(33000) + 1);
+    EXPECT_GT(navy.width(), px(6000));
+    EXPECT_FALSE(inkBox(image, kGreen).isEmpty());
+    const QRect rule = inkBox(image, Qt::black);
+    EXPECT_LE(rule.left(), px(5000) + 1);
+    EXPECT_NEAR(rule.right(), outerClip ? px(60000) : px(95000), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Painters, CutTextsInARow, ::testing::Bool());
+
 }  // namespace
 
 namespace {

@@ -278,15 +278,19 @@ void TppDrawText::draw(TppRenderContext& context) const
 {
     QPainter& p = context.painter();
     const QRectF box = context.rect(rect());
-    if (!m_transparent)
+    if (!m_transparent) {
+        context.unclip();
         p.fillRect(box, m_color);
+    }
 
     const QString text = report::drawableText(m_text, *m_font);
-    if (text.isEmpty())
+    if (text.isEmpty()) {
+        if (!context.holdClip())
+            context.unclip();
         return;
+    }
     Face& face = faceFor(*m_font, context.dotsPerInchY(), p.device()->logicalDpiY());
     TextLines layout(face, p.device());
-    p.setPen(m_font->Color());
 
     QStringList texts;
     for (const QString& paragraph : paragraphs(text)) {
@@ -305,13 +309,15 @@ void TppDrawText::draw(TppRenderContext& context) const
         if (m_wordWrap && top > box.bottom())
             break;
         const Line line = layout.line(t);
-        if (!m_autoSize && !clipped && line.width > box.width() + 0.01) {
+        if (!clipped && !m_autoSize && line.width > box.width() + 0.01) {
             // Cut what runs past the sides; a line may still reach below.
-            p.save();
-            p.setClipRect(QRectF(box.left(), box.top() - ascent, box.width(), box.height() + 2 * spacing),
-                          Qt::IntersectClip);
+            context.clipTo(QRectF(box.left(), box.top() - ascent, box.width(), box.height() + 2 * spacing));
             clipped = true;
+        } else if (!clipped) {
+            context.unclip();
         }
+        // After the cut: undoing a cut may bring back an earlier pen.
+        p.setPen(m_font->Color());
         double x = box.left();
         if (m_alignment == pp::taRightJustified)
             x = box.right() - line.width;
@@ -327,6 +333,6 @@ void TppDrawText::draw(TppRenderContext& context) const
         }
         top += spacing;
     }
-    if (clipped)
-        p.restore();
+    if (!clipped || !context.holdClip())
+        context.unclip();
 }

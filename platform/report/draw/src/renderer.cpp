@@ -6,10 +6,37 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <typeinfo>
 
 TppRenderContext::TppRenderContext(QPainter& painter, double dotsPerInchX, double dotsPerInchY, QPointF origin)
-    : m_painter(painter), m_dpiX(dotsPerInchX), m_dpiY(dotsPerInchY), m_origin(origin)
+    : m_painter(painter), m_dpiX(dotsPerInchX), m_dpiY(dotsPerInchY), m_origin(origin),
+      m_outerClip(painter.hasClipping())
 {
+}
+
+TppRenderContext::~TppRenderContext() { unclip(); }
+
+void TppRenderContext::clipTo(const QRectF& deviceRect)
+{
+    if (m_outerClip) {
+        unclip();
+        m_painter.save();
+        m_painter.setClipRect(deviceRect, Qt::IntersectClip);
+    } else {
+        m_painter.setClipRect(deviceRect, Qt::ReplaceClip);
+    }
+    m_clipped = true;
+}
+
+void TppRenderContext::unclip()
+{
+    if (!m_clipped)
+        return;
+    if (m_outerClip)
+        m_painter.restore();
+    else
+        m_painter.setClipping(false);
+    m_clipped = false;
 }
 
 double TppRenderContext::x(double micros) const { return m_origin.x() + report::deviceFromMicros(micros, m_dpiX); }
@@ -26,12 +53,19 @@ double TppRenderContext::points(double pt) const { return pt * m_dpiY / 72.0; }
 
 void report::renderPage(QPainter& painter, const TppPage& page, double dotsPerInchX, double dotsPerInchY, QPointF origin)
 {
-    // Commands set the pen, brush and font they use and save the painter only
-    // to clip: fewer state changes keep PDF pages small and fast to write.
-    TppRenderContext context(painter, dotsPerInchX, dotsPerInchY, origin);
+    // Commands set the pen, brush and font they use and change the clip only
+    // to cut text: fewer state changes keep PDF pages small and fast to write.
     painter.save();
-    for (const TppDrawCommand* command : page.drawCommands())
-        command->draw(context);
+    {
+        TppRenderContext context(painter, dotsPerInchX, dotsPerInchY, origin);
+        const auto& commands = page.drawCommands();
+        const auto plainText = [](const TppDrawCommand* c) { return typeid(*c) == typeid(TppDrawText); };
+        for (qsizetype i = 0; i < commands.size(); ++i) {
+            const TppDrawCommand* command = commands.at(i);
+            context.setHoldClip(plainText(command) && i + 1 < commands.size() && plainText(commands.at(i + 1)));
+            command->draw(context);
+        }
+    }
     painter.restore();
 }
 

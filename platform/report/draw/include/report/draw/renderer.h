@@ -13,6 +13,9 @@ class TppRenderContext {
 public:
     // The page's top left corner goes at `origin` (device units).
     TppRenderContext(QPainter& painter, double dotsPerInchX, double dotsPerInchY, QPointF origin = {});
+    ~TppRenderContext();
+    TppRenderContext(const TppRenderContext&) = delete;
+    TppRenderContext& operator=(const TppRenderContext&) = delete;
 
     QPainter& painter() const { return m_painter; }
     double dotsPerInchX() const { return m_dpiX; }
@@ -26,11 +29,22 @@ public:
     // Device units for a length in points (vertical resolution).
     double points(double pt) const;
 
+    // Text cut at the sides of its box. A text may leave its cut in place for
+    // the text drawn next (renderPage says when, by holdClip), so that texts
+    // cut one after another change the painter's clip once each, not twice.
+    void clipTo(const QRectF& deviceRect);
+    void unclip();
+    bool holdClip() const { return m_holdClip; }
+    void setHoldClip(bool hold) { m_holdClip = hold; }
+
 private:
     QPainter& m_painter;
     double m_dpiX;
     double m_dpiY;
     QPointF m_origin;
+    bool m_outerClip;  // the painter was clipped already: cuts intersect it
+    bool m_clipped = false;
+    bool m_holdClip = false;
 };
 
 namespace report {
