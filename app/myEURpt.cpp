@@ -16,6 +16,8 @@
 #include <QStyle>
 #include <QWindow>
 
+#include <algorithm>
+
 #include <utility>
 
 namespace {
@@ -58,6 +60,9 @@ TmyEndUserSolution::TmyEndUserSolution(TKorvelApplication& app)
     btnLaunch = ui_->btnLaunch;
     BitBtn1 = ui_->BitBtn1;
     pnlStatusBar = ui_->pnlStatusBar;
+    // The caption sizes itself to its text, so a system font wider than the
+    // designed one never cuts it off.
+    Label1->resize(std::max(Label1->width(), Label1->sizeHint().width()), Label1->height());
     BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     OpenDialog1 = makeOpenDialog(this);
 

@@ -46,7 +46,16 @@ TEST_F(WindowTest, ControlsAsDesigned)
         auto* widget = window->findChild<QWidget*>(QString::fromLatin1(c.name));
         ASSERT_NE(widget, nullptr) << c.name;
         EXPECT_TRUE(widget->inherits(c.kind)) << c.name;
-        EXPECT_EQ(widget->geometry(), c.geometry) << c.name;
+        if (widget == window->Label1) {
+            // The caption sizes itself to its text: designed place and height,
+            // at least the designed width, never narrower than its text.
+            EXPECT_EQ(widget->pos(), c.geometry.topLeft());
+            EXPECT_EQ(widget->height(), c.geometry.height());
+            EXPECT_GE(widget->width(), c.geometry.width());
+            EXPECT_GE(widget->width(), widget->sizeHint().width());
+        } else {
+            EXPECT_EQ(widget->geometry(), c.geometry) << c.name;
+        }
         const QVariant text = widget->property("text");
         EXPECT_EQ(text.toString(), QString::fromUtf8(c.text)) << c.name;
     }
