@@ -252,24 +252,19 @@ constexpr double kGlyphGridPerInch = 1200;
 
 double onGrid(double v, double step) { return std::nearbyint(v / step) * step; }
 
-QGlyphRun runOf(const Line& line, const Face& face, QPointF& baseline, QPointF grid)
+// The line's glyph positions in device units, on the grid, from a baseline
+// put on the grid first.
+QVarLengthArray<QPointF, 64> positionsOf(const Line& line, QPointF baseline, QPointF grid)
 {
-    baseline = QPointF(onGrid(baseline.x(), grid.x()), onGrid(baseline.y(), grid.y()));
-    QList<quint32> glyphs(line.glyphs.begin(), line.glyphs.end());
-    QList<QPointF> positions;
-    positions.reserve(glyphs.size());
-    double x = baseline.x();
+    const double y = onGrid(baseline.y(), grid.y());
+    QVarLengthArray<QPointF, 64> positions;
+    positions.reserve(line.advances.size());
+    double x = onGrid(baseline.x(), grid.x());
     for (double advance : line.advances) {
-        positions.append(QPointF(onGrid(x, grid.x()) - baseline.x(), 0));
+        positions.append(QPointF(onGrid(x, grid.x()), y));
         x += advance;
     }
-    QGlyphRun run;
-    run.setRawFont(face.raw);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(positions);
-    run.setUnderline(face.font.underline());
-    run.setStrikeOut(face.font.strikeOut());
-    return run;
+    return positions;
 }
 
 }  // namespace
@@ -280,6 +275,7 @@ void TppDrawText::draw(TppRenderContext& context) const
     const QRectF box = context.rect(rect());
     if (!m_transparent) {
         context.unclip();
+        context.flushGlyphs();
         p.fillRect(box, m_color);
     }
 
@@ -303,6 +299,8 @@ void TppDrawText::draw(TppRenderContext& context) const
     const QPointF grid(context.dotsPerInchX() / kGlyphGridPerInch, context.dotsPerInchY() / kGlyphGridPerInch);
     const double ascent = layout.ascent();
     const double spacing = layout.lineSpacing();
+    // A line drawn under its text runs the width of its own run only.
+    const bool decorated = face.font.underline() || face.font.strikeOut();
     bool clipped = false;
     double top = box.top();
     for (const QString& t : std::as_const(texts)) {
@@ -316,18 +314,31 @@ void TppDrawText::draw(TppRenderContext& context) const
         } else if (!clipped) {
             context.unclip();
         }
-        // After the cut: undoing a cut may bring back an earlier pen.
-        p.setPen(m_font->Color());
         double x = box.left();
         if (m_alignment == pp::taRightJustified)
             x = box.right() - line.width;
         else if (m_alignment == pp::taCentered)
             x = box.left() + (box.width() - line.width) / 2;
-        QPointF baseline(x, top + ascent);
+        const QPointF baseline(x, top + ascent);
         if (line.hasGlyphs) {
-            const QGlyphRun run = runOf(line, face, baseline, grid);
-            p.drawGlyphRun(baseline, run);
+            const auto positions = positionsOf(line, baseline, grid);
+            if (!clipped && !decorated) {
+                context.addGlyphs(face.raw, m_font->Color(), line.glyphs.data(), positions.data(), positions.size());
+            } else {
+                context.flushGlyphs();
+                QGlyphRun run;
+                run.setRawFont(face.raw);
+                run.setGlyphIndexes(QList<quint32>(line.glyphs.begin(), line.glyphs.end()));
+                run.setPositions(QList<QPointF>(positions.begin(), positions.end()));
+                run.setUnderline(face.font.underline());
+                run.setStrikeOut(face.font.strikeOut());
+                // After the cut: undoing a cut may bring back an earlier pen.
+                p.setPen(m_font->Color());
+                p.drawGlyphRun(QPointF(), run);
+            }
         } else {
+            context.flushGlyphs();
+            p.setPen(m_font->Color());
             p.setFont(face.font);
             p.drawText(baseline, line.text);
         }

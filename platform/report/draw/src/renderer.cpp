@@ -2,6 +2,7 @@
 
 #include "report/draw/units.h"
 
+#include <QGlyphRun>
 #include <QPaintDevice>
 #include <QPainterPath>
 
@@ -14,10 +15,46 @@ TppRenderContext::TppRenderContext(QPainter& painter, double dotsPerInchX, doubl
 {
 }
 
-TppRenderContext::~TppRenderContext() { unclip(); }
+TppRenderContext::~TppRenderContext()
+{
+    flushGlyphs();
+    unclip();
+}
+
+void TppRenderContext::addGlyphs(const QRawFont& font, const QColor& color, const quint32* glyphs,
+                                 const QPointF* positions, qsizetype count)
+{
+    if (!m_runGlyphs.isEmpty() && (color != m_runColor || !(font == m_runFont)))
+        flushGlyphs();
+    if (m_runGlyphs.isEmpty()) {
+        m_runFont = font;
+        m_runColor = color;
+    }
+    for (qsizetype i = 0; i < count; ++i) {
+        m_runGlyphs.append(glyphs[i]);
+        m_runPositions.append(positions[i]);
+    }
+}
+
+void TppRenderContext::flushGlyphs()
+{
+    if (m_runGlyphs.isEmpty())
+        return;
+    {
+        QGlyphRun run;
+        run.setRawFont(m_runFont);
+        run.setGlyphIndexes(m_runGlyphs);
+        run.setPositions(m_runPositions);
+        m_painter.setPen(m_runColor);
+        m_painter.drawGlyphRun(QPointF(), run);
+    }
+    m_runGlyphs.clear();
+    m_runPositions.clear();
+}
 
 void TppRenderContext::clipTo(const QRectF& deviceRect)
 {
+    flushGlyphs();
     if (m_outerClip) {
         unclip();
         m_painter.save();
@@ -32,6 +69,7 @@ void TppRenderContext::unclip()
 {
     if (!m_clipped)
         return;
+    flushGlyphs();
     if (m_outerClip)
         m_painter.restore();
     else
@@ -62,7 +100,10 @@ void report::renderPage(QPainter& painter, const TppPage& page, double dotsPerIn
         const auto plainText = [](const TppDrawCommand* c) { return typeid(*c) == typeid(TppDrawText); };
         for (qsizetype i = 0; i < commands.size(); ++i) {
             const TppDrawCommand* command = commands.at(i);
-            context.setHoldClip(plainText(command) && i + 1 < commands.size() && plainText(commands.at(i + 1)));
+            const bool text = plainText(command);
+            if (!text)
+                context.flushGlyphs();
+            context.setHoldClip(text && i + 1 < commands.size() && plainText(commands.at(i + 1)));
             command->draw(context);
         }
     }

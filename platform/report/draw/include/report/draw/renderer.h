@@ -5,8 +5,11 @@
 
 #include "report/draw/page.h"
 
+#include <QColor>
+#include <QList>
 #include <QPainter>
 #include <QPointF>
+#include <QRawFont>
 #include <QRectF>
 
 class TppRenderContext {
@@ -37,6 +40,13 @@ public:
     bool holdClip() const { return m_holdClip; }
     void setHoldClip(bool hold) { m_holdClip = hold; }
 
+    // Glyphs of uncut texts in one font and colour gather into one run, drawn
+    // before anything else is: a PDF writes every run as a text object with
+    // its own state. Positions are in device units from the painter's origin.
+    void addGlyphs(const QRawFont& font, const QColor& color, const quint32* glyphs, const QPointF* positions,
+                   qsizetype count);
+    void flushGlyphs();
+
 private:
     QPainter& m_painter;
     double m_dpiX;
@@ -45,6 +55,10 @@ private:
     bool m_outerClip;  // the painter was clipped already: cuts intersect it
     bool m_clipped = false;
     bool m_holdClip = false;
+    QRawFont m_runFont;
+    QColor m_runColor;
+    QList<quint32> m_runGlyphs;
+    QList<QPointF> m_runPositions;
 };
 
 namespace report {
