@@ -237,6 +237,41 @@ TEST_P(CutTextsInARow, EachIsCutToItsOwnBoxAndNothingAfterThem)
 
 INSTANTIATE_TEST_SUITE_P(Painters, CutTextsInARow, ::testing::Bool());
 
+// Texts may be gathered and drawn later; whatever comes after them on the
+// page still covers them.
+TEST(Renderer, LaterCommandsPaintOverEarlierText)
+{
+    const auto owned = blankPage(100000, 30000);
+    TppPage& page = *owned;
+    for (int left : {10000, 10000 + 1}) {  // two texts, gathered into one run
+        auto* t = page.add<TppDrawText>();
+        t->setRect({left, 5000, 60000, 10000});
+        t->setText(QStringLiteral("WWWWWWWW"));
+        t->setTransparent(true);
+        t->Font()->setName(QStringLiteral("ARIAL"));
+        t->Font()->setSize(20);
+        t->Font()->setColor(kMaroon);
+    }
+    auto* line = page.add<TppDrawLine>();
+    line->setRect({5000, 9000, 80000, 3000});  // ends under the cover
+    line->Pen()->setColor(kNavy);
+    line->setWeight(2);
+    auto* cover = page.add<TppDrawText>();
+    cover->setRect({40000, 3000, 50000, 14000});
+    cover->setText(QStringLiteral("x"));
+    cover->setColor(kGreen);
+    cover->Font()->setColor(kGreen);
+
+    const QImage image = render(page, 200);
+    const double px = 200 / 25400.0;
+    const QRect maroon = inkBox(image, kMaroon);
+    ASSERT_FALSE(maroon.isEmpty());
+    EXPECT_LT(maroon.right(), 40000 * px);  // the opaque text covers the rest
+    const QRect rule = inkBox(image, kNavy);
+    EXPECT_LE(rule.left(), 5000 * px + 1);
+    EXPECT_NEAR(rule.right(), 40000 * px, 2);  // on top of the text, under the cover
+}
+
 }  // namespace
 
 namespace {
