@@ -128,29 +128,6 @@ Figures labelQuery(const fs::path& dir, const fs::path& log, bool readFields)
     return f;
 }
 
-// The generator's QSOs in a table with blocks big enough for a million of
-// them (4 KB blocks hold about half a million).
-void writeLog(const fs::path& db, std::uint64_t records)
-{
-    for (const fs::path& file : paradox::familyFiles(db))
-        fs::remove(file);
-    paradox::CreateOptions options;
-    options.blockSizeKb = 16;
-    paradox::Table table = paradox::Table::create(db, loggen::qsoFields(), options);
-    loggen::QsoGenerator generator(1);
-    for (std::uint64_t n = 0; n < records; ++n)
-        table.append(generator.next());
-}
-
-bool haveLog(const fs::path& db, std::uint64_t records)
-{
-    try {
-        return paradox::Table::open(db).info().recordCount == records;
-    } catch (const paradox::Error&) {
-        return false;
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -160,11 +137,11 @@ int main(int argc, char** argv)
     const std::uint64_t records = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1'000'000;
     fs::create_directories(dir);
     const fs::path log = dir / ("log" + std::to_string(records) + ".DB");
-    if (!haveLog(log, records)) {
+    if (!loggen::isCurrentLog(log, records)) {
         std::printf("generating %s (%llu records)...\n", log.c_str(), (unsigned long long)records);
         std::fflush(stdout);
         const auto start = Clock::now();
-        writeLog(log, records);
+        loggen::writeLog(log, 1, records);
         std::printf("  generated in %.1f s\n", since(start));
     }
 

@@ -124,35 +124,6 @@ bool inChild(Figures& out, const auto& work) {
     return got && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Fills a new log in batches: one flush sequence per batch keeps generation
-// fast while its memory stays bounded. A million QSOs need more than the
-// 65535 blocks of 4 KB a table can address, hence 16 KB blocks.
-void writeLog(const fs::path& db, std::uint64_t seed, std::uint64_t records) {
-    for (const auto& file : paradox::familyFiles(db)) fs::remove(file);
-    paradox::CreateOptions options;
-    options.blockSizeKb = 16;
-    paradox::Table table = paradox::Table::create(db, loggen::qsoFields(), options);
-    loggen::QsoGenerator generator(seed);
-    constexpr std::uint64_t kBatch = 10'000;
-    std::vector<paradox::Record> batch;
-    for (std::uint64_t done = 0; done < records;) {
-        batch.clear();
-        for (; batch.size() < kBatch && done < records; ++done) batch.push_back(generator.next());
-        table.appendAll(batch);
-    }
-}
-
-// A log made earlier is reused only when it is the one writeLog makes now.
-bool haveLog(const fs::path& db, std::uint64_t records) {
-    try {
-        const paradox::TableInfo info = paradox::Table::open(db).info();
-        return info.recordCount == records && info.blockSizeKb == 16 &&
-               info.fields.size() == loggen::qsoFields().size();
-    } catch (const paradox::Error&) {
-        return false;
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -167,12 +138,12 @@ int main(int argc, char** argv) {
     std::vector<Log> logs = {{"log100k.DB", 100'000, {}}, {"log1m.DB", 1'000'000, {}}};
     for (auto& log : logs) {
         const fs::path db = dir / log.name;
-        if (!haveLog(db, log.records)) {
+        if (!loggen::isCurrentLog(db, log.records)) {
             std::printf("generating %s (%llu records)...\n", db.c_str(), (unsigned long long)log.records);
             std::fflush(stdout);
             const auto start = Clock::now();
             Figures unused;
-            if (!inChild(unused, [&] { writeLog(db, 1, log.records); return Figures{}; })) return 1;
+            if (!inChild(unused, [&] { loggen::writeLog(db, 1, log.records); return Figures{}; })) return 1;
             std::printf("  generated in %.1f s\n", seconds(start));
         }
         if (!inChild(log.figures, [&] { return measure(db); })) return 1;

@@ -107,6 +107,18 @@ TEST(Loggen, WritesATableThatReadsBackAsGenerated) {
     std::vector<Record> expected;
     for (int i = 0; i < 1500; ++i) expected.push_back(generator.next());
     EXPECT_EQ(paradox_test::compareRecords(loggen::qsoFields(), expected, paradox_test::readAll(table)), "");
+    EXPECT_EQ(table.info().blockSizeKb, loggen::kLogBlockSizeKb);
+}
+
+TEST(Loggen, RecognisesTheLogsItMakes) {
+    paradox_test::TempDir dir;
+    const auto log = dir / "log.DB", other = dir / "other.DB";
+    loggen::writeLog(log, 1, 300);
+    Table::create(other, {{"Call", FieldType::Alpha, 15}}, CreateOptions{1252, loggen::kLogBlockSizeKb});
+    EXPECT_TRUE(loggen::isCurrentLog(log, 300));
+    EXPECT_FALSE(loggen::isCurrentLog(log, 301));
+    EXPECT_FALSE(loggen::isCurrentLog(other, 0));
+    EXPECT_FALSE(loggen::isCurrentLog(dir / "missing.DB", 0));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "loggen.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdlib>
@@ -252,9 +253,29 @@ paradox::Record QsoGenerator::next() {
 
 void writeLog(const std::filesystem::path& out, std::uint64_t seed, std::uint64_t records) {
     for (const auto& file : paradox::familyFiles(out)) std::filesystem::remove(file);
-    paradox::Table table = paradox::Table::create(out, qsoFields());
+    paradox::CreateOptions options;
+    options.blockSizeKb = kLogBlockSizeKb;
+    paradox::Table table = paradox::Table::create(out, qsoFields(), options);
     QsoGenerator generator(seed);
-    for (std::uint64_t n = 0; n < records; ++n) table.append(generator.next());
+    constexpr std::uint64_t kBatch = 10'000;
+    std::vector<paradox::Record> batch;
+    batch.reserve(kBatch);
+    for (std::uint64_t done = 0; done < records;) {
+        batch.clear();
+        for (; batch.size() < kBatch && done < records; ++done) batch.push_back(generator.next());
+        table.appendAll(batch);
+    }
+}
+
+bool isCurrentLog(const std::filesystem::path& db, std::uint64_t records) {
+    try {
+        const paradox::TableInfo info = paradox::Table::open(db).info();
+        return info.recordCount == records && info.blockSizeKb == kLogBlockSizeKb &&
+               std::equal(info.fields.begin(), info.fields.end(), qsoFields().begin(), qsoFields().end(),
+                          [](const FieldDef& a, const FieldDef& b) { return a.name == b.name && a.type == b.type; });
+    } catch (const paradox::Error&) {
+        return false;
+    }
 }
 
 }  // namespace loggen

@@ -30,7 +30,16 @@ private:
     std::vector<std::pair<std::string, std::size_t>> regulars_;   // call, country
 };
 
-// Creates `out` (replacing it) and appends `records` QSOs one at a time.
+// The block size of the logs writeLog makes: 4 KB blocks address only about
+// half a million QSOs (65,535 blocks), 16 KB blocks four times as many.
+constexpr int kLogBlockSizeKb = 16;
+
+// Creates `out` (replacing it) and appends `records` QSOs in batches: one
+// flush sequence per batch keeps it fast while its memory stays bounded.
 void writeLog(const std::filesystem::path& out, std::uint64_t seed, std::uint64_t records);
+
+// Whether `db` holds `records` QSOs in the layout and block size writeLog
+// uses now (the seed is not checked): lets a benchmark reuse a log it made.
+bool isCurrentLog(const std::filesystem::path& db, std::uint64_t records);
 
 }  // namespace loggen
