@@ -246,8 +246,9 @@ QStringList paragraphs(const QString& text)
     return out;
 }
 
-// Glyph origins sit on a grid of 1/1200 inch: finer than any printer dot, and
-// whole numbers in a PDF, which keeps its text short to write.
+// Glyph origins and the edges of cuts sit on a grid of 1/1200 inch: finer
+// than any printer dot, and whole numbers in a PDF, which keeps it short to
+// write.
 constexpr double kGlyphGridPerInch = 1200;
 
 double onGrid(double v, double step) { return std::nearbyint(v / step) * step; }
@@ -309,7 +310,9 @@ void TppDrawText::draw(TppRenderContext& context) const
         const Line line = layout.line(t);
         if (!clipped && !m_autoSize && line.width > box.width() + 0.01) {
             // Cut what runs past the sides; a line may still reach below.
-            context.clipTo(QRectF(box.left(), box.top() - ascent, box.width(), box.height() + 2 * spacing));
+            const QPointF from(onGrid(box.left(), grid.x()), onGrid(box.top() - ascent, grid.y()));
+            const QPointF to(onGrid(box.right(), grid.x()), onGrid(box.bottom() + 2 * spacing - ascent, grid.y()));
+            context.clipTo(QRectF(from, to));
             clipped = true;
         } else if (!clipped) {
             context.unclip();
