@@ -129,6 +129,22 @@ inline std::size_t textLength(const std::uint8_t* p, std::size_t width, bool& hi
 #endif
 }
 
+#if defined(__SSE2__)
+// The same for a field of at most 16 bytes, in one load: `past` marks the
+// bytes after the field as terminators.
+inline std::size_t shortTextLength(const std::uint8_t* p, std::uint32_t past, bool& high) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128()))) | past;
+    const unsigned len = static_cast<unsigned>(__builtin_ctz(zeros));
+    high = (static_cast<unsigned>(_mm_movemask_epi8(v)) & ((1u << len) - 1)) != 0;
+    return len;
+}
+#else
+inline std::size_t shortTextLength(const std::uint8_t* p, std::uint32_t past, bool& high) {
+    return textLength(p, static_cast<std::size_t>(__builtin_ctz(past)), high);
+}
+#endif
+
 // Short copies without a library call: two overlapping moves cover any
 // length of a size class.
 inline void copyShort(char* d, const char* s, std::size_t n) {
@@ -174,7 +190,7 @@ using Kind = FieldDecoder::Kind;
 
 FieldDecoder::Kind kindOf(const FieldLayout& f) {
     switch (f.type) {
-    case FieldType::Alpha: return Kind::Alpha;
+    case FieldType::Alpha: return f.width <= 16 ? Kind::ShortAlpha : Kind::Alpha;
     case FieldType::Short:
     case FieldType::Long:
     case FieldType::AutoInc: return f.width == 2 ? Kind::Int16 : f.width == 4 ? Kind::Int32 : Kind::IntAnyWidth;
@@ -201,7 +217,9 @@ void Table::Impl::prepareDecoders() {
     decoders.clear();
     for (std::size_t i = 0; i < header.fields.size(); ++i) {
         const FieldLayout& f = header.fields[i];
-        decoders.push_back(FieldDecoder{kindOf(f), static_cast<std::uint32_t>(i), f.offset, f.width});
+        FieldDecoder d{kindOf(f), static_cast<std::uint32_t>(i), f.offset, f.width};
+        if (d.kind == Kind::ShortAlpha) d.pastField = ~0u << f.width;
+        decoders.push_back(d);
     }
     // The same decoders grouped by kind, each group in field order: a whole
     // record is then decoded one group at a time, every group a tight loop.
@@ -217,13 +235,15 @@ void Table::Impl::prepareDecoders() {
 template <FieldDecoder::Kind K>
 [[gnu::always_inline]] inline void Table::Impl::decodeAs(const FieldDecoder& d, Value& out, const std::uint8_t* record) {
     const std::uint8_t* p = record + d.offset;
-    if constexpr (K == Kind::Alpha) {
+    if constexpr (K == Kind::ShortAlpha || K == Kind::Alpha) {
         bool high = false;
-        const std::size_t n = textLength(p, static_cast<std::size_t>(d.width), high);
+        const std::size_t n = K == Kind::ShortAlpha ? shortTextLength(p, d.pastField, high)
+                                                    : textLength(p, static_cast<std::size_t>(d.width), high);
         const auto* s = reinterpret_cast<const char*>(p);
         if (n == 0) setBlank(out);
-        else if (auto* str = std::get_if<std::string>(&out); str && !high) assignAscii(*str, s, n);
-        else setText(out, s, n, *codePage);
+        else if (high) setText(out, s, n, *codePage);
+        else if (auto* str = std::get_if<std::string>(&out)) assignAscii(*str, s, n);
+        else out.emplace<std::string>(s, n);   // plain ASCII is its own UTF-8
     } else if constexpr (K == Kind::Int16) {
         const std::uint16_t raw = be16(p);
         if (raw == 0) setBlank(out);
@@ -272,6 +292,7 @@ template <FieldDecoder::Kind K>
 template <class Body>
 [[gnu::always_inline]] inline void withKind(FieldDecoder::Kind kind, Body&& body) {
     switch (kind) {
+    case Kind::ShortAlpha: return body(std::integral_constant<Kind, Kind::ShortAlpha>{});
     case Kind::Alpha: return body(std::integral_constant<Kind, Kind::Alpha>{});
     case Kind::Int16: return body(std::integral_constant<Kind, Kind::Int16>{});
     case Kind::Int32: return body(std::integral_constant<Kind, Kind::Int32>{});

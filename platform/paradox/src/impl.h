@@ -32,12 +32,16 @@ constexpr std::size_t kDecodePadding = 16;
 // walking records makes no decision per value beyond this kind.
 struct FieldDecoder {
     enum class Kind : std::uint8_t {
-        Alpha, Int16, Int32, IntAnyWidth, Date, Time, Number, Timestamp, Logical, Bcd, Bytes, Blob, Unknown,
+        ShortAlpha, Alpha, Int16, Int32, IntAnyWidth, Date, Time, Number, Timestamp, Logical, Bcd, Bytes, Blob,
+        Unknown,
     };
     Kind kind;
     std::uint32_t field;
     int offset;
     int width;
+    // ShortAlpha (width up to 16): the bits of a 16-byte compare mask that
+    // lie past the field, so that one load finds the text's length.
+    std::uint32_t pastField = 0;
 };
 
 // Where each block of the chain lies and how many records it holds.
