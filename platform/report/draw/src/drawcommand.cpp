@@ -1,6 +1,7 @@
 #include "report/draw/drawcommand.h"
 
 #include <QHash>
+#include <QMetaMethod>
 
 TppDrawCommand::TppDrawCommand(QObject* parent) : QObject(parent) {}
 
@@ -13,6 +14,18 @@ void TppDrawCommand::setRect(const QRect& r)
 }
 
 void TppDrawCommand::draw(TppRenderContext&) const {}
+
+void TppDrawCommand::click()
+{
+    emit clicked(this);
+    QObject* component = m_component;
+    if (component == nullptr)
+        return;
+    const QMetaObject* meta = component->metaObject();
+    const int handler = meta->indexOfMethod("DoOnDrawCommandClick(TppDrawCommand*)");
+    if (handler >= 0)
+        meta->method(handler).invoke(component, Qt::DirectConnection, Q_ARG(TppDrawCommand*, this));
+}
 
 TppDrawText::TppDrawText(QObject* parent) : TppDrawCommand(parent), m_font(new TppFont(this)) {}
 

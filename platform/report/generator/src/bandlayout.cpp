@@ -21,8 +21,6 @@ void report::detail::printBand(TppBand& band, int left, int top, TppPage& page)
             continue;
         element->FillDrawCommand(*command);
         element->DoOnDrawCommandCreate(command.get());
-        QObject::connect(command.get(), &TppDrawCommand::clicked, element,
-                         [element](TppDrawCommand* c) { element->DoOnDrawCommandClick(c); });
         page.addDrawCommand(command.release());
     }
 }

@@ -56,8 +56,10 @@ public:
     // Draws the command through the context's painter at its resolution.
     virtual void draw(TppRenderContext& context) const;
 
-    // A click on the command in the preview.
-    void click() { emit clicked(this); }
+    // A click on the command in the preview: signalled, then passed to the
+    // component that made the command (its DoOnDrawCommandClick), so that a
+    // page of commands needs no connection each.
+    void click();
 
 signals:
     void clicked(TppDrawCommand* command);

@@ -169,7 +169,8 @@ public:
     // Raised by the engine.
     void DoOnPrint() { emit OnPrint(this); }
     void DoOnDrawCommandCreate(TppDrawCommand* command) { emit OnDrawCommandCreate(this, command); }
-    void DoOnDrawCommandClick(TppDrawCommand* command) { emit OnDrawCommandClick(this, command); }
+    // Called by a draw command this component made when it is clicked.
+    Q_INVOKABLE void DoOnDrawCommandClick(TppDrawCommand* command) { emit OnDrawCommandClick(this, command); }
 
 signals:
     void OnPrint(TppCustomComponent* sender);
