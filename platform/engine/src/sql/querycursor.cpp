@@ -135,10 +135,18 @@ QTime parseTime(const char* p, int n)
     return QTime(digits(p, 2), digits(p + 3, 2), digits(p + 6, 2), ms < 0 ? 0 : ms);
 }
 
+// A text column's bytes without the terminator sqlite3_column_text would
+// add: for a value a table handed over with its length, that costs SQLite a
+// reallocation on every read. The blob view of a text is its UTF-8 as it is.
+const char* textBytes(sqlite3_stmt* stmt, int i)
+{
+    return static_cast<const char*>(sqlite3_column_blob(stmt, i));
+}
+
 QString text(sqlite3_stmt* stmt, int i)
 {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-    return QString::fromUtf8(p, sqlite3_column_bytes(stmt, i));
+    const int n = sqlite3_column_bytes(stmt, i);
+    return n == 0 ? QStringLiteral("") : QString::fromUtf8(textBytes(stmt, i), n);
 }
 
 }  // namespace
@@ -183,7 +191,7 @@ struct QueryCursor::Impl {
 
     const char* raw(int i) const
     {
-        return reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        return textBytes(stmt, i);
     }
 
     QVariant column(int i) const
@@ -251,7 +259,7 @@ QueryCursor::QueryCursor(const QString& component, const QString& directory, con
     sqlite3_limit(d_->db, SQLITE_LIMIT_ATTACHED, 0);
     // Sorts that the tables cannot do themselves spill to temporary files
     // rather than growing in memory.
-    sqlite3_exec(d_->db, getenv("PRAGMAS") ? getenv("PRAGMAS") : "PRAGMA temp_store=FILE; PRAGMA cache_size=-8192;", nullptr, nullptr, nullptr);
+    sqlite3_exec(d_->db, "PRAGMA temp_store=FILE; PRAGMA cache_size=-8192;", nullptr, nullptr, nullptr);
     registerModule(d_->db, &d_->registry);
 
     for (const TableRef& ref : rewritten.tables) {

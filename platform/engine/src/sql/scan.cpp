@@ -49,18 +49,29 @@ char* formatTime(char* p, std::int64_t ms)
     return p;
 }
 
+// Text results are handed over with their terminator (length -1) where they
+// hold no NUL: SQLite then keeps it, and reading the value as text later does
+// not make it copy the value again to add one.
+void resultText(sqlite3_context* ctx, const char* terminated, std::size_t n)
+{
+    const bool plain = std::strlen(terminated) == n;
+    sqlite3_result_text(ctx, terminated, plain ? -1 : int(n), SQLITE_TRANSIENT);
+}
+
 void resultDate(sqlite3_context* ctx, paradox::Date d)
 {
     char buf[32];
     char* end = formatDate(buf, d);
-    sqlite3_result_text(ctx, buf, int(end - buf), SQLITE_TRANSIENT);
+    *end = '\0';
+    resultText(ctx, buf, std::size_t(end - buf));
 }
 
 void resultTime(sqlite3_context* ctx, std::int64_t ms)
 {
     char buf[32];
     char* end = formatTime(buf, ms);
-    sqlite3_result_text(ctx, buf, int(end - buf), SQLITE_TRANSIENT);
+    *end = '\0';
+    resultText(ctx, buf, std::size_t(end - buf));
 }
 
 void resultTimestamp(sqlite3_context* ctx, double ms)
@@ -71,7 +82,8 @@ void resultTimestamp(sqlite3_context* ctx, double ms)
     char* p = formatDate(buf, paradox::Date{std::int32_t(days)});
     *p++ = ' ';
     p = formatTime(p, std::min<std::int64_t>(rest, 86'399'999));
-    sqlite3_result_text(ctx, buf, int(p - buf), SQLITE_TRANSIENT);
+    *p = '\0';
+    resultText(ctx, buf, std::size_t(p - buf));
 }
 
 // Order-preserving byte encoding of one key value: memcmp of two encodings
@@ -125,7 +137,8 @@ void encodeKey(std::string& out, const paradox::Value& v, bool desc)
             out[k] = char(~out[k]);
 }
 
-// Compact form of a record in a chunk: per value a tag, then its payload.
+// Compact form of a record in a chunk: per value a tag, then its payload
+// (a text's length, its bytes and a terminator).
 enum Tag : char { Null, False, True, Int, Real, Text, Day, Ms, Stamp, Blob };
 
 template <typename T>
@@ -154,7 +167,7 @@ void encodeValue(std::string& out, const paradox::Value& v)
         {
             out.push_back(Text);
             put(out, std::uint32_t(s.size()));
-            out.append(s);
+            out.append(s.c_str(), s.size() + 1);
         }
         void operator()(paradox::Date d) const { out.push_back(Day), put(out, d.days); }
         void operator()(paradox::Time t) const { out.push_back(Ms), put(out, t.ms); }
@@ -177,7 +190,7 @@ std::size_t encodedSize(const char* p)
     case Stamp: return 9;
     case Day:
     case Ms: return 5;
-    case Text:
+    case Text: return 6 + get<std::uint32_t>(p + 1);
     case Blob: return 5 + get<std::uint32_t>(p + 1);
     default: return 1;
     }
@@ -191,7 +204,7 @@ void resultEncoded(sqlite3_context* ctx, const char* p)
     case True: sqlite3_result_int(ctx, 1); break;
     case Int: sqlite3_result_int64(ctx, get<std::int64_t>(p + 1)); break;
     case Real: sqlite3_result_double(ctx, get<double>(p + 1)); break;
-    case Text: sqlite3_result_text(ctx, p + 5, int(get<std::uint32_t>(p + 1)), SQLITE_TRANSIENT); break;
+    case Text: resultText(ctx, p + 5, get<std::uint32_t>(p + 1)); break;
     case Blob: sqlite3_result_blob(ctx, p + 5, int(get<std::uint32_t>(p + 1)), SQLITE_TRANSIENT); break;
     case Day: resultDate(ctx, paradox::Date{get<std::int32_t>(p + 1)}); break;
     case Ms: resultTime(ctx, get<std::int32_t>(p + 1)); break;
@@ -251,10 +264,7 @@ void resultValue(sqlite3_context* ctx, const paradox::Value& v)
         void operator()(bool b) const { sqlite3_result_int(ctx, b ? 1 : 0); }
         void operator()(std::int64_t i) const { sqlite3_result_int64(ctx, i); }
         void operator()(double d) const { sqlite3_result_double(ctx, d); }
-        void operator()(const std::string& s) const
-        {
-            sqlite3_result_text(ctx, s.data(), int(s.size()), SQLITE_TRANSIENT);
-        }
+        void operator()(const std::string& s) const { resultText(ctx, s.c_str(), s.size()); }
         void operator()(paradox::Date d) const { resultDate(ctx, d); }
         void operator()(paradox::Time t) const { resultTime(ctx, t.ms); }
         void operator()(paradox::Timestamp t) const { resultTimestamp(ctx, t.ms); }
