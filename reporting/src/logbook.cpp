@@ -123,12 +123,12 @@ QStringList sqlText()
     };
 }
 
-void applyFont(TppFont& font, const FontSpec& spec)
+void applyFont(TppFont& font, const FontSpec& def)
 {
-    font.setName(QString::fromLatin1(spec.name));
-    font.setSize(spec.size);
-    font.setStyle(spec.style);
-    font.setColor(spec.color);
+    font.setName(QString::fromLatin1(def.name));
+    font.setSize(def.size);
+    font.setStyle(def.style);
+    font.setColor(def.color);
     font.setCharset(pp::DEFAULT_CHARSET);
 }
 
@@ -145,10 +145,10 @@ template <class T> T* place(TppBand& band, const char* name, const char* userNam
     return element;
 }
 
-TppLabel* addLabel(TppBand& band, const TextSpec& spec, const FontSpec& font)
+TppLabel* addLabel(TppBand& band, const TextSpec& def, const FontSpec& font)
 {
-    auto* label = place<TppLabel>(band, spec.name, spec.userName, spec.box);
-    label->setCaption(QString::fromLatin1(spec.text));
+    auto* label = place<TppLabel>(band, def.name, def.userName, def.box);
+    label->setCaption(QString::fromLatin1(def.text));
     applyFont(*label->Font(), font);
     label->setTransparent(true);
     label->setAutoSize(false);
@@ -193,16 +193,16 @@ void buildPageSetup(TppPrinterSetup& setup)
 void buildFields(TppChildBDEPipeline& pipeline, TdaSQL& sql)
 {
     for (int position = 0; position < int(kFields.size()); ++position) {
-        const FieldSpec& spec = kFields[std::size_t(position)];
-        const bool memo = isMemoField(spec);
+        const FieldSpec& def = kFields[std::size_t(position)];
+        const bool memo = isMemoField(def);
 
         auto* field = new TppField;
-        field->setFieldName(QString::fromLatin1(spec.sqlName));
-        field->setFieldAlias(QString::fromLatin1(spec.alias));
-        field->setFieldLength(spec.length);
-        field->setDisplayWidth(spec.length);
+        field->setFieldName(QString::fromLatin1(def.sqlName));
+        field->setFieldAlias(QString::fromLatin1(def.alias));
+        field->setFieldLength(def.length);
+        field->setDisplayWidth(def.length);
         field->setPosition(position);
-        field->setSelectOrder(spec.selectOrder);
+        field->setSelectOrder(def.selectOrder);
         field->setTableName(QStringLiteral("Contacts"));
         field->setDataType(memo ? ppm::dtMemo : ppm::dtString);
         if (memo) {
@@ -213,12 +213,12 @@ void buildFields(TppChildBDEPipeline& pipeline, TdaSQL& sql)
         pipeline.AddChild(field);
 
         auto* entry = new TdaField;
-        entry->setFieldName(QString::fromLatin1(spec.tableField));
-        entry->setSQLFieldName(QString::fromLatin1(spec.sqlName));
-        entry->setAlias(QString::fromLatin1(spec.alias));
-        entry->setFieldAlias(QString::fromLatin1(spec.alias));
-        entry->setFieldLength(spec.length);
-        entry->setDisplayWidth(spec.length);
+        entry->setFieldName(QString::fromLatin1(def.tableField));
+        entry->setSQLFieldName(QString::fromLatin1(def.sqlName));
+        entry->setAlias(QString::fromLatin1(def.alias));
+        entry->setFieldAlias(QString::fromLatin1(def.alias));
+        entry->setFieldLength(def.length);
+        entry->setDisplayWidth(def.length);
         entry->setTableAlias(QStringLiteral("Contacts"));
         entry->setTableName(QStringLiteral("Contacts.DB"));
         entry->setTableSQLAlias(QStringLiteral("Contacts"));
@@ -307,10 +307,10 @@ void buildBands(TppReport& report, TppDataPipeline* contacts)
 
     auto* detail = report.EnsureBand<TppDetailBand>();
     detail->setmmHeight(11113);
-    for (const TextSpec& spec : kDataTexts) {
-        auto* text = place<TppDBText>(*detail, spec.name, spec.userName, spec.box);
+    for (const TextSpec& def : kDataTexts) {
+        auto* text = place<TppDBText>(*detail, def.name, def.userName, def.box);
         text->setDataPipeline(contacts);
-        text->setDataField(QString::fromLatin1(spec.text));
+        text->setDataField(QString::fromLatin1(def.text));
         applyFont(*text->Font(), kDataFont);
         text->setTransparent(true);
     }

@@ -10,7 +10,7 @@
 // 00:00:00 according to its type; text written into a text field is cut to its
 // width; a date-time written into a date field keeps its date, into a time field
 // its time of day. Date-times are wall-clock values: they are returned with the
-// Qt::UTC time spec so that no daylight-saving shift ever applies, and the date()
+// the Qt::UTC time zone so that no daylight-saving shift ever applies, and the date()
 // and time() of a written QDateTime are taken as they are.
 #pragma once
 
