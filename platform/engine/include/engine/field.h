@@ -9,7 +9,7 @@
 // Value rules: a blank field reads as empty text, 0, false, or 30 December 1899
 // 00:00:00 according to its type; text written into a text field is cut to its
 // width; a date-time written into a date field keeps its date, into a time field
-// its time of day. Date-times are wall-clock values: they are returned with the
+// its time of day. Date-times are wall-clock values: they are returned in
 // the Qt::UTC time zone so that no daylight-saving shift ever applies, and the date()
 // and time() of a written QDateTime are taken as they are.
 #pragma once
