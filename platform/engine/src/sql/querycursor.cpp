@@ -4,6 +4,7 @@
 #include "../values.h"
 #include "engine/errors.h"
 #include "rewrite.h"
+#include "scan.h"
 #include "vtab.h"
 
 #include <sqlite3.h>
@@ -12,7 +13,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace engine::sql {
 
@@ -143,13 +146,113 @@ const char* textBytes(sqlite3_stmt* stmt, int i)
     return static_cast<const char*>(sqlite3_column_blob(stmt, i));
 }
 
-QString text(sqlite3_stmt* stmt, int i)
-{
-    const int n = sqlite3_column_bytes(stmt, i);
-    return n == 0 ? QStringLiteral("") : QString::fromUtf8(textBytes(stmt, i), n);
-}
 
 }  // namespace
+
+// The value of a column in the form its field takes. A value of another kind
+// than the field's (only computed columns have them) was already converted
+// by SQLite when it reaches here from a statement; from a scan the kinds are
+// those of the table's fields, converted here as SQLite would.
+std::int64_t integerOf(const ColumnValue& v)
+{
+    switch (v.kind) {
+    case ColumnValue::Integer: return v.i;
+    case ColumnValue::Real: return v.d >= 9.2e18 ? INT64_MAX : (v.d <= -9.2e18 ? INT64_MIN : std::int64_t(v.d));
+    default: return QByteArray(v.p, qsizetype(v.n)).trimmed().toLongLong();
+    }
+}
+
+double realOf(const ColumnValue& v)
+{
+    switch (v.kind) {
+    case ColumnValue::Integer: return double(v.i);
+    case ColumnValue::Real: return v.d;
+    default: return QByteArray(v.p, qsizetype(v.n)).trimmed().toDouble();
+    }
+}
+
+QByteArray numberText(const ColumnValue& v)
+{
+    return v.kind == ColumnValue::Integer ? QByteArray::number(qlonglong(v.i)) : QByteArray::number(v.d, 'g', 15);
+}
+
+QVariant convert(Conv conv, ColumnValue v)
+{
+    if (v.kind == ColumnValue::Null)
+        return {};
+    QByteArray number;
+    if ((v.kind == ColumnValue::Integer || v.kind == ColumnValue::Real) && conv != Conv::Integer && conv != Conv::Boolean &&
+        conv != Conv::Real) {
+        number = numberText(v);
+        v.p = number.constData();
+        v.n = std::size_t(number.size());
+    }
+    const char* p = v.p;
+    const int n = int(v.n);
+    QVariant out;
+    switch (conv) {
+    case Conv::Integer: return qlonglong(integerOf(v));
+    case Conv::Boolean: return integerOf(v) != 0;
+    case Conv::Real: return realOf(v);
+    case Conv::Date: out = parseDate(p, n); break;
+    case Conv::Time: out = parseTime(p, n); break;
+    case Conv::DateTime: {
+        const QDate date = parseDate(p, std::min(n, 10));
+        const QTime time = n > 11 ? parseTime(p + 11, n - 11) : QTime(0, 0);
+        if (date.isValid() && time.isValid())
+            out = QDateTime(date, time, Qt::UTC);
+        break;
+    }
+    case Conv::Blob: return QByteArray(p, n);
+    case Conv::Memo:
+    case Conv::Text: return n == 0 ? QStringLiteral("") : QString::fromUtf8(p, n);
+    }
+    return out.isNull() ? QVariant() : out;
+}
+
+// Where a direct statement's columns come from: the statement gives the
+// scan's slot, `columns` the table column of each result column.
+struct Direct {
+    std::vector<int> columns;
+};
+
+// Opcodes after which the row a statement gives is no longer the row its
+// table's cursor stands on.
+bool detachesRows(const char* opcode)
+{
+    static const char* const detaching[] = {
+        "SorterOpen", "OpenEphemeral", "OpenAutoindex", "OpenDup", "OpenPseudo", "AggStep", "AggStep1",
+        "AggFinal", "AggValue", "AggInverse", "InitCoroutine", "Yield", "Gosub",
+    };
+    for (const char* d : detaching)
+        if (std::strcmp(opcode, d) == 0)
+            return true;
+    return false;
+}
+
+// Whether `stmtSql` reads one table through one cursor and gives each of its
+// rows as the cursor reads it.
+bool readsRowsInPlace(sqlite3* db, const QByteArray& stmtSql)
+{
+    const QByteArray explain = "EXPLAIN " + stmtSql;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, explain.constData(), int(explain.size()), &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return false;
+    }
+    int opens = 0, results = 0;
+    bool detached = false;
+    while (!detached && sqlite3_step(stmt) == SQLITE_ROW) {
+        const auto* opcode = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+        if (!opcode)
+            continue;
+        opens += std::strcmp(opcode, "VOpen") == 0;
+        results += std::strcmp(opcode, "ResultRow") == 0;
+        detached = detachesRows(opcode);
+    }
+    sqlite3_finalize(stmt);
+    return !detached && opens == 1 && results == 1;
+}
 
 struct QueryCursor::Impl {
     TableRegistry registry;
@@ -157,6 +260,7 @@ struct QueryCursor::Impl {
     sqlite3_stmt* stmt = nullptr;
     QString sql;
     std::vector<Conv> convs;
+    std::vector<int> direct;   // see directColumns: the table column of each result column
     int position = -1;      // row the statement stands on; -1 before the first
     bool done = false;
     int total = -1;
@@ -189,39 +293,65 @@ struct QueryCursor::Impl {
         done = false;
     }
 
-    const char* raw(int i) const
-    {
-        return textBytes(stmt, i);
-    }
-
     QVariant column(int i) const
     {
-        if (sqlite3_column_type(stmt, i) == SQLITE_NULL)
-            return {};
-        QVariant v;
-        switch (convs[std::size_t(i)]) {
-        case Conv::Integer: return qlonglong(sqlite3_column_int64(stmt, i));
-        case Conv::Boolean: return sqlite3_column_int64(stmt, i) != 0;
-        case Conv::Real: return sqlite3_column_double(stmt, i);
-        case Conv::Date: v = parseDate(raw(i), sqlite3_column_bytes(stmt, i)); break;
-        case Conv::Time: v = parseTime(raw(i), sqlite3_column_bytes(stmt, i)); break;
-        case Conv::DateTime: {
-            const char* p = raw(i);
-            const int n = sqlite3_column_bytes(stmt, i);
-            const QDate date = parseDate(p, std::min(n, 10));
-            const QTime time = n > 11 ? parseTime(p + 11, n - 11) : QTime(0, 0);
-            if (date.isValid() && time.isValid())
-                v = QDateTime(date, time, Qt::UTC);
-            break;
+        if (!direct.empty()) {
+            Scan* scan = registry.scan(sqlite3_column_int64(stmt, 0));
+            return convert(convs[std::size_t(i)], scan ? scan->column(direct[std::size_t(i)]) : ColumnValue{});
         }
-        case Conv::Blob: {
-            const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt, i));
-            return QByteArray(p, sqlite3_column_bytes(stmt, i));
+        ColumnValue v;
+        switch (sqlite3_column_type(stmt, i)) {
+        case SQLITE_NULL: return {};
+        default:
+            switch (convs[std::size_t(i)]) {
+            case Conv::Integer:
+            case Conv::Boolean: v = {ColumnValue::Integer, sqlite3_column_int64(stmt, i), 0, nullptr, 0}; break;
+            case Conv::Real: v = {ColumnValue::Real, 0, sqlite3_column_double(stmt, i), nullptr, 0}; break;
+            default:
+                v.kind = ColumnValue::Text;
+                v.p = textBytes(stmt, i);
+                v.n = std::size_t(sqlite3_column_bytes(stmt, i));
+            }
         }
-        case Conv::Memo:
-        case Conv::Text: return text(stmt, i);
+        return convert(convs[std::size_t(i)], v);
+    }
+
+    // Switches to the direct form of the statement when it has one (see
+    // directColumns); `table` is the statement's only table.
+    void tryDirect(const TableRef& table, const QString& rewrittenSql)
+    {
+        const std::optional<QString> rest = afterPlainColumns(rewrittenSql);
+        const std::shared_ptr<paradox::Table> source = registry.tables.value(table.vtab);
+        if (!rest || !source || !hasSlotColumn(*source))
+            return;
+        std::vector<int> columns;
+        const std::vector<paradox::FieldDef>& fields = source->fields();
+        for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+            const char* from = sqlite3_column_table_name(stmt, i);
+            const char* origin = sqlite3_column_origin_name(stmt, i);
+            if (!from || !origin || table.vtab != QString::fromUtf8(from))
+                return;
+            const auto field = std::find_if(fields.begin(), fields.end(), [&](const paradox::FieldDef& f) {
+                return QString::fromStdString(f.name) == QString::fromUtf8(origin);
+            });
+            if (field == fields.end())
+                return;
+            columns.push_back(int(field - fields.begin()));
         }
-        return v.isNull() ? QVariant() : v;
+        const QString directSql = QStringLiteral("SELECT %1 %2").arg(quoteIdentifier(QString::fromLatin1(slotColumn)), *rest);
+        const QByteArray utf8 = directSql.toUtf8();
+        if (!readsRowsInPlace(db, utf8))
+            return;
+        sqlite3_stmt* directStmt = nullptr;
+        if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &directStmt, nullptr) != SQLITE_OK ||
+            sqlite3_column_count(directStmt) != 1) {
+            sqlite3_finalize(directStmt);
+            return;
+        }
+        sqlite3_finalize(stmt);
+        stmt = directStmt;
+        sql = directSql;
+        direct = std::move(columns);
     }
 
     // Brings the statement to row `target`; false past the last row. A row
@@ -307,14 +437,8 @@ QueryCursor::QueryCursor(const QString& component, const QString& directory, con
     if (!expectRows)
         return;
 
-    // The first row tells the types of computed columns.
-    bool haveRow = false;
-    try {
-        haveRow = d_->step();
-    } catch (const EDBEngineError& e) {
-        fail(TEngineErrorKind::Sql, e.Message());
-    }
     QHash<QString, int> seen;
+    bool allDeclared = true;
     for (int i = 0; i < columns; ++i) {
         TFieldDef def;
         const QString base = QString::fromUtf8(sqlite3_column_name(d_->stmt, i));
@@ -322,15 +446,39 @@ QueryCursor::QueryCursor(const QString& component, const QString& directory, con
         def.Name = count == 0 ? base : QStringLiteral("%1_%2").arg(base).arg(count);
         ++count;
         if (!parseDeclared(sqlite3_column_decltype(d_->stmt, i), def)) {
+            def.DataType = TFieldType::ftUnknown;
+            allDeclared = false;
+        }
+        defs_.append(def);
+    }
+    if (directColumns && allDeclared && rewritten.tables.size() == 1)
+        d_->tryDirect(rewritten.tables.front(), rewritten.sql);
+
+    // The first row tells the types of computed columns.
+    bool haveRow = false;
+    try {
+        haveRow = d_->step();
+    } catch (const EDBEngineError& e) {
+        fail(TEngineErrorKind::Sql, e.Message());
+    }
+    for (int i = 0; i < columns; ++i) {
+        TFieldDef& def = defs_[i];
+        if (def.DataType == TFieldType::ftUnknown) {
             def.DataType = haveRow ? typeOfValue(sqlite3_column_type(d_->stmt, i)) : TFieldType::ftString;
             def.Size = def.DataType == TFieldType::ftString ? 255 : 0;
         }
-        defs_.append(def);
         d_->convs.push_back(convFor(def.DataType));
     }
 }
 
+bool directColumns = true;
+
 QueryCursor::~QueryCursor() = default;
+
+bool QueryCursor::direct() const
+{
+    return !d_->direct.empty();
+}
 
 bool QueryCursor::fetch(int position, Row& row)
 {

@@ -7,6 +7,13 @@
 
 namespace engine::sql {
 
+// Whether a statement that selects only one table's columns, with nothing
+// done after the table's own scan (no sort of SQLite's, grouping, DISTINCT,
+// compound or subquery), lets SQLite produce only the scan's slot and reads
+// each value from the table's current row when it is asked for (vtab.h).
+// Tests turn it off to compare with the values SQLite makes.
+extern bool directColumns;
+
 class QueryCursor : public Cursor {
 public:
     // Prepares `sql` over the tables of `directory`. Errors name `component`:
@@ -21,6 +28,9 @@ public:
     bool seek(int position) override;
     QVariant value(int position, int column) override;
     QString name() const override { return component_; }
+
+    // Whether the statement reads its values directly (directColumns).
+    bool direct() const;
 
     // Runs the statement to its end (for statements that return no rows).
     void execute();

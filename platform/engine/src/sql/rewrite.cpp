@@ -338,4 +338,50 @@ Rewritten rewrite(const QString& sql)
     return Rewriter(tokenize(sql)).run();
 }
 
+std::optional<QString> afterPlainColumns(const QString& sql)
+{
+    QList<Token> tokens;
+    for (Token& t : tokenize(sql))
+        if (t.kind != Kind::Space)
+            tokens.append(std::move(t));
+    if (tokens.isEmpty() || !isWord(tokens[0], "SELECT"))
+        return std::nullopt;
+    const auto punct = [&](qsizetype i, char16_t c) {
+        return i < tokens.size() && tokens[i].kind == Kind::Punct && tokens[i].text == QChar(c);
+    };
+    const auto name = [&](qsizetype i) {
+        return i < tokens.size() && (tokens[i].kind == Kind::Quoted || (tokens[i].kind == Kind::Word && !isWord(tokens[i], "FROM")));
+    };
+    // item: "*" | name ("." name)* ["." "*"]; items separated by commas.
+    qsizetype i = 1;
+    for (;;) {
+        if (punct(i, u'*')) {
+            ++i;
+        } else if (name(i)) {
+            ++i;
+            while (punct(i, u'.') && (name(i + 1) || punct(i + 1, u'*'))) {
+                i += 2;
+                if (punct(i - 1, u'*'))
+                    break;
+            }
+        } else {
+            return std::nullopt;
+        }
+        if (!punct(i, u','))
+            break;
+        ++i;
+    }
+    if (i >= tokens.size() || !isWord(tokens[i], "FROM"))
+        return std::nullopt;
+    const QList<Token> all = tokenize(sql);
+    qsizetype seen = 0, at = 0;
+    for (; at < all.size(); ++at)
+        if (all[at].kind != Kind::Space && seen++ == i)
+            break;
+    QString rest;
+    for (; at < all.size(); ++at)
+        rest += all[at].text;
+    return rest;
+}
+
 }  // namespace engine::sql

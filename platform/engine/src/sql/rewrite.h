@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
 #include <stdexcept>
 
 namespace engine::sql {
@@ -34,6 +35,11 @@ public:
 };
 
 Rewritten rewrite(const QString& sql);
+
+// For `SELECT <list> FROM ...` whose list holds only column names and stars
+// ("*", "t.*", "Call", "t.\"Date\"", no expressions, aliases or DISTINCT):
+// the text from FROM on. Nothing for any other statement.
+std::optional<QString> afterPlainColumns(const QString& sql);
 
 // "text" with inner quotes doubled: a quoted SQLite identifier.
 QString quoteIdentifier(const QString& name);

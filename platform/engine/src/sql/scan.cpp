@@ -49,41 +49,64 @@ char* formatTime(char* p, std::int64_t ms)
     return p;
 }
 
-// Text results are handed over with their terminator (length -1) where they
-// hold no NUL: SQLite then keeps it, and reading the value as text later does
-// not make it copy the value again to add one.
-void resultText(sqlite3_context* ctx, const char* terminated, std::size_t n)
+ColumnValue textValue(const char* terminated, std::size_t n)
 {
-    const bool plain = std::strlen(terminated) == n;
-    sqlite3_result_text(ctx, terminated, plain ? -1 : int(n), SQLITE_TRANSIENT);
+    return {ColumnValue::Text, 0, 0, terminated, n};
 }
 
-void resultDate(sqlite3_context* ctx, paradox::Date d)
+ColumnValue dateValue(char* buf, paradox::Date d)
 {
-    char buf[32];
     char* end = formatDate(buf, d);
     *end = '\0';
-    resultText(ctx, buf, std::size_t(end - buf));
+    return textValue(buf, std::size_t(end - buf));
 }
 
-void resultTime(sqlite3_context* ctx, std::int64_t ms)
+ColumnValue timeValue(char* buf, std::int64_t ms)
 {
-    char buf[32];
     char* end = formatTime(buf, ms);
     *end = '\0';
-    resultText(ctx, buf, std::size_t(end - buf));
+    return textValue(buf, std::size_t(end - buf));
 }
 
-void resultTimestamp(sqlite3_context* ctx, double ms)
+ColumnValue timestampValue(char* buf, double ms)
 {
-    char buf[64];
     const double days = std::floor(ms / 86'400'000.0);
     const auto rest = std::int64_t(std::llround(ms - days * 86'400'000.0));
     char* p = formatDate(buf, paradox::Date{std::int32_t(days)});
     *p++ = ' ';
     p = formatTime(p, std::min<std::int64_t>(rest, 86'399'999));
     *p = '\0';
-    resultText(ctx, buf, std::size_t(p - buf));
+    return textValue(buf, std::size_t(p - buf));
+}
+
+ColumnValue realValue(double d)
+{
+    if (std::isnan(d))
+        return {};
+    return {ColumnValue::Real, 0, d, nullptr, 0};
+}
+
+ColumnValue integerValue(std::int64_t i)
+{
+    return {ColumnValue::Integer, i, 0, nullptr, 0};
+}
+
+// Text results are handed over with their terminator (length -1) where they
+// hold no NUL: SQLite then keeps it, and reading the value as text later does
+// not make it copy the value again to add one.
+void resultColumn(sqlite3_context* ctx, const ColumnValue& v)
+{
+    switch (v.kind) {
+    case ColumnValue::Null: sqlite3_result_null(ctx); break;
+    case ColumnValue::Integer: sqlite3_result_int64(ctx, v.i); break;
+    case ColumnValue::Real: sqlite3_result_double(ctx, v.d); break;
+    case ColumnValue::Text: {
+        const bool plain = std::strlen(v.p) == v.n;
+        sqlite3_result_text(ctx, v.p, plain ? -1 : int(v.n), SQLITE_TRANSIENT);
+        break;
+    }
+    case ColumnValue::Blob: sqlite3_result_blob(ctx, v.p, int(v.n), SQLITE_TRANSIENT); break;
+    }
 }
 
 // Order-preserving byte encoding of one key value: memcmp of two encodings
@@ -196,20 +219,37 @@ std::size_t encodedSize(const char* p)
     }
 }
 
-void resultEncoded(sqlite3_context* ctx, const char* p)
+ColumnValue encodedValue(const char* p, char* buf)
 {
     switch (*p) {
-    case Null: sqlite3_result_null(ctx); break;
-    case False: sqlite3_result_int(ctx, 0); break;
-    case True: sqlite3_result_int(ctx, 1); break;
-    case Int: sqlite3_result_int64(ctx, get<std::int64_t>(p + 1)); break;
-    case Real: sqlite3_result_double(ctx, get<double>(p + 1)); break;
-    case Text: resultText(ctx, p + 5, get<std::uint32_t>(p + 1)); break;
-    case Blob: sqlite3_result_blob(ctx, p + 5, int(get<std::uint32_t>(p + 1)), SQLITE_TRANSIENT); break;
-    case Day: resultDate(ctx, paradox::Date{get<std::int32_t>(p + 1)}); break;
-    case Ms: resultTime(ctx, get<std::int32_t>(p + 1)); break;
-    case Stamp: resultTimestamp(ctx, get<double>(p + 1)); break;
+    case False: return integerValue(0);
+    case True: return integerValue(1);
+    case Int: return integerValue(get<std::int64_t>(p + 1));
+    case Real: return realValue(get<double>(p + 1));
+    case Text: return textValue(p + 5, get<std::uint32_t>(p + 1));
+    case Blob: return {ColumnValue::Blob, 0, 0, p + 5, get<std::uint32_t>(p + 1)};
+    case Day: return dateValue(buf, paradox::Date{get<std::int32_t>(p + 1)});
+    case Ms: return timeValue(buf, get<std::int32_t>(p + 1));
+    case Stamp: return timestampValue(buf, get<double>(p + 1));
+    default: return {};
     }
+}
+
+ColumnValue paradoxValue(const paradox::Value& v, char* buf)
+{
+    struct Visitor {
+        char* buf;
+        ColumnValue operator()(std::monostate) const { return {}; }
+        ColumnValue operator()(bool b) const { return integerValue(b ? 1 : 0); }
+        ColumnValue operator()(std::int64_t i) const { return integerValue(i); }
+        ColumnValue operator()(double d) const { return realValue(d); }
+        ColumnValue operator()(const std::string& s) const { return textValue(s.c_str(), s.size()); }
+        ColumnValue operator()(paradox::Date d) const { return dateValue(buf, d); }
+        ColumnValue operator()(paradox::Time t) const { return timeValue(buf, t.ms); }
+        ColumnValue operator()(paradox::Timestamp t) const { return timestampValue(buf, t.ms); }
+        ColumnValue operator()(const paradox::Bytes& b) const { return {ColumnValue::Blob, 0, 0, b.data.data(), b.data.size()}; }
+    };
+    return std::visit(Visitor{buf}, v);
 }
 
 // SQLite's order of two values of one column (both not blank).
@@ -254,26 +294,6 @@ bool filterable(FieldType type, int op)
     default:
         return false;
     }
-}
-
-void resultValue(sqlite3_context* ctx, const paradox::Value& v)
-{
-    struct Visitor {
-        sqlite3_context* ctx;
-        void operator()(std::monostate) const { sqlite3_result_null(ctx); }
-        void operator()(bool b) const { sqlite3_result_int(ctx, b ? 1 : 0); }
-        void operator()(std::int64_t i) const { sqlite3_result_int64(ctx, i); }
-        void operator()(double d) const { sqlite3_result_double(ctx, d); }
-        void operator()(const std::string& s) const { resultText(ctx, s.c_str(), s.size()); }
-        void operator()(paradox::Date d) const { resultDate(ctx, d); }
-        void operator()(paradox::Time t) const { resultTime(ctx, t.ms); }
-        void operator()(paradox::Timestamp t) const { resultTimestamp(ctx, t.ms); }
-        void operator()(const paradox::Bytes& b) const
-        {
-            sqlite3_result_blob(ctx, b.data.data(), int(b.data.size()), SQLITE_TRANSIENT);
-        }
-    };
-    std::visit(Visitor{ctx}, v);
 }
 
 Scan::Scan(const paradox::Table& table, std::vector<Filter> filters, std::vector<OrderTerm> order)
@@ -415,10 +435,17 @@ void Scan::next()
 
 void Scan::result(sqlite3_context* ctx, int column)
 {
+    resultColumn(ctx, this->column(column));
+}
+
+ColumnValue Scan::column(int column)
+{
+    if (atEnd_)
+        return {};
     if (sorted_)
-        resultEncoded(ctx, columnData(column));
-    else
-        resultValue(ctx, cursor_->value(column));
+        return encodedValue(columnData(column), formatted_);
+    held_ = cursor_->value(column);
+    return paradoxValue(held_, formatted_);
 }
 
 }  // namespace engine::sql

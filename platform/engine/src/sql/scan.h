@@ -42,8 +42,16 @@ struct Filter {
 // SQLite does it (integers, logicals and text compared by its bytes).
 bool filterable(paradox::FieldType type, int op);
 
-// Sets the result of a column for SQLite (see vtab.h for the forms).
-void resultValue(sqlite3_context* ctx, const paradox::Value& v);
+// A column of the current row in the form SQLite is given it (vtab.h):
+// text and blobs point into the scan and stay valid until it moves or is
+// asked for another column. A blank, and a number that is not one, is Null.
+struct ColumnValue {
+    enum Kind { Null, Integer, Real, Text, Blob } kind = Null;
+    std::int64_t i = 0;
+    double d = 0;
+    const char* p = nullptr;   // Text is followed by a terminator
+    std::size_t n = 0;
+};
 
 class Scan {
 public:
@@ -52,6 +60,8 @@ public:
     bool atEnd() const { return atEnd_; }
     void next();
     void result(sqlite3_context* ctx, int column);
+    // Null at the end.
+    ColumnValue column(int column);
 
 private:
     bool passes(const paradox::Table::Cursor& c) const;
@@ -75,6 +85,9 @@ private:
     std::string chunk_;                   // the chunk's records, encoded
     std::vector<std::uint32_t> rowAt_;    // offset of each chunk row in chunk_
     std::vector<std::uint32_t> columnAt_; // offsets of the current row's columns found so far
+
+    paradox::Value held_;                 // the last unsorted column asked for
+    char formatted_[64];                  // the last date or time asked for, as text
 };
 
 }  // namespace engine::sql

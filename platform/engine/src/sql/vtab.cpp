@@ -22,6 +22,7 @@ using paradox::FieldType;
 struct VTab {
     sqlite3_vtab base{};
     std::shared_ptr<paradox::Table> table;
+    TableRegistry* registry = nullptr;
 };
 
 struct VCursor {
@@ -29,6 +30,7 @@ struct VCursor {
     VTab* vtab = nullptr;
     std::optional<Scan> scan;
     sqlite3_int64 rowid = 0;
+    std::size_t slot = 0;
 };
 
 const char* affinity(FieldType t)
@@ -72,12 +74,15 @@ int xConnect(sqlite3* db, void* aux, int, const char* const* argv, sqlite3_vtab*
             schema += QStringLiteral(", ");
         schema += quoteIdentifier(QString::fromStdString(fields[i].name)) + u' ' + declaredType(fields[i]);
     }
+    if (hasSlotColumn(*it.value()))
+        schema += QStringLiteral(", %1 INTEGER HIDDEN").arg(quoteIdentifier(QString::fromLatin1(slotColumn)));
     schema += u')';
     const int rc = sqlite3_declare_vtab(db, schema.toUtf8().constData());
     if (rc != SQLITE_OK)
         return rc;
     auto* vtab = new VTab;
     vtab->table = it.value();
+    vtab->registry = registry;
     *out = &vtab->base;
     return SQLITE_OK;
 }
@@ -101,7 +106,7 @@ int xBestIndex(sqlite3_vtab* base, sqlite3_index_info* info)
     bool consumable = info->nOrderBy > 0;
     for (int i = 0; i < info->nOrderBy && consumable; ++i) {
         const int column = info->aOrderBy[i].iColumn;
-        consumable = column >= 0;
+        consumable = column >= 0 && std::size_t(column) < fields.size();
         if (consumable)
             order += (i ? ",c" : "c") + std::to_string(column) + (info->aOrderBy[i].desc ? 'd' : 'a');
     }
@@ -110,7 +115,7 @@ int xBestIndex(sqlite3_vtab* base, sqlite3_index_info* info)
     int argument = 0;
     for (int i = 0; i < info->nConstraint; ++i) {
         const auto& c = info->aConstraint[i];
-        if (!c.usable || c.iColumn < 0 || !filterable(fields[std::size_t(c.iColumn)].type, c.op))
+        if (!c.usable || c.iColumn < 0 || std::size_t(c.iColumn) >= fields.size() || !filterable(fields[std::size_t(c.iColumn)].type, c.op))
             continue;
         if (fields[std::size_t(c.iColumn)].type == paradox::FieldType::Alpha &&
             sqlite3_stricmp(sqlite3_vtab_collation(info, i), "BINARY") != 0)
@@ -131,13 +136,19 @@ int xOpen(sqlite3_vtab* base, sqlite3_vtab_cursor** out)
 {
     auto* cursor = new VCursor;
     cursor->vtab = reinterpret_cast<VTab*>(base);
+    std::vector<Scan*>& scans = cursor->vtab->registry->scans;
+    cursor->slot = std::size_t(std::find(scans.begin(), scans.end(), nullptr) - scans.begin());
+    if (cursor->slot == scans.size())
+        scans.push_back(nullptr);
     *out = &cursor->base;
     return SQLITE_OK;
 }
 
 int xClose(sqlite3_vtab_cursor* base)
 {
-    delete reinterpret_cast<VCursor*>(base);
+    auto* cursor = reinterpret_cast<VCursor*>(base);
+    cursor->vtab->registry->scans[cursor->slot] = nullptr;
+    delete cursor;
     return SQLITE_OK;
 }
 
@@ -185,8 +196,10 @@ int xFilter(sqlite3_vtab_cursor* base, int, const char* idxStr, int argc, sqlite
                 filters.push_back({f.column, f.op, std::int64_t(sqlite3_value_int64(operand))});
         }
         c->rowid = 0;
+        c->vtab->registry->scans[c->slot] = nullptr;
         c->scan.reset();
         c->scan.emplace(*c->vtab->table, std::move(filters), std::move(order));
+        c->vtab->registry->scans[c->slot] = &*c->scan;
         return SQLITE_OK;
     } catch (const std::exception& e) {
         setError(base->pVtab, e);
@@ -216,6 +229,10 @@ int xEof(sqlite3_vtab_cursor* base)
 int xColumn(sqlite3_vtab_cursor* base, sqlite3_context* ctx, int column)
 {
     auto* c = reinterpret_cast<VCursor*>(base);
+    if (std::size_t(column) >= c->vtab->table->fields().size()) {
+        sqlite3_result_int64(ctx, sqlite3_int64(c->slot));
+        return SQLITE_OK;
+    }
     try {
         c->scan->result(ctx, column);
         return SQLITE_OK;
@@ -261,6 +278,14 @@ QString declaredType(const paradox::FieldDef& field)
     if (def.Size > 0)
         type += QStringLiteral("(%1)").arg(def.Size);
     return type;
+}
+
+bool hasSlotColumn(const paradox::Table& table)
+{
+    for (const paradox::FieldDef& f : table.fields())
+        if (QString::fromStdString(f.name).compare(QLatin1String(slotColumn), Qt::CaseInsensitive) == 0)
+            return false;
+    return true;
 }
 
 void registerModule(sqlite3* db, TableRegistry* registry)

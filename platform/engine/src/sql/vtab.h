@@ -22,17 +22,37 @@
 #include <QHash>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 
 namespace engine::sql {
 
-// The tables a connection may reach, by virtual-table name. It must outlive
-// the connection it is registered on.
+class Scan;
+
+// Every table has a hidden column of this name (unless a field has it) that
+// gives the slot of the reading cursor's scan in the registry: a statement
+// that selects only it lets its reader take the row's values from the scan
+// itself, without SQLite making a value of every column on every row.
+inline constexpr char slotColumn[] = "korvel_scan_slot";
+
+// The tables a connection may reach, by virtual-table name, and the scans of
+// its open cursors by slot (null where a cursor closed or has not started).
+// It must outlive the connection it is registered on.
 struct TableRegistry {
     QHash<QString, std::shared_ptr<paradox::Table>> tables;
+    std::vector<Scan*> scans;
+
+    Scan* scan(std::int64_t slot) const
+    {
+        return slot >= 0 && std::uint64_t(slot) < scans.size() ? scans[std::size_t(slot)] : nullptr;
+    }
 };
+
+// Whether `table` has the hidden slot column.
+bool hasSlotColumn(const paradox::Table& table);
 
 // Registers the module "paradox" on `db`. A table of the registry becomes
 // reachable by "CREATE VIRTUAL TABLE temp.<name> USING paradox".
