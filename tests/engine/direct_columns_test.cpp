@@ -84,11 +84,14 @@ protected:
     };
 
     // Reads the rows one by one, then again from the start (which runs the
-    // statement a second time), then the count.
+    // statement a second time), then the count. A sort gathers one record
+    // per chunk, so that rows are read across many chunks.
     Result run(bool direct)
     {
         const bool saved = engine::sql::directColumns;
+        const std::size_t savedChunk = engine::sql::sortChunkBytes;
         engine::sql::directColumns = direct;
+        engine::sql::sortChunkBytes = 1;
         Result r;
         {
             engine::sql::QueryCursor cursor(QStringLiteral("Query1"), path(QString()), QString::fromUtf8(GetParam().sql), true);
@@ -103,6 +106,7 @@ protected:
             r.count = cursor.count();
         }
         engine::sql::directColumns = saved;
+        engine::sql::sortChunkBytes = savedChunk;
         return r;
     }
 };

@@ -210,12 +210,6 @@ QVariant convert(Conv conv, ColumnValue v)
     return out.isNull() ? QVariant() : out;
 }
 
-// Where a direct statement's columns come from: the statement gives the
-// scan's slot, `columns` the table column of each result column.
-struct Direct {
-    std::vector<int> columns;
-};
-
 // Opcodes after which the row a statement gives is no longer the row its
 // table's cursor stands on.
 bool detachesRows(const char* opcode)
@@ -261,6 +255,7 @@ struct QueryCursor::Impl {
     QString sql;
     std::vector<Conv> convs;
     std::vector<int> direct;   // see directColumns: the table column of each result column
+    Scan* scan = nullptr;      // a direct statement's scan, while it stands on a row
     int position = -1;      // row the statement stands on; -1 before the first
     bool done = false;
     int total = -1;
@@ -278,8 +273,11 @@ struct QueryCursor::Impl {
         const int rc = sqlite3_step(stmt);
         if (rc == SQLITE_ROW) {
             ++position;
+            if (!direct.empty())
+                scan = registry.scan(sqlite3_column_int64(stmt, 0));
             return true;
         }
+        scan = nullptr;
         done = true;
         if (rc != SQLITE_DONE)
             throw EDBEngineError(TEngineErrorKind::Sql, reason(QString::fromUtf8(sqlite3_errmsg(db))));
@@ -289,16 +287,15 @@ struct QueryCursor::Impl {
     void restart()
     {
         sqlite3_reset(stmt);
+        scan = nullptr;
         position = -1;
         done = false;
     }
 
     QVariant column(int i) const
     {
-        if (!direct.empty()) {
-            Scan* scan = registry.scan(sqlite3_column_int64(stmt, 0));
+        if (!direct.empty())
             return convert(convs[std::size_t(i)], scan ? scan->column(direct[std::size_t(i)]) : ColumnValue{});
-        }
         ColumnValue v;
         switch (sqlite3_column_type(stmt, i)) {
         case SQLITE_NULL: return {};
