@@ -165,12 +165,6 @@ void encodeKey(std::string& out, const paradox::Value& v, bool desc)
 enum Tag : char { Null, False, True, Int, Real, Text, Day, Ms, Stamp, Blob };
 
 template <typename T>
-void put(std::string& out, T v)
-{
-    out.append(reinterpret_cast<const char*>(&v), sizeof v);
-}
-
-template <typename T>
 T get(const char* p)
 {
     T v;
@@ -178,31 +172,53 @@ T get(const char* p)
     return v;
 }
 
-void encodeValue(std::string& out, const paradox::Value& v)
+template <typename T>
+char* put(char* p, char tag, T v)
 {
+    *p++ = tag;
+    std::memcpy(p, &v, sizeof v);
+    return p + sizeof v;
+}
+
+char* putBytes(char* p, char tag, const std::string& bytes, bool terminated)
+{
+    p = put(p, tag, std::uint32_t(bytes.size()));
+    std::memcpy(p, bytes.data(), bytes.size());
+    p += bytes.size();
+    if (terminated)
+        *p++ = '\0';
+    return p;
+}
+
+// Appends the record's values; the room is made once per record.
+void encodeRecord(std::string& out, const paradox::Record& record)
+{
+    std::size_t room = 0;
+    for (const paradox::Value& v : record) {
+        room += 9;
+        if (const auto* s = std::get_if<std::string>(&v))
+            room += s->size() + 1;
+        else if (const auto* b = std::get_if<paradox::Bytes>(&v))
+            room += b->data.size();
+    }
+    const std::size_t start = out.size();
+    out.resize(start + room);
     struct Visitor {
-        std::string& out;
-        void operator()(std::monostate) const { out.push_back(Null); }
-        void operator()(bool b) const { out.push_back(b ? True : False); }
-        void operator()(std::int64_t i) const { out.push_back(Int), put(out, i); }
-        void operator()(double d) const { out.push_back(Real), put(out, d); }
-        void operator()(const std::string& s) const
-        {
-            out.push_back(Text);
-            put(out, std::uint32_t(s.size()));
-            out.append(s.c_str(), s.size() + 1);
-        }
-        void operator()(paradox::Date d) const { out.push_back(Day), put(out, d.days); }
-        void operator()(paradox::Time t) const { out.push_back(Ms), put(out, t.ms); }
-        void operator()(paradox::Timestamp t) const { out.push_back(Stamp), put(out, t.ms); }
-        void operator()(const paradox::Bytes& b) const
-        {
-            out.push_back(Blob);
-            put(out, std::uint32_t(b.data.size()));
-            out.append(b.data);
-        }
+        char* p;
+        char* operator()(std::monostate) const { *p = Null; return p + 1; }
+        char* operator()(bool b) const { *p = b ? True : False; return p + 1; }
+        char* operator()(std::int64_t i) const { return put(p, Int, i); }
+        char* operator()(double d) const { return put(p, Real, d); }
+        char* operator()(const std::string& s) const { return putBytes(p, Text, s, true); }
+        char* operator()(paradox::Date d) const { return put(p, Day, d.days); }
+        char* operator()(paradox::Time t) const { return put(p, Ms, t.ms); }
+        char* operator()(paradox::Timestamp t) const { return put(p, Stamp, t.ms); }
+        char* operator()(const paradox::Bytes& b) const { return putBytes(p, Blob, b.data, false); }
     };
-    std::visit(Visitor{out}, v);
+    char* p = out.data() + start;
+    for (const paradox::Value& v : record)
+        p = std::visit(Visitor{p}, v);
+    out.resize(std::size_t(p - out.data()));
 }
 
 std::size_t encodedSize(const char* p)
@@ -389,8 +405,7 @@ void Scan::loadChunk()
             continue;
         c.record(record);
         rowAt_[wanted[next].second] = std::uint32_t(chunk_.size());
-        for (const paradox::Value& v : record)
-            encodeValue(chunk_, v);
+        encodeRecord(chunk_, record);
         ++next;
     }
     indexCurrentRow();
