@@ -190,16 +190,23 @@ char* putBytes(char* p, char tag, const std::string& bytes, bool terminated)
     return p;
 }
 
-// Appends the record's values; the room is made once per record.
+// Appends the record's values; the room, exactly their size, is made once
+// per record.
 void encodeRecord(std::string& out, const paradox::Record& record)
 {
     std::size_t room = 0;
     for (const paradox::Value& v : record) {
-        room += 9;
         if (const auto* s = std::get_if<std::string>(&v))
-            room += s->size() + 1;
+            room += 6 + s->size();
         else if (const auto* b = std::get_if<paradox::Bytes>(&v))
-            room += b->data.size();
+            room += 5 + b->data.size();
+        else if (std::holds_alternative<std::int64_t>(v) || std::holds_alternative<double>(v) ||
+                 std::holds_alternative<paradox::Timestamp>(v))
+            room += 9;
+        else if (std::holds_alternative<paradox::Date>(v) || std::holds_alternative<paradox::Time>(v))
+            room += 5;
+        else
+            room += 1;
     }
     const std::size_t start = out.size();
     out.resize(start + room);
