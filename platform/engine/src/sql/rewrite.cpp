@@ -274,16 +274,16 @@ private:
             const auto parts = keywordArgs(open, close, {QStringLiteral("FROM")});
             if (parts.size() != 2)
                 return false;
-            QString spec = parts[0].second;
+            QString trimSet = parts[0].second;
             QString fn = QStringLiteral("trim");
-            const QString head = spec.section(u' ', 0, 0).toUpper();
+            const QString head = trimSet.section(u' ', 0, 0).toUpper();
             if (head == u"LEADING" || head == u"TRAILING" || head == u"BOTH") {
                 fn = head == u"LEADING" ? QStringLiteral("ltrim") : head == u"TRAILING" ? QStringLiteral("rtrim") : fn;
-                spec = spec.section(u' ', 1).trimmed();
+                trimSet = trimSet.section(u' ', 1).trimmed();
             }
             out += fn + u'(' + parts[1].second;
-            if (!spec.isEmpty())
-                out += QStringLiteral(", ") + spec;
+            if (!trimSet.isEmpty())
+                out += QStringLiteral(", ") + trimSet;
             out += u')';
             return true;
         }
