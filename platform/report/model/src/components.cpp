@@ -1,5 +1,7 @@
 #include "report/model/components.h"
 
+#include "assign.h"
+
 #include "report/model/report.h"
 
 #include "report/draw/drawcommand.h"
@@ -9,15 +11,7 @@
 #include <QLocale>
 #include <QPainter>
 
-namespace {
-template <class T> bool assign(T& field, const T& value)
-{
-    if (field == value)
-        return false;
-    field = value;
-    return true;
-}
-}  // namespace
+using ppm::detail::assign;
 
 #define KORVEL_SETTER(Class, Setter, Type, Member) \
     void Class::Setter(Type v)                     \

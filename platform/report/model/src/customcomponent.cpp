@@ -1,5 +1,7 @@
 #include "report/model/customcomponent.h"
 
+#include "assign.h"
+
 #include "report/model/band.h"
 #include "report/model/errors.h"
 #include "report/model/report.h"
@@ -14,6 +16,8 @@
 #include <cmath>
 #include <limits>
 
+using ppm::detail::assign;
+
 namespace {
 int g_pixelsPerInch = 0;
 
@@ -27,13 +31,6 @@ int toMicros(double v)
 
 int micros(int px) { return toMicros(double(px) * report::kMicrosPerInch / TppCustomComponent::PixelsPerInch()); }
 
-template <class T> bool assign(T& field, const T& value)
-{
-    if (field == value)
-        return false;
-    field = value;
-    return true;
-}
 }  // namespace
 
 TppCustomComponent::TppCustomComponent(QObject* owner) : TppComponent(owner) {}

@@ -1,5 +1,7 @@
 #include "report/model/report.h"
 
+#include "assign.h"
+
 #include "report/model/dataview.h"
 #include "report/model/errors.h"
 #include "report/model/popupmenu.h"
@@ -10,6 +12,8 @@
 #include <QMetaProperty>
 
 #include <functional>
+
+using ppm::detail::assign;
 
 TppPrinterSetup::TppPrinterSetup(QObject* parent) : QObject(parent) {}
 
@@ -23,13 +27,6 @@ TppReport::TppReport(QObject* owner)
 TppReport::~TppReport() = default;
 
 namespace {
-template <class T> bool assign(T& field, const T& value)
-{
-    if (field == value)
-        return false;
-    field = value;
-    return true;
-}
 
 // The stored order of the bands.
 const QList<const QMetaObject*>& bandOrder()
