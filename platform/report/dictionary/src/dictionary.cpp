@@ -1,0 +1,6 @@
+#include "report/dictionary/dictionary.h"
+
+TppDataDictionary::TppDataDictionary(QObject* owner)
+    : TppComponent(owner)
+{
+}
