@@ -246,7 +246,7 @@ TEST(DumpCommand, FailsWithOneLineNamingTheFile) {
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << c.what << ": " << run.err;
         EXPECT_NE(run.err.find(c.table.filename().string()), std::string::npos) << run.err;
     }
-    EXPECT_EQ(runTool({}).status, 1);
+    EXPECT_EQ(runTool({}).status, 2) << "a usage error";
 }
 
 }  // namespace
