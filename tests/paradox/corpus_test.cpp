@@ -191,8 +191,11 @@ std::string caseName(const testing::TestParamInfo<CorpusTable>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RealTables, Corpus, testing::ValuesIn(corpusTables()), caseName);
+// Without the corpus there is no table to test; CorpusLayout says why.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Corpus);
 
 TEST(CorpusLayout, EveryExpectedDumpHasItsTable) {
+    KORVEL_REQUIRE_CORPUS();
     const auto tables = corpusTables();
     ASSERT_FALSE(tables.empty()) << "no corpus under " << corpusDir();
     for (const char* sub : {"fields", "db"})
@@ -217,6 +220,7 @@ TEST(CorpusCorrections, DifferOnlyByTheRoundingToCents) {
 }
 
 TEST(CorpusEncrypted, IsRefusedWithItsOwnError) {
+    KORVEL_REQUIRE_CORPUS();
     const fs::path table = corpusDir() / "encrypt" / "encrypted.db";
     try {
         paradox::Table::open(table);
