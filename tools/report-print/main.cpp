@@ -7,6 +7,8 @@
 #include "options.h"
 #include "reportsource.h"
 
+#include "myChkBoxRegistration.h"
+
 #include "report/devices/errors.h"
 #include "report/generator/print.h"
 #include "report/model/errors.h"
@@ -91,6 +93,8 @@ int main(int argc, char** argv)
 
     qInstallMessageHandler(quietQt);
     QGuiApplication app(argc, argv);
+    // Stored reports may hold the program's own check boxes.
+    const TmyChkBoxRegistration checkBoxes;
 
     try {
         TppReport report;
