@@ -81,6 +81,17 @@ TEST(NewCheckBox, PlainBoxIsCheckedWithACheckInABoxAndEditsItsStyle)
     EXPECT_EQ(values, QStringList({"Checkmark and Box", "X and Box", "Checkmark only", "X only"}));
 }
 
+// The edit toolbar writes the chosen entry's index to the default property.
+TEST(NewCheckBox, StylePropertyTakesThePickListIndex)
+{
+    TmyCheckBox box;
+    ASSERT_TRUE(box.setProperty(box.DefaultPropName().toLatin1(), 2));
+    EXPECT_EQ(box.Style(), csCheckMark);
+    ASSERT_TRUE(box.setProperty("Style", QVariant::fromValue(csXMark)));
+    EXPECT_EQ(box.Style(), csXMark);
+    EXPECT_EQ(box.property("Style").value<TmyCheckStyleType>(), csXMark);
+}
+
 TEST(NewCheckBox, DataAwareBoxComparesWithTrueAndFalseAndEditsItsDataField)
 {
     TmyDBCheckBox box;
