@@ -82,15 +82,18 @@ TEST(RichTextDraw, LinesBreakAlikeOnEveryDevice)
     }
 }
 
-// In the PDF each line begins with the word the layout put first, at the
-// component's left edge, in the bold and italic faces the markup asks for.
-TEST(RichTextPdf, PdfCarriesTheLaidOutText)
+class RichTextDevices : public ::testing::TestWithParam<fixture::Device> {};
+
+// Through the PDF device and the printer, each line begins with the word the
+// layout put first, at the component's left edge, in the bold and italic
+// faces the markup asks for.
+TEST_P(RichTextDevices, DevicePrintsTheLaidOutText)
 {
     fixture::Report r;
     auto* notes = fixture::place<TppRichText>(r.detail, QStringLiteral("ppRichText1"), 5000, 2000, 60000, 25000);
     notes->setRichText(kNotes);
     fixture::TempPdf pdf;
-    ASSERT_EQ(report::printToPdf(r.report, pdf.path()), 1);
+    fixture::printTo(GetParam(), r.report, pdf.path());
 
     const auto words = pdftest::words(pdf.path());
     const double left = pdftest::points(fixture::kMargin + 5000);
@@ -114,6 +117,9 @@ TEST(RichTextPdf, PdfCarriesTheLaidOutText)
     EXPECT_TRUE(faces.contains(QStringLiteral("LiberationSans-Bold"))) << faces.join(' ').toStdString();
     EXPECT_TRUE(faces.contains(QStringLiteral("LiberationSans-Italic"))) << faces.join(' ').toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Devices, RichTextDevices, ::testing::Values(fixture::Device::Pdf, fixture::Device::Printer),
+                         [](const auto& info) { return std::string(fixture::deviceName(info.param)); });
 
 // The height the content needs: more text or a narrower box is taller, no
 // content none; what it says is what the layout draws.
