@@ -215,3 +215,51 @@ TEST(DBRichText, EachRecordPrintsItsField)
 }
 
 }  // namespace
+
+namespace {
+
+// Cuts fall at the bottoms of lines: evenly for lines of one size, never
+// inside a taller line beside them in a table; the last is the height.
+TEST(RichTextBreaks, CutsFallBetweenLines)
+{
+    const QString three = QStringLiteral("one\ntwo\nthree");
+    const QList<int> even = report::richTextBreaks(three, 60000);
+    ASSERT_EQ(even.size(), 3);
+    EXPECT_NEAR(even[1] - even[0], even[0], 2);
+    EXPECT_NEAR(even[2] - even[1], even[0], 2);
+    EXPECT_EQ(even.last(), report::richTextHeight(three, 60000));
+    EXPECT_TRUE(report::richTextBreaks(QString(), 60000).isEmpty());
+
+    const QString table = QStringLiteral(
+        "<table cellspacing=0 cellpadding=0><tr><td>a<br>b<br>c<br>d</td>"
+        "<td><span style='font-size:30pt'>Big</span></td></tr></table><p>after</p>");
+    const QList<int> cuts = report::richTextBreaks(table, 60000);
+    ASSERT_GE(cuts.size(), 3);
+    const int bigLine = 30 * 25400 / 72;  // a 30 pt line is at least this tall
+    for (int cut : cuts)
+        EXPECT_FALSE(cut > 0 && cut < bigLine) << cut;
+    EXPECT_TRUE(std::is_sorted(cuts.begin(), cuts.end()));
+    EXPECT_EQ(cuts.last(), report::richTextHeight(table, 60000));
+}
+
+// A text drawn in two pieces, the second beginning where the first was cut,
+// shows every line once.
+TEST(RichTextBreaks, PiecesShowEachLineOnce)
+{
+    const QString content = QStringLiteral("<p>first line</p><p>second line</p><p>third line</p><p>fourth line</p>");
+    const QList<int> cuts = report::richTextBreaks(content, 60000);
+    ASSERT_EQ(cuts.size(), 4);
+    auto lines = [&](int top, int height) {
+        TppDrawRichText command;
+        command.setRect({0, 0, 60000, height});
+        command.setRichText(content);
+        command.setContentTop(top);
+        return inkRows(fixture::renderCommand(command, 60000, height, 300)).size();
+    };
+    EXPECT_EQ(lines(0, cuts.last()), 4);
+    EXPECT_EQ(lines(0, cuts[1]), 2);
+    EXPECT_EQ(lines(cuts[1], cuts.last() - cuts[1]), 2);
+    EXPECT_EQ(lines(cuts[2], cuts.last() - cuts[2]), 1);
+}
+
+}  // namespace
