@@ -5,6 +5,10 @@
 #include "report/model/dataview.h"
 #include "report/model/report.h"
 #include "report/repository/repository.h"
+#include "reporting/workspace.h"
+
+#include "engine/datasource.h"
+#include "engine/table.h"
 
 #include <algorithm>
 
@@ -254,6 +258,26 @@ QStringList StoreReadyLabelReports(TppRepository& repository)
         stored << ready.Name;
     }
     return stored;
+}
+
+QStringList StoreReadyLabelReports(const QString& directory)
+{
+    QObject owner;
+    auto open = [&](const char* name, const char* tableName) {
+        auto* table = new TTable(&owner);
+        table->setObjectName(QString::fromLatin1(name));
+        table->SetDatabaseName(directory);
+        table->SetTableName(QString::fromLatin1(tableName));
+        table->Open();
+        auto* source = new TDataSource(&owner);
+        source->SetDataSet(table);
+        return MakePipeline(&owner, QString::fromLatin1(name).replace(0, 3, QStringLiteral("pl")), source,
+                            QString(), false);
+    };
+    TppBDEPipeline* folders = open("tblFolder", "rbFolder.db");
+    TppBDEPipeline* items = open("tblItem", "rbItem.DB");
+    TppRepository repository(folders, items, {}, {});
+    return StoreReadyLabelReports(repository);
 }
 
 }  // namespace reporting

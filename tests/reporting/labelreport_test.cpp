@@ -13,6 +13,10 @@
 #include "report/generator/pagegenerator.h"
 #include "report/model/components.h"
 #include "report/model/report.h"
+#include "report/repository/repository.h"
+
+#include "engine/datasource.h"
+#include "engine/table.h"
 
 #include <QTemporaryDir>
 
@@ -161,6 +165,46 @@ TEST_F(ReadyLabels, SurviveTheStoredFormsUnchanged)
         EXPECT_EQ(loaded.SaveToText(), text) << ready.Name.toStdString();
         EXPECT_EQ(loaded.Columns(), reporting::StockOf(ready).Columns);
     }
+}
+
+TEST(ReadyLabelsInTheRepository, AreStoredOnceInTheirFolderAndLoadAsBuilt)
+{
+    QTemporaryDir dir;
+    SetUpDataDirectory(dir.path(), false);
+    EXPECT_EQ(reporting::StoreReadyLabelReports(dir.path()),
+              (QStringList{QStringLiteral("QSL Labels 3x10"), QStringLiteral("QSL Labels 3x7")}));
+    EXPECT_TRUE(reporting::StoreReadyLabelReports(dir.path()).isEmpty());
+
+    QObject owner;
+    auto pipeline = [&](const char* tableName) {
+        auto* table = new TTable(&owner);
+        table->SetDatabaseName(dir.path());
+        table->SetTableName(QString::fromLatin1(tableName));
+        table->Open();
+        auto* source = new TDataSource(&owner);
+        source->SetDataSet(table);
+        auto* p = new TppBDEPipeline(&owner);
+        p->setDataSource(source);
+        return p;
+    };
+    TppRepository repository(pipeline("rbFolder.db"), pipeline("rbItem.DB"), {}, {});
+    const QList<TppFolderRecord> folders = repository.Folders();
+    ASSERT_EQ(folders.size(), 1);
+    EXPECT_EQ(folders[0].Name, QStringLiteral("QSL Labels"));
+    EXPECT_EQ(folders[0].ParentId, repository::kRootFolderId);
+    const QList<TppItemRecord> items = repository.Items(folders[0].FolderId);
+    ASSERT_EQ(items.size(), 2);
+    for (const reporting::ReadyLabelReport& ready : reporting::ReadyLabelReports()) {
+        SCOPED_TRACE(ready.Name.toStdString());
+        const QByteArray stored = repository.LoadTemplate({folders[0].FolderId, repository::kReport, ready.Name});
+        TppReport built;
+        reporting::BuildQslLabelLayout(built, reporting::StockOf(ready));
+        TppReport loaded;
+        loaded.LoadFromBytes(stored);
+        EXPECT_EQ(loaded.SaveToText(), built.SaveToText());
+    }
+    EXPECT_EQ(items[0].ItemType, repository::kReport);
+    EXPECT_GT(items[0].Size, 1000);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 #include "datadir.h"
 #include "options.h"
 
-#include <QCoreApplication>
+#include "reporting/labelreport.h"
+
+#include <QGuiApplication>
 #include <QStringList>
 #include <QTextStream>
 
@@ -14,7 +16,8 @@ const tooloptions::CommandLine kCommandLine(
     "korvel-setup", {"[--force] DIR"},
     "Lays the program's data tables (the report repository, the label table and\n"
     "a sample log) in the directory DIR, which must exist. Tables that exist are\n"
-    "kept unless --force is given.",
+    "kept unless --force is given. A new repository gets the ready QSL label\n"
+    "reports in its folder \"QSL Labels\".",
     {{"--force", "", "replace the tables that exist"}});
 
 }  // namespace
@@ -27,16 +30,22 @@ int main(int argc, char** argv)
     if (parsed.operands.size() != 1)
         return kCommandLine.usageError("one directory expected");
 
-    QCoreApplication app(argc, argv);
+    // Report layouts measure their fonts: a GUI application without a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QTextStream err(stderr);
     try {
-        const TSetUpResult result = SetUpDataDirectory(QString::fromLocal8Bit(parsed.operands.front()),
-                                                       parsed.has("--force"));
+        const QString directory = QString::fromLocal8Bit(parsed.operands.front());
+        const TSetUpResult result = SetUpDataDirectory(directory, parsed.has("--force"));
         QTextStream out(stdout);
         for (const QString& name : result.Created)
             out << "created " << name << '\n';
         for (const QString& name : result.Kept)
             out << "kept " << name << '\n';
+        if (result.Created.contains(QStringLiteral("rbItem.DB")))
+            for (const QString& name : reporting::StoreReadyLabelReports(directory))
+                out << "stored " << reporting::kQslLabelsFolder << '/' << name << '\n';
         return 0;
     } catch (const std::exception& e) {
         err << "korvel-setup: " << e.what() << '\n';

@@ -40,5 +40,7 @@ void BuildQslLabelLayout(TppReport& report, const TppLabelStock& stock);
 // missing), in the form the item table's Template field takes. A report
 // of that name already there is left alone; answers the names stored.
 QStringList StoreReadyLabelReports(TppRepository& repository);
+// The same through the folder and item tables of a data directory.
+QStringList StoreReadyLabelReports(const QString& directory);
 
 }  // namespace reporting
