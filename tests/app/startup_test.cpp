@@ -166,8 +166,9 @@ struct MissingPair {
 
 class TwoMissingRepositoryTables : public AppTest, public ::testing::WithParamInterface<MissingPair> {};
 
-// The report object's look-up opens the item table first; then the tables
-// open in the order tbJoin, tblField, tblTable, tblItem, tblFolder.
+// The report object's look-up of its stored layout comes first but ignores
+// its failures; then the tables open in the order tbJoin, tblField,
+// tblTable, tblItem, tblFolder, and the first that fails is reported.
 TEST_P(TwoMissingRepositoryTables, TheFirstToOpenIsReported)
 {
     layDataDirectory();
@@ -182,7 +183,7 @@ TEST_P(TwoMissingRepositoryTables, TheFirstToOpenIsReported)
 
 INSTANTIATE_TEST_SUITE_P(OpeningOrder, TwoMissingRepositoryTables,
                          ::testing::Values(MissingPair{"rbFolder.db", "rbJoin.DB", "rbJoin.DB"},
-                                           MissingPair{"rbJoin.DB", "rbItem.DB", "rbItem.DB"},
+                                           MissingPair{"rbJoin.DB", "rbItem.DB", "rbJoin.DB"},
                                            MissingPair{"rbTable.db", "rbField.db", "rbField.db"},
                                            MissingPair{"rbFolder.db", "rbTable.db", "rbTable.db"}),
                          [](const ::testing::TestParamInfo<MissingPair>& info) {

@@ -5,6 +5,8 @@
 // aliases. Exit 0, or one line on standard error and exit 1.
 #include "reportsource.h"
 
+#include "myChkBoxRegistration.h"
+
 #include "report/devices/errors.h"
 #include "report/generator/print.h"
 #include "report/model/errors.h"
@@ -83,6 +85,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(quietQt);
     QGuiApplication app(argc, argv);
+    // Stored reports may hold the program's own check boxes.
+    const TmyChkBoxRegistration checkBoxes;
 
     const std::optional<Options> options = parse(QCoreApplication::arguments());
     if (!options)
