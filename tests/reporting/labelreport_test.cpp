@@ -167,44 +167,61 @@ TEST_F(ReadyLabels, SurviveTheStoredFormsUnchanged)
     }
 }
 
-TEST(ReadyLabelsInTheRepository, AreStoredOnceInTheirFolderAndLoadAsBuilt)
+// A new repository laid with the ready reports, read back through the
+// explorer's repository rules.
+TEST(ReadyLabelsInTheRepository, ANewRepositoryHoldsThemInTheirFolderAsBuilt)
 {
-    QTemporaryDir dir;
-    SetUpDataDirectory(dir.path(), false);
-    EXPECT_EQ(reporting::StoreReadyLabelReports(dir.path()),
-              (QStringList{QStringLiteral("QSL Labels 3x10"), QStringLiteral("QSL Labels 3x7")}));
-    EXPECT_TRUE(reporting::StoreReadyLabelReports(dir.path()).isEmpty());
+    for (bool text : {true, false}) {
+        SCOPED_TRACE(text ? "memo" : "blob");
+        QTemporaryDir dir;
+        for (TDataTable table : RepositoryTables()) {
+            std::vector<paradox::Record> records;
+            if (table.FileName == QLatin1String("rbFolder.db"))
+                records = reporting::ReadyLabelFolderRecords(table.Fields);
+            if (table.FileName == QLatin1String("rbItem.DB")) {
+                if (!text)
+                    for (paradox::FieldDef& f : table.Fields)
+                        if (f.name == "Template")
+                            f.type = paradox::FieldType::Blob;
+                records = reporting::ReadyLabelItemRecords(table.Fields, 1);
+            }
+            WriteTable(dir.path(), table, records);
+        }
 
-    QObject owner;
-    auto pipeline = [&](const char* tableName) {
-        auto* table = new TTable(&owner);
-        table->SetDatabaseName(dir.path());
-        table->SetTableName(QString::fromLatin1(tableName));
-        table->Open();
-        auto* source = new TDataSource(&owner);
-        source->SetDataSet(table);
-        auto* p = new TppBDEPipeline(&owner);
-        p->setDataSource(source);
-        return p;
-    };
-    TppRepository repository(pipeline("rbFolder.db"), pipeline("rbItem.DB"), {}, {});
-    const QList<TppFolderRecord> folders = repository.Folders();
-    ASSERT_EQ(folders.size(), 1);
-    EXPECT_EQ(folders[0].Name, QStringLiteral("QSL Labels"));
-    EXPECT_EQ(folders[0].ParentId, repository::kRootFolderId);
-    const QList<TppItemRecord> items = repository.Items(folders[0].FolderId);
-    ASSERT_EQ(items.size(), 2);
-    for (const reporting::ReadyLabelReport& ready : reporting::ReadyLabelReports()) {
-        SCOPED_TRACE(ready.Name.toStdString());
-        const QByteArray stored = repository.LoadTemplate({folders[0].FolderId, repository::kReport, ready.Name});
-        TppReport built;
-        reporting::BuildQslLabelLayout(built, reporting::StockOf(ready));
-        TppReport loaded;
-        loaded.LoadFromBytes(stored);
-        EXPECT_EQ(loaded.SaveToText(), built.SaveToText());
+        QObject owner;
+        auto pipeline = [&](const char* tableName) {
+            auto* table = new TTable(&owner);
+            table->SetDatabaseName(dir.path());
+            table->SetTableName(QString::fromLatin1(tableName));
+            table->Open();
+            auto* source = new TDataSource(&owner);
+            source->SetDataSet(table);
+            auto* p = new TppBDEPipeline(&owner);
+            p->setDataSource(source);
+            return p;
+        };
+        TppRepository repository(pipeline("rbFolder.db"), pipeline("rbItem.DB"), {}, {});
+        EXPECT_EQ(repository.TemplateIsText(), text);
+        const QList<TppFolderRecord> folders = repository.Folders();
+        ASSERT_EQ(folders.size(), 1);
+        EXPECT_EQ(folders[0].Name, QStringLiteral("QSL Labels"));
+        EXPECT_EQ(folders[0].FolderId, 1);
+        EXPECT_EQ(folders[0].ParentId, repository::kRootFolderId);
+        const QList<TppItemRecord> items = repository.Items(1);
+        ASSERT_EQ(items.size(), 2);
+        for (const reporting::ReadyLabelReport& ready : reporting::ReadyLabelReports()) {
+            SCOPED_TRACE(ready.Name.toStdString());
+            const QByteArray stored = repository.LoadTemplate({1, repository::kReport, ready.Name});
+            TppReport built;
+            reporting::BuildQslLabelLayout(built, reporting::StockOf(ready));
+            TppReport loaded;
+            loaded.LoadFromBytes(stored);
+            EXPECT_EQ(loaded.SaveToText(), built.SaveToText());
+        }
+        EXPECT_EQ(items[0].ItemType, repository::kReport);
+        EXPECT_TRUE(items[0].Modified.isValid());
+        EXPECT_EQ(items[0].Size, repository.LoadTemplate({1, repository::kReport, items[0].Name}).size());
     }
-    EXPECT_EQ(items[0].ItemType, repository::kReport);
-    EXPECT_GT(items[0].Size, 1000);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QTextStream>
 
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -19,6 +20,23 @@ const tooloptions::CommandLine kCommandLine(
     "kept unless --force is given. A new repository gets the ready QSL label\n"
     "reports in its folder \"QSL Labels\".",
     {{"--force", "", "replace the tables that exist"}});
+
+// A new repository starts with the ready label reports; items go in only
+// when their folder was laid in the same run, so that they never name a
+// folder of another repository.
+TTableSeed ReadyReportsSeed()
+{
+    auto folderLaid = std::make_shared<bool>(false);
+    return [folderLaid](const TDataTable& table) -> std::vector<paradox::Record> {
+        if (table.FileName == QLatin1String("rbFolder.db")) {
+            *folderLaid = true;
+            return reporting::ReadyLabelFolderRecords(table.Fields);
+        }
+        if (table.FileName == QLatin1String("rbItem.DB") && *folderLaid)
+            return reporting::ReadyLabelItemRecords(table.Fields, 1);
+        return {};
+    };
+}
 
 }  // namespace
 
@@ -37,15 +55,13 @@ int main(int argc, char** argv)
     QTextStream err(stderr);
     try {
         const QString directory = QString::fromLocal8Bit(parsed.operands.front());
-        const TSetUpResult result = SetUpDataDirectory(directory, parsed.has("--force"));
+        const TSetUpResult result = SetUpDataDirectory(directory, parsed.has("--force"), ReadyReportsSeed());
         QTextStream out(stdout);
         for (const QString& name : result.Created)
             out << "created " << name << '\n';
         for (const QString& name : result.Kept)
             out << "kept " << name << '\n';
-        if (result.Created.contains(QStringLiteral("rbItem.DB")))
-            for (const QString& name : reporting::StoreReadyLabelReports(directory))
-                out << "stored " << reporting::kQslLabelsFolder << '/' << name << '\n';
+
         return 0;
     } catch (const std::exception& e) {
         err << "korvel-setup: " << e.what() << '\n';
