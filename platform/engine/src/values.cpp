@@ -165,6 +165,7 @@ void rethrowParadox(const paradox::Error& error)
     using K = paradox::ErrorKind;
     const QString file = QDir::toNativeSeparators(QString::fromStdString(error.file().string()));
     const QString detail = QString::fromStdString(error.what());
+    const QString cause = QString::fromStdString(error.cause());
     switch (error.kind()) {
     case K::FileNotFound:
         throw EDBEngineError(TEngineErrorKind::NotFound, QStringLiteral("Table does not exist: %1").arg(file));
@@ -183,8 +184,13 @@ void rethrowParadox(const paradox::Error& error)
     case K::UnknownFieldType:
     case K::BlockOutOfRange:
     case K::BlobOutOfRange:
+    case K::Damaged:
         throw EDBEngineError(TEngineErrorKind::NotParadox,
-                             QStringLiteral("Not a Paradox table or damaged: %1 (%2)").arg(file, detail));
+                             QStringLiteral("Not a Paradox table or damaged: %1 (%2)").arg(file, cause));
+    case K::NotRegular:
+        throw EDBEngineError(TEngineErrorKind::NotParadox, QStringLiteral("%1: %2").arg(file, cause));
+    case K::Changed:
+        throw EDBEngineError(TEngineErrorKind::Other, QStringLiteral("Table changed while reading: %1").arg(file));
     case K::BadValue:
         throw EDBEngineError(TEngineErrorKind::Other, detail);
     case K::Io:

@@ -1,5 +1,6 @@
 // Creating a new, unkeyed level-7 table with the header engine-written
 // tables carry.
+#include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -136,22 +137,27 @@ std::vector<std::uint8_t> buildHeader(const std::filesystem::path& dbFile, const
     return h;
 }
 
-void writeWhole(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
-    std::FILE* f = std::fopen(file.c_str(), "wb");
-    if (!f) {
+}  // namespace
+
+void detail::writeWhole(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
+    const int fd = openRegularFile(file, O_WRONLY | O_CREAT | O_TRUNC);
+    if (fd < 0) {
         const int e = errno;
         fail(e == EACCES || e == EROFS || e == EPERM ? ErrorKind::PermissionDenied
              : e == ENOENT                         ? ErrorKind::FileNotFound
                                                    : ErrorKind::Io,
              file, std::string("cannot create: ") + std::strerror(e));
     }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = ::fsync(::fileno(f)) == 0 && ok;
-    if (std::fclose(f) != 0 || !ok) fail(ErrorKind::Io, file, "cannot write the new file");
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    const bool ok = done == bytes.size() && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !ok) fail(ErrorKind::Io, file, "cannot write the new file");
 }
-
-}  // namespace
 
 // Replaces any table of that name: the old family's files (indexes, checks,
 // blobs) described the old structure and are removed.

@@ -222,7 +222,9 @@ TEST(Write, CreateReplacesAnOldFamily) {
     EXPECT_EQ(familyFiles(dir / "OLD.DB"), (std::vector<std::filesystem::path>{dir / "OLD.DB"}));
 }
 
-TEST(Write, AnInterruptedChangeIsPutRightOnTheNextOpen) {
+// Only a writer repairs: a reader takes the counts from the chain and leaves
+// the file as it found it.
+TEST(Write, AnInterruptedChangeIsPutRightByTheNextWriter) {
     fixtures::TempDir dir;
     {
         auto t = Table::create(dir / "I.DB", {{"Id", FieldType::AutoInc, 0}});
@@ -235,12 +237,20 @@ TEST(Write, AnInterruptedChangeIsPutRightOnTheNextOpen) {
     db[0x14] = 1;
     db[0x2F] = 0x4B;
     fixtures::writeFile(dir / "I.DB", db);
-    const auto t = Table::open(dir / "I.DB");
-    EXPECT_EQ(t.info().recordCount, 3u);
-    EXPECT_EQ(t.info().autoIncValue, 3);
+    {
+        const auto t = Table::open(dir / "I.DB");
+        EXPECT_EQ(t.info().recordCount, 3u);
+        EXPECT_EQ(t.info().autoIncValue, 3);
+        std::size_t read = 0;
+        for (auto c = t.cursor(); c.next();) ++read;
+        EXPECT_EQ(read, 3u);
+    }
+    EXPECT_EQ(readFile(dir / "I.DB"), db) << "a reader wrote the file";
+    Table::open(dir / "I.DB", OpenMode::ReadWrite);
     const std::string repaired = readFile(dir / "I.DB");
     EXPECT_EQ(repaired[0x14], 0);
     EXPECT_EQ(get32(repaired, 0x06), 3u);
+    EXPECT_EQ(get32(repaired, 0x49), 3u);
     // An engine's own "rebuild required" flag is left alone: we do not write on reading.
     std::string engine = repaired;
     engine[0x14] = 1;
