@@ -160,7 +160,7 @@ paradox::Value toParadox(const QVariant& value, paradox::FieldType type)
     return std::monostate{};
 }
 
-void rethrowParadox(const paradox::Error& error)
+EDBEngineError engineError(const paradox::Error& error)
 {
     using K = paradox::ErrorKind;
     const QString file = QDir::toNativeSeparators(QString::fromStdString(error.file().string()));
@@ -168,15 +168,15 @@ void rethrowParadox(const paradox::Error& error)
     const QString cause = QString::fromStdString(error.cause());
     switch (error.kind()) {
     case K::FileNotFound:
-        throw EDBEngineError(TEngineErrorKind::NotFound, QStringLiteral("Table does not exist: %1").arg(file));
+        return EDBEngineError(TEngineErrorKind::NotFound, QStringLiteral("Table does not exist: %1").arg(file));
     case K::PermissionDenied:
-        throw EDBEngineError(TEngineErrorKind::PermissionDenied,
+        return EDBEngineError(TEngineErrorKind::PermissionDenied,
                              QStringLiteral("Permission denied: %1").arg(file));
     case K::Locked:
-        throw EDBEngineError(TEngineErrorKind::Locked,
+        return EDBEngineError(TEngineErrorKind::Locked,
                              QStringLiteral("Table is locked by another user: %1").arg(file));
     case K::Encrypted:
-        throw EDBEngineError(TEngineErrorKind::Encrypted,
+        return EDBEngineError(TEngineErrorKind::Encrypted,
                              QStringLiteral("Table is password-protected: %1").arg(file));
     case K::NotParadox:
     case K::Truncated:
@@ -185,18 +185,26 @@ void rethrowParadox(const paradox::Error& error)
     case K::BlockOutOfRange:
     case K::BlobOutOfRange:
     case K::Damaged:
-        throw EDBEngineError(TEngineErrorKind::NotParadox,
+        return EDBEngineError(TEngineErrorKind::NotParadox,
                              QStringLiteral("Not a Paradox table or damaged: %1 (%2)").arg(file, cause));
     case K::NotRegular:
-        throw EDBEngineError(TEngineErrorKind::NotParadox, QStringLiteral("%1: %2").arg(file, cause));
+        return EDBEngineError(TEngineErrorKind::NotParadox, QStringLiteral("%1: %2").arg(file, cause));
+    case K::InvalidPath:
+        return EDBEngineError(TEngineErrorKind::NotFound,
+                             QStringLiteral("Invalid path: %1 (it holds a NUL character)").arg(QString(file).replace(QChar(u'\0'), QStringLiteral("\\0"))));
     case K::Changed:
-        throw EDBEngineError(TEngineErrorKind::Other, QStringLiteral("Table changed while reading: %1").arg(file));
+        return EDBEngineError(TEngineErrorKind::Other, QStringLiteral("Table changed while reading: %1").arg(file));
     case K::BadValue:
-        throw EDBEngineError(TEngineErrorKind::Other, detail);
+        return EDBEngineError(TEngineErrorKind::Other, detail);
     case K::Io:
         break;
     }
-    throw EDBEngineError(TEngineErrorKind::Io, detail);
+    return EDBEngineError(TEngineErrorKind::Io, detail);
+}
+
+void rethrowParadox(const paradox::Error& error)
+{
+    throw engineError(error);
 }
 
 }  // namespace engine

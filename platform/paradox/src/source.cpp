@@ -50,8 +50,19 @@ void failIfNotRegular(int fd, const std::filesystem::path& path) {
 // Opens without waiting (a named pipe would block until a writer came) and
 // only then finds out what was opened.
 int openRegularFile(const std::filesystem::path& path, int flags) {
+    if (path.native().find('\0') != std::string::npos)
+        fail(ErrorKind::InvalidPath, path, "the path is invalid: it holds a NUL character");
     const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0644);
-    if (fd < 0) return fd;
+    if (fd < 0) {
+        // A socket, or a pipe opened to write with no reader, is refused by
+        // the open itself; say what it is rather than the system's words.
+        const int e = errno;
+        struct stat st {};
+        if ((e == ENXIO || e == ENODEV || e == EOPNOTSUPP) && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            fail(ErrorKind::NotRegular, path, notRegular(st.st_mode));
+        errno = e;
+        return fd;
+    }
     try {
         failIfNotRegular(fd, path);
     } catch (...) {

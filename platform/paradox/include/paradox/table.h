@@ -64,6 +64,7 @@ enum class ErrorKind {
     Damaged,      // the block list disagrees with the header
     Changed,      // another process changed the table while it was read
     NotRegular,   // a device, pipe, socket or directory where a file belongs
+    InvalidPath,  // a path no file can have (a NUL character in it)
 };
 
 // what() is "FILE: cause": the file once, then what is wrong with it.
