@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -148,15 +149,23 @@ void detail::writeWhole(const std::filesystem::path& file, const std::vector<std
                                                    : ErrorKind::Io,
              file, std::string("cannot create: ") + std::strerror(e));
     }
+    // The first failure's cause is kept: "No space left on device" tells the
+    // user what to do.
+    int error = 0;
     std::size_t done = 0;
-    while (done < bytes.size()) {
+    while (done < bytes.size() && !error) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
+        if (n <= 0) error = n < 0 ? errno : EIO;
+        else done += static_cast<std::size_t>(n);
     }
-    const bool ok = done == bytes.size() && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !ok) fail(ErrorKind::Io, file, "cannot write the new file");
+    if (::fsync(fd) != 0 && !error) error = errno;
+    if (::close(fd) != 0 && !error) error = errno;
+    if (error) {
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+        fail(ErrorKind::Io, file, std::string("cannot write the new file: ") + std::strerror(error));
+    }
 }
 
 // Replaces any table of that name: the old family's files (indexes, checks,
@@ -181,7 +190,12 @@ Table Table::create(const std::filesystem::path& dbFile, const std::vector<Field
     if (hasBlobs) {
         auto mbTmp = mbFile;
         mbTmp += ".new";
-        writeWhole(mbTmp, blobFileHeader());
+        try {
+            writeWhole(mbTmp, blobFileHeader());
+        } catch (...) {
+            std::filesystem::remove(tmp, ec);
+            throw;
+        }
         for (const auto& f : familyFiles(dbFile)) std::filesystem::remove(f, ec);
         std::filesystem::rename(mbTmp, mbFile, ec);
         if (ec) fail(ErrorKind::Io, mbFile, "cannot put the new blob file in place: " + ec.message());

@@ -1,13 +1,18 @@
 // The data dictionary: the table and field lists (kept in repository tables)
-// through which the query tools name tables and fields for the user. This
-// header holds its configured settings; reading the lists comes with it.
+// through which the query tools name tables and fields for the user: its
+// configured settings, the check of its pipelines and the reading of its lists.
 #pragma once
 
 #include "report/model/component.h"
 #include "report/model/pipeline.h"
+#include "report/model/types.h"
 
+#include <QList>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
+
+#include <optional>
 
 class TppDataPipeline;
 
@@ -46,6 +51,25 @@ struct TppDictionaryBuilderSettings {
     QString SessionType = QStringLiteral("BDESession");
 };
 
+// One record of the table list.
+struct TppDictionaryTable {
+    QString TableName;
+    QString TableAlias;
+};
+
+// One record of the field list, as the query tools see the field.
+struct TppDictionaryField {
+    QString TableName;
+    QString FieldName;
+    QString FieldAlias;
+    bool Selectable = false;
+    bool Searchable = false;
+    bool Sortable = false;
+    bool AutoSearch = false;
+    bool Mandatory = false;
+    std::optional<ppm::TppDataType> DataType;  // unset for an empty or unknown name
+};
+
 class TppDataDictionary : public TppComponent {
     Q_OBJECT
     Q_PROPERTY(bool AllowManualJoins READ AllowManualJoins WRITE setAllowManualJoins)
@@ -78,6 +102,25 @@ public:
     void setValidateTableNames(bool v) { m_validateTableNames = v; }
     bool ValidateFieldNames() const { return m_validateFieldNames; }
     void setValidateFieldNames(bool v) { m_validateFieldNames = v; }
+
+    // The table and field pipelines (and the join pipeline when one is
+    // assigned) are set, open and carry the configured fields. Answers the
+    // first failure's text, empty when all pass.
+    QString CheckSettings() const;
+
+    // The table list, in the table pipeline's order.
+    QList<TppDictionaryTable> Tables() const;
+    // The records of the field list whose TableName matches (letter case
+    // ignored), in the field pipeline's order.
+    QList<TppDictionaryField> FieldsOf(const QString& tableName) const;
+    // The alias shown for a table or a field; empty when the list has none.
+    QString TableAlias(const QString& tableName) const;
+
+    // A stored flag: true when it is text beginning with "T" or "t".
+    static bool FlagValue(const QVariant& stored);
+    // A data type name ("dtString", "DTMEMO", ...), letter case ignored;
+    // unset when empty or not a known name.
+    static std::optional<ppm::TppDataType> DataTypeFromName(const QString& name);
 
 private:
     QPointer<TppDataPipeline> m_tablePipeline;
