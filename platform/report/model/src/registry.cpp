@@ -2,6 +2,8 @@
 
 #include "report/model/band.h"
 #include "report/model/components.h"
+#include "report/model/dbcalc.h"
+#include "report/model/group.h"
 #include "report/model/dataview.h"
 #include "report/model/errors.h"
 #include "report/model/pipeline.h"
@@ -53,6 +55,7 @@ void addBuiltIns(QHash<QString, Entry>& m)
         TppFooterBand, TppSummaryBand, TppLabel, TppDBText, TppSystemVariable, TppMemo, TppDBMemo, TppLine,
         TppShape, TppImage, TppDBImage, TppField, TppDataPipeline, TppBDEPipeline, TppChildBDEPipeline,
         TdaDataModule, TdaBDEQueryDataView, TdaSQL, TdaField, TdaTable>(m);
+    add<TppGroup, TppGroupHeaderBand, TppGroupFooterBand, TppDBCalc>(m);
 }
 
 }  // namespace
