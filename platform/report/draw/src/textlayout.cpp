@@ -173,6 +173,7 @@ public:
     }
 
     bool atEnd() const { return m_pos >= m_size && !m_pendingEmpty; }
+    qsizetype position() const { return m_pos; }
     const TextMetrics& metrics() const { return m_face.metrics; }
 
     QString next()
@@ -341,6 +342,8 @@ bool report::TppLineBreaker::atEnd() const { return m_impl->atEnd(); }
 
 QString report::TppLineBreaker::next() { return m_impl->next(); }
 
+qsizetype report::TppLineBreaker::position() const { return m_impl->position(); }
+
 const report::TextMetrics& report::TppLineBreaker::metrics() const { return m_impl->metrics(); }
 
 QString report::visibleText(const QString& text, const TppFont& font, int width, int height, bool wordWrap,
@@ -352,9 +355,12 @@ QString report::visibleText(const QString& text, const TppFont& font, int width,
     const qint64 shown = qint64(std::max(0, height)) / spacing + 2;
     QString out;
     for (qint64 i = 0; i < shown && !lines.atEnd(); ++i) {
+        const QString line = lines.next();
+        if (wordWrap)
+            continue;
         if (i > 0)
             out += QLatin1Char('\n');
-        out += lines.next();
+        out += line;
     }
-    return out;
+    return wordWrap ? text.left(lines.position()) : out;
 }

@@ -80,6 +80,8 @@ public:
     bool atEnd() const;
     // The next line; empty at the end.
     QString next();
+    // Where in the source the next line starts.
+    qsizetype position() const;
     const TextMetrics& metrics() const;
 
 private:
@@ -88,9 +90,9 @@ private:
 };
 
 // The part of a text a box can show: the lines that begin inside the box's
-// height (and one more, which a cut may still show in part), each cut to the
-// width for its alignment. An auto-sized text is bounded by `maxWidth` and
-// `maxHeight` instead (the room to the page's edges).
+// height (and one more, which a cut may still show in part). A wrapped text
+// keeps the characters of those lines as they were; an unwrapped one has
+// each line cut to the width for its alignment, lines joined by line feeds.
 QString visibleText(const QString& text, const TppFont& font, int width, int height, bool wordWrap,
                     pp::TppTextAlignment alignment);
 
