@@ -39,6 +39,10 @@ void generate(TppReport& report)
     }
 }
 
+// Qt trims its font caches from timers: without an event loop they would
+// only grow from one input to the next.
+void trimCaches() { QCoreApplication::processEvents(); }
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -72,5 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     generate(report);
+    trimCaches();
     return 0;
 }
