@@ -8,7 +8,15 @@
 #include "ui_myEURpt.h"
 
 #include "engine/database.h"
+#include "engine/datasource.h"
 #include "engine/table.h"
+
+#include "report/designer/designer.h"
+#include "report/dictionary/dictionary.h"
+#include "report/explorer/explorer.h"
+#include "report/model/report.h"
+#include "reporting/logbook.h"
+#include "reporting/workspace.h"
 
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -29,6 +37,14 @@ TTable* makeRepositoryTable(QObject* owner, const char* name, const char* tableN
     table->SetDatabaseName(QString::fromLatin1(kAliasName));
     table->SetTableName(QString::fromLatin1(tableName));
     return table;
+}
+
+TDataSource* makeDataSource(QObject* owner, const char* name, TDataSet* dataSet)
+{
+    auto* source = new TDataSource(owner);
+    source->setObjectName(QString::fromLatin1(name));
+    source->SetDataSet(dataSet);
+    return source;
 }
 
 QFileDialog* makeOpenDialog(QWidget* owner)
@@ -73,6 +89,7 @@ TmyEndUserSolution::TmyEndUserSolution(TKorvelApplication& app)
             &TmyEndUserSolution::noteFocusWindow);
 
     createDataComponents();
+    createReportWorkspace();
     openDesignedTables();
     app_.Guard([this] { FormCreate(this); });
 }
@@ -106,11 +123,45 @@ void TmyEndUserSolution::createDataComponents()
     tbQSLLabels = MakeLabelTable(this);
 }
 
+void TmyEndUserSolution::createReportWorkspace()
+{
+    using reporting::MakePipeline;
+    dsFolder = makeDataSource(this, "dsFolder", tblFolder);
+    dsItem = makeDataSource(this, "dsItem", tblItem);
+    dsTable = makeDataSource(this, "dsTable", tblTable);
+    dsField = makeDataSource(this, "dsField", tblField);
+    dsJoin = makeDataSource(this, "dsJoin", tbJoin);
+    plFolder = MakePipeline(this, QStringLiteral("plFolder"), dsFolder, QStringLiteral("plFolder"), false);
+    plItem = MakePipeline(this, QStringLiteral("plItem"), dsItem, QStringLiteral("plItem"), false);
+    plTable = MakePipeline(this, QStringLiteral("plTable"), dsTable, QStringLiteral("Table"), false);
+    plField = MakePipeline(this, QStringLiteral("plField"), dsField, QStringLiteral("Field"), false);
+    plJoin = MakePipeline(this, QStringLiteral("plJoin"), nullptr, QStringLiteral("plJoin"), true);
+
+    ppReport1 = reporting::CreateLogBookReport(plItem).release();
+    ppReport1->setParent(this);
+    // A stored report names the window's pipelines it prints from.
+    ppReport1->setExternalResolver([this](const QString& name) -> TppComponent* {
+        for (TppComponent* component : findChildren<TppComponent*>(Qt::FindDirectChildrenOnly))
+            if (component != ppReport1 && component->Name().compare(name, Qt::CaseInsensitive) == 0)
+                return component;
+        return nullptr;
+    });
+    ppDataDictionary1 = new TppDataDictionary(this);
+    reporting::ConfigureDictionary(*ppDataDictionary1, plTable, plField);
+    ppDesigner1 = new TppDesigner(this);
+    reporting::ConfigureDesigner(*ppDesigner1, ppReport1, ppDataDictionary1);
+    ppReportExplorer1 = new TppReportExplorer(this);
+    reporting::ConfigureExplorer(*ppReportExplorer1, ppDesigner1, plFolder, plItem);
+    ppReportExplorer1->setFormIcon(windowIcon());
+    ppReportExplorer1->setParentWidget(this);
+    ppReportExplorer1->setErrorPresenter([this](const QString& message, QWidget*) { app_.ShowError(message); });
+}
+
 void TmyEndUserSolution::openDesignedTables()
 {
-    // The report object's look for its stored layout opens the item table
-    // before the others load.
-    tblItem->Open();
+    // The report object comes first: its look for the stored "log Book"
+    // opens the item table; any failure there leaves the designed layout.
+    reporting::LoadStoredLogBook(*ppReport1);
     for (TTable* table : {tbJoin, tblField, tblTable, tblItem, tblFolder})
         table->Open();
 }

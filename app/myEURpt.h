@@ -17,6 +17,12 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TDatabase;
+class TDataSource;
+class TppBDEPipeline;
+class TppDataDictionary;
+class TppDesigner;
+class TppReport;
+class TppReportExplorer;
 class TField;
 class TKorvelApplication;
 class TTable;
@@ -61,6 +67,21 @@ public:
     TTable* tblItem;
     TTable* tblFolder;
 
+    TDataSource* dsFolder;
+    TDataSource* dsItem;
+    TDataSource* dsTable;
+    TDataSource* dsField;
+    TDataSource* dsJoin;
+    TppBDEPipeline* plFolder;
+    TppBDEPipeline* plItem;
+    TppBDEPipeline* plTable;
+    TppBDEPipeline* plField;
+    TppBDEPipeline* plJoin;
+    TppDataDictionary* ppDataDictionary1;
+    TppReportExplorer* ppReportExplorer1;
+    TppDesigner* ppDesigner1;
+    TppReport* ppReport1;
+
     TTable* Table1;
     TwwQuery* wwQuery1;
     TwwTable* tbQSLLabels;
@@ -72,6 +93,7 @@ protected:
 
 private:
     void createDataComponents();
+    void createReportWorkspace();
     void openDesignedTables();
     void noteFocusWindow(QWindow* window);
     void dockStatusBar();
