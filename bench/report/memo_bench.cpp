@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -37,10 +38,8 @@ long peakKb()
 // A memo field kept as its Latin-1 bytes, as a table's memo is stored.
 class MemoPipeline : public TppDataPipeline {
 public:
-    MemoPipeline(QByteArray memo, bool asString)
-        : m_memo(asString ? QByteArray() : std::move(memo)), m_text(asString ? QString::fromLatin1(memo) : QString())
-    {
-    }
+    explicit MemoPipeline(QByteArray memo) : m_memo(std::move(memo)) {}
+    explicit MemoPipeline(QString memo) : m_text(std::move(memo)) {}
     void Open() override { m_active = true; }
     void Close() override { m_active = false; }
     bool Active() const override { return m_active; }
@@ -82,6 +81,18 @@ QByteArray memoText(qsizetype bytes)
     return text;
 }
 
+// The same text as a string, made a piece at a time so that the bytes and
+// the string are never both whole in memory.
+QString memoString(qsizetype characters)
+{
+    QString text;
+    text.reserve(characters);
+    const QByteArray piece = memoText(1024 * 1024);
+    while (text.size() < characters)
+        text += QLatin1StringView(piece.constData(), std::min(piece.size(), characters - text.size()));
+    return text;
+}
+
 int runOne(int argc, char** argv, int megabytes, bool asString)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -91,18 +102,20 @@ int runOne(int argc, char** argv, int megabytes, bool asString)
         std::fprintf(stderr, "no scratch folder\n");
         return 1;
     }
-    MemoPipeline pipeline(memoText(qsizetype(megabytes) * 1024 * 1024), asString);
+    const qsizetype size = qsizetype(megabytes) * 1024 * 1024;
+    auto pipeline = asString ? std::make_unique<MemoPipeline>(memoString(size))
+                             : std::make_unique<MemoPipeline>(memoText(size));
     const long dataKb = peakKb();
 
     TppReport report;
-    report.setDataPipeline(&pipeline);
+    report.setDataPipeline(pipeline.get());
     report.PrinterSetup()->setmmPaperWidth(210000);
     report.PrinterSetup()->setmmPaperHeight(297000);
     auto* detail = report.EnsureBand<TppDetailBand>();
     detail->setmmHeight(10000);
     auto* memo = new TppDBMemo;
     memo->setName("dbMemo");
-    memo->setDataPipeline(&pipeline);
+    memo->setDataPipeline(pipeline.get());
     memo->setDataField("Notes");
     memo->setmmWidth(190000);
     memo->setmmHeight(10000);

@@ -2,6 +2,8 @@
 // per report, page and group, printed in the bands that show them.
 #include "tablereport.h"
 
+#include <QMetaEnum>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,7 +28,10 @@ TEST_P(CalcKinds, TheSummaryShowsTheFigureOverEveryRecord)
 INSTANTIATE_TEST_SUITE_P(Kinds, CalcKinds,
                          ::testing::Values(CalcCase{TppDBCalc::dcSum, "6.5"}, CalcCase{TppDBCalc::dcCount, "5"},
                                            CalcCase{TppDBCalc::dcMinimum, "-2"}, CalcCase{TppDBCalc::dcMaximum, "4"},
-                                           CalcCase{TppDBCalc::dcAverage, "1.625"}));
+                                           CalcCase{TppDBCalc::dcAverage, "1.625"}),
+                         [](const auto& info) {
+                             return std::string(QMetaEnum::fromType<TppDBCalc::TppDBCalcType>().valueToKey(info.param.type));
+                         });
 
 TEST(CalcKinds, AnEmptyReportShowsZero)
 {
