@@ -16,13 +16,13 @@ constexpr qsizetype kCutLongerThan = 1024;
 
 bool prints(const TppCustomComponent& element)
 {
-    return element.Visible() && element.DrawCommandClass() != nullptr;
+    return element.Visible() && (element.DrawCommandClass() != nullptr || !element.ContainedComponents().isEmpty());
 }
 
 TppStretchable* stretchableOf(TppCustomComponent* element)
 {
     auto* s = dynamic_cast<TppStretchable*>(element);
-    return s != nullptr && s->Stretches() ? s : nullptr;
+    return s != nullptr && s->Stretches() && element->DrawCommandClass() != nullptr ? s : nullptr;
 }
 
 // Room under a stretching element that the band keeps below it.
@@ -171,16 +171,21 @@ void BandOccurrence::printElement(TppCustomComponent& element, int left, int top
     rect.Bottom = addClamped(rect.Top, std::max(0, height));
     element.setPrintRect(rect);
 
-    std::unique_ptr<TppDrawCommand> command(createDrawCommand(element.DrawCommandClass()));
-    if (!command)
-        return;
-    auto stretcher = std::find_if(m_stretchers.begin(), m_stretchers.end(),
-                                  [&](const Stretcher& s) { return s.element == &element; });
-    if (stretcher != m_stretchers.end())
-        stretcher->layout->FillPiece(*command);
-    else
-        element.FillDrawCommand(*command);
-    cutToBox(*command, target);
-    element.DoOnDrawCommandCreate(command.get());
-    target.page->addDrawCommand(command.release());
+    if (std::unique_ptr<TppDrawCommand> command(createDrawCommand(element.DrawCommandClass())); command) {
+        auto stretcher = std::find_if(m_stretchers.begin(), m_stretchers.end(),
+                                      [&](const Stretcher& s) { return s.element == &element; });
+        if (stretcher != m_stretchers.end())
+            stretcher->layout->FillPiece(*command);
+        else
+            element.FillDrawCommand(*command);
+        cutToBox(*command, target);
+        element.DoOnDrawCommandCreate(command.get());
+        target.page->addDrawCommand(command.release());
+    }
+    // What a region holds prints over its box, placed from its corner.
+    for (TppCustomComponent* inner : element.ContainedComponents()) {
+        inner->DoOnPrint();
+        if (prints(*inner))
+            printElement(*inner, rect.Left, addClamped(rect.Top, inner->mmTop()), inner->mmHeight(), target);
+    }
 }

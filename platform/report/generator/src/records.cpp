@@ -8,12 +8,22 @@
 
 namespace {
 
+void collectCalcs(const QList<TppCustomComponent*>& elements, QList<TppDBCalc*>& out)
+{
+    for (TppCustomComponent* element : elements) {
+        if (auto* calc = qobject_cast<TppDBCalc*>(element))
+            out.append(calc);
+        collectCalcs(element->ContainedComponents(), out);
+    }
+}
+
+// Every DB calc of the report, in regions too.
 QList<TppDBCalc*> calcsOf(const TppReport& report)
 {
     QList<TppDBCalc*> out;
     const auto collect = [&](const TppBand* band) {
         if (band != nullptr)
-            out += band->ChildrenOfType<TppDBCalc>();
+            collectCalcs(band->Objects(), out);
     };
     for (const TppBand* band : report.Bands())
         collect(band);
