@@ -6,9 +6,11 @@
 
 #include "pdftext.h"
 
+#include "report/draw/drawrichtext.h"
 #include "report/draw/textlayout.h"
 #include "report/generator/pagegenerator.h"
 #include "report/generator/print.h"
+#include "report/model/richtext.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -222,6 +224,50 @@ TEST(MemoOverflow, AMemoIsReadOnlyAsFarAsThePagesPrintedSoFar)
         ASSERT_NE(generator.nextPage(), nullptr);
     EXPECT_GT(pipeline.source->furthest, firstPage);
     EXPECT_LT(pipeline.source->furthest, 100000);
+}
+
+// A rich text plugs into the same stretching: pieces cut between its lines,
+// each drawn from where the one before ended.
+TEST(MemoOverflow, AStretchingRichTextGoesOnFromWhereItsLastPieceEnded)
+{
+    QString html;
+    for (int i = 1; i <= 150; ++i)
+        html += QString("<p>paragraph <b>%1</b></p>").arg(i);
+    table::Report r({"Call"}, {{"A"}, {"B"}});
+    r.addDBText(r.detail, "call", "Call");
+    auto* rich = new TppRichText;
+    rich->setName("rich");
+    rich->setmmTop(1000);
+    rich->setmmWidth(80000);
+    rich->setmmHeight(3000);
+    rich->setStretch(true);
+    rich->setRichText(html);
+    r.detail->AddChild(rich);
+    const auto pages = table::pages(r.report);
+
+    std::vector<const TppDrawRichText*> pieces;
+    std::vector<int> pageOfPiece;
+    for (const auto& page : pages)
+        for (const TppDrawCommand* c : page->drawCommands())
+            if (const auto* piece = qobject_cast<const TppDrawRichText*>(c)) {
+                pieces.push_back(piece);
+                pageOfPiece.push_back(page->PageNo());
+            }
+    const int whole = report::richTextHeight(html, 80000);
+    ASSERT_GT(whole, 2 * (table::kPageBottom - kMargin));  // three pages or more for each record
+    int top = 0;
+    size_t i = 0;
+    for (; i < pieces.size() && top < whole; ++i) {
+        EXPECT_EQ(pieces[i]->ContentTop(), top) << i;
+        EXPECT_LE(pieces[i]->Top() + pieces[i]->Height(), table::kPageBottom) << i;
+        top += pieces[i]->Height();
+    }
+    EXPECT_EQ(top, whole);
+    EXPECT_GE(i, 3u);
+    // The second record's rich text starts afresh on the page the first ended on.
+    ASSERT_LT(i, pieces.size());
+    EXPECT_EQ(pieces[i]->ContentTop(), 0);
+    EXPECT_EQ(pageOfPiece[i], pageOfPiece[i - 1]);
 }
 
 TEST(PdfOutput, GroupsTotalsAndAStretchedMemoReadBackFromThePdf)
