@@ -2,6 +2,8 @@
 #include "fixture.h"
 
 #include "core/commands.h"
+#include "surface/banditem.h"
+#include "surface/scene.h"
 #include "window/designerwindow.h"
 
 #include "report/designer/designer.h"
@@ -13,6 +15,7 @@
 #include <QLayout>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -206,4 +209,85 @@ TEST(Designer, ShowModalWithoutAReportIsRefused)
 {
     TppDesigner designer;
     EXPECT_THROW(designer.ShowModal(), std::exception);
+}
+
+TEST_F(WindowTest, SaveGoesThroughTheHostAndMarksTheReportSaved)
+{
+    runDesigner(designer, [&](TppDesignerWindow& w) {
+        w.Document().SetProperty({layout.label}, "Caption", QStringLiteral("Changed"));
+        EXPECT_TRUE(w.Action("actionSave")->isEnabled());
+        w.Action("actionSave")->trigger();
+        EXPECT_EQ(host.saves, 1);
+        EXPECT_FALSE(w.Document().Modified());
+        EXPECT_FALSE(w.Action("actionSave")->isEnabled());
+    });
+}
+
+TEST_F(WindowTest, SaveToFileAndLoadFromFileRoundTripAndABadTemplateIsRefused)
+{
+    QTemporaryDir dir;
+    const QString good = dir.filePath("report.rtm");
+    const QString bad = dir.filePath("bad.rtm");
+    {
+        QFile f(bad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("object ppReport1: TppReport\n  Columns = 'two'\nend\n");
+    }
+    QStringList errors;
+    runDesigner(designer, [&](TppDesignerWindow& w) {
+        TppDesignerPrompts prompts;
+        prompts.ShowError = [&](QWidget*, const QString& m) { errors << m; };
+        prompts.AskSave = [](QWidget*, const QString&) { return TppDesignerPrompts::Discard; };
+        w.SetPrompts(prompts);
+        const QByteArray saved = layout.report.SaveToText();
+        ASSERT_TRUE(w.SaveToFile(good));
+        w.Document().SetProperty({layout.label}, "Caption", QStringLiteral("Changed"));
+        EXPECT_FALSE(w.LoadFromFile(bad));
+        EXPECT_EQ(errors.size(), 1);
+        EXPECT_EQ(layout.label->Caption(), "Changed");  // the layout it had
+        EXPECT_TRUE(w.LoadFromFile(good));
+        EXPECT_EQ(layout.report.SaveToText(), saved);
+        EXPECT_FALSE(w.Document().UndoStack().canUndo());
+        EXPECT_TRUE(w.Scene().ItemOf(layout.report.FindBand<TppDetailBand>()) != nullptr);
+    });
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().contains("Columns")) << errors.first().toStdString();
+}
+
+TEST_F(WindowTest, BandsAreAddedAndRemovedInTheirPlaceAsUndoSteps)
+{
+    runDesigner(designer, [&](TppDesignerWindow& w) {
+        const QByteArray before = layout.report.SaveToText();
+        w.ToggleBand(TppTitleBand::staticMetaObject, true);
+        ASSERT_NE(layout.report.FindBand<TppTitleBand>(), nullptr);
+        EXPECT_EQ(layout.report.Bands().first(), layout.report.FindBand<TppTitleBand>());
+        EXPECT_EQ(w.Scene().BandItems().first()->Band(), layout.report.FindBand<TppTitleBand>());
+        w.ToggleBand(TppDetailBand::staticMetaObject, false);
+        EXPECT_EQ(layout.report.FindBand<TppDetailBand>(), nullptr);
+        w.Document().UndoStack().undo();
+        w.Document().UndoStack().undo();
+        EXPECT_EQ(layout.report.SaveToText(), before);
+        EXPECT_EQ(w.Scene().BandItems().size(), layout.report.Bands().size());
+    });
+}
+
+TEST_F(WindowTest, CutAndPasteThroughTheClipboardAndDeleteUndo)
+{
+    runDesigner(designer, [&](TppDesignerWindow& w) {
+        const QByteArray before = layout.report.SaveToText();
+        w.Document().Select({layout.label});
+        w.CutSelection();
+        EXPECT_EQ(layout.report.FindComponent("ppLabel1"), nullptr);
+        w.Paste();
+        EXPECT_NE(layout.report.FindComponent("ppLabel1"), nullptr);
+        w.Paste();  // the second lands a grid step away under a new name
+        auto* second = qobject_cast<TppLabel*>(layout.report.FindComponent("ppLabel2"));
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->mmLeft(), layout.label->mmLeft() + w.Scene().GridStep());
+        EXPECT_EQ(w.Document().Selection(), QList<TppCustomComponent*>({second}));
+        w.DeleteSelection();
+        while (w.Document().UndoStack().canUndo())
+            w.Document().UndoStack().undo();
+        EXPECT_EQ(layout.report.SaveToText(), before);
+    });
 }

@@ -1,6 +1,5 @@
 #include "panels/paletteimages.h"
 
-#include <QBitmap>
 #include <QFile>
 #include <QImage>
 
@@ -20,11 +19,16 @@ QPixmap masked(const QString& imagePath, const QString& maskPath)
     QPixmap pixmap(imagePath);
     if (pixmap.isNull() || maskPath.isEmpty())
         return pixmap;
-    const QImage mask = QImage(maskPath).convertToFormat(QImage::Format_Mono);
-    if (!mask.isNull() && mask.size() == pixmap.size())
-        // Black in the mask is opaque: the pixels whose colour is not white.
-        pixmap.setMask(QBitmap::fromImage(mask.createMaskFromColor(qRgb(255, 255, 255), Qt::MaskOutColor)));
-    return pixmap;
+    const QImage mask = QImage(maskPath).convertToFormat(QImage::Format_RGB32);
+    if (mask.isNull() || mask.size() != pixmap.size())
+        return pixmap;
+    // Black in the mask is opaque, white transparent.
+    QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(mask.pixel(x, y)) >= 128)
+                image.setPixel(x, y, qRgba(0, 0, 0, 0));
+    return QPixmap::fromImage(image);
 }
 }  // namespace
 

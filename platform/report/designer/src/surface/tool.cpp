@@ -100,7 +100,10 @@ void TppSurfaceTool::Press(QGraphicsSceneMouseEvent* event)
         m_state = State::Inserting;
         return;
     }
-    for (QGraphicsItem* item : m_scene.items(event->scenePos())) {
+    // Handles keep their screen size, so they are hit through the view's transform.
+    const QList<QGraphicsView*> views = m_scene.views();
+    const QTransform device = views.isEmpty() ? QTransform() : views.first()->viewportTransform();
+    for (QGraphicsItem* item : m_scene.items(event->scenePos(), Qt::IntersectsItemShape, Qt::DescendingOrder, device)) {
         if (auto* handle = dynamic_cast<TppHandleItem*>(item); handle && handle->Component()) {
             doc.Select({handle->Component()});
             beginGrips();
@@ -209,8 +212,11 @@ void TppSurfaceTool::finishMove()
             continue;
         const QPointF topLeft = g.item->scenePos();
         TppBandItem* target = m_scene.BandAt(topLeft.y());
-        const int top = std::max(0, int(std::lround(topLeft.y() - target->AreaTop())));
-        const QRect to(int(std::lround(topLeft.x())), top, g.start.width(), g.start.height());
+        QPoint corner(int(std::lround(topLeft.x())), int(std::lround(topLeft.y() - target->AreaTop())));
+        // On the grid of the band it lands in, which need not be its own.
+        if (m_scene.SnapToGrid())
+            corner = designer::SnapToGrid(corner, m_scene.GridStep());
+        const QRect to(corner.x(), std::max(0, corner.y()), g.start.width(), g.start.height());
         changes.append(TppSetBoundsCommand::ChangeFor(g.item->Component(), to, target->Band()));
     }
     // Put the items back; the command moves them through the model.

@@ -112,7 +112,7 @@ void TppRuler::paintSpan(QPainter& p, qreal sceneStart, qreal sceneEnd, qreal or
     const bool across = m_orientation == Qt::Horizontal;
     auto toWidget = [&](qreal scene) {
         const QPoint v = m_view->mapFromScene(across ? QPointF(scene, 0) : QPointF(0, scene));
-        const QPoint w = m_view->viewport()->mapTo(this, v);
+        const QPoint w = mapFromGlobal(m_view->viewport()->mapToGlobal(v));
         return across ? w.x() : w.y();
     };
     const int thickness = across ? height() : width();

@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -43,6 +44,12 @@ TppDesignerWindow::TppDesignerWindow(TppDesigner& designer, TppReport& report, Q
     buildDesignTab();
     m_preview = new TppPreviewWindow(m_tabs);
     m_tabs->addTab(m_preview, QStringLiteral("Preview"));
+    // In a tab, the preview's Close goes back to the design.
+    for (QToolButton* button : m_preview->findChildren<QToolButton*>())
+        if (button->text() == QStringLiteral("Close")) {
+            button->disconnect(m_preview);
+            connect(button, &QToolButton::clicked, this, [this] { m_tabs->setCurrentIndex(0); });
+        }
     m_dataPage = new QWidget(m_tabs);
     m_dataPage->setObjectName(QStringLiteral("dataPage"));
     new QVBoxLayout(m_dataPage);
@@ -75,6 +82,7 @@ TppDesignerWindow::TppDesignerWindow(TppDesigner& designer, TppReport& report, Q
         updateActions();
     });
     connect(m_document.get(), &TppDesignDocument::SelectionChanged, this, &TppDesignerWindow::updateActions);
+    connect(m_document.get(), &TppDesignDocument::ModifiedChanged, this, &TppDesignerWindow::updateActions);
     connect(&m_report, &TppReport::LayoutReplaced, this, [this] {
         UpdateTitle();
         updateActions();
