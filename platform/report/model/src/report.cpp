@@ -173,6 +173,31 @@ TppPopupMenu* TppReport::PopupMenuFor(TppCustomComponent* component)
     return it->second.get();
 }
 
+bool TppReport::IsNameUnique(const QString& name, const TppComponent* except) const
+{
+    if (name.isEmpty())
+        return false;
+    bool taken = false;
+    forEachComponent(const_cast<TppReport*>(this), [&](TppComponent* c) {
+        if (c != except && c->Name().compare(name, Qt::CaseInsensitive) == 0)
+            taken = true;
+    });
+    if (!taken && m_resolver) {
+        const TppComponent* outside = m_resolver(name);
+        taken = outside && outside != except;
+    }
+    return !taken;
+}
+
+QString TppReport::MakeUniqueName(const QString& stem) const
+{
+    for (int n = 1;; ++n) {
+        const QString name = stem + QString::number(n);
+        if (IsNameUnique(name))
+            return name;
+    }
+}
+
 QByteArray TppReport::SaveToText() const
 {
     return WriteTemplateText(*ComponentToTree(*this));
