@@ -1,9 +1,11 @@
 // The designer on a virtual X server, driven with xdotool as a user would:
 // the two check box buttons on their palettes with their images and hints,
-// and a box of each kind placed on the detail band by clicking.
+// a box of each kind placed on the detail band by clicking, and the
+// data-aware box set up through "Settings..." on its popup menu.
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QPoint>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -91,6 +93,22 @@ protected:
     QString m_display;
 };
 
+// "X Y CAPTION" lines (menu items) or "NAME X Y" lines (controls).
+QMap<QString, QPoint> places(const QByteArray& text, bool captionLast)
+{
+    QMap<QString, QPoint> out;
+    for (const QByteArray& line : text.split('\n')) {
+        QStringList f = QString::fromUtf8(line).split(' ');
+        if (f.size() < 3)
+            continue;
+        if (captionLast)
+            out[f.mid(2).join(' ')] = QPoint(f[0].toInt(), f[1].toInt());
+        else
+            out[f[0]] = QPoint(f[1].toInt(), f[2].toInt());
+    }
+    return out;
+}
+
 struct Button {
     QString palette;
     int index = -1;
@@ -152,6 +170,32 @@ TEST_F(DesignerOnX, BothButtonsAreOnTheirPalettesAndPlaceABox)
     const QByteArray layout = readFile(path("layout.txt"));
     const QByteArray detail = layout.mid(layout.indexOf("TppDetailBand"));
     EXPECT_TRUE(detail.contains(": TmyCheckBox\n") && detail.contains(": TmyDBCheckBox\n")) << layout.toStdString();
+
+    // The data-aware box's popup menu, its "Settings..." item, the dialog.
+    // Selecting shows the edit toolbar, which moves the surface: the box is
+    // found where it is now.
+    QThread::msleep(500);
+    const QMap<QString, QPoint> elements = places(readFile(path("elements.txt")), false);
+    ASSERT_TRUE(elements.contains("myDBCheckBox1")) << readFile(path("elements.txt")).toStdString();
+    const QPoint box = elements["myDBCheckBox1"];
+    ASSERT_TRUE(xdotool({"mousemove", QString::number(box.x()), QString::number(box.y()), "click", "3"}));
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(path("menu.txt")); }, 20000));
+    const QMap<QString, QPoint> items = places(readFile(path("menu.txt")), true);
+    EXPECT_FALSE(items.contains("Checked")) << readFile(path("menu.txt")).toStdString();
+    ASSERT_TRUE(items.contains("Settings...")) << readFile(path("menu.txt")).toStdString();
+    ASSERT_TRUE(click(items["Settings..."].x(), items["Settings..."].y()));
+
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(path("dialog.txt")); }, 20000));
+    const QByteArray dialog = readFile(path("dialog.txt"));
+    ASSERT_TRUE(dialog.startsWith("TITLE Checkbox Settings\n")) << dialog.toStdString();
+    const QMap<QString, QPoint> controls = places(dialog, false);
+    ASSERT_TRUE(controls.contains("edtBooleanTrue") && controls.contains("btnOK")) << dialog.toStdString();
+    ASSERT_TRUE(click(controls["edtBooleanTrue"].x(), controls["edtBooleanTrue"].y()));
+    ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
+    ASSERT_TRUE(xdotool({"type", "Yes"}));
+    ASSERT_TRUE(click(controls["btnOK"].x(), controls["btnOK"].y()));
+    EXPECT_TRUE(waitFor([&] { return readFile(path("layout.txt")).contains("BooleanTrue = 'Yes'"); }, 20000))
+        << readFile(path("layout.txt")).toStdString();
 }
 
 }  // namespace

@@ -3,7 +3,11 @@
 // then the designer window. Once the window shows, OUTDIR/palette.txt tells
 // where the check box buttons and the detail band are on screen and what the
 // buttons show; while it runs, OUTDIR/layout.txt holds the report's layout as
-// it stands and OUTDIR/designer.png the window as last drawn.
+// it stands, OUTDIR/elements.txt where its elements are on screen, and
+// OUTDIR/designer.png the window as last drawn. A popup menu
+// that opens is told in OUTDIR/menu.txt (each item's caption and centre), a
+// dialog in OUTDIR/dialog.txt (its title and its controls' centres) and
+// OUTDIR/dialog.png.
 #include "myChkBoxRegistration.h"
 
 #include "window/designerwindow.h"
@@ -15,6 +19,8 @@
 #include "report/model/report.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QMenu>
 #include <QDir>
 #include <QFile>
 #include <QGraphicsScene>
@@ -67,20 +73,93 @@ QByteArray describeButton(QMainWindow& window, const char* className, QPoint fra
     return QByteArray(className) + " missing\n";
 }
 
+TppBandItem* detailItem(TppDesignView& view)
+{
+    for (QGraphicsItem* item : view.scene()->items())
+        if (auto* band = qobject_cast<TppBandItem*>(item->toGraphicsObject()))
+            if (qobject_cast<TppDetailBand*>(band->Band()))
+                return band;
+    return nullptr;
+}
+
+// Where a point of the detail band (thousandths of a millimetre from its
+// area's top left corner) is on screen now.
+QString onScreen(TppDesignView& view, TppBandItem& band, QPointF micros)
+{
+    const QPointF scene(band.x() + micros.x(), band.AreaTop() + micros.y());
+    const QPoint global = view.viewport()->mapToGlobal(view.mapFromScene(scene));
+    return QStringLiteral("%1 %2").arg(global.x()).arg(global.y());
+}
+
 // "BAND X Y": a point well inside the detail band's area on screen.
 QByteArray describeBand(TppDesignerWindow& window)
 {
-    TppDesignView& view = window.View();
-    for (QGraphicsItem* item : view.scene()->items()) {
-        auto* band = qobject_cast<TppBandItem*>(item->toGraphicsObject());
-        if (!band || !qobject_cast<TppDetailBand*>(band->Band()))
-            continue;
-        const QPointF inside(band->x() + 12700, band->AreaTop() + 6350);
-        const QPoint global = view.viewport()->mapToGlobal(view.mapFromScene(inside));
-        return QStringLiteral("BAND %1 %2\n").arg(global.x()).arg(global.y()).toUtf8();
-    }
-    return "BAND missing\n";
+    TppBandItem* band = detailItem(window.View());
+    return band ? "BAND " + onScreen(window.View(), *band, {12700, 6350}).toUtf8() + "\n" : "BAND missing\n";
 }
+
+// "NAME X Y" for the centre of each element of the detail band.
+QByteArray describeElements(TppDesignerWindow& window)
+{
+    TppBandItem* band = detailItem(window.View());
+    QByteArray text;
+    for (TppCustomComponent* c : band ? band->Band()->Objects() : QList<TppCustomComponent*>()) {
+        const QPointF centre(c->mmLeft() + c->mmWidth() / 2.0, c->mmTop() + c->mmHeight() / 2.0);
+        text += (c->Name() + QLatin1Char(' ') + onScreen(window.View(), *band, centre) + QLatin1Char('\n')).toUtf8();
+    }
+    return text;
+}
+
+QString centreOf(const QWidget* w)
+{
+    const QPoint c = w->mapToGlobal(w->rect().center());
+    return QStringLiteral("%1 %2").arg(c.x()).arg(c.y());
+}
+
+// Tells where the items of a shown popup menu and the controls of a shown
+// dialog are, once they are laid out.
+class ShownWindows : public QObject {
+public:
+    explicit ShownWindows(QDir out) : m_out(std::move(out)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        if (auto* menu = qobject_cast<QMenu*>(watched))
+            QTimer::singleShot(300, menu, [this, menu] { describeMenu(*menu); });
+        else if (auto* dialog = qobject_cast<QDialog*>(watched))
+            QTimer::singleShot(300, dialog, [this, dialog] { describeDialog(*dialog); });
+        return false;
+    }
+
+private:
+    void describeMenu(QMenu& menu)
+    {
+        QByteArray text;
+        for (QAction* a : menu.actions()) {
+            if (a->isSeparator())
+                continue;
+            const QRect r = menu.actionGeometry(a);
+            const QPoint c = menu.mapToGlobal(r.center());
+            text += QStringLiteral("%1 %2 %3\n").arg(c.x()).arg(c.y()).arg(a->text()).toUtf8();
+        }
+        writeFile(m_out.filePath(QStringLiteral("menu.txt")), text);
+    }
+
+    void describeDialog(QDialog& dialog)
+    {
+        QByteArray text = "TITLE " + dialog.windowTitle().toUtf8() + "\n";
+        for (QWidget* w : dialog.findChildren<QWidget*>())
+            if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
+                text += (w->objectName() + QLatin1Char(' ') + centreOf(w) + QLatin1Char('\n')).toUtf8();
+        dialog.grab().save(m_out.filePath(QStringLiteral("dialog.png")));
+        writeFile(m_out.filePath(QStringLiteral("dialog.txt")), text);
+    }
+
+    QDir m_out;
+};
 
 }  // namespace
 
@@ -94,6 +173,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
+    ShownWindows shown(out);
+    app.installEventFilter(&shown);
 
     TppReport report;
     report.setName(QStringLiteral("ppReport1"));
@@ -110,6 +191,12 @@ int main(int argc, char** argv)
         });
         auto* poll = new QTimer(window);
         QObject::connect(poll, &QTimer::timeout, window, [window, &report, out] {
+            static QByteArray lastPlaces;
+            const QByteArray places = describeElements(*window);
+            if (places != lastPlaces) {
+                lastPlaces = places;
+                writeFile(out.filePath(QStringLiteral("elements.txt")), places);
+            }
             static QByteArray last;
             const QByteArray layout = report.SaveToText();
             if (layout == last)
