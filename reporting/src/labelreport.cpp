@@ -6,7 +6,11 @@
 #include "report/model/report.h"
 #include "report/repository/repository.h"
 
+
+#include <QDateTime>
+
 #include <algorithm>
+#include <stdexcept>
 
 namespace reporting {
 namespace {
@@ -232,28 +236,51 @@ void BuildQslLabelLayout(TppReport& report, const TppLabelStock& stock)
     buildLabel(*report.EnsureBand<TppDetailBand>(), data, stock);
 }
 
-QStringList StoreReadyLabelReports(TppRepository& repository)
-{
-    int folder = repository::kNoFolder;
-    for (const TppFolderRecord& f : repository.Folders())
-        if (f.ParentId == repository::kRootFolderId && f.Name.compare(kQslLabelsFolder, Qt::CaseInsensitive) == 0)
-            folder = f.FolderId;
-    if (folder == repository::kNoFolder)
-        folder = repository.NewFolder(kQslLabelsFolder, repository::kRootFolderId);
-    if (folder == repository::kNoFolder)
-        throw ERepositoryError(QStringLiteral("The folder \"%1\" could not be made.").arg(kQslLabelsFolder));
+namespace {
 
-    QStringList stored;
+std::size_t fieldIndex(const std::vector<paradox::FieldDef>& fields, const char* name)
+{
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (QString::fromStdString(fields[i].name).compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return i;
+    throw std::runtime_error(std::string("the repository table has no field ") + name);
+}
+
+}  // namespace
+
+std::vector<paradox::Record> ReadyLabelFolderRecords(const std::vector<paradox::FieldDef>& fields)
+{
+    paradox::Record folder(fields.size());
+    folder[fieldIndex(fields, "Name")] = kQslLabelsFolder.toStdString();
+    folder[fieldIndex(fields, "ParentId")] = std::int64_t(repository::kRootFolderId);
+    return {folder};
+}
+
+std::vector<paradox::Record> ReadyLabelItemRecords(const std::vector<paradox::FieldDef>& fields, int folderId)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const paradox::Date day = paradox::Date::fromYmd(now.date().year(), now.date().month(), now.date().day());
+    const paradox::Timestamp modified{double(day.days) * 86'400'000.0 + now.time().msecsSinceStartOfDay()};
+    const std::size_t templateField = fieldIndex(fields, "Template");
+    const bool text = fields[templateField].type == paradox::FieldType::Memo;
+    std::vector<paradox::Record> items;
     for (const ReadyLabelReport& ready : ReadyLabelReports()) {
-        const TppItemKey key{folder, repository::kReport, ready.Name};
-        if (repository.ItemExists(key))
-            continue;
         TppReport report;
         BuildQslLabelLayout(report, StockOf(ready));
-        repository.SaveTemplate(key, repository.TemplateIsText() ? report.SaveToText() : report.SaveToBinary());
-        stored << ready.Name;
+        const QByteArray layout = text ? report.SaveToText() : report.SaveToBinary();
+        paradox::Record item(fields.size());
+        item[fieldIndex(fields, "FolderId")] = std::int64_t(folderId);
+        item[fieldIndex(fields, "Name")] = ready.Name.toStdString();
+        item[fieldIndex(fields, "ItemType")] = std::int64_t(repository::kReport);
+        item[fieldIndex(fields, "Modified")] = modified;
+        item[fieldIndex(fields, "Size")] = std::int64_t(layout.size());
+        if (text)
+            item[templateField] = layout.toStdString();
+        else
+            item[templateField] = paradox::Bytes{layout.toStdString()};
+        items.push_back(std::move(item));
     }
-    return stored;
+    return items;
 }
 
 }  // namespace reporting

@@ -13,6 +13,10 @@
 #include "report/generator/pagegenerator.h"
 #include "report/model/components.h"
 #include "report/model/report.h"
+#include "report/repository/repository.h"
+
+#include "engine/datasource.h"
+#include "engine/table.h"
 
 #include <QTemporaryDir>
 
@@ -160,6 +164,63 @@ TEST_F(ReadyLabels, SurviveTheStoredFormsUnchanged)
         loaded.LoadFromBytes(report->SaveToBinary());
         EXPECT_EQ(loaded.SaveToText(), text) << ready.Name.toStdString();
         EXPECT_EQ(loaded.Columns(), reporting::StockOf(ready).Columns);
+    }
+}
+
+// A new repository laid with the ready reports, read back through the
+// explorer's repository rules.
+TEST(ReadyLabelsInTheRepository, ANewRepositoryHoldsThemInTheirFolderAsBuilt)
+{
+    for (bool text : {true, false}) {
+        SCOPED_TRACE(text ? "memo" : "blob");
+        QTemporaryDir dir;
+        for (TDataTable table : RepositoryTables()) {
+            std::vector<paradox::Record> records;
+            if (table.FileName == QLatin1String("rbFolder.db"))
+                records = reporting::ReadyLabelFolderRecords(table.Fields);
+            if (table.FileName == QLatin1String("rbItem.DB")) {
+                if (!text)
+                    for (paradox::FieldDef& f : table.Fields)
+                        if (f.name == "Template")
+                            f.type = paradox::FieldType::Blob;
+                records = reporting::ReadyLabelItemRecords(table.Fields, 1);
+            }
+            WriteTable(dir.path(), table, records);
+        }
+
+        QObject owner;
+        auto pipeline = [&](const char* tableName) {
+            auto* table = new TTable(&owner);
+            table->SetDatabaseName(dir.path());
+            table->SetTableName(QString::fromLatin1(tableName));
+            table->Open();
+            auto* source = new TDataSource(&owner);
+            source->SetDataSet(table);
+            auto* p = new TppBDEPipeline(&owner);
+            p->setDataSource(source);
+            return p;
+        };
+        TppRepository repository(pipeline("rbFolder.db"), pipeline("rbItem.DB"), {}, {});
+        EXPECT_EQ(repository.TemplateIsText(), text);
+        const QList<TppFolderRecord> folders = repository.Folders();
+        ASSERT_EQ(folders.size(), 1);
+        EXPECT_EQ(folders[0].Name, QStringLiteral("QSL Labels"));
+        EXPECT_EQ(folders[0].FolderId, 1);
+        EXPECT_EQ(folders[0].ParentId, repository::kRootFolderId);
+        const QList<TppItemRecord> items = repository.Items(1);
+        ASSERT_EQ(items.size(), 2);
+        for (const reporting::ReadyLabelReport& ready : reporting::ReadyLabelReports()) {
+            SCOPED_TRACE(ready.Name.toStdString());
+            const QByteArray stored = repository.LoadTemplate({1, repository::kReport, ready.Name});
+            TppReport built;
+            reporting::BuildQslLabelLayout(built, reporting::StockOf(ready));
+            TppReport loaded;
+            loaded.LoadFromBytes(stored);
+            EXPECT_EQ(loaded.SaveToText(), built.SaveToText());
+        }
+        EXPECT_EQ(items[0].ItemType, repository::kReport);
+        EXPECT_TRUE(items[0].Modified.isValid());
+        EXPECT_EQ(items[0].Size, repository.LoadTemplate({1, repository::kReport, items[0].Name}).size());
     }
 }
 

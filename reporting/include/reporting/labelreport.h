@@ -5,11 +5,14 @@
 
 #include "report/labelstock/labelstock.h"
 
+#include "paradox/table.h"
+
 #include <QList>
 #include <QString>
 
+#include <vector>
+
 class TppReport;
-class TppRepository;
 
 namespace reporting {
 
@@ -36,9 +39,11 @@ void SetUpLabelPage(TppReport& report, const TppLabelStock& stock);
 // view of "QSLLabels.DB" on the alias korvel, ordered by Call.
 void BuildQslLabelLayout(TppReport& report, const TppLabelStock& stock);
 
-// Stores the ready label reports in the folder "QSL Labels" (made when
-// missing), in the form the item table's Template field takes. A report
-// of that name already there is left alone; answers the names stored.
-QStringList StoreReadyLabelReports(TppRepository& repository);
+// The records a new repository starts with: the folder "QSL Labels" as the
+// first record of a new folder table (so its FolderId is 1), and the ready
+// reports in that folder, in the form the Template field takes (a memo holds
+// the text form, a blob the binary form). Fields are found by name.
+std::vector<paradox::Record> ReadyLabelFolderRecords(const std::vector<paradox::FieldDef>& fields);
+std::vector<paradox::Record> ReadyLabelItemRecords(const std::vector<paradox::FieldDef>& fields, int folderId);
 
 }  // namespace reporting
