@@ -477,31 +477,41 @@ void TppExplorerWindow::RenameSelected()
         m_folders->editItem(node, 0);
 }
 
+// The rename is done or refused in place: the lists are not rebuilt under
+// the editor that is closing.
 void TppExplorerWindow::folderRenamed(QTreeWidgetItem* node)
 {
     if (m_filling)
         return;
     const int id = FolderIdOf(node);
     const QString name = node->text(0).trimmed();
-    guard([&] { m_explorer.Repository().RenameFolder(id, name); });
-    QTimer::singleShot(0, this, &TppExplorerWindow::Refresh);
+    const QString old = node->data(0, kFolderNameRole).toString();
+    const QSignalBlocker block(m_folders);
+    if (name != old && guard([&] { m_explorer.Repository().RenameFolder(id, name); })) {
+        node->setText(0, name);
+        node->setData(0, kFolderNameRole, name);
+        if (node->parent())
+            node->parent()->sortChildren(0, Qt::AscendingOrder);
+        return;
+    }
+    node->setText(0, old);
 }
 
 void TppExplorerWindow::itemRenamed(QTreeWidgetItem* row)
 {
     const TppItemKey key = ItemKeyOf(row);
     const QString name = row->text(NameColumn).trimmed();
-    if (name == key.Name)
-        return;
-    if (guard([&] { m_explorer.Repository().RenameItem(key, name); })) {
+    const QSignalBlocker block(m_items);
+    if (name != key.Name && guard([&] { m_explorer.Repository().RenameItem(key, name); })) {
+        row->setText(NameColumn, name);
+        row->setData(0, kItemNameRole, name);
         const TppItemKey& current = m_explorer.CurrentItem();
-        if (current.FolderId == key.FolderId && current.Name.compare(key.Name, Qt::CaseInsensitive) == 0)
+        if (current.FolderId == key.FolderId && current.ItemType == key.ItemType
+            && current.Name.compare(key.Name, Qt::CaseInsensitive) == 0)
             m_explorer.setCurrentItem({key.FolderId, key.ItemType, name, -1});
+        return;
     }
-    QTimer::singleShot(0, this, [this, name] {
-        Refresh();
-        SelectItem(name);
-    });
+    row->setText(NameColumn, key.Name);
 }
 
 void TppExplorerWindow::DeleteSelected()
