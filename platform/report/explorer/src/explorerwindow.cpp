@@ -71,6 +71,7 @@ TppExplorerWindow::TppExplorerWindow(TppReportExplorer& explorer, QWidget* paren
 
     restoreState();
     Refresh();
+    m_folders->setFocus(Qt::OtherFocusReason);
 }
 
 TppExplorerWindow::~TppExplorerWindow() = default;
@@ -172,7 +173,8 @@ void TppExplorerWindow::restoreState()
     const auto settings = WorkspaceSettings();
     settings->beginGroup(kStateGroup);
     const QByteArray geometry = settings->value(QStringLiteral("Geometry")).toByteArray();
-    m_splitter->restoreState(settings->value(QStringLiteral("Splitter")).toByteArray());
+    if (!m_splitter->restoreState(settings->value(QStringLiteral("Splitter")).toByteArray()))
+        m_splitter->setSizes({m_explorer.FormWidth() * 3 / 10, m_explorer.FormWidth() * 7 / 10});
     m_viewStyle = settings->value(QStringLiteral("ViewStyle")).toString() == QLatin1String("List") ? ViewStyle::List
                                                                                                       : ViewStyle::Details;
     const int folder = settings->value(QStringLiteral("Folder"), kRootFolderId).toInt();
@@ -367,8 +369,11 @@ void TppExplorerWindow::SetViewStyle(ViewStyle style)
     m_items->setHeaderHidden(!details);
     for (int column : {SizeColumn, TypeColumn, ModifiedColumn})
         m_items->setColumnHidden(column, !details);
-    if (details)
-        m_items->header()->resizeSection(NameColumn, 180);
+    if (details) {
+        m_items->header()->resizeSection(NameColumn, 150);
+        m_items->header()->resizeSection(SizeColumn, 60);
+        m_items->header()->resizeSection(TypeColumn, 80);
+    }
     updateCommands();
 }
 
