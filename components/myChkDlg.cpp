@@ -5,6 +5,7 @@
 #include "report/draw/fonts.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 
 TfrmChkDlg::TfrmChkDlg(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmChkDlg>())
@@ -16,6 +17,9 @@ TfrmChkDlg::TfrmChkDlg(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
     QFont font(report::resolveFontFamily(QStringLiteral("MS Sans Serif")));
     font.setPixelSize(11);
     setFont(font);
+    // Captions size themselves to their text, so a wider font never cuts them.
+    for (QLabel* label : {ui->Label1, ui->Label2, ui->Label3})
+        label->resize(qMax(label->width(), label->sizeHint().width()), label->height());
     connect(ui->btnOK, &QPushButton::clicked, this, [this] { done(mrOK); });
     connect(ui->btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
     FormCreate();

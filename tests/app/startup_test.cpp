@@ -1,6 +1,7 @@
 // Start-up: the alias check before the window, the repository tables, and the
 // failures that end the program before its window is shown.
 #include "fixture.h"
+#include "testname.h"
 
 #include "aliascheck.h"
 #include "datadir.h"
@@ -156,7 +157,8 @@ TEST_P(MissingRepositoryTable, EndsTheProgramWithTheEngineMessage)
 
 INSTANTIATE_TEST_SUITE_P(EachOfTheFive, MissingRepositoryTable,
                          ::testing::Values("rbJoin.DB", "rbField.db", "rbTable.db", "rbItem.DB",
-                                           "rbFolder.db"));
+                                           "rbFolder.db"),
+                         [](const auto& info) { return korvel_test::testName(info.param); });
 
 struct MissingPair {
     const char* first;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testname.h"
+
 #include <memory>
 
 using namespace chktest;
@@ -37,7 +39,11 @@ INSTANTIATE_TEST_SUITE_P(Codes, GlyphTable,
                                          GlyphCase{false, csCheckInBox, 168}, GlyphCase{false, csXInBox, 168},
                                          GlyphCase{false, csCheckMark, 32}, GlyphCase{false, csXMark, 32},
                                          GlyphCase{true, 4, 32}, GlyphCase{false, 4, 32},
-                                         GlyphCase{true, 200, 32}, GlyphCase{false, 255, 32}));
+                                         GlyphCase{true, 200, 32}, GlyphCase{false, 255, 32}),
+                         [](const auto& info) {
+                             return std::string(info.param.checked ? "Checked" : "Unchecked") + "_style" +
+                                    std::to_string(info.param.style);
+                         });
 
 class ScreenResolution : public testing::TestWithParam<std::pair<int, int>> {
 protected:
@@ -62,7 +68,8 @@ TEST_P(ScreenResolution, NewBoxIsAQuarterInchSquare)
 
 INSTANTIATE_TEST_SUITE_P(PixelsPerInch, ScreenResolution,
                          testing::Values(std::pair{96, 24}, std::pair{120, 30}, std::pair{98, 24},
-                                         std::pair{102, 26}));
+                                         std::pair{102, 26}),
+                         [](const auto& info) { return std::to_string(info.param.first) + "ppi"; });
 
 TEST(NewCheckBox, PlainBoxIsCheckedWithACheckInABoxAndEditsItsStyle)
 {
@@ -79,6 +86,17 @@ TEST(NewCheckBox, PlainBoxIsCheckedWithACheckInABoxAndEditsItsStyle)
     QStringList values{"left over"};
     box.ListDefaultPropValues(values);
     EXPECT_EQ(values, QStringList({"Checkmark and Box", "X and Box", "Checkmark only", "X only"}));
+}
+
+// The edit toolbar writes the chosen entry's index to the default property.
+TEST(NewCheckBox, StylePropertyTakesThePickListIndex)
+{
+    TmyCheckBox box;
+    ASSERT_TRUE(box.setProperty(box.DefaultPropName().toLatin1(), 2));
+    EXPECT_EQ(box.Style(), csCheckMark);
+    ASSERT_TRUE(box.setProperty("Style", QVariant::fromValue(csXMark)));
+    EXPECT_EQ(box.Style(), csXMark);
+    EXPECT_EQ(box.property("Style").value<TmyCheckStyleType>(), csXMark);
 }
 
 TEST(NewCheckBox, DataAwareBoxComparesWithTrueAndFalseAndEditsItsDataField)

@@ -9,6 +9,13 @@ QString OneRecordPipeline::GetFieldAsString(const QString& fieldName) const
     return fieldName == QLatin1String("Value") ? text : QString();
 }
 
+QString ListPipeline::GetFieldAsString(const QString& fieldName) const
+{
+    if (fieldName != QLatin1String("Value") || m_at >= m_values.size())
+        return {};
+    return m_values[m_at];
+}
+
 Notifications::Notifications(TppReport& report)
 {
     QObject::connect(&report, &TppReport::ComponentChanged, [this] { seen << "designer"; });

@@ -32,6 +32,28 @@ private:
     bool m_active = false;
 };
 
+// Records whose field "Value" reads as the given texts, one a record.
+class ListPipeline : public TppDataPipeline {
+public:
+    explicit ListPipeline(QStringList values) : m_values(std::move(values)) {}
+
+    void Open() override { m_active = true; }
+    void Close() override { m_active = false; }
+    bool Active() const override { return m_active; }
+    void First() override { m_at = 0; }
+    void Next() override { if (m_at < m_values.size()) ++m_at; }
+    bool Eof() const override { return m_at >= m_values.size(); }
+    bool Bof() const override { return m_at == 0; }
+    int RecordCount() const override { return int(m_values.size()); }
+    QStringList FieldNames() const override { return {"Value"}; }
+    QString GetFieldAsString(const QString& fieldName) const override;
+
+private:
+    QStringList m_values;
+    qsizetype m_at = 0;
+    bool m_active = false;
+};
+
 // The report's notifications in the order they came: "designer", "output",
 // "image".
 class Notifications {

@@ -60,10 +60,20 @@ TEST(SettingsForm, FixedCentredDialogWithItsControlsInPlace)
         auto* w = dialog.findChild<QWidget*>(c.name);
         ASSERT_TRUE(w) << c.name;
         EXPECT_STREQ(w->metaObject()->className(), c.cls) << c.name;
-        EXPECT_EQ(w->geometry(), c.rect) << c.name;
         EXPECT_EQ(captionOf(w), c.caption) << c.name;
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            // A caption grows to its text in a wider font, never shrinks.
+            EXPECT_EQ(w->pos(), c.rect.topLeft()) << c.name;
+            EXPECT_EQ(w->height(), c.rect.height()) << c.name;
+            EXPECT_GE(w->width(), c.rect.width()) << c.name;
+            EXPECT_GE(w->width(), label->sizeHint().width()) << c.name;
+        } else {
+            EXPECT_EQ(w->geometry(), c.rect) << c.name;
+        }
     }
     EXPECT_EQ(dialog.findChild<QFrame*>("Bevel1")->frameShape(), QFrame::HLine);
+    EXPECT_LT(dialog.findChild<QLabel*>("Label2")->geometry().right(), 120);
+    EXPECT_LE(dialog.findChild<QLabel*>("Label3")->geometry().right(), 219);
 
     auto* combo = dialog.findChild<QComboBox*>("cbxCheckStyle");
     EXPECT_FALSE(combo->isEditable());

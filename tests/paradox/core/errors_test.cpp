@@ -31,6 +31,7 @@ class BadInputTest : public testing::TestWithParam<BadInput> {};
 }  // namespace
 
 TEST_P(BadInputTest, GivesAnErrorNamingTheFileAndTheCause) {
+    KORVEL_REQUIRE_CORPUS();
     const BadInput& c = GetParam();
     fixtures::TempDir dir;
     auto src = corpus(c.table);
@@ -48,7 +49,11 @@ TEST_P(BadInputTest, GivesAnErrorNamingTheFileAndTheCause) {
     } catch (const Error& e) {
         EXPECT_EQ(e.kind(), c.kind) << e.what();
         EXPECT_NE(std::string(e.what()).find(c.words), std::string::npos) << e.what();
-        EXPECT_NE(std::string(e.what()).find("T."), std::string::npos) << e.what();
+        // The file once, then what is wrong with it.
+        const std::string what = e.what();
+        EXPECT_EQ(what.rfind(e.file().string() + ": ", 0), 0u) << what;
+        EXPECT_EQ(what.find(e.file().filename().string(), e.file().string().size()), std::string::npos) << what;
+        EXPECT_EQ(what, e.file().string() + ": " + e.cause());
     }
     // The same bytes read from memory fail the same way.
     try {
@@ -85,6 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"TooManyRecords", "db/CONTACTS.DB",
                  [](std::string& d, std::string&) { fixtures::put16(d, 2048 + 4, 30 * 75); }, ErrorKind::BlockOutOfRange,
                  "more records"},
+        BadInput{"ChainCutShort", "db/CONTACTS.DB", [](std::string& d, std::string&) { fixtures::put16(d, 2048, 0); },
+                 ErrorKind::Damaged, "damaged: the table holds 55 records but its block list reaches "},
         BadInput{"BlobPointer", "fields/memo.db",
                  [](std::string& d, std::string&) { fixtures::put16(d, 2048 + 6 + 4 + 240 + 1, 0x7000); },
                  ErrorKind::BlobOutOfRange, "blob pointer out of range"},
@@ -110,6 +117,7 @@ TEST(Errors, MissingFile) {
 
 TEST(Errors, PermissionDenied) {
     if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    KORVEL_REQUIRE_CORPUS();
     fixtures::TempDir dir;
     fixtures::writeFile(dir / "T.DB", readFile(corpus("db/CONTACTS.DB")));
     ::chmod((dir / "T.DB").c_str(), 0);
@@ -135,6 +143,7 @@ TEST(Errors, ASecondWriterIsRefused) {
 }
 
 TEST(Errors, WritingNeedsAWritableUnkeyedTable) {
+    KORVEL_REQUIRE_CORPUS();
     fixtures::TempDir dir;
     for (const char* ext : {".DB", ".MB"})
         fixtures::writeFile(dir / (std::string("C") + ext), readFile(corpus(std::string("db/CUSTOMER") + ext)));

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testname.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -31,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(Units, Lengths,
                                          LengthCase{"6pc", 25400}, LengthCase{" 0.5in ", 12700},
                                          LengthCase{"", std::nullopt}, LengthCase{"in", std::nullopt},
                                          LengthCase{"3furlongs", std::nullopt},
-                                         LengthCase{"1e300mm", std::nullopt}));
+                                         LengthCase{"1e300mm", std::nullopt}),
+                         [](const auto& info) { return "of_" + korvel_test::testName(info.param.text); });
 
 // A catalogue document in the system catalogue's form: a rectangle sheet, a
 // stock that borrows its layout, a round label, a stock with two grids

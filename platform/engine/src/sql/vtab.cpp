@@ -52,10 +52,12 @@ const char* affinity(FieldType t)
     }
 }
 
+// A table's failure reaches the query in the engine's words.
 void setError(sqlite3_vtab* vtab, const std::exception& e)
 {
     sqlite3_free(vtab->zErrMsg);
-    vtab->zErrMsg = sqlite3_mprintf("%s", e.what());
+    const auto* table = dynamic_cast<const paradox::Error*>(&e);
+    vtab->zErrMsg = sqlite3_mprintf("%s", table ? engineError(*table).what() : e.what());
 }
 
 int xConnect(sqlite3* db, void* aux, int, const char* const* argv, sqlite3_vtab** out, char** err)
@@ -121,7 +123,13 @@ int xBestIndex(sqlite3_vtab* base, sqlite3_index_info* info)
             sqlite3_stricmp(sqlite3_vtab_collation(info, i), "BINARY") != 0)
             continue;
         info->aConstraintUsage[i].argvIndex = ++argument;
-        filters += (filters.empty() ? "" : ",") + std::to_string(c.iColumn) + '/' + std::to_string(c.op);
+        // Appended piece by piece: GCC 12 takes "literal" + std::string for
+        // an overlapping copy (a false -Wrestrict at -O2).
+        if (!filters.empty())
+            filters += ',';
+        filters += std::to_string(c.iColumn);
+        filters += '/';
+        filters += std::to_string(c.op);
     }
     info->estimatedRows = sqlite3_int64(argument ? rows / 2 : rows);
     info->estimatedCost = argument ? rows / 2 : rows;

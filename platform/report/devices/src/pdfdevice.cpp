@@ -27,6 +27,9 @@ int TppPdfDevice::printPages(const TppPageSetup& setup, const std::function<cons
     // Written beside the target and put in its place only when complete, so
     // that a failed print leaves no half-written document and no lost one.
     const std::string cannotWrite = "Cannot write the PDF file \"" + m_fileName.toStdString() + "\"";
+    // A device, a pipe or a folder of that name is never replaced by the file.
+    if (info.exists() && !info.isFile())
+        throw report::DeviceError(cannotWrite + ": it is not a regular file");
     QSaveFile file(m_fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw report::DeviceError(cannotWrite + ": " + file.errorString().toStdString());
@@ -37,7 +40,7 @@ int TppPdfDevice::printPages(const TppPageSetup& setup, const std::function<cons
         writer.setResolution(kPdfResolution);
         writer.setCreator(QStringLiteral("Korvel Reporter"));
         writer.setTitle(m_title.isEmpty() ? setup.DocumentName : m_title);
-        pages = report::renderPages(writer, next);
+        pages = report::renderPages(writer, next, m_calibration.Transform(kPdfResolution, kPdfResolution));
         if (pages == 0) {
             // A PDF needs a page: an empty report gives one blank sheet.
             writer.setPageLayout(report::pageLayout(setup));

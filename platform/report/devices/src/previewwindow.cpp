@@ -1,5 +1,6 @@
 #include "report/devices/previewwindow.h"
 
+#include "report/devices/calibrationdialog.h"
 #include "report/devices/errors.h"
 #include "report/devices/pdfdevice.h"
 #include "report/devices/printerdevice.h"
@@ -92,6 +93,12 @@ void TppPreviewWindow::buildToolBar(QWidget* bar)
     connect(print, &QToolButton::clicked, this, &TppPreviewWindow::print);
     auto* pdf = toolButton(bar, tr("PDF..."), QStyle::SP_DriveFDIcon, tr("Export the report to a PDF file"));
     connect(pdf, &QToolButton::clicked, this, &TppPreviewWindow::exportToPdf);
+    auto* calibrate = toolButton(bar, tr("Calibrate..."), QStyle::SP_FileDialogDetailedView,
+                                 tr("Correct where a printer places the page"));
+    connect(calibrate, &QToolButton::clicked, this, [this] {
+        TppCalibrationDialog dialog(this);
+        dialog.exec();
+    });
 
     m_zoomBox = new QComboBox(bar);
     m_zoomBox->setEditable(true);

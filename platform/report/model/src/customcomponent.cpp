@@ -57,6 +57,16 @@ KORVEL_SETTER(setmmHeight, int, m_mmHeight)
 
 #undef KORVEL_SETTER
 
+void TppCustomComponent::SetBounds(int left, int top, int width, int height)
+{
+    bool changed = assign(m_mmLeft, left);
+    changed = assign(m_mmTop, top) || changed;
+    changed = assign(m_mmWidth, width) || changed;
+    changed = assign(m_mmHeight, height) || changed;
+    if (changed)
+        PropertyChanged();
+}
+
 void TppCustomComponent::setDataPipeline(TppDataPipeline* pipeline)
 {
     if (m_dataPipeline == pipeline)
@@ -133,9 +143,22 @@ int TppCustomComponent::DefaultPropEditType() const
     return UsesDataField() ? ppEditType::DataField : ppEditType::Text;
 }
 
+void TppCustomComponent::setBandType(int code)
+{
+    m_bandType = code;
+    for (TppCustomComponent* inner : ContainedComponents())
+        inner->setBandType(code);
+}
+
 TppBand* TppCustomComponent::Band() const
 {
-    return qobject_cast<TppBand*>(ParentComponent());
+    for (TppComponent* holder = ParentComponent(); holder; holder = holder->ParentComponent()) {
+        if (auto* band = qobject_cast<TppBand*>(holder))
+            return band;
+        if (!qobject_cast<TppCustomComponent*>(holder))
+            return nullptr;
+    }
+    return nullptr;
 }
 
 TppReport* TppCustomComponent::Report() const

@@ -49,15 +49,15 @@ class TppCustomComponent : public TppComponent {
     Q_PROPERTY(bool Transparent READ Transparent WRITE setTransparent)
     Q_PROPERTY(bool Visible READ Visible WRITE setVisible)
     Q_PROPERTY(double Width READ Width WRITE setWidth STORED false)
-    Q_PROPERTY(int BandType READ BandType WRITE setBandType)
-    Q_PROPERTY(int mmHeight READ mmHeight WRITE setmmHeight)
-    Q_PROPERTY(int mmLeft READ mmLeft WRITE setmmLeft)
-    Q_PROPERTY(int mmTop READ mmTop WRITE setmmTop)
-    Q_PROPERTY(int mmWidth READ mmWidth WRITE setmmWidth)
-    Q_PROPERTY(int spHeight READ spHeight WRITE setspHeight STORED false)
-    Q_PROPERTY(int spLeft READ spLeft WRITE setspLeft STORED false)
-    Q_PROPERTY(int spTop READ spTop WRITE setspTop STORED false)
-    Q_PROPERTY(int spWidth READ spWidth WRITE setspWidth STORED false)
+    Q_PROPERTY(int BandType READ BandType WRITE setBandType DESIGNABLE false)
+    Q_PROPERTY(int mmHeight READ mmHeight WRITE setmmHeight DESIGNABLE false)
+    Q_PROPERTY(int mmLeft READ mmLeft WRITE setmmLeft DESIGNABLE false)
+    Q_PROPERTY(int mmTop READ mmTop WRITE setmmTop DESIGNABLE false)
+    Q_PROPERTY(int mmWidth READ mmWidth WRITE setmmWidth DESIGNABLE false)
+    Q_PROPERTY(int spHeight READ spHeight WRITE setspHeight STORED false DESIGNABLE false)
+    Q_PROPERTY(int spLeft READ spLeft WRITE setspLeft STORED false DESIGNABLE false)
+    Q_PROPERTY(int spTop READ spTop WRITE setspTop STORED false DESIGNABLE false)
+    Q_PROPERTY(int spWidth READ spWidth WRITE setspWidth STORED false DESIGNABLE false)
 
 public:
     Q_INVOKABLE explicit TppCustomComponent(QObject* owner = nullptr);
@@ -77,9 +77,10 @@ public:
     void setDataPipeline(TppDataPipeline* pipeline);
     QString DataField() const { return m_dataField; }
     void setDataField(const QString& field);
-    // The code of the band holding the element (set when it is added to one).
+    // The code of the band holding the element (set when it is added to one,
+    // and passed on to the elements it holds).
     int BandType() const { return m_bandType; }
-    void setBandType(int code) { m_bandType = code; }
+    void setBandType(int code);
 
     int mmLeft() const { return m_mmLeft; }
     void setmmLeft(int v);
@@ -89,6 +90,8 @@ public:
     void setmmWidth(int v);
     int mmHeight() const { return m_mmHeight; }
     void setmmHeight(int v);
+    // All four at once, with one round of notifications.
+    void SetBounds(int mmLeft, int mmTop, int mmWidth, int mmHeight);
 
     // Screen pixels at the screen's PixelsPerInch, rounded (halves to even).
     int spLeft() const;
@@ -129,7 +132,12 @@ public:
     int DefaultPropEditType() const;
     void setDefaultPropEditType(int kind) { m_defaultPropEditType = kind; m_defaultPropEditTypeSet = true; }
 
+    // The band holding the element, directly or through the elements that
+    // hold it (a region).
     TppBand* Band() const;
+    // The elements this one holds and prints after itself, placed from its
+    // top left corner (a region's); none for most.
+    virtual QList<TppCustomComponent*> ContainedComponents() const { return {}; }
     TppReport* Report() const override;
 
     // The layout rectangle of the current print pass, set by the engine.
