@@ -3,12 +3,15 @@
 #include "aliascheck.h"
 #include "application.h"
 #include "datapath.h"
-#include "labeltables.h"
 #include "prompts.h"
 #include "ui_myEURpt.h"
+#include "waitcursor.h"
 
 #include "engine/database.h"
+#include "engine/query.h"
 #include "engine/table.h"
+#include "labels/builder.h"
+#include "labels/labeltables.h"
 
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -71,6 +74,11 @@ TmyEndUserSolution::TmyEndUserSolution(TKorvelApplication& app)
     connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
             &TmyEndUserSolution::noteFocusWindow);
+
+    explorerLauncher_ = [](QString& errorText) {
+        errorText = QStringLiteral("The report explorer is not part of this build.");
+        return false;
+    };
 
     createDataComponents();
     openDesignedTables();
@@ -155,9 +163,25 @@ void TmyEndUserSolution::OpentClick(QObject*)
     btnLaunch->setEnabled(true);
 }
 
+void TmyEndUserSolution::SetExplorerLauncher(ExplorerLauncher launcher)
+{
+    explorerLauncher_ = std::move(launcher);
+}
+
 void TmyEndUserSolution::btnLaunchClick(QObject*)
 {
-    // The label builder and the report explorer are not built yet.
+    {
+        // Steps 1 to 11 run without returning to the message loop.
+        const TWaitCursor wait;
+        BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
+    }
+    QString errorText;
+    if (explorerLauncher_(errorText)) {
+        pnlStatusBar->setText(QStringLiteral("Explorer Launch Successful."));
+        return;
+    }
+    pnlStatusBar->setText(QStringLiteral("Error: ") + errorText);
+    app_.Prompts().Beep();
 }
 
 void TmyEndUserSolution::noteFocusWindow(QWindow* window)

@@ -41,6 +41,12 @@ public:
     void SetOpenDialogRunner(OpenDialogRunner runner);
     static std::optional<QString> ExecOpenDialog(QFileDialog& dialog);
 
+    // The launch of the report explorer at the end of "Reporter": answers
+    // success when the explorer window has been shown and closed, or failure
+    // with the explorer's error text.
+    using ExplorerLauncher = std::function<bool(QString& errorText)>;
+    void SetExplorerLauncher(ExplorerLauncher launcher);
+
     void FormCreate(QObject* sender);
     void FormActivate(QObject* sender);
     void OpentClick(QObject* sender);
@@ -82,6 +88,7 @@ private:
     TKorvelApplication& app_;
     std::unique_ptr<Ui::TmyEndUserSolution> ui_;
     OpenDialogRunner openDialogRunner_;
+    ExplorerLauncher explorerLauncher_;
     TActivationGate activationGate_;
     QPointer<QWindow> lastFocusWindow_;
     bool centred_ = false;

@@ -31,6 +31,11 @@ void TPromptRecorder::ShowNotice(const QString& title, const QString& text)
     shown_.push_back({QStringLiteral("notice"), title, text, mainWindowBuilt()});
 }
 
+void TPromptRecorder::Beep()
+{
+    shown_.push_back({QStringLiteral("beep"), {}, {}, mainWindowBuilt()});
+}
+
 void AppTest::SetUp()
 {
     ASSERT_TRUE(config_.isValid());
