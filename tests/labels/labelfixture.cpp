@@ -4,11 +4,15 @@
 #include "tsv.h"
 
 #include "engine/database.h"
+#include "engine/field.h"
 #include "engine/query.h"
 #include "engine/table.h"
 #include "labels/alias.h"
 #include "labels/labeltables.h"
 #include "labels/records.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -106,7 +110,10 @@ QString LabelTest::writeLog(const QString& name, const std::vector<TQso>& qsos)
     std::vector<paradox::Record> records;
     for (const TQso& q : qsos)
         records.push_back(QsoRecordOf(q));
-    WriteTable(logs_.path(), {name, ParadoxFields(QsoRecord())}, records);
+    // In one batch: a log of thousands of QSOs is written in moments.
+    for (const char* ext : {".db", ".mb"})
+        QFile::remove(logPath(QFileInfo(name).completeBaseName() + QLatin1String(ext)));
+    paradox::Table::create(logPath(name).toStdString(), ParadoxFields(QsoRecord())).appendAll(records);
     Table1->SetTableName(logPath(name));
     return logPath(name);
 }
