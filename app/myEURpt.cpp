@@ -8,10 +8,18 @@
 #include "waitcursor.h"
 
 #include "engine/database.h"
+#include "engine/datasource.h"
 #include "engine/query.h"
 #include "engine/table.h"
 #include "labels/builder.h"
 #include "labels/labeltables.h"
+
+#include "report/designer/designer.h"
+#include "report/dictionary/dictionary.h"
+#include "report/explorer/explorer.h"
+#include "report/model/report.h"
+#include "reporting/logbook.h"
+#include "reporting/workspace.h"
 
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -32,6 +40,14 @@ TTable* makeRepositoryTable(QObject* owner, const char* name, const char* tableN
     table->SetDatabaseName(QString::fromLatin1(kAliasName));
     table->SetTableName(QString::fromLatin1(tableName));
     return table;
+}
+
+TDataSource* makeDataSource(QObject* owner, const char* name, TDataSet* dataSet)
+{
+    auto* source = new TDataSource(owner);
+    source->setObjectName(QString::fromLatin1(name));
+    source->SetDataSet(dataSet);
+    return source;
 }
 
 QFileDialog* makeOpenDialog(QWidget* owner)
@@ -75,12 +91,8 @@ TmyEndUserSolution::TmyEndUserSolution(TKorvelApplication& app)
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
             &TmyEndUserSolution::noteFocusWindow);
 
-    explorerLauncher_ = [](QString& errorText) {
-        errorText = QStringLiteral("The report explorer is not part of this build.");
-        return false;
-    };
-
     createDataComponents();
+    createReportWorkspace();
     openDesignedTables();
     app_.Guard([this] { FormCreate(this); });
 }
@@ -114,11 +126,45 @@ void TmyEndUserSolution::createDataComponents()
     tbQSLLabels = MakeLabelTable(this);
 }
 
+void TmyEndUserSolution::createReportWorkspace()
+{
+    using reporting::MakePipeline;
+    dsFolder = makeDataSource(this, "dsFolder", tblFolder);
+    dsItem = makeDataSource(this, "dsItem", tblItem);
+    dsTable = makeDataSource(this, "dsTable", tblTable);
+    dsField = makeDataSource(this, "dsField", tblField);
+    dsJoin = makeDataSource(this, "dsJoin", tbJoin);
+    plFolder = MakePipeline(this, QStringLiteral("plFolder"), dsFolder, QStringLiteral("plFolder"), false);
+    plItem = MakePipeline(this, QStringLiteral("plItem"), dsItem, QStringLiteral("plItem"), false);
+    plTable = MakePipeline(this, QStringLiteral("plTable"), dsTable, QStringLiteral("Table"), false);
+    plField = MakePipeline(this, QStringLiteral("plField"), dsField, QStringLiteral("Field"), false);
+    plJoin = MakePipeline(this, QStringLiteral("plJoin"), nullptr, QStringLiteral("plJoin"), true);
+
+    ppReport1 = reporting::CreateLogBookReport(plItem).release();
+    ppReport1->setParent(this);
+    // A stored report names the window's pipelines it prints from.
+    ppReport1->setExternalResolver([this](const QString& name) -> TppComponent* {
+        for (TppComponent* component : findChildren<TppComponent*>(Qt::FindDirectChildrenOnly))
+            if (component != ppReport1 && component->Name().compare(name, Qt::CaseInsensitive) == 0)
+                return component;
+        return nullptr;
+    });
+    ppDataDictionary1 = new TppDataDictionary(this);
+    reporting::ConfigureDictionary(*ppDataDictionary1, plTable, plField);
+    ppDesigner1 = new TppDesigner(this);
+    reporting::ConfigureDesigner(*ppDesigner1, ppReport1, ppDataDictionary1);
+    ppReportExplorer1 = new TppReportExplorer(this);
+    reporting::ConfigureExplorer(*ppReportExplorer1, ppDesigner1, plFolder, plItem);
+    ppReportExplorer1->setFormIcon(windowIcon());
+    ppReportExplorer1->setParentWidget(this);
+    ppReportExplorer1->setErrorPresenter([this](const QString& message, QWidget*) { app_.ShowError(message); });
+}
+
 void TmyEndUserSolution::openDesignedTables()
 {
-    // The report object's look for its stored layout opens the item table
-    // before the others load.
-    tblItem->Open();
+    // The report object comes first: its look for the stored "log Book"
+    // opens the item table; any failure there leaves the designed layout.
+    reporting::LoadStoredLogBook(*ppReport1);
     for (TTable* table : {tbJoin, tblField, tblTable, tblItem, tblFolder})
         table->Open();
 }
@@ -163,11 +209,6 @@ void TmyEndUserSolution::OpentClick(QObject*)
     btnLaunch->setEnabled(true);
 }
 
-void TmyEndUserSolution::SetExplorerLauncher(ExplorerLauncher launcher)
-{
-    explorerLauncher_ = std::move(launcher);
-}
-
 void TmyEndUserSolution::btnLaunchClick(QObject*)
 {
     {
@@ -175,12 +216,12 @@ void TmyEndUserSolution::btnLaunchClick(QObject*)
         const TWaitCursor wait;
         BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
     }
-    QString errorText;
-    if (explorerLauncher_(errorText)) {
+    // The launch returns when the user closes the explorer window.
+    if (ppReportExplorer1->Execute()) {
         pnlStatusBar->setText(QStringLiteral("Explorer Launch Successful."));
         return;
     }
-    pnlStatusBar->setText(QStringLiteral("Error: ") + errorText);
+    pnlStatusBar->setText(QStringLiteral("Error: ") + ppReportExplorer1->ErrorText());
     app_.Prompts().Beep();
 }
 

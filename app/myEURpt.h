@@ -17,6 +17,12 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TDatabase;
+class TDataSource;
+class TppBDEPipeline;
+class TppDataDictionary;
+class TppDesigner;
+class TppReport;
+class TppReportExplorer;
 class TField;
 class TKorvelApplication;
 class TTable;
@@ -41,12 +47,6 @@ public:
     void SetOpenDialogRunner(OpenDialogRunner runner);
     static std::optional<QString> ExecOpenDialog(QFileDialog& dialog);
 
-    // The launch of the report explorer at the end of "Reporter": answers
-    // success when the explorer window has been shown and closed, or failure
-    // with the explorer's error text.
-    using ExplorerLauncher = std::function<bool(QString& errorText)>;
-    void SetExplorerLauncher(ExplorerLauncher launcher);
-
     void FormCreate(QObject* sender);
     void FormActivate(QObject* sender);
     void OpentClick(QObject* sender);
@@ -67,6 +67,21 @@ public:
     TTable* tblItem;
     TTable* tblFolder;
 
+    TDataSource* dsFolder;
+    TDataSource* dsItem;
+    TDataSource* dsTable;
+    TDataSource* dsField;
+    TDataSource* dsJoin;
+    TppBDEPipeline* plFolder;
+    TppBDEPipeline* plItem;
+    TppBDEPipeline* plTable;
+    TppBDEPipeline* plField;
+    TppBDEPipeline* plJoin;
+    TppDataDictionary* ppDataDictionary1;
+    TppReportExplorer* ppReportExplorer1;
+    TppDesigner* ppDesigner1;
+    TppReport* ppReport1;
+
     TTable* Table1;
     TwwQuery* wwQuery1;
     TwwTable* tbQSLLabels;
@@ -78,6 +93,7 @@ protected:
 
 private:
     void createDataComponents();
+    void createReportWorkspace();
     void openDesignedTables();
     void noteFocusWindow(QWindow* window);
     void dockStatusBar();
@@ -88,7 +104,6 @@ private:
     TKorvelApplication& app_;
     std::unique_ptr<Ui::TmyEndUserSolution> ui_;
     OpenDialogRunner openDialogRunner_;
-    ExplorerLauncher explorerLauncher_;
     TActivationGate activationGate_;
     QPointer<QWindow> lastFocusWindow_;
     bool centred_ = false;

@@ -7,10 +7,13 @@
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <map>
+#include <random>
 #include <set>
 
 namespace {
@@ -145,6 +148,100 @@ TEST(DataDirectory, TheCommand)
         EXPECT_EQ(setup.exitCode(), c.exitCode) << c.args.join(' ').toStdString();
     }
     EXPECT_TRUE(QFile::exists(dir.filePath("logSample.db")));
+}
+
+// What a run leaves: every table there opens whole (the sample log with all
+// its QSOs, the others empty), and nothing but tables is left behind.
+void expectOnlyWholeTables(const QString& dir, const std::string& context)
+{
+    const QStringList names = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        EXPECT_TRUE(name.endsWith(QLatin1String(".db"), Qt::CaseInsensitive)
+                    || name.endsWith(QLatin1String(".mb"), Qt::CaseInsensitive))
+            << context << ": left behind " << name.toStdString();
+        if (!name.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
+            continue;
+        try {
+            const paradox::Table table = openTable(dir, name.toLatin1().constData());
+            const std::uint64_t expected = name == QLatin1String("logSample.db") ? SampleLogRecords().size() : 0;
+            EXPECT_EQ(table.info().recordCount, expected) << context << ": " << name.toStdString();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << context << ": " << e.what();
+        }
+    }
+}
+
+// korvel-setup on a small file system of its own, in a mount namespace of
+// its own so that no one else sees it; the files are copied out to `out`.
+struct FullDiskRun {
+    bool mounted = false;
+    int exitCode = -1;
+    QString err;
+};
+
+FullDiskRun setUpOnSmallDisk(const QString& size, const QString& mountPoint, const QString& out)
+{
+    const QString script = QStringLiteral(
+        "mount -t tmpfs -o size=\"$1\" korvel-test \"$2\" || exit 99\n"
+        "\"$4\" \"$2\" > /dev/null; code=$?\n"
+        "cp -a \"$2\"/. \"$3\"/\n"
+        "exit $code\n");
+    QProcess process;
+    process.start(QStringLiteral("unshare"), {QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                              script, QStringLiteral("sh"), size, mountPoint, out,
+                                              QStringLiteral(KORVEL_SETUP_PROGRAM)});
+    FullDiskRun run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = process.exitCode();
+    run.err = QString::fromLocal8Bit(process.readAllStandardError());
+    run.mounted = run.exitCode != 99 && !run.err.startsWith(QLatin1String("unshare:"));
+    return run;
+}
+
+// The disk fills at different points: in the repository tables, in the
+// label table, in the sample log's blob file and in its records.
+TEST(DataDirectory, AFullDiskIsNamedAndLeavesOnlyWholeTables)
+{
+    for (const char* size : {"16k", "32k", "64k", "100k"}) {
+        QTemporaryDir mountPoint, out;
+        const FullDiskRun run = setUpOnSmallDisk(QString::fromLatin1(size), mountPoint.path(), out.path());
+        if (!run.mounted)
+            GTEST_SKIP() << "cannot mount a small file system here (needs root and mount namespaces): "
+                         << run.err.toStdString();
+        EXPECT_EQ(run.exitCode, 1) << size;
+        EXPECT_TRUE(run.err.contains(QLatin1String("No space left on device"))) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(QLatin1String(".korvel-setup"))) << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("logSample.db")))) << size;
+        expectOnlyWholeTables(out.path(), size);
+    }
+}
+
+// Killed at any moment, a run leaves whole tables only; the next run lays the
+// rest and clears what the killed one was working on.
+TEST(DataDirectory, KilledAtAnyMomentLeavesOnlyWholeTables)
+{
+    QTemporaryDir dir;
+    std::mt19937 random(7);
+    for (int round = 0; round < 12; ++round) {
+        QProcess setup;
+        setup.start(QStringLiteral(KORVEL_SETUP_PROGRAM), {QStringLiteral("--force"), dir.path()});
+        ASSERT_TRUE(setup.waitForStarted());
+        QThread::msleep(std::uniform_int_distribution<int>(0, 400)(random));
+        ::kill(pid_t(setup.processId()), SIGKILL);
+        setup.waitForFinished();
+        const QStringList names = QDir(dir.path()).entryList(QDir::Files);
+        QTemporaryDir tablesOnly;
+        for (const QString& name : names)
+            QFile::copy(dir.filePath(name), tablesOnly.filePath(name));
+        expectOnlyWholeTables(tablesOnly.path(), "round " + std::to_string(round));
+    }
+    QProcess setup;
+    setup.start(QStringLiteral(KORVEL_SETUP_PROGRAM), {dir.path()});
+    ASSERT_TRUE(setup.waitForFinished(60000));
+    EXPECT_EQ(setup.exitCode(), 0);
+    expectOnlyWholeTables(dir.path(), "after a whole run");
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("logSample.db"))));
 }
 
 }  // namespace

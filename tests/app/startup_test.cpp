@@ -1,6 +1,7 @@
 // Start-up: the alias check before the window, the repository tables, and the
 // failures that end the program before its window is shown.
 #include "fixture.h"
+#include "testname.h"
 
 #include "aliascheck.h"
 #include "datadir.h"
@@ -156,7 +157,8 @@ TEST_P(MissingRepositoryTable, EndsTheProgramWithTheEngineMessage)
 
 INSTANTIATE_TEST_SUITE_P(EachOfTheFive, MissingRepositoryTable,
                          ::testing::Values("rbJoin.DB", "rbField.db", "rbTable.db", "rbItem.DB",
-                                           "rbFolder.db"));
+                                           "rbFolder.db"),
+                         [](const auto& info) { return korvel_test::testName(info.param); });
 
 struct MissingPair {
     const char* first;
@@ -166,8 +168,9 @@ struct MissingPair {
 
 class TwoMissingRepositoryTables : public AppTest, public ::testing::WithParamInterface<MissingPair> {};
 
-// The report object's look-up opens the item table first; then the tables
-// open in the order tbJoin, tblField, tblTable, tblItem, tblFolder.
+// The report object's look-up of its stored layout comes first but ignores
+// its failures; then the tables open in the order tbJoin, tblField,
+// tblTable, tblItem, tblFolder, and the first that fails is reported.
 TEST_P(TwoMissingRepositoryTables, TheFirstToOpenIsReported)
 {
     layDataDirectory();
@@ -182,7 +185,7 @@ TEST_P(TwoMissingRepositoryTables, TheFirstToOpenIsReported)
 
 INSTANTIATE_TEST_SUITE_P(OpeningOrder, TwoMissingRepositoryTables,
                          ::testing::Values(MissingPair{"rbFolder.db", "rbJoin.DB", "rbJoin.DB"},
-                                           MissingPair{"rbJoin.DB", "rbItem.DB", "rbItem.DB"},
+                                           MissingPair{"rbJoin.DB", "rbItem.DB", "rbJoin.DB"},
                                            MissingPair{"rbTable.db", "rbField.db", "rbField.db"},
                                            MissingPair{"rbFolder.db", "rbTable.db", "rbTable.db"}),
                          [](const ::testing::TestParamInfo<MissingPair>& info) {

@@ -1,5 +1,6 @@
 // The direct table copy: the whole family under the new name, stale members
 // gone, and the destination untouched when the copy fails.
+#include "corpus.h"
 #include "support.h"
 
 #include <QDir>
@@ -125,6 +126,8 @@ TEST_P(CopyFailures, LeaveTheDestinationAsItWas)
         source = QStringLiteral("nothere.db");
     else if (name == u"NotAParadoxTable")
         put(path(source), QByteArray(4096, '\x7f'));
+    else if (name == u"EncryptedSource" && !korvel_test::corpusPresent())
+        GTEST_SKIP() << korvel_test::corpusMissing();
     else if (name == u"EncryptedSource")
         ASSERT_TRUE(QFile::copy(QStringLiteral(KORVEL_SHARED_DIR "/corpus/paradox/encrypt/encrypted.db"), path(source)));
     else if (name == u"DestinationDirectoryMissing")

@@ -1,5 +1,6 @@
 // Datasets over tables: states, the record in progress, moves, Locate,
 // IndexFieldNames, name resolution and the engine's errors.
+#include "corpus.h"
 #include "support.h"
 
 #include <QFile>
@@ -305,6 +306,8 @@ TEST_P(OpenFailures, GiveTheEnginesErrorNamingTheTable)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(3000, 'x'));
     } else if (name == u"Encrypted") {
+        if (!korvel_test::corpusPresent())
+            GTEST_SKIP() << korvel_test::corpusMissing();
         ASSERT_TRUE(QFile::copy(QStringLiteral(KORVEL_SHARED_DIR "/corpus/paradox/encrypt/encrypted.db"), file));
     } else if (name == u"PermissionDenied") {
         if (::geteuid() == 0)

@@ -2,8 +2,13 @@
 // tables of the query's own database only.
 #include "support.h"
 
+#include "sql/authorizer.h"
 #include "sql/rewrite.h"
 #include "sql/scan.h"
+
+#include <sqlite3.h>
+
+#include <QSet>
 
 using paradox::FieldType;
 
@@ -229,7 +234,14 @@ const SqlFailure sqlFailures[] = {
     {"UnknownColumn", "select nope from contacts.db", "wwQuery1: Invalid SQL: no such column: nope"},
     {"Attach", "attach database '/tmp/x.sqlite' as x", "wwQuery1: Only reading is allowed in local SQL"},
     {"Pragma", "pragma table_info(x)", "wwQuery1: Only reading is allowed in local SQL"},
-    {"LoadExtension", "select load_extension('/tmp/evil.so')", "wwQuery1: Only reading is allowed in local SQL"},
+    {"LoadExtension", "select load_extension('/tmp/evil.so')", "wwQuery1: Extensions are not allowed in local SQL: load_extension"},
+    {"TokenizerAddress", "select fts3_tokenizer('simple')", "wwQuery1: Function not allowed in local SQL: fts3_tokenizer"},
+    {"TokenizerInstall", "select fts3_tokenizer('mine', x'0000000000000000')",
+     "wwQuery1: Function not allowed in local SQL: fts3_tokenizer"},
+    {"RefusedInCondition", "select * from contacts.db where length(FTS3_TOKENIZER('simple')) > 0",
+     "wwQuery1: Function not allowed in local SQL: fts3_tokenizer"},
+    {"RefusedInSubquery", "select Call from contacts.db where Call in (select hex(zeroblob(9)))",
+     "wwQuery1: Function not allowed in local SQL: zeroblob"},
     {"PathInName", "select * from \"../data/contacts.db\"", "wwQuery1: Invalid SQL: a table outside the query's database"},
     {"OtherDatabase", "select * from \":korvel:contacts.db\"", "wwQuery1: Invalid SQL: a table outside the query's database"},
     {"AbsolutePath", "select * from \"/etc/passwd\"", "wwQuery1: Invalid SQL: a table outside the query's database"},
@@ -252,3 +264,101 @@ TEST_P(SqlFailures, NameTheQuery)
 
 INSTANTIATE_TEST_SUITE_P(Engine, SqlFailures, ::testing::ValuesIn(sqlFailures),
                          [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// The functions a report's SQL is known to need, with a call that shows them
+// working on the contacts table.
+struct NeededFunction {
+    const char* name;
+    const char* functions;    // the functions the expression calls
+    const char* expression;   // the query's one column, over the row of AA1A
+    const char* expected;
+};
+
+void PrintTo(const NeededFunction& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const NeededFunction neededFunctions[] = {
+    {"Case", "upper lower", "upper('aa') || lower(Call)", "AAaa1a"},
+    {"Substr", "substr substring", "substr(Call, 2, 2) || substring(Call, 3)", "A11A"},
+    {"Trim", "trim ltrim rtrim", "trim('  x ') || ltrim('xy', 'x') || rtrim('yz', 'z')", "xyy"},
+    {"Length", "length instr", "length(Call) + instr(Call, '1')", "7"},
+    {"Replace", "replace", "replace(Call, 'A', 'b')", "bb1b"},
+    {"Nulls", "coalesce ifnull nullif", "coalesce(null, ifnull(null, nullif(1, 2)))", "1"},
+    {"Iif", "iif", "iif(Band = 20, 'yes', 'no')", "yes"},
+    {"Numbers", "abs round sign", "abs(-2) + round(2.4) + sign(-1)", "3"},
+    {"Printf", "printf format", "printf('%05d', Band) || format('%s', 'x')", "00020x"},
+    {"Text", "quote typeof hex char unicode", "quote(Call) || typeof(Band) || hex('A') || char(66) || unicode('C')",
+     "'AA1A'integer41B67"},
+    {"Like", "like glob", "(Call like 'aa%') + (Call glob 'A*')", "2"},
+    {"Date", "date strftime", "date(\"Date\", '+1 day') || ' ' || strftime('%Y', \"Date\")", "2022-01-03 2022"},
+    {"Time", "time datetime", "time('12:34:56') || datetime('2022-01-02 03:04:05')", "12:34:562022-01-02 03:04:05"},
+    {"Julianday", "julianday unixepoch", "julianday('2000-01-01') - 2451544.5 + unixepoch('1970-01-02')", "86400"},
+    {"Now", "current_date current_time", "length(current_date) + length(current_time)", "18"},
+    {"Math", "floor ceil sqrt pow mod", "floor(2.5) + ceil(2.5) + sqrt(16) + pow(2, 3) + mod(7, 4)", "20"},
+    {"Aggregates", "count sum total avg min max",
+     "(select count(*) || ' ' || count(Band) || ' ' || sum(Band) || ' ' || total(Band) || ' ' || avg(Band) || ' ' || "
+     "min(Call) || ' ' || max(Band) from contacts.db)",
+     "4 3 80 80.0 26.6666666666667 AA1A 40"},
+    {"GroupConcat", "group_concat", "(select group_concat(Call, '/') from (select Call from contacts.db order by Call))",
+     "AA1A/K1ABC/W1AW/k1abc"},
+    {"Windows", "row_number rank lag",
+     "(select group_concat(v, ' ') from (select Call || row_number() over (order by Call) || rank() over (order by Band) || "
+     "ifnull(lag(Call) over (order by Call), '-') v from contacts.db order by Call))",
+     "AA1A12- K1ABC24AA1A W1AW31K1ABC k1abc42W1AW"},
+};
+
+class NeededFunctions : public LocalSql, public ::testing::WithParamInterface<NeededFunction> {};
+
+}  // namespace
+
+TEST_P(NeededFunctions, Run)
+{
+    const QString sql = QStringLiteral("select %1 v from contacts.db where Call = 'AA1A'").arg(QString::fromUtf8(GetParam().expression));
+    QStringList values;
+    EXPECT_EQ(errorOf([&] { values = column(sql, QStringLiteral("v")); }), QString());
+    EXPECT_EQ(values, QStringList{QString::fromUtf8(GetParam().expected)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, NeededFunctions, ::testing::ValuesIn(neededFunctions),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every function the SQLite library offers is either one a report needs or
+// refused by name, so a function a newer library adds is refused too.
+TEST_F(LocalSql, EveryOtherFunctionIsRefusedByName)
+{
+    QSet<QString> needed;
+    for (const NeededFunction& f : neededFunctions)
+        for (const QString& name : QString::fromUtf8(f.functions).split(u' '))
+            needed.insert(name);
+    // Functions SQLite calls for an operator rather than by their name.
+    const QSet<QString> operators = {QStringLiteral("match"), QStringLiteral("regexp"), QStringLiteral("->"), QStringLiteral("->>")};
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    sqlite3_stmt* list = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "select distinct name, narg from pragma_function_list", -1, &list, nullptr), SQLITE_OK);
+    int refused = 0;
+    while (sqlite3_step(list) == SQLITE_ROW) {
+        const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)));
+        if (needed.contains(name) || engine::sql::functionAllowed(name.toUtf8().constData()))
+            continue;
+        ++refused;
+        QStringList args;
+        const int narg = sqlite3_column_int(list, 1);
+        for (int i = 0; i < (operators.contains(name) ? 2 : narg < 0 ? 1 : narg); ++i)
+            args.append(QStringLiteral("'1'"));
+        const QString call = operators.contains(name) ? args.join(u' ' + name + u' ') : name + u'(' + args.join(u',') + u')';
+        const QString expected = name == u"load_extension"
+                                     ? QStringLiteral("wwQuery1: Extensions are not allowed in local SQL: load_extension")
+                                     : QStringLiteral("wwQuery1: Function not allowed in local SQL: ") + name;
+        EXPECT_EQ(errorOf([&] { column(QStringLiteral("select %1 v from contacts.db").arg(call), QStringLiteral("v")); }), expected)
+            << call.toStdString();
+    }
+    sqlite3_finalize(list);
+    sqlite3_close(db);
+    EXPECT_GT(refused, 0) << "the library offered no function outside the needed ones";
+}

@@ -99,6 +99,7 @@ const BadCase kCases[] = {
 class BadInput : public testing::TestWithParam<BadCase> {};
 
 TEST_P(BadInput, GivesItsErrorKindNamingTheFile) {
+    KORVEL_REQUIRE_CORPUS();
     const auto& c = GetParam();
     TempDir dir;
     const fs::path db = dir / "DAMAGED.DB";
@@ -125,6 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Damaged, BadInput, testing::ValuesIn(kCases), [](const 
 // Root reads any file, so the check runs as an unprivileged user when the
 // suite runs as root.
 TEST(BadInputPermission, UnreadableFileIsPermissionDenied) {
+    KORVEL_REQUIRE_CORPUS();
     TempDir dir;
     const fs::path db = dir / "LOCKED.DB";
     makeTable(db);

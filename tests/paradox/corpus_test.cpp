@@ -191,8 +191,11 @@ std::string caseName(const testing::TestParamInfo<CorpusTable>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RealTables, Corpus, testing::ValuesIn(corpusTables()), caseName);
+// Without the corpus there is no table to test; CorpusLayout says why.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Corpus);
 
 TEST(CorpusLayout, EveryExpectedDumpHasItsTable) {
+    KORVEL_REQUIRE_CORPUS();
     const auto tables = corpusTables();
     ASSERT_FALSE(tables.empty()) << "no corpus under " << corpusDir();
     for (const char* sub : {"fields", "db"})
@@ -217,6 +220,7 @@ TEST(CorpusCorrections, DifferOnlyByTheRoundingToCents) {
 }
 
 TEST(CorpusEncrypted, IsRefusedWithItsOwnError) {
+    KORVEL_REQUIRE_CORPUS();
     const fs::path table = corpusDir() / "encrypt" / "encrypted.db";
     try {
         paradox::Table::open(table);
@@ -246,7 +250,7 @@ TEST(DumpCommand, FailsWithOneLineNamingTheFile) {
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << c.what << ": " << run.err;
         EXPECT_NE(run.err.find(c.table.filename().string()), std::string::npos) << run.err;
     }
-    EXPECT_EQ(runTool({}).status, 1);
+    EXPECT_EQ(runTool({}).status, 2) << "a usage error";
 }
 
 }  // namespace

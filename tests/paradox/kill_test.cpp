@@ -23,7 +23,7 @@ std::string memoFor(std::int64_t k) {
     switch (k % 5) {
     case 0: return std::string(3000 + std::size_t(k % 1000), char('a' + k % 26));  // own block
     case 1: return {};                                                               // blank
-    case 2: return "k" + std::to_string(k);                                          // in the record
+    case 2: return std::string("k").append(std::to_string(k));                       // in the record
     default: return std::string(20 + std::size_t(k * 37 % 500), char('A' + k % 26));  // sub-allocated
     }
 }

@@ -51,9 +51,7 @@ void putLe32(std::string& bytes, std::size_t offset, std::uint32_t value) {
     putLe16(bytes, offset + 2, std::uint16_t(value >> 16));
 }
 
-std::filesystem::path corpusDir() {
-    return std::filesystem::path(KORVEL_SHARED_DIR) / "corpus" / "paradox";
-}
+std::filesystem::path corpusDir() { return korvel_test::corpusDirectory(); }
 
 }  // namespace paradox_test
 

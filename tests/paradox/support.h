@@ -2,6 +2,8 @@
 // byte-level access to table files for patching and header checks.
 #pragma once
 
+#include "corpus.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -31,7 +33,8 @@ std::uint32_t le32(const std::string& bytes, std::size_t offset);
 void putLe16(std::string& bytes, std::size_t offset, std::uint16_t value);
 void putLe32(std::string& bytes, std::size_t offset, std::uint32_t value);
 
-// The shared corpus of real tables.
+// The shared corpus of real tables; tests reading it begin with
+// KORVEL_REQUIRE_CORPUS().
 std::filesystem::path corpusDir();
 
 }  // namespace paradox_test

@@ -62,6 +62,7 @@ std::uint32_t headerValue(const std::string& bytes, const HeaderField& f) {
 class EngineTwin : public testing::TestWithParam<const char*> {};
 
 TEST_P(EngineTwin, HeaderBlocksAndRecordsMatchTheRealFile) {
+    KORVEL_REQUIRE_CORPUS();
     TempDir dir;
     const fs::path realFile = paradox_test::corpusDir() / "db" / GetParam();
     const std::string real = readFile(realFile);
@@ -108,6 +109,7 @@ INSTANTIATE_TEST_SUITE_P(RealLevel7Unkeyed, EngineTwin, testing::Values("CONTACT
 // fields/memo.db holds one memo in a sub-allocated block and one wholly in
 // its leader. Written again by us, both must land where the engine put them.
 TEST(BlobFileLayout, MemosLandWhereTheEngineLaidThem) {
+    KORVEL_REQUIRE_CORPUS();
     TempDir dir;
     const fs::path realDb = paradox_test::corpusDir() / "fields" / "memo.db";
     const fs::path ourDb = copyThroughWriter(realDb, dir.path());

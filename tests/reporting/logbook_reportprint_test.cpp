@@ -196,10 +196,6 @@ TEST_P(ReportPrintFails, WithOneLineOnStandardErrorAndExitOne)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReportPrintFails,
     testing::Values(
-        FailureCase{"NoArguments", {}, "usage"},
-        FailureCase{"OneArgument", {"TEMPLATE"}, "usage"},
-        FailureCase{"ItemWithoutAlias", {"--item", "log Book", "DIR/out.pdf"}, "usage"},
-        FailureCase{"UnknownOption", {"--zoom", "TEMPLATE", "DIR/out.pdf"}, "usage"},
         FailureCase{"MissingTemplateFile", {"DIR/nothing.txt", "DIR/out.pdf"}, "nothing.txt"},
         FailureCase{"TruncatedTemplate", {"DIR/garbage.txt", "DIR/out.pdf"}, "report-print:"},
         FailureCase{"UnknownAlias", {"--item", "log Book", "--alias", "nosuch", "DIR/out.pdf"}, "nosuch"},

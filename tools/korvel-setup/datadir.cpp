@@ -7,6 +7,12 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
@@ -58,6 +64,67 @@ void removeFamily(const QString& directory, const QString& fileName)
                 std::filesystem::remove(member);
 }
 
+// Tables are built in a directory of this name inside the data directory
+// (same file system, so the finished files move in by renaming).
+const char* const kStagingPrefix = ".korvel-setup.new.";
+
+std::runtime_error systemError(const std::string& what, int error)
+{
+    return std::runtime_error(what + ": " + std::strerror(error));
+}
+
+// Staging directories that a killed run left behind.
+void removeStaleStaging(const QString& directory)
+{
+    const QStringList names = QDir(directory).entryList(
+        {QString::fromLatin1(kStagingPrefix) + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        std::error_code ec;
+        std::filesystem::remove_all(tablePath(directory, name), ec);
+    }
+}
+
+class StagingDirectory {
+public:
+    explicit StagingDirectory(const QString& directory)
+    {
+        std::string pattern = tablePath(directory, QString::fromLatin1(kStagingPrefix) + "XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw systemError("cannot make a working directory in " + directory.toStdString(), errno);
+        path_ = pattern;
+    }
+    ~StagingDirectory()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    StagingDirectory(const StagingDirectory&) = delete;
+    StagingDirectory& operator=(const StagingDirectory&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+void syncFile(const std::filesystem::path& file)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw systemError(file.string(), errno);
+    const int result = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    if (result != 0)
+        throw systemError(file.string() + ": cannot flush", error);
+}
+
+void renameInto(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    if (std::rename(from.c_str(), to.c_str()) != 0)
+        throw systemError("cannot put " + to.string() + " in place", errno);
+}
+
 }  // namespace
 
 std::vector<FieldDef> ParadoxFields(const QList<TRecordField>& record)
@@ -101,19 +168,44 @@ TDataTable SampleLogTable()
     return {"logSample.db", ParadoxFields(QsoRecord())};
 }
 
+// The table is built whole under a temporary name first: a run killed or out
+// of space part-way leaves the directory as it was, never a short table.
 void WriteTable(const QString& directory, const TDataTable& table,
                 const std::vector<paradox::Record>& records)
 {
+    const StagingDirectory staging(directory);
+    const std::filesystem::path staged = staging.path() / table.FileName.toStdString();
+    const std::filesystem::path target = tablePath(directory, table.FileName);
+    std::vector<std::filesystem::path> members;
+    try {
+        paradox::Table written = paradox::Table::create(staged, table.Fields);
+        if (!records.empty())
+            written.appendAll(records);
+        members = paradox::familyFiles(staged);
+        for (const auto& member : members)
+            syncFile(member);
+    } catch (const std::exception& e) {
+        // Named as the user knows it, not by its working name.
+        const std::string working = staging.path().string(), shown = target.parent_path().string();
+        std::string message = e.what();
+        for (std::size_t at; (at = message.find(working)) != std::string::npos;)
+            message.replace(at, working.size(), shown);
+        throw std::runtime_error(message);
+    }
+    // The old family goes first, the new .DB comes last: a crash in between
+    // leaves no table, which the next run lays again, rather than a mix.
     removeFamily(directory, table.FileName);
-    paradox::Table written = paradox::Table::create(tablePath(directory, table.FileName), table.Fields);
-    for (const paradox::Record& record : records)
-        written.append(record);
+    for (const auto& member : members)
+        if (member != staged)
+            renameInto(member, tablePath(directory, QString::fromStdString(member.filename().string())));
+    renameInto(staged, target);
 }
 
 TSetUpResult SetUpDataDirectory(const QString& directory, bool force)
 {
     if (!QFileInfo(directory).isDir())
         throw std::runtime_error("no such directory: " + directory.toStdString());
+    removeStaleStaging(directory);
     std::vector<TDataTable> tables = RepositoryTables();
     tables.push_back(LabelTable());
     const TDataTable log = SampleLogTable();

@@ -34,6 +34,7 @@ struct TSetUpResult {
 // An existing table is kept unless `force`, in which case it is replaced.
 TSetUpResult SetUpDataDirectory(const QString& directory, bool force);
 
-// Writes one table, replacing any table of that name in `directory`.
+// Writes one table, replacing any table of that name in `directory`. The
+// table is built whole under a temporary name and then renamed into place.
 void WriteTable(const QString& directory, const TDataTable& table,
                 const std::vector<paradox::Record>& records = {});

@@ -1,5 +1,6 @@
-// korvel-setup DIR [--force]: lays the program's data tables in DIR.
+// korvel-setup [--force] DIR: lays the program's data tables in DIR.
 #include "datadir.h"
+#include "options.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -7,18 +8,30 @@
 
 #include <exception>
 
+namespace {
+
+const tooloptions::CommandLine kCommandLine(
+    "korvel-setup", {"[--force] DIR"},
+    "Lays the program's data tables (the report repository, the label table and\n"
+    "a sample log) in the directory DIR, which must exist. Tables that exist are\n"
+    "kept unless --force is given.",
+    {{"--force", "", "replace the tables that exist"}});
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
+    tooloptions::Parsed parsed;
+    if (const auto exitCode = kCommandLine.parse(argc, argv, parsed))
+        return *exitCode;
+    if (parsed.operands.size() != 1)
+        return kCommandLine.usageError("one directory expected");
+
     QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    const bool force = args.removeAll(QStringLiteral("--force")) > 0;
     QTextStream err(stderr);
-    if (args.size() != 1) {
-        err << "usage: korvel-setup DIR [--force]\n";
-        return 2;
-    }
     try {
-        const TSetUpResult result = SetUpDataDirectory(args.front(), force);
+        const TSetUpResult result = SetUpDataDirectory(QString::fromLocal8Bit(parsed.operands.front()),
+                                                       parsed.has("--force"));
         QTextStream out(stdout);
         for (const QString& name : result.Created)
             out << "created " << name << '\n';

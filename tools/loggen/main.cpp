@@ -4,38 +4,39 @@
 #include <string>
 
 #include "loggen.h"
+#include "options.h"
 
 namespace {
 
-bool parseNumber(const char* text, std::uint64_t& out) {
-    char* end = nullptr;
-    out = std::strtoull(text, &end, 10);
-    return *text != '\0' && *end == '\0' && text[0] != '-';
-}
+const tooloptions::CommandLine kCommandLine(
+    "loggen", {"[--seed S] [--records N] OUT.DB"},
+    "Writes a realistic Korvel log of N records (1000 unless given) to OUT.DB;\n"
+    "the same seed S (1 unless given) always gives the same log.",
+    {{"--seed", "S", "seed of the generator"}, {"--records", "N", "number of records"}});
 
-int usage() {
-    std::cerr << "usage: loggen [--seed S] [--records N] OUT.DB\n";
-    return 1;
+bool parseNumber(const std::string& text, std::uint64_t& out)
+{
+    char* end = nullptr;
+    out = std::strtoull(text.c_str(), &end, 10);
+    return !text.empty() && *end == '\0' && text[0] != '-';
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
+    tooloptions::Parsed parsed;
+    if (const auto exitCode = kCommandLine.parse(argc, argv, parsed))
+        return *exitCode;
     std::uint64_t seed = 1, records = 1000;
-    std::string out;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if ((arg == "--seed" || arg == "--records") && i + 1 < argc) {
-            if (!parseNumber(argv[++i], arg == "--seed" ? seed : records)) return usage();
-        } else if (!arg.empty() && arg[0] != '-' && out.empty()) {
-            out = arg;
-        } else {
-            return usage();
-        }
-    }
-    if (out.empty()) return usage();
+    for (const auto& [option, target] : {std::pair{"--seed", &seed}, std::pair{"--records", &records}})
+        if (parsed.has(option) && !parseNumber(parsed.value(option), *target))
+            return kCommandLine.usageError(std::string("not a number for ") + option + ": " +
+                                           parsed.value(option));
+    if (parsed.operands.size() != 1)
+        return kCommandLine.usageError("one output table expected");
     try {
-        loggen::writeLog(out, seed, records);
+        loggen::writeLog(parsed.operands.front(), seed, records);
     } catch (const std::exception& e) {
         std::cerr << "loggen: " << e.what() << '\n';
         return 1;

@@ -3,17 +3,29 @@
 #include <exception>
 #include <iostream>
 
+#include "options.h"
 #include "tsv.h"
 
+namespace {
+
+const tooloptions::CommandLine kCommandLine(
+    "paradox-dump", {"TABLE.DB"},
+    "Prints the Paradox table TABLE.DB as tab-separated text: its fields, then\n"
+    "one line per record.",
+    {});
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: paradox-dump TABLE.DB\n";
-        return 1;
-    }
+    tooloptions::Parsed parsed;
+    if (const auto exitCode = kCommandLine.parse(argc, argv, parsed))
+        return *exitCode;
+    if (parsed.operands.size() != 1)
+        return kCommandLine.usageError("one table expected");
     try {
         // Streams record by record: a large log never sits in memory whole.
         std::ios::sync_with_stdio(false);
-        korvel::tsv::dump(paradox::Table::open(argv[1]), std::cout);
+        korvel::tsv::dump(paradox::Table::open(parsed.operands.front()), std::cout);
         std::cout.flush();
         return std::cout ? 0 : 1;
     } catch (const std::exception& e) {

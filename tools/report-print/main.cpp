@@ -2,8 +2,12 @@
 // report-print --item NAME --alias ALIAS OUT.pdf
 //
 // Prints a report to a PDF file; its data views open through the engine's
-// aliases. Exit 0, or one line on standard error and exit 1.
+// aliases. Exit 0; a failed print: one line on standard error and exit 1; a
+// usage error: the usage on standard error and exit 2.
+#include "options.h"
 #include "reportsource.h"
+
+#include "myChkBoxRegistration.h"
 
 #include "report/devices/errors.h"
 #include "report/generator/print.h"
@@ -15,7 +19,8 @@
 #include <QGuiApplication>
 
 #include <cstdio>
-#include <optional>
+#include <string>
+#include <variant>
 
 namespace {
 
@@ -26,36 +31,33 @@ struct Options {
     QString pdf;
 };
 
-const char* const kUsage =
-    "usage: report-print TEMPLATE OUT.pdf | report-print --item NAME --alias ALIAS OUT.pdf";
+const tooloptions::CommandLine kCommandLine(
+    "report-print", {"TEMPLATE OUT.pdf", "--item NAME --alias ALIAS OUT.pdf"},
+    "Prints a report to the PDF file OUT.pdf: the report template file TEMPLATE,\n"
+    "or the report NAME stored in the item table (rbItem.DB) of the directory of\n"
+    "the database alias ALIAS.",
+    {{"--item", "NAME", "the stored report to print"},
+     {"--alias", "ALIAS", "the alias whose directory holds the item table"}});
 
-std::optional<Options> parse(const QStringList& args)
+// The options, or the problem that makes them a usage error.
+std::variant<Options, std::string> interpret(const tooloptions::Parsed& parsed)
 {
     Options o;
-    QStringList positional;
-    for (int i = 1; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (a == QLatin1String("--item") || a == QLatin1String("--alias")) {
-            if (i + 1 >= args.size())
-                return std::nullopt;
-            (a == QLatin1String("--item") ? o.item : o.alias) = args[++i];
-        } else if (a.startsWith(QLatin1String("--"))) {
-            return std::nullopt;
-        } else {
-            positional << a;
-        }
+    o.item = QString::fromLocal8Bit(parsed.value("--item"));
+    o.alias = QString::fromLocal8Bit(parsed.value("--alias"));
+    const auto& operands = parsed.operands;
+    if (parsed.has("--item") || parsed.has("--alias")) {
+        if (o.item.isEmpty() || o.alias.isEmpty())
+            return std::string("--item and --alias go together");
+        if (operands.size() != 1)
+            return std::string("one output file expected after a stored report");
+        o.pdf = QString::fromLocal8Bit(operands[0]);
+        return o;
     }
-    const bool stored = !o.item.isEmpty() || !o.alias.isEmpty();
-    if (stored) {
-        if (o.item.isEmpty() || o.alias.isEmpty() || positional.size() != 1)
-            return std::nullopt;
-        o.pdf = positional[0];
-    } else {
-        if (positional.size() != 2)
-            return std::nullopt;
-        o.templateFile = positional[0];
-        o.pdf = positional[1];
-    }
+    if (operands.size() != 2)
+        return std::string("a template file and an output file expected");
+    o.templateFile = QString::fromLocal8Bit(operands[0]);
+    o.pdf = QString::fromLocal8Bit(operands[1]);
     return o;
 }
 
@@ -81,20 +83,26 @@ int main(int argc, char** argv)
     // A printer for scripts: no display is needed to lay out and write PDF.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    tooloptions::Parsed parsed;
+    if (const auto exitCode = kCommandLine.parse(argc, argv, parsed))
+        return *exitCode;
+    const auto interpreted = interpret(parsed);
+    if (const auto* problem = std::get_if<std::string>(&interpreted))
+        return kCommandLine.usageError(*problem);
+    const Options& options = std::get<Options>(interpreted);
+
     qInstallMessageHandler(quietQt);
     QGuiApplication app(argc, argv);
-
-    const std::optional<Options> options = parse(QCoreApplication::arguments());
-    if (!options)
-        return fail(QString::fromLatin1(kUsage));
+    // Stored reports may hold the program's own check boxes.
+    const TmyChkBoxRegistration checkBoxes;
 
     try {
         TppReport report;
-        if (options->templateFile.isEmpty())
-            reportprint::loadStoredItem(report, options->alias, options->item);
+        if (options.templateFile.isEmpty())
+            reportprint::loadStoredItem(report, options.alias, options.item);
         else
-            reportprint::loadTemplateFile(report, options->templateFile);
-        report::printToPdf(report, options->pdf);
+            reportprint::loadTemplateFile(report, options.templateFile);
+        report::printToPdf(report, options.pdf);
     } catch (const EReportError& e) {
         return fail(e.Message());
     } catch (const EDatabaseError& e) {

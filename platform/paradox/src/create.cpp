@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -145,10 +146,18 @@ void writeWhole(const std::filesystem::path& file, const std::vector<std::uint8_
                                                    : ErrorKind::Io,
              file, std::string("cannot create: ") + std::strerror(e));
     }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = ::fsync(::fileno(f)) == 0 && ok;
-    if (std::fclose(f) != 0 || !ok) fail(ErrorKind::Io, file, "cannot write the new file");
+    // The first failure's cause is kept: "No space left on device" tells the
+    // user what to do.
+    int error = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) error = errno;
+    if (std::fflush(f) != 0 && !error) error = errno;
+    if (::fsync(::fileno(f)) != 0 && !error) error = errno;
+    if (std::fclose(f) != 0 && !error) error = errno;
+    if (error) {
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+        fail(ErrorKind::Io, file, std::string("cannot write the new file: ") + std::strerror(error));
+    }
 }
 
 }  // namespace
@@ -175,7 +184,12 @@ Table Table::create(const std::filesystem::path& dbFile, const std::vector<Field
     if (hasBlobs) {
         auto mbTmp = mbFile;
         mbTmp += ".new";
-        writeWhole(mbTmp, blobFileHeader());
+        try {
+            writeWhole(mbTmp, blobFileHeader());
+        } catch (...) {
+            std::filesystem::remove(tmp, ec);
+            throw;
+        }
         for (const auto& f : familyFiles(dbFile)) std::filesystem::remove(f, ec);
         std::filesystem::rename(mbTmp, mbFile, ec);
         if (ec) fail(ErrorKind::Io, mbFile, "cannot put the new blob file in place: " + ec.message());

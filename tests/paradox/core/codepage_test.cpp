@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "testname.h"
+
 #include "codepage.h"
 
 using paradox::detail::CodePage;
@@ -29,7 +31,10 @@ INSTANTIATE_TEST_SUITE_P(Pages, CodePageTest,
                                          CodePageCase{1250, "\x8A\xE8", "Šč"},
                                          CodePageCase{1251, "\xCC\xE8\xF0", "Мир"},
                                          CodePageCase{1051, "\xEB\xF8\xBE\xF4", "Š½ƒ¶"},
-                                         CodePageCase{1252, "plain ascii", "plain ascii"}));
+                                         CodePageCase{1252, "plain ascii", "plain ascii"}),
+                         [](const auto& info) {
+                             return korvel_test::testName("cp" + std::to_string(info.param.codePage), info.index);
+                         });
 
 TEST(CodePage, UnmappableCharactersBecomeQuestionMarks) {
     EXPECT_EQ(CodePage::get(1252).encode("a\xE2\x98\x83z"), "a?z");   // U+2603 snowman

@@ -31,6 +31,7 @@ class BadInputTest : public testing::TestWithParam<BadInput> {};
 }  // namespace
 
 TEST_P(BadInputTest, GivesAnErrorNamingTheFileAndTheCause) {
+    KORVEL_REQUIRE_CORPUS();
     const BadInput& c = GetParam();
     fixtures::TempDir dir;
     auto src = corpus(c.table);
@@ -110,6 +111,7 @@ TEST(Errors, MissingFile) {
 
 TEST(Errors, PermissionDenied) {
     if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    KORVEL_REQUIRE_CORPUS();
     fixtures::TempDir dir;
     fixtures::writeFile(dir / "T.DB", readFile(corpus("db/CONTACTS.DB")));
     ::chmod((dir / "T.DB").c_str(), 0);
@@ -135,6 +137,7 @@ TEST(Errors, ASecondWriterIsRefused) {
 }
 
 TEST(Errors, WritingNeedsAWritableUnkeyedTable) {
+    KORVEL_REQUIRE_CORPUS();
     fixtures::TempDir dir;
     for (const char* ext : {".DB", ".MB"})
         fixtures::writeFile(dir / (std::string("C") + ext), readFile(corpus(std::string("db/CUSTOMER") + ext)));

@@ -43,7 +43,7 @@ std::uint16_t get16(const std::string& b, std::size_t at) {
 
 std::uint32_t get32(const std::string& b, std::size_t at) { return get16(b, at) | (std::uint32_t(get16(b, at + 2)) << 16); }
 
-std::filesystem::path corpus(const std::string& relative) { return std::filesystem::path(KORVEL_CORPUS_DIR) / relative; }
+std::filesystem::path corpus(const std::string& relative) { return korvel_test::corpusDirectory() / relative; }
 
 std::vector<paradox::Record> readAll(const paradox::Table& t) {
     std::vector<paradox::Record> out;

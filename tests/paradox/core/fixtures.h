@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "corpus.h"
 #include "paradox/table.h"
 
 namespace fixtures {
@@ -27,6 +28,7 @@ void put16(std::string& bytes, std::size_t at, std::uint16_t v);
 std::uint16_t get16(const std::string& bytes, std::size_t at);
 std::uint32_t get32(const std::string& bytes, std::size_t at);
 
+// A file of the corpus; tests reading it begin with KORVEL_REQUIRE_CORPUS().
 std::filesystem::path corpus(const std::string& relative);
 
 // Every record of a table, in chain order.

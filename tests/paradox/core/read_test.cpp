@@ -11,6 +11,7 @@ std::string text(const Value& v) { return std::get<std::string>(v); }
 }
 
 TEST(Read, HeaderOfALevel7Table) {
+    KORVEL_REQUIRE_CORPUS();
     const auto t = Table::open(corpus("db/CUSTOMER.DB"));
     const TableInfo& i = t.info();
     EXPECT_EQ(i.fileVersion, 12);
@@ -31,18 +32,21 @@ TEST(Read, HeaderOfALevel7Table) {
 }
 
 TEST(Read, SixteenKilobyteBlocks) {
+    KORVEL_REQUIRE_CORPUS();
     const auto t = Table::open(corpus("db/AREACODES.DB"));
     EXPECT_EQ(t.info().blockSizeKb, 16);
     EXPECT_EQ(readAll(t).size(), 370u);
 }
 
 TEST(Read, MemoInTheLeaderAndInTheBlobFile) {
+    KORVEL_REQUIRE_CORPUS();
     const auto rows = readAll(Table::open(corpus("db/CUSTOMER.DB")));
     EXPECT_EQ(text(rows[0][8]), "Small comment (less 100 symbols)");
     EXPECT_GT(text(rows[1][8]).size(), 100u);
 }
 
 TEST(Read, GraphicWithoutItsPrefix) {
+    KORVEL_REQUIRE_CORPUS();
     const auto rows = readAll(Table::open(corpus("fields/graphic.db")));
     ASSERT_EQ(rows.size(), 3u);
     const auto& gif = std::get<Bytes>(rows[0][1]).data;
@@ -53,6 +57,7 @@ TEST(Read, GraphicWithoutItsPrefix) {
 }
 
 TEST(Read, BcdWithJunkLowDigits) {
+    KORVEL_REQUIRE_CORPUS();
     const auto rows = readAll(Table::open(corpus("fields/bcd.db")));
     EXPECT_DOUBLE_EQ(std::get<double>(rows[0][0]), 1.23);
     EXPECT_DOUBLE_EQ(std::get<double>(rows[1][0]), -1.23);
@@ -62,6 +67,7 @@ TEST(Read, BcdWithJunkLowDigits) {
 }
 
 TEST(Read, CalendarValues) {
+    KORVEL_REQUIRE_CORPUS();
     const auto rows = readAll(Table::open(corpus("fields/date7.db")));
     int y, m, d;
     std::get<Date>(rows[0][0]).toYmd(y, m, d);
@@ -78,6 +84,7 @@ TEST(Read, CalendarValues) {
 }
 
 TEST(Read, RomanEightLanguageDriver) {
+    KORVEL_REQUIRE_CORPUS();
     const auto rows = readAll(Table::open(corpus("db/ROMAN8.db")));
     EXPECT_EQ(text(rows[0][0]), "Š½ƒ¶");
 }
@@ -95,6 +102,7 @@ TEST(Read, Level30TableWithASmallHeader) {
 }
 
 TEST(Read, ReadByIdAndRecordReuse) {
+    KORVEL_REQUIRE_CORPUS();
     const auto t = Table::open(corpus("db/CONTACTS.DB"));
     auto c = t.cursor();
     Record reused;
@@ -113,6 +121,7 @@ TEST(Read, ReadByIdAndRecordReuse) {
 }
 
 TEST(Read, FamilyFilesMatchWithoutRegardToCase) {
+    KORVEL_REQUIRE_CORPUS();
     auto names = [](const std::filesystem::path& db) {
         std::vector<std::string> out;
         for (const auto& p : familyFiles(db)) out.push_back(p.filename().string());

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testname.h"
+
 namespace {
 
 struct Resolution {
@@ -21,7 +23,8 @@ INSTANTIATE_TEST_SUITE_P(WindowsNames, FontResolution,
                                          Resolution{"Times New Roman", "Liberation Serif"},
                                          Resolution{"ARIAL", "Liberation Sans"},
                                          Resolution{"Courier New", "Liberation Mono"},
-                                         Resolution{"MS Sans Serif", "Liberation Sans"}));
+                                         Resolution{"MS Sans Serif", "Liberation Sans"}),
+                         [](const auto& info) { return korvel_test::testName(info.param.windowsName, info.index); });
 
 TEST_P(FontResolution, ResolvesToMetricCompatibleFamily)
 {

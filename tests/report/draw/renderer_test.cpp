@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testname.h"
+
 namespace {
 
 const QColor kNavy(0, 0, 128);
@@ -235,7 +237,8 @@ TEST_P(CutTextsInARow, EachIsCutToItsOwnBoxAndNothingAfterThem)
     EXPECT_NEAR(rule.right(), outerClip ? px(60000) : px(95000), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Painters, CutTextsInARow, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Painters, CutTextsInARow, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "AlreadyClipped" : "Bare"; });
 
 // Texts may be gathered and drawn later; whatever comes after them on the
 // page still covers them.

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "testname.h"
+
+#include <iomanip>
+#include <sstream>
+
 #include <limits>
 
 namespace {
@@ -25,7 +30,12 @@ INSTANTIATE_TEST_SUITE_P(Values, RoundHalfEven,
                                            RoundCase{double(kMax) + 0.4, kMax}, RoundCase{1e12, kMax},
                                            RoundCase{double(kMin), kMin}, RoundCase{-1e12, kMin},
                                            RoundCase{kInf, kMax}, RoundCase{-kInf, kMin},
-                                           RoundCase{std::numeric_limits<double>::quiet_NaN(), 0}));
+                                           RoundCase{std::numeric_limits<double>::quiet_NaN(), 0}),
+                         [](const auto& info) {
+                             std::ostringstream value;
+                             value << std::setprecision(12) << info.param.value;
+                             return korvel_test::testName((info.param.value < 0 ? "minus " : "") + value.str(), info.index);
+                         });
 
 struct ConvertCase {
     int value;
@@ -48,6 +58,11 @@ INSTANTIATE_TEST_SUITE_P(Values, UnitConversions,
                                            ConvertCase{kMax, 96, kMax, 8116474},
                                            ConvertCase{kMin, 96, kMin, -8116474},
                                            ConvertCase{kMax, 1, kMax, 84547}, ConvertCase{-1000000, 1, kMin, -39},
-                                           ConvertCase{100, 0, kMax, 0}, ConvertCase{0, 0, 0, 0}));
+                                           ConvertCase{100, 0, kMax, 0}, ConvertCase{0, 0, 0, 0}),
+                         [](const auto& info) {
+                             return korvel_test::testName((info.param.value < 0 ? "minus " : "") +
+                                                          std::to_string(info.param.value) + " at " +
+                                                          std::to_string(info.param.pixelsPerInch) + "ppi");
+                         });
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testname.h"
+
 namespace {
 
 struct Glyph {
@@ -18,7 +20,8 @@ INSTANTIATE_TEST_SUITE_P(Codes, WingDingsMapping,
                          testing::Values(Glyph{168, U'\u2610'}, Glyph{251, U'\u2717'}, Glyph{252, U'\u2713'},
                                          Glyph{253, U'\u2612'}, Glyph{254, U'\u2611'}, Glyph{32, U' '},
                                          Glyph{0x6E, U'\u25A0'}, Glyph{0x5E, U'\u2648'}, Glyph{0x69, U'\u2653'},
-                                         Glyph{0x81, U'\u2460'}, Glyph{0x95, U'\u277F'}));
+                                         Glyph{0x81, U'\u2460'}, Glyph{0x95, U'\u277F'}),
+                         [](const auto& info) { return "code" + std::to_string(info.param.code); });
 
 TEST_P(WingDingsMapping, MapsToUnicode)
 {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testname.h"
+
 namespace {
 
 using namespace fixture;
@@ -33,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(Records, PageCount,
                                          Count{2 * kPerColumnFirst + 1, 2},
                                          Count{2 * kPerColumnFirst + 2 * kPerColumnOther, 2},
                                          Count{2 * kPerColumnFirst + 2 * kPerColumnOther + 1, 3},
-                                         Count{300, 9}));
+                                         Count{300, 9}),
+                         [](const auto& info) { return std::to_string(info.param.records) + "records"; });
 
 TEST_P(PageCount, RunsUntilThePipelineHasNoMoreRecords)
 {

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testname.h"
+
 #include <limits>
 
 namespace {
@@ -43,7 +45,10 @@ TEST_P(ScreenPixels, ConvertBothWaysRounded)
 
 INSTANTIATE_TEST_SUITE_P(Model, ScreenPixels,
                          ::testing::Values(PixelCase{96, 24, 6350}, PixelCase{120, 30, 6350}, PixelCase{96, 1, 265},
-                                           PixelCase{72, 100, 35278}));
+                                           PixelCase{72, 100, 35278}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.ppi) + "ppi_" + std::to_string(info.param.pixels) + "px";
+                         });
 
 // Lengths set in other units stay inside the range of thousandths.
 TEST(Geometry, HugeLengthsAreHeldInRange)
@@ -252,7 +257,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, TimeFormatWithoutZone,
                                            ZoneCase{"H:mm:ss (t)", "H:mm:ss"}, ZoneCase{"h:mm:ss t AP", "h:mm:ss AP"},
                                            ZoneCase{"H\u6642mm\u5206ss\u79d2 t", "H\u6642mm\u5206ss\u79d2"},
                                            ZoneCase{"HH:mm:ss", "HH:mm:ss"}, ZoneCase{"HH 'at' mm", "HH 'at' mm"},
-                                           ZoneCase{"HH:mm 'o''t' t", "HH:mm 'o''t'"}, ZoneCase{"", ""}));
+                                           ZoneCase{"HH:mm 'o''t' t", "HH:mm 'o''t'"}, ZoneCase{"", ""}),
+                         [](const auto& info) { return korvel_test::testName(info.param.format, info.index); });
 
 struct LocaleCase {
     const char* locale;

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testname.h"
+
 #include <memory>
 
 namespace {
@@ -68,7 +70,10 @@ INSTANTIATE_TEST_SUITE_P(
         DefaultCase{"TppBDEPipeline", "AutoCreateFields", true}, DefaultCase{"TppBDEPipeline", "Visible", true},
         DefaultCase{"TdaSQL", "DatabaseType", int(ppm::dtParadox)}, DefaultCase{"TdaSQL", "MaxSQLFieldAliasLength", 25},
         DefaultCase{"TdaTable", "JoinType", int(ppm::dajtNone)}, DefaultCase{"TppDetailBand", "mmBottomOffset", 0},
-        DefaultCase{"TppDetailBand", "mmPrintPosition", 0}));
+        DefaultCase{"TppDetailBand", "mmPrintPosition", 0}),
+    [](const auto& info) {
+        return korvel_test::testName(std::string(info.param.className) + "_" + info.param.property);
+    });
 
 // A new object of every registered class writes no property at all: every
 // property equals its default.
@@ -105,6 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Model, BandCodes,
                          ::testing::Values(BandCodeCase{&TppTitleBand::staticMetaObject, 1},
                                            BandCodeCase{&TppHeaderBand::staticMetaObject, 0},
                                            BandCodeCase{&TppDetailBand::staticMetaObject, 4},
-                                           BandCodeCase{&TppFooterBand::staticMetaObject, 8}));
+                                           BandCodeCase{&TppFooterBand::staticMetaObject, 8}),
+                         [](const auto& info) { return std::string(info.param.cls->className()); });
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "../paths.h"
 #include "../values.h"
 #include "engine/errors.h"
+#include "authorizer.h"
 #include "rewrite.h"
 #include "scan.h"
 #include "vtab.h"
@@ -20,24 +21,6 @@
 namespace engine::sql {
 
 namespace {
-
-// Only reading is allowed: the SQL text can attach no file, load no
-// extension, create or change nothing, whatever it says.
-int authorize(void*, int action, const char* arg1, const char*, const char*, const char*)
-{
-    switch (action) {
-    case SQLITE_SELECT:
-    case SQLITE_READ:
-    case SQLITE_RECURSIVE:
-        return SQLITE_OK;
-    case SQLITE_FUNCTION:
-        if (arg1 && (sqlite3_stricmp(arg1, "load_extension") == 0 || sqlite3_stricmp(arg1, "fts3_tokenizer") == 0))
-            return SQLITE_DENY;
-        return SQLITE_OK;
-    default:
-        return SQLITE_DENY;
-    }
-}
 
 enum class Conv { Text, Integer, Boolean, Real, Date, Time, DateTime, Blob, Memo };
 
@@ -102,13 +85,6 @@ TFieldType typeOfValue(int sqliteType)
     }
 }
 
-// SQLite's reason, in the words of the engine where it has its own.
-QString reason(const QString& why)
-{
-    if (why.contains(QLatin1String("not authorized")))
-        return QStringLiteral("Only reading is allowed in local SQL");
-    return why;
-}
 
 // The column forms of vtab.h, read back without Qt's general parsers:
 // "YYYY-MM-DD", "HH:MM:SS[.mmm]" and the two joined by a blank.
@@ -250,6 +226,7 @@ bool readsRowsInPlace(sqlite3* db, const QByteArray& stmtSql)
 
 struct QueryCursor::Impl {
     TableRegistry registry;
+    Authorizer authorizer;
     sqlite3* db = nullptr;
     sqlite3_stmt* stmt = nullptr;
     QString sql;
@@ -282,6 +259,13 @@ struct QueryCursor::Impl {
         if (rc != SQLITE_DONE)
             throw EDBEngineError(TEngineErrorKind::Sql, reason(QString::fromUtf8(sqlite3_errmsg(db))));
         return false;
+    }
+
+    // SQLite's reason, in the words of the engine where it has its own.
+    QString reason(const QString& why) const
+    {
+        const QString refusal = authorizer.refusal(why);
+        return refusal.isEmpty() ? why : refusal;
     }
 
     void restart()
@@ -381,9 +365,8 @@ QueryCursor::QueryCursor(const QString& component, const QString& directory, con
     if (sqlite3_open_v2(":memory:", &d_->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY | SQLITE_OPEN_NOMUTEX, nullptr) !=
         SQLITE_OK)
         fail(TEngineErrorKind::Other, QStringLiteral("cannot start the SQL engine"));
-    sqlite3_db_config(d_->db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
-    sqlite3_db_config(d_->db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_limit(d_->db, SQLITE_LIMIT_ATTACHED, 0);
+    if (!Authorizer::harden(d_->db))
+        fail(TEngineErrorKind::Other, QStringLiteral("cannot secure the SQL engine"));
     // Sorts that the tables cannot do themselves spill to temporary files
     // rather than growing in memory.
     sqlite3_exec(d_->db, "PRAGMA temp_store=FILE; PRAGMA cache_size=-8192;", nullptr, nullptr, nullptr);
@@ -411,15 +394,16 @@ QueryCursor::QueryCursor(const QString& component, const QString& directory, con
             fail(TEngineErrorKind::Sql, why);
         }
     }
-    sqlite3_set_authorizer(d_->db, authorize, nullptr);
+    if (!d_->authorizer.install(d_->db))
+        fail(TEngineErrorKind::Other, QStringLiteral("cannot start the SQL engine"));
 
     d_->sql = rewritten.sql;
     const QByteArray utf8 = rewritten.sql.toUtf8();
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(d_->db, utf8.constData(), int(utf8.size()), &d_->stmt, &tail) != SQLITE_OK) {
         const QString why = QString::fromUtf8(sqlite3_errmsg(d_->db));
-        if (reason(why) != why)
-            fail(TEngineErrorKind::Sql, reason(why));
+        if (d_->reason(why) != why)
+            fail(TEngineErrorKind::Sql, d_->reason(why));
         fail(TEngineErrorKind::Sql, QStringLiteral("Invalid SQL: %1").arg(why));
     }
     if (!d_->stmt)

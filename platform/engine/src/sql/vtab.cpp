@@ -121,7 +121,13 @@ int xBestIndex(sqlite3_vtab* base, sqlite3_index_info* info)
             sqlite3_stricmp(sqlite3_vtab_collation(info, i), "BINARY") != 0)
             continue;
         info->aConstraintUsage[i].argvIndex = ++argument;
-        filters += (filters.empty() ? "" : ",") + std::to_string(c.iColumn) + '/' + std::to_string(c.op);
+        // Appended piece by piece: GCC 12 takes "literal" + std::string for
+        // an overlapping copy (a false -Wrestrict at -O2).
+        if (!filters.empty())
+            filters += ',';
+        filters += std::to_string(c.iColumn);
+        filters += '/';
+        filters += std::to_string(c.op);
     }
     info->estimatedRows = sqlite3_int64(argument ? rows / 2 : rows);
     info->estimatedCost = argument ? rows / 2 : rows;

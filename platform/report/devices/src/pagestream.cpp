@@ -33,7 +33,8 @@ bool sameLayout(const QPageLayout& a, const QPageLayout& b)
 
 }  // namespace
 
-int report::renderPages(QPagedPaintDevice& device, const std::function<const TppPage*()>& next)
+int report::renderPages(QPagedPaintDevice& device, const std::function<const TppPage*()>& next,
+                        const QTransform& correction)
 {
     const TppPage* page = next();
     if (page == nullptr)
@@ -55,6 +56,7 @@ int report::renderPages(QPagedPaintDevice& device, const std::function<const Tpp
             if (!device.newPage())
                 throw DeviceError("The output device refused a new page");
         }
+        painter.setWorldTransform(correction);
         renderPage(painter, *page);
         ++pages;
         page = next();

@@ -5,6 +5,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 
 #include <algorithm>
 
@@ -87,6 +88,31 @@ void TppPageView::paintEvent(QPaintEvent*)
     painter.setClipRect(paper);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     report::renderPage(painter, *m_page, screenDpiX() * m_zoom, screenDpiY() * m_zoom, paper.topLeft());
+    for (int i = 0; i < m_highlights.size(); ++i) {
+        const bool current = i == m_currentHighlight;
+        const QRectF box = widgetRect(m_highlights[i]);
+        painter.fillRect(box, current ? QColor(255, 140, 0, 120) : QColor(255, 230, 0, 100));
+        if (current) {
+            painter.setPen(QPen(QColor(220, 90, 0), 1.5));
+            painter.drawRect(box);
+        }
+    }
+}
+
+void TppPageView::setHighlights(const QList<QRect>& boxes, int current)
+{
+    m_highlights = boxes;
+    m_currentHighlight = current;
+    update();
+}
+
+QRectF TppPageView::widgetRect(const QRect& box) const
+{
+    const QRectF paper = paperRect();
+    const double x = screenDpiX() * m_zoom;
+    const double y = screenDpiY() * m_zoom;
+    return {paper.left() + report::deviceFromMicros(box.left(), x), paper.top() + report::deviceFromMicros(box.top(), y),
+            report::deviceFromMicros(box.width(), x), report::deviceFromMicros(box.height(), y)};
 }
 
 void TppPageView::mousePressEvent(QMouseEvent* event)

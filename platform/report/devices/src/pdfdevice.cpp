@@ -37,7 +37,7 @@ int TppPdfDevice::printPages(const TppPageSetup& setup, const std::function<cons
         writer.setResolution(kPdfResolution);
         writer.setCreator(QStringLiteral("Korvel Reporter"));
         writer.setTitle(m_title.isEmpty() ? setup.DocumentName : m_title);
-        pages = report::renderPages(writer, next);
+        pages = report::renderPages(writer, next, m_calibration.Transform(kPdfResolution, kPdfResolution));
         if (pages == 0) {
             // A PDF needs a page: an empty report gives one blank sheet.
             writer.setPageLayout(report::pageLayout(setup));

@@ -1,9 +1,11 @@
 #include "report/devices/previewwindow.h"
 
+#include "report/devices/calibrationdialog.h"
 #include "report/devices/errors.h"
 #include "report/devices/pdfdevice.h"
 #include "report/devices/printerdevice.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -57,6 +59,13 @@ TppPreviewWindow::TppPreviewWindow(QWidget* parent) : QWidget(parent)
     layout->addWidget(bar);
     buildToolBar(bar);
 
+    m_findBar = new QWidget(this);
+    m_findBar->setLayout(new QHBoxLayout);
+    m_findBar->layout()->setContentsMargins(4, 0, 4, 4);
+    layout->addWidget(m_findBar);
+    buildFindBar(m_findBar);
+    m_findBar->hide();
+
     m_scroll = new QScrollArea(this);
     m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -84,6 +93,12 @@ void TppPreviewWindow::buildToolBar(QWidget* bar)
     connect(print, &QToolButton::clicked, this, &TppPreviewWindow::print);
     auto* pdf = toolButton(bar, tr("PDF..."), QStyle::SP_DriveFDIcon, tr("Export the report to a PDF file"));
     connect(pdf, &QToolButton::clicked, this, &TppPreviewWindow::exportToPdf);
+    auto* calibrate = toolButton(bar, tr("Calibrate..."), QStyle::SP_FileDialogDetailedView,
+                                 tr("Correct where a printer places the page"));
+    connect(calibrate, &QToolButton::clicked, this, [this] {
+        TppCalibrationDialog dialog(this);
+        dialog.exec();
+    });
 
     m_zoomBox = new QComboBox(bar);
     m_zoomBox->setEditable(true);
@@ -117,11 +132,141 @@ void TppPreviewWindow::buildToolBar(QWidget* bar)
     connect(close, &QToolButton::clicked, this, &QWidget::close);
 }
 
+void TppPreviewWindow::buildFindBar(QWidget* bar)
+{
+    bar->layout()->addWidget(new QLabel(tr("Find:"), bar));
+    m_findBox = new QLineEdit(bar);
+    m_findBox->setClearButtonEnabled(true);
+    m_findBox->setPlaceholderText(tr("Text to find in all pages"));
+    m_findBox->installEventFilter(this);
+    bar->layout()->addWidget(m_findBox);
+    auto* previous = toolButton(bar, tr("Find Previous"), QStyle::SP_ArrowUp, tr("Previous match (Shift+F3)"));
+    auto* next = toolButton(bar, tr("Find Next"), QStyle::SP_ArrowDown, tr("Next match (F3)"));
+    m_matchCase = new QCheckBox(tr("Match case"), bar);
+    m_wholeWord = new QCheckBox(tr("Whole word"), bar);
+    for (QCheckBox* box : {m_matchCase, m_wholeWord}) {
+        box->setFocusPolicy(Qt::NoFocus);
+        bar->layout()->addWidget(box);
+        connect(box, &QCheckBox::toggled, this, &TppPreviewWindow::searchFromBox);
+    }
+    m_findCount = new QLabel(bar);
+    bar->layout()->addWidget(m_findCount);
+    static_cast<QHBoxLayout*>(bar->layout())->addStretch(1);
+    connect(m_findBox, &QLineEdit::textChanged, this, &TppPreviewWindow::searchFromBox);
+    connect(m_findBox, &QLineEdit::returnPressed, this, &TppPreviewWindow::findNext);
+    connect(previous, &QToolButton::clicked, this, &TppPreviewWindow::findPrevious);
+    connect(next, &QToolButton::clicked, this, &TppPreviewWindow::findNext);
+}
+
 void TppPreviewWindow::setPages(TppPageList pages)
 {
     m_pages = std::move(pages);
     m_current = m_pages.count() > 0 ? 1 : 0;
+    m_matches.clear();
+    m_match = -1;
     showCurrent();
+    markMatches();
+    if (!m_findBox->text().isEmpty())
+        searchFromBox();
+}
+
+bool TppPreviewWindow::findBarVisible() const { return !m_findBar->isHidden(); }
+
+void TppPreviewWindow::showFindBar()
+{
+    m_findBar->show();
+    m_findBox->setFocus();
+    m_findBox->selectAll();
+}
+
+void TppPreviewWindow::hideFindBar()
+{
+    m_findBar->hide();
+    m_matches.clear();
+    m_match = -1;
+    markMatches();
+    setFocus();
+}
+
+void TppPreviewWindow::searchFromBox()
+{
+    find(m_findBox->text(), {m_matchCase->isChecked(), m_wholeWord->isChecked()});
+}
+
+void TppPreviewWindow::find(const QString& text, TppSearchOptions options)
+{
+    m_matches = FindInPages(m_pages, text, options);
+    m_match = -1;
+    const int from = m_current - 1;
+    for (int i = 0; i < m_matches.size() && m_match < 0; ++i)
+        if (m_matches[i].PageIndex >= from)
+            m_match = i;
+    if (m_match < 0 && !m_matches.isEmpty())
+        m_match = 0;
+    showMatch(m_match);
+}
+
+void TppPreviewWindow::findNext()
+{
+    if (!m_matches.isEmpty())
+        showMatch((m_match + 1) % int(m_matches.size()));
+}
+
+void TppPreviewWindow::findPrevious()
+{
+    if (!m_matches.isEmpty())
+        showMatch((m_match + int(m_matches.size()) - 1) % int(m_matches.size()));
+}
+
+void TppPreviewWindow::showMatch(int index)
+{
+    m_match = index;
+    if (index >= 0)
+        gotoPage(m_matches[index].PageIndex + 1);
+    markMatches();
+    if (index >= 0)
+        m_scroll->ensureVisible(int(m_view->widgetRect(m_matches[index].Rect).center().x()),
+                                int(m_view->widgetRect(m_matches[index].Rect).center().y()), 40, 80);
+}
+
+void TppPreviewWindow::markMatches()
+{
+    QList<QRect> boxes;
+    int current = -1;
+    for (int i = 0; i < m_matches.size(); ++i) {
+        if (m_matches[i].PageIndex != m_current - 1)
+            continue;
+        if (i == m_match)
+            current = int(boxes.size());
+        boxes.append(m_matches[i].Rect);
+    }
+    m_view->setHighlights(boxes, current);
+    m_findCount->setText(findStatus());
+}
+
+QString TppPreviewWindow::findStatus() const
+{
+    if (m_findBox->text().isEmpty())
+        return {};
+    if (m_matches.isEmpty())
+        return tr("No match");
+    return tr("%1 of %2").arg(m_match + 1).arg(m_matches.size());
+}
+
+bool TppPreviewWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_findBox && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape) {
+            hideFindBar();
+            return true;
+        }
+        if (key->key() == Qt::Key_F3) {
+            key->modifiers().testFlag(Qt::ShiftModifier) ? findPrevious() : findNext();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TppPreviewWindow::firstPage() { gotoPage(1); }
@@ -140,6 +285,7 @@ void TppPreviewWindow::gotoPage(int pageNo)
     }
     m_current = pageNo;
     showCurrent();
+    markMatches();
     m_scroll->verticalScrollBar()->setValue(0);
     emit pageChanged(m_current);
 }
@@ -267,6 +413,14 @@ void TppPreviewWindow::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Down: m_scroll->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
     case Qt::Key_Up: m_scroll->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
     case Qt::Key_Escape: close(); break;
+    case Qt::Key_F:
+        if (!ctrl) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        showFindBar();
+        break;
+    case Qt::Key_F3: event->modifiers().testFlag(Qt::ShiftModifier) ? findPrevious() : findNext(); break;
     default: QWidget::keyPressEvent(event); return;
     }
     event->accept();

@@ -30,10 +30,19 @@ bool TppPrinterDevice::choosePrinter(const TppPageSetup& setup, QWidget* parent)
     return dialog.exec() == QDialog::Accepted;
 }
 
+TppPrinterCalibration TppPrinterDevice::calibration() const
+{
+    if (m_calibration)
+        return *m_calibration;
+    return report::loadCalibration(m_printer->printerName()).value_or(TppPrinterCalibration{});
+}
+
 int TppPrinterDevice::printPages(const std::function<const TppPage*()>& next)
 {
     try {
-        return report::renderPages(*m_printer, next);
+        const QTransform correction =
+            calibration().Transform(m_printer->logicalDpiX(), m_printer->logicalDpiY());
+        return report::renderPages(*m_printer, next, correction);
     } catch (const report::DeviceError&) {
         throw report::DeviceError("Cannot print on \"" + m_printer->printerName().toStdString() + "\"");
     }

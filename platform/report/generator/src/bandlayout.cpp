@@ -3,11 +3,13 @@
 #include "report/draw/page.h"
 #include "report/model/band.h"
 
-void report::detail::printBand(TppBand& band, int left, int top, TppPage& page)
+namespace {
+
+void printElements(const QList<TppCustomComponent*>& elements, int left, int top, TppPage& page)
 {
-    for (TppCustomComponent* element : band.Objects()) {
+    for (TppCustomComponent* element : elements) {
         element->DoOnPrint();
-        if (!element->Visible() || element->DrawCommandClass() == nullptr)
+        if (!element->Visible())
             continue;
         TppLayoutRect rect;
         rect.Left = left + element->mmLeft();
@@ -16,11 +18,21 @@ void report::detail::printBand(TppBand& band, int left, int top, TppPage& page)
         rect.Bottom = rect.Top + element->mmHeight();
         element->setPrintRect(rect);
 
-        std::unique_ptr<TppDrawCommand> command(createDrawCommand(element->DrawCommandClass()));
-        if (!command)
-            continue;
-        element->FillDrawCommand(*command);
-        element->DoOnDrawCommandCreate(command.get());
-        page.addDrawCommand(command.release());
+        if (element->DrawCommandClass() != nullptr) {
+            if (std::unique_ptr<TppDrawCommand> command(createDrawCommand(element->DrawCommandClass())); command) {
+                element->FillDrawCommand(*command);
+                element->DoOnDrawCommandCreate(command.get());
+                page.addDrawCommand(command.release());
+            }
+        }
+        // What a region holds prints over its box, placed from its corner.
+        printElements(element->ContainedComponents(), rect.Left, rect.Top, page);
     }
+}
+
+}  // namespace
+
+void report::detail::printBand(TppBand& band, int left, int top, TppPage& page)
+{
+    printElements(band.Objects(), left, top, page);
 }

@@ -12,18 +12,26 @@ namespace {
 TppBand* shown(TppBand* band) { return band != nullptr && band->Visible() ? band : nullptr; }
 int heightOf(const TppBand* band) { return band != nullptr ? band->mmHeight() : 0; }
 
+bool printsPageCount(const QList<TppCustomComponent*>& elements)
+{
+    for (TppCustomComponent* element : elements) {
+        const auto* variable = qobject_cast<TppSystemVariable*>(element);
+        if (variable != nullptr
+            && (variable->VarType() == ppm::vtPageCount || variable->VarType() == ppm::vtPageSet
+                || variable->VarType() == ppm::vtPageSetDesc))
+            return true;
+        if (printsPageCount(element->ContainedComponents()))
+            return true;
+    }
+    return false;
+}
+
 // Whether any element prints the page count, which needs a counting pass.
 bool printsPageCount(const TppReport& report)
 {
-    for (TppBand* band : report.Bands()) {
-        for (TppCustomComponent* element : band->Objects()) {
-            const auto* variable = qobject_cast<TppSystemVariable*>(element);
-            if (variable != nullptr
-                && (variable->VarType() == ppm::vtPageCount || variable->VarType() == ppm::vtPageSet
-                    || variable->VarType() == ppm::vtPageSetDesc))
-                return true;
-        }
-    }
+    for (TppBand* band : report.Bands())
+        if (printsPageCount(band->Objects()))
+            return true;
     return false;
 }
 

@@ -133,9 +133,22 @@ int TppCustomComponent::DefaultPropEditType() const
     return UsesDataField() ? ppEditType::DataField : ppEditType::Text;
 }
 
+void TppCustomComponent::setBandType(int code)
+{
+    m_bandType = code;
+    for (TppCustomComponent* inner : ContainedComponents())
+        inner->setBandType(code);
+}
+
 TppBand* TppCustomComponent::Band() const
 {
-    return qobject_cast<TppBand*>(ParentComponent());
+    for (TppComponent* holder = ParentComponent(); holder; holder = holder->ParentComponent()) {
+        if (auto* band = qobject_cast<TppBand*>(holder))
+            return band;
+        if (!qobject_cast<TppCustomComponent*>(holder))
+            return nullptr;
+    }
+    return nullptr;
 }
 
 TppReport* TppCustomComponent::Report() const

@@ -1,11 +1,14 @@
 #include "report/model/registry.h"
 
 #include "report/model/band.h"
+#include "report/model/barcode.h"
 #include "report/model/components.h"
 #include "report/model/dataview.h"
 #include "report/model/errors.h"
 #include "report/model/pipeline.h"
+#include "report/model/region.h"
 #include "report/model/report.h"
+#include "report/model/richtext.h"
 
 #include <QHash>
 #include <QMetaMethod>
@@ -53,6 +56,7 @@ void addBuiltIns(QHash<QString, Entry>& m)
         TppFooterBand, TppSummaryBand, TppLabel, TppDBText, TppSystemVariable, TppMemo, TppDBMemo, TppLine,
         TppShape, TppImage, TppDBImage, TppField, TppDataPipeline, TppBDEPipeline, TppChildBDEPipeline,
         TdaDataModule, TdaBDEQueryDataView, TdaSQL, TdaField, TdaTable>(m);
+    add<TppRichText, TppDBRichText, TppBarCode, TppDBBarCode, TppRegion>(m);
 }
 
 }  // namespace

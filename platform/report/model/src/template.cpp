@@ -93,6 +93,10 @@ bool locate(const DatabaseTarget& t)
 
 void TppTemplate::SaveToDatabase()
 {
+    if (m_databaseSaver) {
+        m_databaseSaver(*m_report);
+        return;
+    }
     const DatabaseTarget t = databaseTarget(*m_databaseSettings);
     const QByteArray data = t.textForm ? m_report->SaveToText() : m_report->SaveToBinary();
     if (locate(t)) {

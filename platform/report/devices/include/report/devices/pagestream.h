@@ -7,6 +7,7 @@
 
 #include <QPageLayout>
 #include <QPagedPaintDevice>
+#include <QTransform>
 
 #include <functional>
 
@@ -17,8 +18,10 @@ QPageLayout pageLayout(const TppPageSetup& setup);
 
 // Calls `next` for each page until it answers nullptr, renders every page and
 // starts a new device page between them; answers the number of pages. A
-// page's paper may differ from the one before it.
-int renderPages(QPagedPaintDevice& device, const std::function<const TppPage*()>& next);
+// page's paper may differ from the one before it. `correction` (device
+// units) is applied to every page: a printer's calibration.
+int renderPages(QPagedPaintDevice& device, const std::function<const TppPage*()>& next,
+                const QTransform& correction = {});
 
 // The pages of a source one at a time: taking a page drops the one before.
 std::function<const TppPage*()> streamOf(TppPageSource& source);

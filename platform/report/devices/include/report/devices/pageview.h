@@ -32,6 +32,14 @@ public:
 
     QSize sizeHint() const override;
 
+    // Boxes to mark on the page (found texts), thousandths of a millimetre;
+    // `current` (an index into them, or -1) is marked more strongly.
+    void setHighlights(const QList<QRect>& boxes, int current);
+    const QList<QRect>& highlights() const { return m_highlights; }
+    int currentHighlight() const { return m_currentHighlight; }
+    // A box of the page in widget coordinates.
+    QRectF widgetRect(const QRect& box) const;
+
     static constexpr int kDeskMargin = 12;
 
 signals:
@@ -47,4 +55,6 @@ private:
 
     const TppPage* m_page = nullptr;
     double m_zoom = 1.0;
+    QList<QRect> m_highlights;
+    int m_currentHighlight = -1;
 };

@@ -2,6 +2,7 @@
 // the fonts embedded, lines and shapes as vectors.
 #pragma once
 
+#include "report/devices/calibration.h"
 #include "report/draw/page.h"
 
 #include <QString>
@@ -13,6 +14,9 @@ public:
     QString fileName() const { return m_fileName; }
     // Document title; the page setup's DocumentName when empty.
     void setTitle(const QString& title) { m_title = title; }
+    // A PDF is printed uncorrected unless a calibration is chosen for it (a
+    // PDF meant for one printer).
+    void setCalibration(const TppPrinterCalibration& calibration) { m_calibration = calibration; }
 
     // Streams the source: each page is rendered and dropped. Answers the
     // number of pages; throws report::DeviceError when the file cannot be
@@ -26,4 +30,5 @@ private:
 
     QString m_fileName;
     QString m_title;
+    TppPrinterCalibration m_calibration;
 };

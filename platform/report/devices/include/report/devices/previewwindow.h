@@ -2,12 +2,15 @@
 // navigation, zoom, printing and export to PDF.
 #pragma once
 
+#include "report/devices/pagesearch.h"
 #include "report/devices/pageview.h"
 #include "report/draw/page.h"
 
 #include <QWidget>
 
+class QCheckBox;
 class QComboBox;
+class QLineEdit;
 class QLabel;
 class QScrollArea;
 class QSpinBox;
@@ -39,6 +42,14 @@ public:
     // empty: ask the user.
     void setExportFileName(const QString& fileName) { m_exportFileName = fileName; }
 
+    // Find: every match of the find box's text across all pages.
+    int matchCount() const { return int(m_matches.size()); }
+    int currentMatch() const { return m_match + 1; }  // 1 for the first, 0 when none
+    const QList<TppSearchMatch>& matches() const { return m_matches; }
+    QString findStatus() const;
+    bool findBarVisible() const;
+    QLineEdit* findBox() const { return m_findBox; }
+
 public slots:
     void firstPage();
     void priorPage();
@@ -51,6 +62,14 @@ public slots:
     void zoomOut();
     void print();
     void exportToPdf();
+    // Shows the find bar and puts the cursor in it (Ctrl+F).
+    void showFindBar();
+    void hideFindBar();
+    // Searches all pages and moves to the first match on or after the page
+    // shown.
+    void find(const QString& text, TppSearchOptions options);
+    void findNext();      // F3, wrapping to the first
+    void findPrevious();  // Shift+F3, wrapping to the last
 
 signals:
     void pageChanged(int pageNo);
@@ -67,6 +86,11 @@ private:
     void updateControls();
     void zoomChosen(int index);
     void zoomTyped();
+    void buildFindBar(QWidget* bar);
+    void searchFromBox();
+    void showMatch(int index);
+    void markMatches();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     TppPageList m_pages;
     int m_current = 0;
@@ -83,4 +107,12 @@ private:
     QSpinBox* m_pageBox;
     QLabel* m_pageOf;
     QComboBox* m_zoomBox;
+
+    QList<TppSearchMatch> m_matches;
+    int m_match = -1;
+    QWidget* m_findBar;
+    QLineEdit* m_findBox;
+    QCheckBox* m_matchCase;
+    QCheckBox* m_wholeWord;
+    QLabel* m_findCount;
 };

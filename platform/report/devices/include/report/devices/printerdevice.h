@@ -3,6 +3,7 @@
 // resolution.
 #pragma once
 
+#include "report/devices/calibration.h"
 #include "report/draw/page.h"
 
 #include <QPrinter>
@@ -30,6 +31,11 @@ public:
     int print(TppPageSource& source);
     int print(const TppPageList& pages);
 
+    // The correction printing applies: the one set here, else the one saved
+    // for the chosen printer, else none.
+    void setCalibration(std::optional<TppPrinterCalibration> calibration) { m_calibration = calibration; }
+    TppPrinterCalibration calibration() const;
+
     // The dialog, then the pages; 0 pages when the user cancels.
     int printWithDialog(TppPageSource& source, QWidget* parent = nullptr);
 
@@ -37,4 +43,5 @@ private:
     int printPages(const std::function<const TppPage*()>& next);
 
     std::unique_ptr<QPrinter> m_printer;
+    std::optional<TppPrinterCalibration> m_calibration;
 };

@@ -77,9 +77,10 @@ public:
     void setDataPipeline(TppDataPipeline* pipeline);
     QString DataField() const { return m_dataField; }
     void setDataField(const QString& field);
-    // The code of the band holding the element (set when it is added to one).
+    // The code of the band holding the element (set when it is added to one,
+    // and passed on to the elements it holds).
     int BandType() const { return m_bandType; }
-    void setBandType(int code) { m_bandType = code; }
+    void setBandType(int code);
 
     int mmLeft() const { return m_mmLeft; }
     void setmmLeft(int v);
@@ -129,7 +130,12 @@ public:
     int DefaultPropEditType() const;
     void setDefaultPropEditType(int kind) { m_defaultPropEditType = kind; m_defaultPropEditTypeSet = true; }
 
+    // The band holding the element, directly or through the elements that
+    // hold it (a region).
     TppBand* Band() const;
+    // The elements this one holds and prints after itself, placed from its
+    // top left corner (a region's); none for most.
+    virtual QList<TppCustomComponent*> ContainedComponents() const { return {}; }
     TppReport* Report() const override;
 
     // The layout rectangle of the current print pass, set by the engine.

@@ -143,9 +143,14 @@ public:
     // none; a memo template field holds the text form, a blob the binary form.
     void SaveToDatabase();
     void LoadFromDatabase();
+    // Takes over SaveToDatabase: a repository that keys its records on more
+    // than the name stores the report by its own rules.
+    using DatabaseSaver = std::function<void(TppReport& report)>;
+    void setDatabaseSaver(DatabaseSaver saver) { m_databaseSaver = std::move(saver); }
 
 private:
     TppReport* m_report;
+    DatabaseSaver m_databaseSaver;
     TppTemplateDatabaseSettings* m_databaseSettings;
     QString m_fileName;
     ppm::TppFormatType m_format = ppm::ftBinary;

@@ -41,6 +41,17 @@ Q_ENUM_NS(TdaSQLType)
 enum TdaJoinType { dajtNone, dajtInner, dajtLeftOuter, dajtRightOuter, dajtFullOuter };
 Q_ENUM_NS(TdaJoinType)
 
+// Symbologies of the barcode components, encoded by libzint.
+enum TppBarCodeType {
+    bcCodabar, bcCode128, bcCode39, bcCode93, bcEAN_8, bcEAN_13, bcInterleaved2of5, bcPostNet, bcUPC_A, bcUPC_E,
+    bcPDF417, bcQRCode, bcDataMatrix, bcAztec
+};
+Q_ENUM_NS(TppBarCodeType)
+
+// The direction a barcode reads in: its bars' left edge first.
+enum TppBarCodeOrientation { orLeftToRight, orTopToBottom, orRightToLeft, orBottomToTop };
+Q_ENUM_NS(TppBarCodeOrientation)
+
 }  // namespace ppm
 
 // Codes that every printable element stores for the band holding it.

@@ -1,0 +1,154 @@
+// The report designer as the main window configures it: its window settings,
+// the report it edits and the data settings its query tools use. ShowModal
+// opens the designer window over the report and returns when it closes.
+#pragma once
+
+#include "report/model/component.h"
+#include "report/model/types.h"
+
+#include <QFlags>
+#include <QPointer>
+#include <QString>
+
+class QWidget;
+class TppDataDictionary;
+class TppReport;
+
+namespace ppd {
+Q_NAMESPACE
+enum TppFormPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter,
+                       poMainFormCenter, poOwnerFormCenter };
+Q_ENUM_NS(TppFormPosition)
+enum TppWindowState { wsNormal, wsMinimized, wsMaximized };
+Q_ENUM_NS(TppWindowState)
+enum TppRAPInterfaceOption { riDialog = 0x1, riNotebookTab = 0x2 };
+Q_DECLARE_FLAGS(TppRAPInterface, TppRAPInterfaceOption)
+Q_FLAG_NS(TppRAPInterface)
+}  // namespace ppd
+Q_DECLARE_OPERATORS_FOR_FLAGS(ppd::TppRAPInterface)
+
+// Which database the query tools build on, in which SQL dialect, and whether
+// they name tables and fields through the data dictionary.
+class TppDataSettings : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool AllowEditSQL READ AllowEditSQL WRITE setAllowEditSQL)
+    Q_PROPERTY(QString DatabaseName READ DatabaseName WRITE setDatabaseName)
+    Q_PROPERTY(ppm::TdaDatabaseType DatabaseType READ DatabaseType WRITE setDatabaseType)
+    Q_PROPERTY(QString SessionType READ SessionType WRITE setSessionType)
+    Q_PROPERTY(ppm::TdaSQLType SQLType READ SQLType WRITE setSQLType)
+    Q_PROPERTY(bool UseDataDictionary READ UseDataDictionary WRITE setUseDataDictionary)
+
+public:
+    explicit TppDataSettings(QObject* parent = nullptr);
+
+    bool AllowEditSQL() const { return m_allowEditSQL; }
+    void setAllowEditSQL(bool v) { m_allowEditSQL = v; }
+    QString DatabaseName() const { return m_databaseName; }
+    void setDatabaseName(const QString& v) { m_databaseName = v; }
+    ppm::TdaDatabaseType DatabaseType() const { return m_databaseType; }
+    void setDatabaseType(ppm::TdaDatabaseType v) { m_databaseType = v; }
+    QString SessionType() const { return m_sessionType; }
+    void setSessionType(const QString& v) { m_sessionType = v; }
+    ppm::TdaSQLType SQLType() const { return m_sqlType; }
+    void setSQLType(ppm::TdaSQLType v) { m_sqlType = v; }
+    bool UseDataDictionary() const { return m_useDataDictionary; }
+    void setUseDataDictionary(bool v) { m_useDataDictionary = v; }
+    TppDataDictionary* DataDictionary() const;
+    void setDataDictionary(TppDataDictionary* d);
+
+    // Copies every value (for "changes last for the run": a working copy
+    // starts from the configured values).
+    void Assign(const TppDataSettings& other);
+
+private:
+    bool m_allowEditSQL = false;
+    QString m_databaseName;
+    ppm::TdaDatabaseType m_databaseType = ppm::dtParadox;
+    QString m_sessionType = QStringLiteral("BDESession");
+    ppm::TdaSQLType m_sqlType = ppm::sqBDELocal;
+    bool m_useDataDictionary = false;
+    QPointer<QObject> m_dataDictionary;
+};
+
+// What the designer's File commands ask of whoever keeps the reports. The
+// explorer answers for the repository; the designer never reaches the
+// repository tables itself.
+class TppDesignerHost {
+public:
+    virtual ~TppDesignerHost() = default;
+    // Stores the report under the current folder, item type and name.
+    virtual void SaveReport(TppReport& report) = 0;
+    // Asks for a folder and a name, then stores; false when cancelled.
+    virtual bool SaveReportAs(TppReport& report, QWidget* parent) = 0;
+    // Asks for a stored report and loads it into `report`; false when cancelled.
+    virtual bool OpenReport(TppReport& report, QWidget* parent) = 0;
+    // Replaces the layout with an empty one under a name not yet used.
+    virtual void NewReport(TppReport& report) = 0;
+    // The name of the report being edited (the designer's title shows it).
+    virtual QString ReportName() const = 0;
+};
+
+class TppDesigner : public TppComponent {
+    Q_OBJECT
+    Q_PROPERTY(bool AllowDataSettingsChange READ AllowDataSettingsChange WRITE setAllowDataSettingsChange)
+    Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
+    Q_PROPERTY(ppd::TppFormPosition Position READ Position WRITE setPosition)
+    Q_PROPERTY(ppd::TppRAPInterface RAPInterface READ RAPInterface WRITE setRAPInterface)
+    Q_PROPERTY(int WindowHeight READ WindowHeight WRITE setWindowHeight)
+    Q_PROPERTY(int WindowLeft READ WindowLeft WRITE setWindowLeft)
+    Q_PROPERTY(ppd::TppWindowState WindowState READ WindowState WRITE setWindowState)
+    Q_PROPERTY(int WindowTop READ WindowTop WRITE setWindowTop)
+    Q_PROPERTY(int WindowWidth READ WindowWidth WRITE setWindowWidth)
+
+public:
+    Q_INVOKABLE explicit TppDesigner(QObject* owner = nullptr);
+    ~TppDesigner() override;
+
+    bool AllowDataSettingsChange() const { return m_allowDataSettingsChange; }
+    void setAllowDataSettingsChange(bool v) { m_allowDataSettingsChange = v; }
+    QString Caption() const { return m_caption; }
+    void setCaption(const QString& v) { m_caption = v; }
+    ppd::TppFormPosition Position() const { return m_position; }
+    void setPosition(ppd::TppFormPosition v) { m_position = v; }
+    ppd::TppRAPInterface RAPInterface() const { return m_rapInterface; }
+    void setRAPInterface(ppd::TppRAPInterface v) { m_rapInterface = v; }
+    int WindowHeight() const { return m_windowHeight; }
+    void setWindowHeight(int v) { m_windowHeight = v; }
+    int WindowLeft() const { return m_windowLeft; }
+    void setWindowLeft(int v) { m_windowLeft = v; }
+    ppd::TppWindowState WindowState() const { return m_windowState; }
+    void setWindowState(ppd::TppWindowState v) { m_windowState = v; }
+    int WindowTop() const { return m_windowTop; }
+    void setWindowTop(int v) { m_windowTop = v; }
+    int WindowWidth() const { return m_windowWidth; }
+    void setWindowWidth(int v) { m_windowWidth = v; }
+
+    TppReport* Report() const override;
+    void setReport(TppReport* report);
+    TppDataSettings* DataSettings() const { return m_dataSettings; }
+
+    TppDesignerHost* Host() const { return m_host; }
+    void setHost(TppDesignerHost* host) { m_host = host; }
+
+    // Opens the designer window over Report(), modal over `parent`, and
+    // returns when the user closes it.
+    void ShowModal(QWidget* parent = nullptr);
+
+signals:
+    // The designer window has closed (the explorer refreshes its lists).
+    void Closed();
+
+private:
+    bool m_allowDataSettingsChange = false;
+    QString m_caption = QStringLiteral("Report Designer");
+    ppd::TppFormPosition m_position = ppd::poScreenCenter;
+    ppd::TppRAPInterface m_rapInterface = ppd::riDialog | ppd::riNotebookTab;
+    int m_windowHeight = 400;
+    int m_windowLeft = 100;
+    ppd::TppWindowState m_windowState = ppd::wsNormal;
+    int m_windowTop = 50;
+    int m_windowWidth = 600;
+    QPointer<TppReport> m_report;
+    TppDataSettings* m_dataSettings;  // child
+    TppDesignerHost* m_host = nullptr;
+};

@@ -1,0 +1,36 @@
+// Printer calibration: printers that place a page a little off or a little
+// too large are corrected by an offset and a scale of their own, kept per
+// user and per printer, so that labels land on the labels of the sheet.
+#pragma once
+
+#include <QString>
+#include <QTransform>
+
+#include <optional>
+
+struct TppPrinterCalibration {
+    // Moves the page right and down, in millimetres.
+    double OffsetX = 0;
+    double OffsetY = 0;
+    // Scales the page from its top left corner, in per cent.
+    double ScaleX = 100;
+    double ScaleY = 100;
+
+    bool IsIdentity() const { return OffsetX == 0 && OffsetY == 0 && ScaleX == 100 && ScaleY == 100; }
+    // Whether every value is one a printer can need (offsets within 50 mm,
+    // scales from 80 to 120 per cent).
+    bool IsPlausible() const;
+    // The correction in device units of the given resolution.
+    QTransform Transform(double dotsPerInchX, double dotsPerInchY) const;
+
+    bool operator==(const TppPrinterCalibration&) const = default;
+};
+
+namespace report {
+
+// The saved calibration of the printer (by its system name), or nothing.
+std::optional<TppPrinterCalibration> loadCalibration(const QString& printerName);
+// Saves it for the printer; an identity calibration removes the entry.
+void saveCalibration(const QString& printerName, const TppPrinterCalibration& calibration);
+
+}  // namespace report

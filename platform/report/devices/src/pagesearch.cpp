@@ -1,0 +1,39 @@
+#include "report/devices/pagesearch.h"
+
+namespace {
+
+bool isWordCharacter(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_');
+}
+
+bool standsAlone(const QString& haystack, qsizetype at, qsizetype length)
+{
+    const bool before = at > 0 && isWordCharacter(haystack[at - 1]);
+    const bool after = at + length < haystack.size() && isWordCharacter(haystack[at + length]);
+    return !before && !after;
+}
+
+}  // namespace
+
+QList<TppSearchMatch> FindInPages(const TppPageList& pages, const QString& text, TppSearchOptions options)
+{
+    QList<TppSearchMatch> matches;
+    if (text.isEmpty())
+        return matches;
+    const Qt::CaseSensitivity cs = options.MatchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    for (int p = 0; p < pages.count(); ++p) {
+        for (const TppDrawCommand* command : pages.page(p)->drawCommands()) {
+            const auto* drawText = qobject_cast<const TppDrawText*>(command);
+            if (drawText == nullptr)
+                continue;
+            const QString& haystack = drawText->Text();
+            for (qsizetype at = haystack.indexOf(text, 0, cs); at >= 0; at = haystack.indexOf(text, at + 1, cs)) {
+                if (options.WholeWord && !standsAlone(haystack, at, text.size()))
+                    continue;
+                matches.append({p, command->rect(), int(at), int(text.size())});
+            }
+        }
+    }
+    return matches;
+}

@@ -1,0 +1,101 @@
+#include "report/draw/drawrichtext.h"
+
+#include "report/draw/fonts.h"
+#include "report/draw/renderer.h"
+#include "report/draw/units.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QImage>
+#include <QUrl>
+
+#include <cmath>
+
+namespace {
+
+// Markup may name images and style sheets; only those carried inside it
+// (data: URLs) are loaded.
+class SealedDocument : public QTextDocument {
+public:
+    using QTextDocument::QTextDocument;
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        if (name.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) != 0)
+            return {};
+        return QTextDocument::loadResource(type, name);
+    }
+};
+
+// A paint device of the layout resolution: fonts measure there whatever
+// device the text is drawn on.
+QPaintDevice* layoutDevice()
+{
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        const int dotsPerMeter = int(std::lround(report::kRichTextLayoutDpi / 0.0254));
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        return image;
+    }();
+    return &device;
+}
+
+double layoutUnits(int micros) { return report::deviceFromMicros(micros, report::kRichTextLayoutDpi); }
+
+}  // namespace
+
+std::unique_ptr<QTextDocument> report::richTextDocument(const QString& content, int widthMicros)
+{
+    auto document = std::make_unique<SealedDocument>();
+    document->documentLayout()->setPaintDevice(layoutDevice());
+    document->setDocumentMargin(0);
+    QFont font(resolveFontFamily(QStringLiteral("Arial")));
+    font.setPointSizeF(10);
+    document->setDefaultFont(font);
+    if (Qt::mightBeRichText(content))
+        document->setHtml(content);
+    else
+        document->setPlainText(content);
+    document->setTextWidth(std::max(1.0, layoutUnits(widthMicros)));
+    return document;
+}
+
+int report::richTextHeight(const QString& content, int widthMicros)
+{
+    if (content.isEmpty())
+        return 0;
+    const auto document = richTextDocument(content, widthMicros);
+    const double height = document->documentLayout()->documentSize().height();
+    return int(std::ceil(height * kMicrosPerInch / kRichTextLayoutDpi));
+}
+
+QString report::richTextPlain(const QString& content)
+{
+    return richTextDocument(content, kMicrosPerInch)->toPlainText();
+}
+
+TppDrawRichText::TppDrawRichText(QObject* parent) : TppDrawCommand(parent) {}
+
+void TppDrawRichText::draw(TppRenderContext& context) const
+{
+    QPainter& p = context.painter();
+    const QRectF box = context.rect(rect());
+    if (!m_transparent)
+        p.fillRect(box, m_color);
+    if (m_richText.isEmpty() || Width() <= 0 || Height() <= 0)
+        return;
+    const auto document = report::richTextDocument(m_richText, Width());
+    const double scaleX = context.dotsPerInchX() / report::kRichTextLayoutDpi;
+    const double scaleY = context.dotsPerInchY() / report::kRichTextLayoutDpi;
+
+    p.save();
+    p.setClipRect(box, Qt::IntersectClip);
+    p.translate(box.topLeft());
+    p.scale(scaleX, scaleY);
+    QAbstractTextDocumentLayout::PaintContext paint;
+    paint.palette.setColor(QPalette::Text, Qt::black);
+    paint.clip = QRectF(0, 0, box.width() / scaleX, box.height() / scaleY);
+    document->documentLayout()->draw(&p, paint);
+    p.restore();
+}

@@ -1,0 +1,587 @@
+#include "explorerwindow.h"
+
+#include "dragtrees.h"
+#include "foldertree.h"
+#include "windowstate.h"
+
+#include "report/explorer/explorer.h"
+#include "report/generator/print.h"
+#include "report/model/report.h"
+
+#include "engine/errors.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSplitter>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+using namespace explorer;
+using namespace repository;
+
+namespace {
+
+enum Column { NameColumn, SizeColumn, TypeColumn, ModifiedColumn };
+const QString kStateGroup = QStringLiteral("Explorer");
+
+
+}  // namespace
+
+TppExplorerWindow::TppExplorerWindow(TppReportExplorer& explorer, QWidget* parent)
+    : QDialog(parent), m_explorer(explorer)
+{
+    setObjectName(QStringLiteral("ReportExplorer"));
+    setWindowFlag(Qt::WindowMinMaxButtonsHint);
+    setSizeGripEnabled(true);
+    m_folders = new TppFolderTree(this);
+    m_folders->setObjectName(QStringLiteral("folderTree"));
+    m_items = new TppItemList(this);
+    m_items->setObjectName(QStringLiteral("itemList"));
+    m_items->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Type"),
+                              QStringLiteral("Modified")});
+    m_items->sortByColumn(NameColumn, Qt::AscendingOrder);
+    buildCommands();
+    buildLayout();
+    buildMenus();
+
+    connect(m_folders, &QTreeWidget::currentItemChanged, this, [this] { fillItems(); });
+    connect(m_folders, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* node) { folderRenamed(node); });
+    connect(m_items, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* row) { itemRenamed(row); });
+    connect(m_items, &QTreeWidget::itemSelectionChanged, this, &TppExplorerWindow::updateCommands);
+    connect(m_items, &QTreeWidget::itemActivated, this, [this] { OpenSelected(); });
+    connect(m_folders, &TppFolderTree::Dropped, this,
+            [this](const QMimeData* data, int target) { DropOnFolder(*data, target); });
+    connect(m_folders, &QWidget::customContextMenuRequested, this, &TppExplorerWindow::showFolderMenu);
+    connect(m_items, &QWidget::customContextMenuRequested, this, &TppExplorerWindow::showItemMenu);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now == m_items || now == m_folders) {
+            m_itemsFocused = now == m_items;
+            updateCommands();
+        }
+    });
+    connect(&m_explorer, &TppReportExplorer::RepositoryChanged, this, &TppExplorerWindow::Refresh);
+
+    restoreState();
+    Refresh();
+}
+
+TppExplorerWindow::~TppExplorerWindow() = default;
+
+template <class Bar> void TppExplorerWindow::addCommandsTo(Bar* bar, std::initializer_list<const char*> names)
+{
+    for (const char* name : names) {
+        if (*name)
+            bar->addAction(m_commands.value(QLatin1String(name)));
+        else
+            bar->addSeparator();
+    }
+}
+
+QAction* TppExplorerWindow::addCommand(const char* name, const QString& text, const QKeySequence& key,
+                                       void (TppExplorerWindow::*slot)())
+{
+    auto* action = new QAction(text, this);
+    action->setObjectName(QString::fromLatin1(name));
+    if (!key.isEmpty())
+        action->setShortcut(key);
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, slot);
+    addAction(action);
+    m_commands.insert(action->objectName(), action);
+    return action;
+}
+
+void TppExplorerWindow::buildCommands()
+{
+    QStyle* s = style();
+    addCommand("actNewFolder", QStringLiteral("New &Folder"), QKeySequence(QStringLiteral("Ctrl+Shift+N")),
+               &TppExplorerWindow::NewFolder)->setIcon(s->standardIcon(QStyle::SP_FileDialogNewFolder));
+    addCommand("actNewReport", QStringLiteral("&New Report"), QKeySequence(QStringLiteral("Ctrl+N")),
+               &TppExplorerWindow::NewReport)->setIcon(ItemTypeIcon(kReport));
+    addCommand("actOpen", QStringLiteral("&Open"), {}, &TppExplorerWindow::OpenSelected)
+        ->setIcon(s->standardIcon(QStyle::SP_DialogOpenButton));
+    addCommand("actPrint", QStringLiteral("&Print..."), QKeySequence(QStringLiteral("Ctrl+P")),
+               &TppExplorerWindow::PrintSelected);
+    addCommand("actPreview", QStringLiteral("Print Pre&view"), {}, &TppExplorerWindow::PreviewSelected)
+        ->setIcon(s->standardIcon(QStyle::SP_FileDialogContentsView));
+    addCommand("actRename", QStringLiteral("&Rename"), QKeySequence(Qt::Key_F2), &TppExplorerWindow::RenameSelected);
+    addCommand("actDelete", QStringLiteral("&Delete"), QKeySequence(Qt::Key_Delete), &TppExplorerWindow::DeleteSelected)
+        ->setIcon(s->standardIcon(QStyle::SP_TrashIcon));
+    addCommand("actEmptyRecycleBin", QStringLiteral("&Empty Recycle Bin"), {}, &TppExplorerWindow::EmptyRecycleBin);
+    addCommand("actUpOneLevel", QStringLiteral("&Up One Level"), QKeySequence(Qt::Key_Backspace),
+               &TppExplorerWindow::UpOneLevel)->setIcon(s->standardIcon(QStyle::SP_FileDialogToParent));
+    addCommand("actRefresh", QStringLiteral("Re&fresh"), QKeySequence(Qt::Key_F5), &TppExplorerWindow::Refresh);
+    addCommand("actClose", QStringLiteral("&Close"), {}, &TppExplorerWindow::reject);
+    QAction* list = addCommand("actViewList", QStringLiteral("&List"), {}, &TppExplorerWindow::updateCommands);
+    QAction* details = addCommand("actViewDetails", QStringLiteral("&Details"), {}, &TppExplorerWindow::updateCommands);
+    list->setCheckable(true);
+    details->setCheckable(true);
+    list->setIcon(s->standardIcon(QStyle::SP_FileDialogListView));
+    details->setIcon(s->standardIcon(QStyle::SP_FileDialogDetailedView));
+    connect(list, &QAction::triggered, this, [this] { SetViewStyle(ViewStyle::List); });
+    connect(details, &QAction::triggered, this, [this] { SetViewStyle(ViewStyle::Details); });
+}
+
+void TppExplorerWindow::buildMenus()
+{
+    auto* bar = new QMenuBar(this);
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    addCommandsTo(file, {"actNewFolder", "actNewReport", "", "actOpen", "actPrint", "actPreview", "",
+                             "actClose"});
+    QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
+    addCommandsTo(edit, {"actRename", "actDelete", "", "actEmptyRecycleBin"});
+    QMenu* view = bar->addMenu(QStringLiteral("&View"));
+    addCommandsTo(view, {"actUpOneLevel", "", "actViewList", "actViewDetails", "", "actRefresh"});
+    layout()->setMenuBar(bar);
+}
+
+void TppExplorerWindow::buildLayout()
+{
+    auto* tools = new QToolBar(this);
+    tools->setObjectName(QStringLiteral("explorerToolBar"));
+    tools->setIconSize(QSize(16, 16));
+    addCommandsTo(tools, {"actUpOneLevel", "", "actNewFolder", "actNewReport", "actOpen", "actPreview", "",
+                             "actDelete", "", "actViewList", "actViewDetails"});
+    m_splitter = new QSplitter(this);
+    m_splitter->addWidget(m_folders);
+    m_splitter->addWidget(m_items);
+    m_splitter->setStretchFactor(1, 3);
+    m_folders->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_items->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(tools);
+    layout->addWidget(m_splitter, 1);
+}
+
+// The caption and the icon every time; the configured place and size only
+// when no earlier run saved the window's own.
+void TppExplorerWindow::restoreState()
+{
+    setWindowTitle(m_explorer.FormCaption());
+    setWindowIcon(m_explorer.FormIcon());
+    const auto settings = WorkspaceSettings();
+    settings->beginGroup(kStateGroup);
+    const QByteArray geometry = settings->value(QStringLiteral("Geometry")).toByteArray();
+    m_splitter->restoreState(settings->value(QStringLiteral("Splitter")).toByteArray());
+    m_viewStyle = settings->value(QStringLiteral("ViewStyle")).toString() == QLatin1String("List") ? ViewStyle::List
+                                                                                                      : ViewStyle::Details;
+    const int folder = settings->value(QStringLiteral("Folder"), kRootFolderId).toInt();
+    settings->endGroup();
+    m_explorer.setCurrentFolderId(folder);
+    SetViewStyle(m_viewStyle);
+    if (!geometry.isEmpty() && restoreGeometry(geometry))
+        return;
+    resize(m_explorer.FormWidth(), m_explorer.FormHeight());
+    if (m_explorer.FormPosition() == ppd::poDesigned) {
+        move(m_explorer.FormLeft(), m_explorer.FormTop());
+        return;
+    }
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : QApplication::primaryScreen();
+    if (screen) {
+        QRect frame(QPoint(), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void TppExplorerWindow::saveState()
+{
+    const auto settings = WorkspaceSettings();
+    settings->beginGroup(kStateGroup);
+    settings->setValue(QStringLiteral("Geometry"), saveGeometry());
+    settings->setValue(QStringLiteral("Splitter"), m_splitter->saveState());
+    settings->setValue(QStringLiteral("ViewStyle"),
+                       m_viewStyle == ViewStyle::List ? QStringLiteral("List") : QStringLiteral("Details"));
+    settings->setValue(QStringLiteral("Folder"), SelectedFolderId());
+    settings->endGroup();
+}
+
+void TppExplorerWindow::done(int result)
+{
+    saveState();
+    QDialog::done(result);
+}
+
+QTreeWidget* TppExplorerWindow::FolderTree() const { return m_folders; }
+QTreeWidget* TppExplorerWindow::ItemList() const { return m_items; }
+QAction* TppExplorerWindow::Command(const QString& name) const { return m_commands.value(name); }
+
+int TppExplorerWindow::SelectedFolderId() const
+{
+    const int id = FolderIdOf(m_folders->currentItem());
+    return id == kNoFolder ? kRootFolderId : id;
+}
+
+void TppExplorerWindow::SelectFolder(int folderId)
+{
+    QTreeWidgetItem* node = FindFolderItem(*m_folders, folderId);
+    m_folders->setCurrentItem(node ? node : m_folders->topLevelItem(0));
+}
+
+QList<TppItemKey> TppExplorerWindow::SelectedItems() const
+{
+    QList<TppItemKey> keys;
+    for (const QTreeWidgetItem* row : m_items->selectedItems())
+        keys.append(ItemKeyOf(row));
+    return keys;
+}
+
+void TppExplorerWindow::SelectItem(const QString& name)
+{
+    for (int i = 0; i < m_items->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = m_items->topLevelItem(i);
+        if (row->data(0, kItemNameRole).toString().compare(name, Qt::CaseInsensitive) == 0) {
+            m_items->setCurrentItem(row);
+            return;
+        }
+    }
+}
+
+template <class F> bool TppExplorerWindow::guard(F&& work)
+{
+    try {
+        work();
+        return true;
+    } catch (const EReportError& e) {
+        m_explorer.ShowError(e.Message(), this);
+    } catch (const EDatabaseError& e) {
+        m_explorer.ShowError(e.Message(), this);
+    } catch (const std::exception& e) {
+        m_explorer.ShowError(QString::fromLocal8Bit(e.what()), this);
+    }
+    return false;
+}
+
+bool TppExplorerWindow::confirm(const QString& question)
+{
+    if (m_confirmer)
+        return m_confirmer(question);
+    return QMessageBox::question(this, windowTitle(), question) == QMessageBox::Yes;
+}
+
+void TppExplorerWindow::Refresh()
+{
+    const int folder = m_folders->currentItem() ? SelectedFolderId() : m_explorer.CurrentFolderId();
+    const QList<TppItemKey> selected = SelectedItems();
+    m_filling = true;
+    try {
+        const QSignalBlocker block(m_folders);
+        FillFolderTree(*m_folders, m_explorer.Repository().Folders(), true);
+        SelectFolder(folder);
+    } catch (...) {
+        m_filling = false;
+        throw;
+    }
+    m_filling = false;
+    fillItems();
+    for (const TppItemKey& key : selected)
+        SelectItem(key.Name);
+}
+
+void TppExplorerWindow::fillItems()
+{
+    const int folderId = SelectedFolderId();
+    m_explorer.setCurrentFolderId(folderId);
+    const QSignalBlocker block(m_items);
+    m_items->setSortingEnabled(false);
+    m_items->clear();
+    const bool renamable = m_explorer.ItemOptions().testFlag(ppx::ioAllowRename);
+    const QLocale locale;
+    for (const TppItemRecord& item : m_explorer.Repository().Items(folderId)) {
+        auto* row = new TppItemRow(m_items);
+        row->setText(NameColumn, item.Name);
+        row->setIcon(NameColumn, ItemTypeIcon(item.ItemType));
+        row->setText(SizeColumn, locale.toString(item.Size));
+        row->setData(SizeColumn, kSortRole, item.Size);
+        row->setTextAlignment(SizeColumn, Qt::AlignRight | Qt::AlignVCenter);
+        row->setText(TypeColumn, ItemTypeName(item.ItemType));
+        if (item.Modified.isValid()) {
+            row->setText(ModifiedColumn, locale.toString(item.Modified.toLocalTime(), QLocale::ShortFormat));
+            row->setData(ModifiedColumn, kSortRole, item.Modified);
+        } else {
+            row->setData(ModifiedColumn, kSortRole, QDateTime::fromSecsSinceEpoch(0));
+        }
+        row->setData(0, kItemFolderRole, item.FolderId);
+        row->setData(0, kItemTypeRole, item.ItemType);
+        row->setData(0, kItemNameRole, item.Name);
+        row->setData(0, kItemIdRole, item.ItemId);
+        if (renamable)
+            row->setFlags(row->flags() | Qt::ItemIsEditable);
+    }
+    m_items->setSortingEnabled(true);
+    updateCommands();
+}
+
+bool TppExplorerWindow::itemsFocused() const
+{
+    return m_itemsFocused && !m_items->selectedItems().isEmpty();
+}
+
+std::optional<TppItemKey> TppExplorerWindow::selectedReport() const
+{
+    const QList<TppItemKey> items = SelectedItems();
+    if (items.size() != 1 || items.first().ItemType != kReport)
+        return std::nullopt;
+    return items.first();
+}
+
+void TppExplorerWindow::updateCommands()
+{
+    const int folder = SelectedFolderId();
+    const bool inBin = folder == kRecycleBinId;
+    const bool realFolder = folder != kRootFolderId && !inBin;
+    const ppx::TppFolderOptions fo = m_explorer.FolderOptions();
+    const ppx::TppItemOptions io = m_explorer.ItemOptions();
+    const bool report = selectedReport().has_value();
+    const bool items = itemsFocused();
+    auto set = [this](const char* name, bool on) { m_commands.value(QLatin1String(name))->setEnabled(on); };
+    set("actNewFolder", fo.testFlag(ppx::foAllowNew) && !inBin);
+    set("actNewReport", io.testFlag(ppx::ioAllowNew) && !inBin);
+    const bool designs = m_explorer.ItemAction() == ppx::iaOpenToDesign;
+    set("actOpen", report && !inBin && (!designs || io.testFlag(ppx::ioAllowDesign)));
+    set("actPrint", report && !inBin);
+    set("actPreview", report && !inBin);
+    set("actRename", items ? io.testFlag(ppx::ioAllowRename) && SelectedItems().size() == 1
+                           : fo.testFlag(ppx::foAllowRename) && realFolder);
+    set("actDelete", items ? io.testFlag(ppx::ioAllowDelete) : fo.testFlag(ppx::foAllowDelete) && realFolder);
+    set("actEmptyRecycleBin", io.testFlag(ppx::ioAllowDelete) && inBin && m_items->topLevelItemCount() > 0);
+    set("actUpOneLevel", realFolder);
+    m_commands.value(QStringLiteral("actViewList"))->setChecked(m_viewStyle == ViewStyle::List);
+    m_commands.value(QStringLiteral("actViewDetails"))->setChecked(m_viewStyle == ViewStyle::Details);
+}
+
+void TppExplorerWindow::SetViewStyle(ViewStyle style)
+{
+    m_viewStyle = style;
+    const bool details = style == ViewStyle::Details;
+    m_items->setHeaderHidden(!details);
+    for (int column : {SizeColumn, TypeColumn, ModifiedColumn})
+        m_items->setColumnHidden(column, !details);
+    if (details)
+        m_items->header()->resizeSection(NameColumn, 180);
+    updateCommands();
+}
+
+void TppExplorerWindow::NewFolder()
+{
+    if (!m_commands.value(QStringLiteral("actNewFolder"))->isEnabled())
+        return;
+    int created = kNoFolder;
+    const int parent = SelectedFolderId();
+    if (!guard([&] {
+            TppRepository& repository = m_explorer.Repository();
+            created = repository.NewFolder(repository.UniqueFolderName(parent), parent);
+        }))
+        return;
+    Refresh();
+    if (QTreeWidgetItem* node = FindFolderItem(*m_folders, created)) {
+        m_folders->setCurrentItem(node);
+        m_folders->setFocus();
+        m_folders->editItem(node, 0);
+    }
+}
+
+void TppExplorerWindow::NewReport()
+{
+    if (!m_commands.value(QStringLiteral("actNewReport"))->isEnabled())
+        return;
+    guard([&] {
+        TppReport* report = m_explorer.Report();
+        if (!report)
+            throw EReportError(QStringLiteral("Report property of Designer is not assigned."));
+        m_explorer.DesignerHost()->NewReport(*report);
+        if (m_explorer.ItemAction() == ppx::iaOpenToDesign)
+            designCurrent();
+    });
+}
+
+void TppExplorerWindow::designCurrent()
+{
+    TppDesigner* designer = m_explorer.Designer();
+    designer->setHost(m_explorer.DesignerHost());
+    designer->ShowModal(this);
+}
+
+void TppExplorerWindow::OpenSelected()
+{
+    const std::optional<TppItemKey> item = selectedReport();
+    if (!item || !m_commands.value(QStringLiteral("actOpen"))->isEnabled())
+        return;
+    openItem(*item);
+}
+
+void TppExplorerWindow::openItem(const TppItemKey& item)
+{
+    if (m_explorer.ItemAction() != ppx::iaOpenToDesign) {
+        printItem(item, QStringLiteral("Screen"));
+        return;
+    }
+    guard([&] {
+        loadIntoReport(item);
+        designCurrent();
+    });
+    Refresh();
+}
+
+void TppExplorerWindow::loadIntoReport(const TppItemKey& item)
+{
+    TppReport* report = m_explorer.Report();
+    if (!report)
+        throw EReportError(QStringLiteral("Report property of Designer is not assigned."));
+    report->LoadFromBytes(m_explorer.Repository().LoadTemplate({item.FolderId, kReport, item.Name, item.ItemId}));
+    m_explorer.setCurrentFolderId(item.FolderId);
+    m_explorer.setCurrentItem({item.FolderId, kReport, item.Name, -1});
+}
+
+void TppExplorerWindow::printItem(const TppItemKey& item, const QString& device)
+{
+    guard([&] {
+        loadIntoReport(item);
+        TppReport* report = m_explorer.Report();
+        report->setDeviceType(device);
+        report::print(*report, this);
+    });
+}
+
+void TppExplorerWindow::PrintSelected()
+{
+    if (const std::optional<TppItemKey> item = selectedReport(); item && m_commands.value(QStringLiteral("actPrint"))->isEnabled())
+        printItem(*item, QStringLiteral("Printer"));
+}
+
+void TppExplorerWindow::PreviewSelected()
+{
+    if (const std::optional<TppItemKey> item = selectedReport(); item && m_commands.value(QStringLiteral("actPreview"))->isEnabled())
+        printItem(*item, QStringLiteral("Screen"));
+}
+
+void TppExplorerWindow::RenameSelected()
+{
+    if (!m_commands.value(QStringLiteral("actRename"))->isEnabled())
+        return;
+    if (itemsFocused()) {
+        m_items->editItem(m_items->selectedItems().first(), NameColumn);
+        return;
+    }
+    if (QTreeWidgetItem* node = m_folders->currentItem())
+        m_folders->editItem(node, 0);
+}
+
+void TppExplorerWindow::folderRenamed(QTreeWidgetItem* node)
+{
+    if (m_filling)
+        return;
+    const int id = FolderIdOf(node);
+    const QString name = node->text(0).trimmed();
+    guard([&] { m_explorer.Repository().RenameFolder(id, name); });
+    QTimer::singleShot(0, this, &TppExplorerWindow::Refresh);
+}
+
+void TppExplorerWindow::itemRenamed(QTreeWidgetItem* row)
+{
+    const TppItemKey key = ItemKeyOf(row);
+    const QString name = row->text(NameColumn).trimmed();
+    if (name == key.Name)
+        return;
+    if (guard([&] { m_explorer.Repository().RenameItem(key, name); })) {
+        const TppItemKey& current = m_explorer.CurrentItem();
+        if (current.FolderId == key.FolderId && current.Name.compare(key.Name, Qt::CaseInsensitive) == 0)
+            m_explorer.setCurrentItem({key.FolderId, key.ItemType, name, -1});
+    }
+    QTimer::singleShot(0, this, [this, name] {
+        Refresh();
+        SelectItem(name);
+    });
+}
+
+void TppExplorerWindow::DeleteSelected()
+{
+    if (!m_commands.value(QStringLiteral("actDelete"))->isEnabled())
+        return;
+    if (itemsFocused()) {
+        const QList<TppItemKey> items = SelectedItems();
+        if (SelectedFolderId() == kRecycleBinId
+            && !confirm(QStringLiteral("Delete the %1 selected item(s) for good?").arg(items.size())))
+            return;
+        guard([&] {
+            for (const TppItemKey& item : items)
+                m_explorer.Repository().DeleteItem(item);
+        });
+        Refresh();
+        return;
+    }
+    const int folder = SelectedFolderId();
+    const QString name = m_folders->currentItem()->text(0);
+    if (!confirm(QStringLiteral("Delete the folder '%1'? Its reports go to the Recycle Bin.").arg(name)))
+        return;
+    const int parent = FolderIdOf(m_folders->currentItem()->parent());
+    guard([&] { m_explorer.Repository().DeleteFolder(folder); });
+    Refresh();
+    SelectFolder(parent == kNoFolder ? kRootFolderId : parent);
+}
+
+void TppExplorerWindow::EmptyRecycleBin()
+{
+    if (!m_commands.value(QStringLiteral("actEmptyRecycleBin"))->isEnabled())
+        return;
+    if (!confirm(QStringLiteral("Delete every item in the Recycle Bin for good?")))
+        return;
+    guard([&] { m_explorer.Repository().EmptyRecycleBin(); });
+    Refresh();
+}
+
+void TppExplorerWindow::UpOneLevel()
+{
+    QTreeWidgetItem* node = m_folders->currentItem();
+    if (node && node->parent())
+        m_folders->setCurrentItem(node->parent());
+}
+
+void TppExplorerWindow::DropOnFolder(const QMimeData& data, int targetFolderId)
+{
+    TppRepository& repository = m_explorer.Repository();
+    auto ask = [this](const QString& question) { return confirm(question); };
+    if (const std::optional<int> folder = FolderFromMime(data)) {
+        if (targetFolderId == kRecycleBinId
+            && !confirm(QStringLiteral("Delete the folder? Its reports go to the Recycle Bin.")))
+            return;
+        guard([&] { repository.MoveFolder(*folder, targetFolderId, ask); });
+    } else {
+        guard([&] {
+            for (const TppItemKey& item : ItemsFromMime(data))
+                repository.MoveItem(item, targetFolderId, ask);
+        });
+    }
+    QTimer::singleShot(0, this, &TppExplorerWindow::Refresh);
+}
+
+void TppExplorerWindow::showFolderMenu(const QPoint& at)
+{
+    if (QTreeWidgetItem* node = m_folders->itemAt(at))
+        m_folders->setCurrentItem(node);
+    m_itemsFocused = false;
+    updateCommands();
+    QMenu menu(this);
+    addCommandsTo(&menu, {"actNewFolder", "actNewReport", "", "actRename", "actDelete", "actEmptyRecycleBin"});
+    menu.exec(m_folders->viewport()->mapToGlobal(at));
+}
+
+void TppExplorerWindow::showItemMenu(const QPoint& at)
+{
+    m_itemsFocused = m_items->itemAt(at) != nullptr;
+    updateCommands();
+    QMenu menu(this);
+    addCommandsTo(&menu, {"actOpen", "actPreview", "actPrint", "", "actRename", "actDelete", "", "actNewReport",
+                             "actNewFolder"});
+    menu.exec(m_items->viewport()->mapToGlobal(at));
+}

@@ -1,0 +1,21 @@
+// The explorer's answers to the designer's File commands: every save goes
+// through the repository's rules (folder, type and name).
+#pragma once
+
+#include "report/designer/designer.h"
+
+class TppReportExplorer;
+
+class TppExplorerHost : public TppDesignerHost {
+public:
+    explicit TppExplorerHost(TppReportExplorer& explorer) : m_explorer(explorer) {}
+
+    void SaveReport(TppReport& report) override;
+    bool SaveReportAs(TppReport& report, QWidget* parent) override;
+    bool OpenReport(TppReport& report, QWidget* parent) override;
+    void NewReport(TppReport& report) override;
+    QString ReportName() const override;
+
+private:
+    TppReportExplorer& m_explorer;
+};

@@ -1,0 +1,33 @@
+// The designer's Open and Save As dialogs: a folder tree, the reports of the
+// chosen folder and a name box.
+#pragma once
+
+#include <QDialog>
+
+class QDialogButtonBox;
+class QLineEdit;
+class QListWidget;
+class QTreeWidget;
+class TppRepository;
+
+class TppItemChooser : public QDialog {
+    Q_OBJECT
+public:
+    enum class Mode { Open, Save };
+    TppItemChooser(TppRepository& repository, Mode mode, QWidget* parent = nullptr);
+
+    void Select(int folderId, const QString& name);
+    int FolderId() const;
+    QString Name() const;
+
+private:
+    void folderChosen();
+    void updateOk();
+
+    TppRepository& m_repository;
+    Mode m_mode;
+    QTreeWidget* m_folders;
+    QListWidget* m_items;
+    QLineEdit* m_name;
+    QDialogButtonBox* m_buttons;
+};

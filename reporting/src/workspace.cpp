@@ -1,0 +1,89 @@
+#include "reporting/workspace.h"
+
+#include "report/designer/designer.h"
+#include "report/dictionary/dictionary.h"
+#include "report/explorer/explorer.h"
+#include "report/model/pipeline.h"
+#include "report/model/report.h"
+
+namespace reporting {
+
+namespace {
+const QString kAlias = QStringLiteral("korvel");
+}
+
+TppBDEPipeline* MakePipeline(QObject* owner, const QString& name, TDataSource* source, const QString& userName,
+                             bool visible)
+{
+    auto* pipeline = new TppBDEPipeline(owner);
+    pipeline->setName(name);
+    pipeline->setDataSource(source);
+    pipeline->setUserName(userName);
+    pipeline->setVisible(visible);
+    return pipeline;
+}
+
+void ConfigureDictionary(TppDataDictionary& dictionary, TppBDEPipeline* tables, TppBDEPipeline* fields)
+{
+    dictionary.setName(QStringLiteral("ppDataDictionary1"));
+    dictionary.setUserName(QStringLiteral("DataDictionary1"));
+    dictionary.setTablePipeline(tables);
+    dictionary.setFieldPipeline(fields);
+    dictionary.setJoinPipeline(nullptr);
+    dictionary.TableFieldNames() = {};
+    dictionary.FieldFieldNames() = {};
+    dictionary.JoinFieldNames() = {};
+    dictionary.BuilderSettings().DatabaseName = kAlias;
+    dictionary.BuilderSettings().SessionType = QStringLiteral("BDESession");
+    dictionary.setAllowManualJoins(false);
+    dictionary.setUseTableOwnerName(false);
+    dictionary.setValidateTableNames(true);
+    dictionary.setValidateFieldNames(true);
+}
+
+void ConfigureDesigner(TppDesigner& designer, TppReport* report, TppDataDictionary* dictionary)
+{
+    designer.setName(QStringLiteral("ppDesigner1"));
+    designer.setCaption(QStringLiteral("Report Designer"));
+    designer.setPosition(ppd::poScreenCenter);
+    designer.setWindowHeight(400);
+    designer.setWindowLeft(100);
+    designer.setWindowTop(50);
+    designer.setWindowWidth(600);
+    designer.setWindowState(ppd::wsMaximized);
+    designer.setReport(report);
+    designer.setAllowDataSettingsChange(true);
+    designer.setRAPInterface({});
+    TppDataSettings* data = designer.DataSettings();
+    data->setDatabaseName(kAlias);
+    data->setSessionType(QStringLiteral("BDESession"));
+    data->setDatabaseType(ppm::dtParadox);
+    data->setSQLType(ppm::sqBDELocal);
+    data->setAllowEditSQL(true);
+    data->setDataDictionary(dictionary);
+    data->setUseDataDictionary(false);
+}
+
+void ConfigureExplorer(TppReportExplorer& explorer, TppDesigner* designer, TppBDEPipeline* folders,
+                       TppBDEPipeline* items)
+{
+    explorer.setName(QStringLiteral("ppReportExplorer1"));
+    explorer.setDesigner(designer);
+    explorer.setFolderPipeline(folders);
+    explorer.FolderFieldNames() = {};
+    explorer.setItemPipeline(items);
+    explorer.ItemFieldNames() = {};
+    explorer.setFormCaption(QStringLiteral("Report Explorer"));
+    explorer.setFormPosition(ppd::poScreenCenter);
+    explorer.setFormHeight(400);
+    explorer.setFormLeft(100);
+    explorer.setFormTop(50);
+    explorer.setFormWidth(600);
+    explorer.setFolderOptions(ppx::foAllowNew | ppx::foAllowDelete | ppx::foAllowRename);
+    explorer.setItemOptions(ppx::ioAllowDesign | ppx::ioAllowNew | ppx::ioAllowDelete | ppx::ioAllowRename);
+    explorer.setItemAction(ppx::iaOpenToDesign);
+    explorer.setModalForm(true);
+    explorer.setValidateSettings(true);
+}
+
+}  // namespace reporting

@@ -1,0 +1,211 @@
+// Rich text: laid out the same on every device, real text in a PDF, its
+// content height for stretching, and markup that cannot reach the files.
+#include "fixture.h"
+
+#include "report/draw/drawrichtext.h"
+#include "report/generator/print.h"
+#include "report/model/richtext.h"
+
+#include "pdftext.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kNotes = QStringLiteral(
+    "<p><b>Korvel</b> Reporter prints <i>rich</i> text with <span style='color:#c00000'>colour</span>, "
+    "<u>underline</u> and sizes that wrap across the lines of its box.</p>");
+
+// The rows of an image holding ink, as runs: one run per line of text.
+QList<QPair<int, int>> inkRows(const QImage& image)
+{
+    QList<QPair<int, int>> runs;
+    int start = -1;
+    for (int y = 0; y <= image.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; y < image.height() && x < image.width() && !ink; ++x)
+            ink = qGray(image.pixel(x, y)) < 160;
+        if (ink && start < 0)
+            start = y;
+        if (!ink && start >= 0) {
+            runs.append({start, y});
+            start = -1;
+        }
+    }
+    return runs;
+}
+
+// The words that begin each laid-out line of the document.
+QStringList lineStarts(const QString& content, int width)
+{
+    const auto document = report::richTextDocument(content, width);
+    document->documentLayout()->documentSize();
+    QStringList starts;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i)
+            starts.append(block.text().mid(layout->lineAt(i).textStart()).section(QLatin1Char(' '), 0, 0));
+    }
+    return starts;
+}
+
+// Lines break at the same words at 72, 96, 300 and 1200 dpi: the layout is
+// made at one resolution and scaled, whatever the device's fonts measure.
+TEST(RichTextDraw, LinesBreakAlikeOnEveryDevice)
+{
+    TppDrawRichText command;
+    command.setRect({0, 0, 60000, 40000});
+    command.setRichText(kNotes);
+    command.setTransparent(true);
+    const int lines = int(lineStarts(kNotes, 60000).size());
+    ASSERT_GE(lines, 3);
+    QList<QPair<int, int>> first;
+    for (const double dpi : {72.0, 96.0, 300.0, 1200.0}) {
+        SCOPED_TRACE(dpi);
+        const auto rows = inkRows(fixture::renderCommand(command, 60000, 40000, dpi));
+        ASSERT_EQ(rows.size(), lines);
+        // The lines' tops sit at the same places, scaled to the resolution.
+        for (int i = 0; i < lines; ++i) {
+            const double top = rows[i].first * 1200.0 / dpi;
+            if (first.size() < lines)
+                first.append({int(top), 0});
+            else
+                EXPECT_NEAR(top, first[i].first, 1200.0 / 72 * 2);
+        }
+    }
+}
+
+// In the PDF each line begins with the word the layout put first, at the
+// component's left edge, in the bold and italic faces the markup asks for.
+TEST(RichTextPdf, PdfCarriesTheLaidOutText)
+{
+    fixture::Report r;
+    auto* notes = fixture::place<TppRichText>(r.detail, QStringLiteral("ppRichText1"), 5000, 2000, 60000, 25000);
+    notes->setRichText(kNotes);
+    fixture::TempPdf pdf;
+    ASSERT_EQ(report::printToPdf(r.report, pdf.path()), 1);
+
+    const auto words = pdftest::words(pdf.path());
+    const double left = pdftest::points(fixture::kMargin + 5000);
+    const double top = pdftest::points(fixture::kMargin + 2000);
+    const QStringList starts = lineStarts(kNotes, 60000);
+    QStringList pdfStarts;
+    for (const pdftest::Word& w : words)
+        if (std::abs(w.box.left() - left) < 1.0)
+            pdfStarts.append(w.text);
+    EXPECT_EQ(pdfStarts, starts);
+    const pdftest::Word* first = pdftest::find(words, 1, QStringLiteral("Korvel"));
+    ASSERT_TRUE(first);
+    EXPECT_NEAR(first->box.top(), top, 3);
+    const QRectF box(left, top, pdftest::points(60000), pdftest::points(25000));
+    for (const pdftest::Word& w : words)
+        EXPECT_TRUE(box.adjusted(-1, -1, 1, 1).contains(w.box)) << w.text.toStdString();
+
+    QStringList faces;
+    for (const pdftest::Font& f : pdftest::fonts(pdf.path()))
+        faces.append(f.name.section(QLatin1Char('+'), -1));
+    EXPECT_TRUE(faces.contains(QStringLiteral("LiberationSans-Bold"))) << faces.join(' ').toStdString();
+    EXPECT_TRUE(faces.contains(QStringLiteral("LiberationSans-Italic"))) << faces.join(' ').toStdString();
+}
+
+// The height the content needs: more text or a narrower box is taller, no
+// content none; what it says is what the layout draws.
+TEST(RichTextHeight, ContentHeightFollowsTextAndWidth)
+{
+    TppRichText notes;
+    notes.setmmWidth(60000);
+    EXPECT_EQ(notes.ContentHeight(), 0);
+    notes.setRichText(QStringLiteral("One line"));
+    const int one = notes.ContentHeight();
+    EXPECT_GT(one, 3000);  // 10 pt is 3.5 mm
+    EXPECT_LT(one, 6000);
+    notes.setRichText(QStringLiteral("One line\nTwo lines\nThree lines"));
+    EXPECT_NEAR(notes.ContentHeight(), 3 * one, 300);
+    notes.setRichText(kNotes);
+    const int wide = notes.ContentHeight();
+    notes.setmmWidth(30000);
+    EXPECT_GT(notes.ContentHeight(), wide);
+
+    TppDrawRichText command;
+    command.setRect({0, 0, 30000, notes.ContentHeight() * 2});
+    command.setRichText(kNotes);
+    command.setTransparent(true);
+    const auto rows = inkRows(fixture::renderCommand(command, 30000, notes.ContentHeight() * 2, 300));
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_NEAR(rows.last().second * 25400.0 / 300, notes.ContentHeight(), 1000);
+}
+
+// Markup is taken for markup, plain text keeps its characters and breaks.
+TEST(RichTextContent, MarkupAndPlainText)
+{
+    struct Case {
+        const char* content;
+        const char* plain;
+    };
+    for (const Case& c : {Case{"<b>73</b> &amp; <i>88</i>", "73 & 88"}, Case{"5 < 9 and 9 > 5\nsecond line", "5 < 9 and 9 > 5\nsecond line"},
+                          Case{"<p>one</p><p>two</p>", "one\ntwo"}, Case{"", ""}}) {
+        TppRichText notes;
+        notes.setRichText(QString::fromUtf8(c.content));
+        EXPECT_EQ(notes.PlainText(), QString::fromUtf8(c.plain)) << c.content;
+    }
+}
+
+// Images named by a file path are not read; images carried in the markup
+// itself are.
+TEST(RichTextContent, MarkupReadsNoFiles)
+{
+    QImage red(4, 4, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("red.png"));
+    ASSERT_TRUE(red.save(file));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+
+    for (const bool embedded : {false, true}) {
+        const QString source = embedded ? QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64())
+                                        : QUrl::fromLocalFile(file).toString();
+        TppDrawRichText command;
+        command.setRect({0, 0, 20000, 20000});
+        command.setRichText(QStringLiteral("<img src=\"%1\" width=\"40\" height=\"40\">").arg(source));
+        const QImage image = fixture::renderCommand(command, 20000, 20000, 300);
+        int redPixels = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                redPixels += image.pixel(x, y) == qRgb(255, 0, 0);
+        EXPECT_EQ(redPixels > 0, embedded) << source.left(40).toStdString();
+    }
+}
+
+// A data-bound rich text prints each record's field; its edit toolbar binds
+// to the field.
+TEST(DBRichText, EachRecordPrintsItsField)
+{
+    fixture::ListPipeline pipeline({"Call", "Notes"}, {{"DL1ABC", "<b>first</b> QSO"}, {"K1ABC", "plain &amp; simple"}});
+    fixture::Report r;
+    r.report.setDataPipeline(&pipeline);
+    auto* notes = fixture::place<TppDBRichText>(r.detail, QStringLiteral("ppDBRichText1"), 0, 0, 60000, 10000);
+    notes->setDataPipeline(&pipeline);
+    notes->setDataField(QStringLiteral("Notes"));
+    EXPECT_EQ(notes->DefaultPropName(), "DataField");
+    EXPECT_EQ(notes->DefaultPropEditType(), ppEditType::DataField);
+
+    const auto pages = fixture::generate(r.report);
+    ASSERT_EQ(pages.size(), 1u);
+    const auto commands = fixture::commandsOf<TppDrawRichText>(*pages[0], notes);
+    ASSERT_EQ(commands.size(), 2);
+    EXPECT_EQ(report::richTextPlain(commands[0]->RichText()), QStringLiteral("first QSO"));
+    EXPECT_EQ(report::richTextPlain(commands[1]->RichText()), QStringLiteral("plain &amp; simple"));
+    EXPECT_EQ(commands[1]->Top() - commands[0]->Top(), 30000);
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+# Fails when a ctest name of the build shows a parameter's raw bytes, the
+# parameter printed after a comment, or only a case number.
+# cmake -DCTEST=ctest -DBUILD_DIR=dir -P check-test-names.cmake
+execute_process(COMMAND "${CTEST}" -N --test-dir "${BUILD_DIR}"
+                OUTPUT_VARIABLE listing RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "ctest -N failed in ${BUILD_DIR}")
+endif()
+string(REPLACE "\n" ";" lines "${listing}")
+set(unreadable "")
+set(seen 0)
+foreach(line IN LISTS lines)
+  if(line MATCHES "^ *Test +#[0-9]+: (.*)$")
+    set(name "${CMAKE_MATCH_1}")
+    math(EXPR seen "${seen} + 1")
+    if(name MATCHES "GetParam|TypeParam|byte object|/[0-9]+$")
+      string(APPEND unreadable "\n  ${name}")
+    endif()
+  endif()
+endforeach()
+if(seen EQUAL 0)
+  message(FATAL_ERROR "no tests listed in ${BUILD_DIR}")
+endif()
+if(unreadable)
+  message(FATAL_ERROR "test names that do not say what they check:${unreadable}")
+endif()
