@@ -98,7 +98,9 @@ QString RouteLine(const QString& route)
     return QStringLiteral("Via: ") + route;
 }
 
-TLabelCounts FillLabels(TQuery& query, TTable& labels)
+namespace {
+
+TLabelCounts fillLabels(TQuery& query, TTable& labels)
 {
     const TQsoFields qso(query);
     const TLabelFields label(labels);
@@ -133,6 +135,25 @@ TLabelCounts FillLabels(TQuery& query, TTable& labels)
     if (inProgress)
         labels.Post();
     return counts;
+}
+
+}  // namespace
+
+TLabelCounts FillLabels(TQuery& query, TTable& labels)
+{
+    labels.BeginBatch();
+    try {
+        const TLabelCounts counts = fillLabels(query, labels);
+        labels.EndBatch();
+        return counts;
+    } catch (...) {
+        // The records posted before the error stay in the table.
+        try {
+            labels.EndBatch();
+        } catch (...) {
+        }
+        throw;
+    }
 }
 
 TLabelCounts BuildLabels(TTable& log, TQuery& query, TTable& labels)
