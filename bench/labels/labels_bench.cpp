@@ -39,6 +39,10 @@ struct Figures {
     double peakMb = 0;
     double selected = 0;
     double labels = 0;
+    // The parts of the build, timed apart in a run of their own.
+    double copySeconds = 0;
+    double queryOpenSeconds = 0;
+    double fillSeconds = 0;
 };
 
 double since(Clock::time_point start)
@@ -115,22 +119,53 @@ Figures decodeOnce(const fs::path& db)
     return {since(start), peakMb(), records, 0};
 }
 
-// Steps 1 to 11 over the log, into a fresh data directory.
-Figures buildLabels(const fs::path& db, const fs::path& data)
-{
-    qputenv("XDG_CONFIG_HOME", (data / "config").c_str());
-    Session().AddStandardAlias(QString::fromLatin1(kAliasName), QString::fromStdString(data.string()),
-                               QStringLiteral("PARADOX"));
-    WriteTable(QString::fromStdString(data.string()), LabelTable());
+// The three components over the log, with a data directory of their own.
+struct TComponents {
+    TComponents(const fs::path& db, const fs::path& data)
+    {
+        qputenv("XDG_CONFIG_HOME", (data / "config").c_str());
+        Session().AddStandardAlias(QString::fromLatin1(kAliasName), QString::fromStdString(data.string()),
+                                   QStringLiteral("PARADOX"));
+        WriteTable(QString::fromStdString(data.string()), LabelTable());
+        log->SetTableName(QString::fromStdString(db.string()));
+    }
     QObject owner;
     TTable* log = MakeLogTable(&owner);
     TwwQuery* query = MakeLabelQuery(&owner);
     TwwTable* labels = MakeLabelTable(&owner);
-    log->SetTableName(QString::fromStdString(db.string()));
+};
+
+// Steps 1 to 11 over the log, into a fresh data directory.
+Figures buildLabels(const fs::path& db, const fs::path& data)
+{
+    TComponents c(db, data);
     const auto start = Clock::now();
-    const TLabelCounts counts = BuildLabels(*log, *query, *labels);
+    const TLabelCounts counts = BuildLabels(*c.log, *c.query, *c.labels);
     const double seconds = since(start);
-    return {seconds, peakMb(), double(counts.QsosSelected), double(counts.LabelsWritten)};
+    Figures f{seconds, peakMb(), double(counts.QsosSelected), double(counts.LabelsWritten)};
+    return f;
+}
+
+// The same steps timed one by one: the copy, the query's open (its sort),
+// and the walk that fills the label table.
+Figures buildInParts(const fs::path& db, const fs::path& data)
+{
+    TComponents c(db, data);
+    Figures f;
+    auto start = Clock::now();
+    c.log->Open();
+    CopyLogTable(c.log->DBHandle(), c.log->TableName(), WorkingCopyPath(*c.query));
+    c.log->Close();
+    f.copySeconds = since(start);
+    start = Clock::now();
+    c.query->Open();
+    f.queryOpenSeconds = since(start);
+    start = Clock::now();
+    c.labels->Open();
+    FillLabels(*c.query, *c.labels);
+    c.labels->Close();
+    f.fillSeconds = since(start);
+    return f;
 }
 
 void freshDirectory(const fs::path& dir)
@@ -142,7 +177,7 @@ void freshDirectory(const fs::path& dir)
 struct Run {
     const char* name;
     std::uint64_t records;
-    Figures command, cp, decode;
+    Figures command, cp, decode, parts;
 };
 
 }  // namespace
@@ -152,7 +187,7 @@ int main(int argc, char** argv)
     const char* tmp = std::getenv("TMPDIR");
     const fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::path(tmp ? tmp : "/tmp") / "korvel-labels-bench";
     fs::create_directories(dir);
-    std::vector<Run> runs = {{"log100k.DB", 100'000, {}, {}, {}}, {"log1m.DB", 1'000'000, {}, {}, {}}};
+    std::vector<Run> runs = {{"log100k.DB", 100'000, {}, {}, {}, {}}, {"log1m.DB", 1'000'000, {}, {}, {}, {}}};
     for (Run& run : runs) {
         const fs::path db = dir / run.name;
         if (!loggen::isCurrentLog(db, run.records)) {
@@ -172,6 +207,9 @@ int main(int argc, char** argv)
         freshDirectory(work);
         if (!inChild(run.command, [&] { return buildLabels(db, work); }))
             return 1;
+        freshDirectory(work);
+        if (!inChild(run.parts, [&] { return buildInParts(db, work); }))
+            return 1;
         fs::remove_all(work);
         const double base = run.cp.seconds + run.decode.seconds;
         std::printf("%s: %.0f QSOs, %.0f selected, %.0f label records\n", run.name, run.decode.selected,
@@ -180,6 +218,8 @@ int main(int argc, char** argv)
         std::printf("  one decode pass:         %8.3f s\n", run.decode.seconds);
         std::printf("  label build (steps 1-11): %7.3f s\n", run.command.seconds);
         std::printf("  ratio build/(cp+decode): %8.2f  (goal <= 3)\n", run.command.seconds / base);
+        std::printf("  apart: copy %.3f s, query open %.3f s, walk and fill %.3f s\n", run.parts.copySeconds,
+                    run.parts.queryOpenSeconds, run.parts.fillSeconds);
         std::printf("  peak memory of the build: %7.1f MB (goal < 300)\n", run.command.peakMb);
         std::fflush(stdout);
     }
