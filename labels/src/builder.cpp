@@ -156,6 +156,19 @@ TLabelCounts FillLabels(TQuery& query, TTable& labels)
     }
 }
 
+TWorkingCopyCounts CountWorkingCopy(const QString& databaseName)
+{
+    TQuery count;
+    count.setObjectName(QStringLiteral("CountQuery"));
+    count.SetDatabaseName(databaseName);
+    count.SetSQL({QStringLiteral("select count(*) as Qsos,"),
+                  QStringLiteral(" sum(case when qsent is null then 1 else 0 end) as BlankQSent"),
+                  QStringLiteral("from lb.db")});
+    count.Open();
+    return {count.FieldByName(QStringLiteral("Qsos"))->AsInteger(),
+            count.FieldByName(QStringLiteral("BlankQSent"))->AsInteger()};
+}
+
 TLabelCounts BuildLabels(TTable& log, TQuery& query, TTable& labels)
 {
     query.Close();

@@ -36,6 +36,15 @@ struct TLabelCounts {
 // callsign is skipped.
 TLabelCounts FillLabels(TQuery& query, TTable& labels);
 
+struct TWorkingCopyCounts {
+    qint64 Qsos = 0;        // every QSO of the working copy
+    qint64 BlankQSent = 0;  // those whose QSent is blank, which the label query leaves out
+};
+
+// Counts the working copy lb.DB of the database `databaseName` (an alias or
+// a directory), with one pass of local SQL.
+TWorkingCopyCounts CountWorkingCopy(const QString& databaseName);
+
 // Steps 1 to 11: closes the query, copies the log of `log` to the working
 // copy through the engine, opens the query on it, empties the label table
 // and fills it. `log` is closed again on every path out, errors included.
