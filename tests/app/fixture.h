@@ -29,7 +29,8 @@ public:
     explicit TPromptRecorder(std::vector<TShownBox>& shown) : shown_(shown) {}
     void ShowError(const QString& title, const QString& text) override;
     void ShowNotice(const QString& title, const QString& text) override;
-    // Recorded as a box of kind "beep", so its order among the rest shows.
+    // Recorded as a box of kind "beep", so its order among the rest shows,
+    // with the status line's text at the time as its text.
     void Beep() override;
 
 private:
