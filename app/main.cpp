@@ -2,10 +2,14 @@
 #include "myChkBoxRegistration.h"
 #include "startup.h"
 
+#include "report/designer/designer.h"
+
 int main(int argc, char** argv)
 {
-    // The check boxes are registered before the application object and the
-    // main window exist, and withdrawn when the program ends.
+    // The designer's palette procedure comes first; the check boxes are
+    // registered with it before the application object and the main window
+    // exist, and withdrawn when the program ends.
+    InitializeDesigner();
     const TmyChkBoxRegistration checkBoxes;
     TKorvelApplication app(argc, argv);
     return RunKorvelReporter(app);

@@ -150,8 +150,8 @@ TEST(DataDirectory, TheCommand)
     EXPECT_TRUE(QFile::exists(dir.filePath("logSample.db")));
 }
 
-// What a run leaves: every table there opens whole (the sample log with all
-// its QSOs, the others empty), and nothing but tables is left behind.
+// What a run leaves: every table there opens whole, and nothing but tables
+// is left behind.
 void expectOnlyWholeTables(const QString& dir, const std::string& context)
 {
     const QStringList names = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -163,7 +163,15 @@ void expectOnlyWholeTables(const QString& dir, const std::string& context)
             continue;
         try {
             const paradox::Table table = openTable(dir, name.toLatin1().constData());
-            const std::uint64_t expected = name == QLatin1String("logSample.db") ? SampleLogRecords().size() : 0;
+            // The sample log with all its QSOs, a new repository with its
+            // ready label reports (one folder, two items), the rest empty.
+            std::uint64_t expected = 0;
+            if (name == QLatin1String("logSample.db"))
+                expected = SampleLogRecords().size();
+            else if (name == QLatin1String("rbFolder.db"))
+                expected = 1;
+            else if (name == QLatin1String("rbItem.DB"))
+                expected = 2;
             EXPECT_EQ(table.info().recordCount, expected) << context << ": " << name.toStdString();
         } catch (const std::exception& e) {
             ADD_FAILURE() << context << ": " << e.what();

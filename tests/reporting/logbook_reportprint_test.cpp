@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <memory>
 
 using namespace reportingtest;
@@ -172,6 +174,12 @@ TEST_P(ReportPrintFails, WithOneLineOnStandardErrorAndExitOne)
     QTemporaryDir graphic;
     writeItemTable(graphic.path(), paradox::FieldType::Graphic, QStringLiteral("log Book"), textTemplate);
     Session().AddStandardAlias(alias + QStringLiteral("_graphic"), graphic.path(), QStringLiteral("PARADOX"));
+    // Named pipes where a template, an output and an item table belong.
+    QTemporaryDir piped;
+    for (const QString& pipe : {scratch.filePath(QStringLiteral("pipe.txt")), scratch.filePath(QStringLiteral("pipe.pdf")),
+                                piped.filePath(QStringLiteral("rbItem.DB"))})
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    Session().AddStandardAlias(alias + QStringLiteral("_pipe"), piped.path(), QStringLiteral("PARADOX"));
 
     QStringList args;
     for (QString a : GetParam().args)
@@ -204,7 +212,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "report-print:"},
         FailureCase{"GraphicTemplateField", {"--item", "log Book", "--alias", "ALIAS_graphic", "DIR/out.pdf"},
                     "not a memo or blob field"},
-        FailureCase{"MissingDatabase", {"TEMPLATE", "DIR/out.pdf"}, "Harwick", true}),
+        FailureCase{"MissingDatabase", {"TEMPLATE", "DIR/out.pdf"}, "Harwick", true},
+        FailureCase{"TemplateIsANamedPipe", {"DIR/pipe.txt", "DIR/out.pdf"}, "pipe.txt': not a regular file"},
+        FailureCase{"OutputIsANamedPipe", {"TEMPLATE", "DIR/pipe.pdf"}, "pipe.pdf\": it is not a regular file"},
+        FailureCase{"ItemTableIsANamedPipe", {"--item", "log Book", "--alias", "ALIAS_pipe", "DIR/out.pdf"},
+                    "rbItem.DB: is a named pipe, not a regular file"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // The item table as the main window reads it: a pipeline over "rbItem.DB".

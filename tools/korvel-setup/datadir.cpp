@@ -201,7 +201,7 @@ void WriteTable(const QString& directory, const TDataTable& table,
     renameInto(staged, target);
 }
 
-TSetUpResult SetUpDataDirectory(const QString& directory, bool force)
+TSetUpResult SetUpDataDirectory(const QString& directory, bool force, const TTableSeed& seed)
 {
     if (!QFileInfo(directory).isDir())
         throw std::runtime_error("no such directory: " + directory.toStdString());
@@ -220,7 +220,7 @@ TSetUpResult SetUpDataDirectory(const QString& directory, bool force)
         result.Created.append(table.FileName);
     };
     for (const TDataTable& table : tables)
-        lay(table, [] { return std::vector<paradox::Record>{}; });
+        lay(table, [&] { return seed ? seed(table) : std::vector<paradox::Record>{}; });
     lay(log, [] { return SampleLogRecords(); });
     return result;
 }

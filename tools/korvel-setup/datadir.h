@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 struct TRecordField;
@@ -30,9 +31,14 @@ struct TSetUpResult {
     QStringList Kept;        // existed already and were left alone
 };
 
+// The records a new table is laid with (the sample log has its own); called
+// for each table about to be laid, in the order of RepositoryTables(), then
+// the label table.
+using TTableSeed = std::function<std::vector<paradox::Record>(const TDataTable& table)>;
+
 // Creates every table of the data directory in `directory` (which must exist).
 // An existing table is kept unless `force`, in which case it is replaced.
-TSetUpResult SetUpDataDirectory(const QString& directory, bool force);
+TSetUpResult SetUpDataDirectory(const QString& directory, bool force, const TTableSeed& seed = {});
 
 // Writes one table, replacing any table of that name in `directory`. The
 // table is built whole under a temporary name and then renamed into place.

@@ -2,11 +2,14 @@
 #include "datadir.h"
 #include "options.h"
 
-#include <QCoreApplication>
+#include "reporting/labelreport.h"
+
+#include <QGuiApplication>
 #include <QStringList>
 #include <QTextStream>
 
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -14,8 +17,26 @@ const tooloptions::CommandLine kCommandLine(
     "korvel-setup", {"[--force] DIR"},
     "Lays the program's data tables (the report repository, the label table and\n"
     "a sample log) in the directory DIR, which must exist. Tables that exist are\n"
-    "kept unless --force is given.",
+    "kept unless --force is given. A new repository gets the ready QSL label\n"
+    "reports in its folder \"QSL Labels\".",
     {{"--force", "", "replace the tables that exist"}});
+
+// A new repository starts with the ready label reports; items go in only
+// when their folder was laid in the same run, so that they never name a
+// folder of another repository.
+TTableSeed ReadyReportsSeed()
+{
+    auto folderLaid = std::make_shared<bool>(false);
+    return [folderLaid](const TDataTable& table) -> std::vector<paradox::Record> {
+        if (table.FileName == QLatin1String("rbFolder.db")) {
+            *folderLaid = true;
+            return reporting::ReadyLabelFolderRecords(table.Fields);
+        }
+        if (table.FileName == QLatin1String("rbItem.DB") && *folderLaid)
+            return reporting::ReadyLabelItemRecords(table.Fields, 1);
+        return {};
+    };
+}
 
 }  // namespace
 
@@ -27,16 +48,20 @@ int main(int argc, char** argv)
     if (parsed.operands.size() != 1)
         return kCommandLine.usageError("one directory expected");
 
-    QCoreApplication app(argc, argv);
+    // Report layouts measure their fonts: a GUI application without a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QTextStream err(stderr);
     try {
-        const TSetUpResult result = SetUpDataDirectory(QString::fromLocal8Bit(parsed.operands.front()),
-                                                       parsed.has("--force"));
+        const QString directory = QString::fromLocal8Bit(parsed.operands.front());
+        const TSetUpResult result = SetUpDataDirectory(directory, parsed.has("--force"), ReadyReportsSeed());
         QTextStream out(stdout);
         for (const QString& name : result.Created)
             out << "created " << name << '\n';
         for (const QString& name : result.Kept)
             out << "kept " << name << '\n';
+
         return 0;
     } catch (const std::exception& e) {
         err << "korvel-setup: " << e.what() << '\n';

@@ -8,6 +8,13 @@
 
 #include <QFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace reportprint {
 namespace {
 
@@ -36,11 +43,26 @@ bool isWanted(const TppDataPipeline& items, const QString& name, bool typed, boo
 
 }  // namespace
 
+// Opened without waiting, so that a named pipe cannot hold the print up, and
+// read only when it is a regular file.
 void loadTemplateFile(TppReport& report, const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EReportError(QStringLiteral("cannot read template file '%1': %2").arg(fileName, file.errorString()));
+    const auto refuse = [&](const QString& why) {
+        throw EReportError(QStringLiteral("cannot read template file '%1': %2").arg(fileName, why));
+    };
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        refuse(QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        refuse(QStringLiteral("not a regular file"));
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        refuse(file.errorString());
+    }
     report.LoadFromBytes(file.readAll());
 }
 

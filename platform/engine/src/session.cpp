@@ -32,6 +32,16 @@ const AliasEntry* findAlias(const QList<AliasEntry>& aliases, const QString& nam
     return nullptr;
 }
 
+// The directory of the alias `alias`; a path no file system can hold (a
+// NUL in it would cut it short) is refused rather than cut.
+QString aliasPath(const AliasEntry& alias)
+{
+    if (alias.path.contains(QChar(u'\0')))
+        throw EDBEngineError(TEngineErrorKind::Config,
+                             QStringLiteral("Invalid path of alias %1: the path holds a NUL character").arg(alias.name));
+    return QDir::cleanPath(QDir(QDir::fromNativeSeparators(alias.path)).absolutePath());
+}
+
 QString cleanDirectory(const QString& path)
 {
     return QDir::cleanPath(QDir(QDir::fromNativeSeparators(path)).absolutePath());
@@ -52,7 +62,7 @@ QString aliasDirectory(const QString& aliasName)
     const AliasEntry* alias = findAlias(aliases, aliasName);
     if (!alias)
         throw EDBEngineError(TEngineErrorKind::NotFound, QStringLiteral("Unknown alias: %1").arg(aliasName));
-    return cleanDirectory(alias->path);
+    return aliasPath(*alias);
 }
 
 DatabaseHandle connectionFor(const QString& databaseName)
@@ -77,7 +87,7 @@ DatabaseHandle connectionFor(const QString& databaseName)
     }
     const QList<AliasEntry> aliases = readAliases();
     if (const AliasEntry* alias = findAlias(aliases, databaseName)) {
-        slot->directory = cleanDirectory(alias->path);
+        slot->directory = aliasPath(*alias);
         if (!alias->driver.isEmpty())
             slot->driver = alias->driver.toUpper();
         return slot.get();
@@ -117,11 +127,15 @@ QStringList TSession::GetAliasParams(const QString& name) const
 void TSession::AddStandardAlias(const QString& name, const QString& path, const QString& defaultDriver)
 {
     const auto bad = [](const QString& s) {
-        return s.contains(u'\n') || s.contains(u'\r');
+        return s.contains(u'\n') || s.contains(u'\r') || s.contains(QChar(u'\0'));
     };
-    if (name.trimmed().isEmpty() || name.contains(u'[') || name.contains(u']') || bad(name) ||
-        bad(path) || bad(defaultDriver))
+    if (name.trimmed().isEmpty() || name.contains(u'[') || name.contains(u']') || bad(name) || bad(defaultDriver))
         throw EDBEngineError(TEngineErrorKind::Config, QStringLiteral("Invalid alias: %1").arg(name));
+    if (bad(path))
+        throw EDBEngineError(TEngineErrorKind::Config, QStringLiteral("Invalid path of alias %1: %2").arg(
+                                                          name, path.contains(QChar(u'\0'))
+                                                                    ? QStringLiteral("the path holds a NUL character")
+                                                                    : QStringLiteral("the path holds a line break")));
     engine::addAlias(engine::AliasEntry{name.trimmed(), QStringLiteral("STANDARD"), path, defaultDriver});
 }
 

@@ -160,22 +160,23 @@ paradox::Value toParadox(const QVariant& value, paradox::FieldType type)
     return std::monostate{};
 }
 
-void rethrowParadox(const paradox::Error& error)
+EDBEngineError engineError(const paradox::Error& error)
 {
     using K = paradox::ErrorKind;
     const QString file = QDir::toNativeSeparators(QString::fromStdString(error.file().string()));
     const QString detail = QString::fromStdString(error.what());
+    const QString cause = QString::fromStdString(error.cause());
     switch (error.kind()) {
     case K::FileNotFound:
-        throw EDBEngineError(TEngineErrorKind::NotFound, QStringLiteral("Table does not exist: %1").arg(file));
+        return EDBEngineError(TEngineErrorKind::NotFound, QStringLiteral("Table does not exist: %1").arg(file));
     case K::PermissionDenied:
-        throw EDBEngineError(TEngineErrorKind::PermissionDenied,
+        return EDBEngineError(TEngineErrorKind::PermissionDenied,
                              QStringLiteral("Permission denied: %1").arg(file));
     case K::Locked:
-        throw EDBEngineError(TEngineErrorKind::Locked,
+        return EDBEngineError(TEngineErrorKind::Locked,
                              QStringLiteral("Table is locked by another user: %1").arg(file));
     case K::Encrypted:
-        throw EDBEngineError(TEngineErrorKind::Encrypted,
+        return EDBEngineError(TEngineErrorKind::Encrypted,
                              QStringLiteral("Table is password-protected: %1").arg(file));
     case K::NotParadox:
     case K::Truncated:
@@ -183,14 +184,27 @@ void rethrowParadox(const paradox::Error& error)
     case K::UnknownFieldType:
     case K::BlockOutOfRange:
     case K::BlobOutOfRange:
-        throw EDBEngineError(TEngineErrorKind::NotParadox,
-                             QStringLiteral("Not a Paradox table or damaged: %1 (%2)").arg(file, detail));
+    case K::Damaged:
+        return EDBEngineError(TEngineErrorKind::NotParadox,
+                             QStringLiteral("Not a Paradox table or damaged: %1 (%2)").arg(file, cause));
+    case K::NotRegular:
+        return EDBEngineError(TEngineErrorKind::NotParadox, QStringLiteral("%1: %2").arg(file, cause));
+    case K::InvalidPath:
+        return EDBEngineError(TEngineErrorKind::NotFound,
+                             QStringLiteral("Invalid path: %1 (it holds a NUL character)").arg(QString(file).replace(QChar(u'\0'), QStringLiteral("\\0"))));
+    case K::Changed:
+        return EDBEngineError(TEngineErrorKind::Other, QStringLiteral("Table changed while reading: %1").arg(file));
     case K::BadValue:
-        throw EDBEngineError(TEngineErrorKind::Other, detail);
+        return EDBEngineError(TEngineErrorKind::Other, detail);
     case K::Io:
         break;
     }
-    throw EDBEngineError(TEngineErrorKind::Io, detail);
+    return EDBEngineError(TEngineErrorKind::Io, detail);
+}
+
+void rethrowParadox(const paradox::Error& error)
+{
+    throw engineError(error);
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // Between the Paradox library's values and the data layer's.
 #pragma once
 
+#include "engine/errors.h"
 #include "engine/fieldtypes.h"
 
 #include <paradox/table.h>
@@ -23,6 +24,8 @@ paradox::Date toParadoxDate(const QDate& date);
 
 // The engine's error for a failure of the Paradox library.
 [[noreturn]] void rethrowParadox(const paradox::Error& error);
+// The engine's error for `error`, in the engine's words.
+EDBEngineError engineError(const paradox::Error& error);
 // Runs `f`, turning paradox::Error into EDBEngineError.
 template <typename F>
 decltype(auto) guarded(F&& f)

@@ -64,7 +64,10 @@ void Table::Impl::readBlobValue(Value& out, const FieldLayout& f, const std::uin
     // otherwise read from the .MB into a buffer kept for the next value.
     const char* bytes = reinterpret_cast<const char*>(p);
     std::size_t size = 0;
-    if (prefixed && length >= 8 && length - 8 <= static_cast<std::uint32_t>(leader)) {
+    // A Graphic or OLE value whose prefix alone overflows the leader was
+    // once written without a .MB copy (no pointer); it is read from the leader.
+    if (prefixed && length >= 8 && length - 8 <= static_cast<std::uint32_t>(leader) &&
+        (length <= static_cast<std::uint32_t>(leader) || pointer == 0)) {
         size = length - 8;
     } else if (!prefixed && length <= static_cast<std::uint32_t>(leader)) {
         size = length;
@@ -106,6 +109,7 @@ void Table::Impl::readBlobValue(Value& out, const FieldLayout& f, const std::uin
         blobScratch.resize(size);
         mbf.readExact(dataAt + skip, blobScratch.data(), size, "a blob");
         bytes = blobScratch.data();
+        checkUnchanged();
     }
     if (f.type == FieldType::Memo) {
         if (auto* s = std::get_if<std::string>(&out)) codePage->decode(bytes, size, *s);

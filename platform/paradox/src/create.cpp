@@ -1,5 +1,6 @@
 // Creating a new, unkeyed level-7 table with the header engine-written
 // tables carry.
+#include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -137,9 +138,11 @@ std::vector<std::uint8_t> buildHeader(const std::filesystem::path& dbFile, const
     return h;
 }
 
-void writeWhole(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
-    std::FILE* f = std::fopen(file.c_str(), "wb");
-    if (!f) {
+}  // namespace
+
+void detail::writeWhole(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
+    const int fd = openRegularFile(file, O_WRONLY | O_CREAT | O_TRUNC);
+    if (fd < 0) {
         const int e = errno;
         fail(e == EACCES || e == EROFS || e == EPERM ? ErrorKind::PermissionDenied
              : e == ENOENT                         ? ErrorKind::FileNotFound
@@ -149,18 +152,21 @@ void writeWhole(const std::filesystem::path& file, const std::vector<std::uint8_
     // The first failure's cause is kept: "No space left on device" tells the
     // user what to do.
     int error = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) error = errno;
-    if (std::fflush(f) != 0 && !error) error = errno;
-    if (::fsync(::fileno(f)) != 0 && !error) error = errno;
-    if (std::fclose(f) != 0 && !error) error = errno;
+    std::size_t done = 0;
+    while (done < bytes.size() && !error) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) error = n < 0 ? errno : EIO;
+        else done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0 && !error) error = errno;
+    if (::close(fd) != 0 && !error) error = errno;
     if (error) {
         std::error_code ec;
         std::filesystem::remove(file, ec);
         fail(ErrorKind::Io, file, std::string("cannot write the new file: ") + std::strerror(error));
     }
 }
-
-}  // namespace
 
 // Replaces any table of that name: the old family's files (indexes, checks,
 // blobs) described the old structure and are removed.

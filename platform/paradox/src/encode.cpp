@@ -200,7 +200,9 @@ void Table::Impl::encodeBlob(const FieldLayout& f, const std::string& payload, s
     std::memcpy(p, payload.data() + skip, std::min(leader, shown));
     std::uint8_t* desc = p + leader;
     put32(desc + 4, static_cast<std::uint32_t>(payload.size()));
-    if (shown <= leader) return;   // held wholly in the record
+    // Other readers look in the .MB whenever the length, prefix included,
+    // exceeds the leader; the leader keeps its copy of the first bytes.
+    if (payload.size() <= leader) return;
     put32(desc, storeInBlobFile(payload));
     put16(desc + 8, 1);
 }

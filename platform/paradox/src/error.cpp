@@ -2,7 +2,7 @@
 
 namespace paradox {
 
-Error::Error(ErrorKind kind, std::filesystem::path file, const std::string& what)
-    : std::runtime_error(what), kind_(kind), file_(std::move(file)) {}
+Error::Error(ErrorKind kind, std::filesystem::path file, const std::string& cause)
+    : std::runtime_error(file.string() + ": " + cause), kind_(kind), file_(std::move(file)), cause_(cause) {}
 
 }  // namespace paradox

@@ -81,6 +81,16 @@ struct Table::Impl {
 
     // Walks the chain once, for the writer: block order, counts, free blocks.
     void prepareWrite();
+    // The chain's blocks and their record counts, from the block heads.
+    std::vector<detail::ChainEntry> walkChain(std::uint32_t& records);
+    // The highest autoincrement value the records of `blocks` hold.
+    std::int64_t autoIncInUse(const std::vector<detail::ChainEntry>& blocks, std::int64_t from);
+    // Refuses a table whose block list reaches `found` records while the
+    // header counts another number.
+    void checkRecordCount(std::uint32_t found) const;
+    // For readers: refuses to go on once another process has written the
+    // table since it was opened (its header is no longer the one read).
+    void checkUnchanged() const;
     void checkWritable() const;
     std::uint64_t blockOffset(std::uint16_t n) const {
         return static_cast<std::uint64_t>(header.info.headerSize) + static_cast<std::uint64_t>(n - 1) * header.blockSize;
@@ -100,6 +110,8 @@ struct Table::Impl {
     static constexpr int kModifiedFlag = 0x14;   // "rebuild required" to the engine
     static constexpr int kWriterMark = 0x2F;     // unused byte: says the flag is ours
     static constexpr std::uint8_t kWriterMarkValue = 0x4B;
+    static constexpr int kChangeCount = 0x2D;    // raised by every header write
+    static constexpr std::size_t kStampSize = 0x78;   // the header bytes a writer changes
     std::size_t chainIndex(RecordId id) const;
     void replaceBlock(std::size_t i, const std::vector<std::uint8_t>& records, int count);
     detail::Source& writableBlobFile();   // creates a missing .MB
@@ -136,6 +148,8 @@ namespace detail {
 std::filesystem::path findBlobFile(const std::filesystem::path& dbFile);
 // The 4096-byte header block of an empty .MB.
 std::vector<std::uint8_t> blobFileHeader();
+// Creates or replaces the regular file `file` with `bytes`, flushed.
+void writeWhole(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
 }
 
 }  // namespace paradox

@@ -25,13 +25,58 @@ ErrorKind kindOfErrno(int e) {
 }  // namespace
 
 void fail(ErrorKind kind, const std::filesystem::path& file, const std::string& cause) {
-    throw Error(kind, file, file.string() + ": " + cause);
+    throw Error(kind, file, cause);
+}
+
+namespace {
+const char* notRegular(mode_t mode) {
+    if (S_ISFIFO(mode)) return "is a named pipe, not a regular file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a regular file";
+    if (S_ISSOCK(mode)) return "is a socket, not a regular file";
+    return "is not a regular file";
+}
+}  // namespace
+
+void failIfNotRegular(int fd, const std::filesystem::path& path) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int e = errno;
+        fail(kindOfErrno(e), path, std::string("cannot inspect: ") + std::strerror(e));
+    }
+    if (S_ISDIR(st.st_mode)) fail(ErrorKind::NotParadox, path, "is a directory, not a Paradox table");
+    if (!S_ISREG(st.st_mode)) fail(ErrorKind::NotRegular, path, notRegular(st.st_mode));
+}
+
+// Opens without waiting (a named pipe would block until a writer came) and
+// only then finds out what was opened.
+int openRegularFile(const std::filesystem::path& path, int flags) {
+    if (path.native().find('\0') != std::string::npos)
+        fail(ErrorKind::InvalidPath, path, "the path is invalid: it holds a NUL character");
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        // A socket, or a pipe opened to write with no reader, is refused by
+        // the open itself; say what it is rather than the system's words.
+        const int e = errno;
+        struct stat st {};
+        if ((e == ENXIO || e == ENODEV || e == EOPNOTSUPP) && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            fail(ErrorKind::NotRegular, path, notRegular(st.st_mode));
+        errno = e;
+        return fd;
+    }
+    try {
+        failIfNotRegular(fd, path);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
 }
 
 Source Source::openFile(const std::filesystem::path& path, bool writable) {
     Source s;
     s.path_ = path;
-    s.fd_ = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    s.fd_ = openRegularFile(path, writable ? O_RDWR : O_RDONLY);
     if (s.fd_ < 0) {
         const int e = errno;
         if (e == ENOENT || e == ENOTDIR) fail(ErrorKind::FileNotFound, path, "file not found");
@@ -40,7 +85,6 @@ Source Source::openFile(const std::filesystem::path& path, bool writable) {
     }
     struct stat st {};
     if (::fstat(s.fd_, &st) != 0) s.failErrno("cannot inspect");
-    if (S_ISDIR(st.st_mode)) fail(ErrorKind::NotParadox, path, "is a directory, not a Paradox table");
     s.size_ = static_cast<std::uint64_t>(st.st_size);
     return s;
 }

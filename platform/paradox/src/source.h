@@ -51,4 +51,11 @@ private:
 
 [[noreturn]] void fail(ErrorKind kind, const std::filesystem::path& file, const std::string& cause);
 
+// Refuses an open file that is not a regular one (a directory, a pipe, a
+// device, a socket).
+void failIfNotRegular(int fd, const std::filesystem::path& path);
+// ::open with `flags` that never blocks on a pipe and gives only regular
+// files; -1 with errno set when the open itself fails.
+int openRegularFile(const std::filesystem::path& path, int flags);
+
 }  // namespace paradox::detail

@@ -2,7 +2,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 
 #include "bytes.h"
@@ -51,6 +53,21 @@ void Table::Impl::readBlock(std::uint16_t n, Block& out) {
     out.count = count;
     out.bytes.resize(6 + static_cast<std::size_t>(count) * recordSize());
     if (db.read(at, out.bytes.data(), out.bytes.size()) != out.bytes.size()) failBlockTruncated(n, true);
+    checkUnchanged();
+}
+
+// Every header write of a writer changes the stamp (its change count at
+// least), and a writer writes the header before it touches any block: bytes
+// read before the stamp is found unchanged are those of the table opened.
+void Table::Impl::checkUnchanged() const {
+    if (mode != OpenMode::Read || db.fd() < 0) return;
+    const std::size_t n = std::min(kStampSize, header.raw.size());
+    std::uint8_t now[kStampSize];
+    ssize_t got;
+    do got = ::pread(db.fd(), now, n, 0);
+    while (got < 0 && errno == EINTR);
+    if (got != static_cast<ssize_t>(n) || std::memcmp(now, header.raw.data(), n) != 0)
+        fail(ErrorKind::Changed, path, "table changed while reading");
 }
 
 void Table::Impl::load(Source source) {
@@ -77,14 +94,13 @@ Table Table::open(const std::filesystem::path& dbFile, OpenMode mode) {
     if (write) {
         impl->prepareWrite();
     } else if (impl->interrupted()) {
-        // A writer of ours was stopped mid-change: put the header right when
-        // no other writer holds the table, then read the repaired header.
-        try {
-            (void)open(dbFile, OpenMode::ReadWrite);
-            impl->load(Source::openFile(dbFile, false));
-        } catch (const Error& e) {
-            if (e.kind() != ErrorKind::Locked && e.kind() != ErrorKind::PermissionDenied) throw;
-        }
+        // A writer of ours was stopped mid-change. Its chain is whole (a
+        // change becomes visible with one write); the header's counts may lag
+        // behind. Only a writer puts the file right: a reader takes the
+        // counts from the chain and leaves the file as it is.
+        TableInfo& info = impl->header.info;
+        const auto chain = impl->walkChain(info.recordCount);
+        info.autoIncValue = static_cast<std::int32_t>(impl->autoIncInUse(chain, info.autoIncValue));
     }
     return Table(std::move(impl));
 }
@@ -131,6 +147,7 @@ struct Table::Cursor::State {
     const std::uint8_t* records = nullptr;
 
     int slot = -1;
+    std::uint32_t seen = 0;   // records of the blocks passed so far
     bool started = false;
     bool done = false;
     std::vector<bool> visited;
@@ -151,6 +168,7 @@ struct Table::Cursor::State {
         chunkLen = 0;
         chunkStart = at;
         chunkLen = t->db.read(at, chunk.data(), want);
+        t->checkUnchanged();
     }
 
     // Makes block `n` current; checks it like Impl::readBlock does.
@@ -205,12 +223,14 @@ bool Table::Cursor::next() {
                  "block pointer out of range: the chain of data blocks loops back to block " + std::to_string(n));
         s.load(n);
         s.visited[n] = true;
+        s.seen += static_cast<std::uint32_t>(s.count);
         if (s.count > 0) {
             s.slot = 0;
-                return true;
+            return true;
         }
         n = s.nextBlock;
     }
+    s.t->checkRecordCount(s.seen);
     s.done = true;
     s.slot = -1;
     return false;

@@ -38,28 +38,28 @@ Source& Table::Impl::writableBlobFile() {
         if (!std::filesystem::exists(found, ec)) {
             Source fresh = Source::openFile(path, true);   // checks we may write beside the table
             (void)fresh;
-            FILE* f = std::fopen(found.c_str(), "wb");
-            if (!f) fail(ErrorKind::PermissionDenied, found, "cannot create the blob file");
-            const auto h = blobFileHeader();
-            const bool ok = std::fwrite(h.data(), 1, h.size(), f) == h.size();
-            if (std::fclose(f) != 0 || !ok) fail(ErrorKind::Io, found, "cannot write the blob file");
+            writeWhole(found, blobFileHeader());
         }
     }
     return blobFile();
 }
 
-void Table::Impl::prepareWrite() {
-    const Header& h = header;
-    const std::uint64_t dataBytes = db.size() > static_cast<std::uint64_t>(h.info.headerSize)
-                                        ? db.size() - h.info.headerSize
-                                        : 0;
-    fileBlocks = static_cast<std::uint32_t>(std::min<std::uint64_t>((dataBytes + h.blockSize - 1) / h.blockSize, 0xFFFF));
-    std::vector<bool> used(fileBlocks + 1u, false);
-    chain.clear();
-    recordTotal = 0;
-    std::uint16_t n = (h.fileBlocks == 0) ? 0 : h.firstBlock;
+namespace {
+std::uint32_t dataBlocksInFile(const Header& h, std::uint64_t fileSize) {
+    const std::uint64_t dataBytes =
+        fileSize > static_cast<std::uint64_t>(h.info.headerSize) ? fileSize - h.info.headerSize : 0;
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>((dataBytes + h.blockSize - 1) / h.blockSize, 0xFFFF));
+}
+}  // namespace
+
+std::vector<ChainEntry> Table::Impl::walkChain(std::uint32_t& records) {
+    const std::uint32_t inFile = dataBlocksInFile(header, db.size());
+    std::vector<bool> used(inFile + 1u, false);
+    std::vector<ChainEntry> out;
+    records = 0;
+    std::uint16_t n = (header.fileBlocks == 0) ? 0 : header.firstBlock;
     while (n != 0) {
-        if (n > fileBlocks || used[n])
+        if (n > inFile || used[n])
             fail(ErrorKind::BlockOutOfRange, path, "block pointer out of range: block " + std::to_string(n) +
                                                        " in the chain of data blocks");
         std::uint8_t head[6];
@@ -67,31 +67,54 @@ void Table::Impl::prepareWrite() {
         used[n] = true;
         const int add = les16(head + 4);
         const int count = add < 0 ? 0 : add / recordSize() + 1;
-        chain.push_back({n, count});
-        recordTotal += static_cast<std::uint32_t>(count);
+        out.push_back({n, count});
+        records += static_cast<std::uint32_t>(count);
         n = le16(head);
     }
+    return out;
+}
+
+std::int64_t Table::Impl::autoIncInUse(const std::vector<ChainEntry>& blocks, std::int64_t from) {
+    std::int64_t highest = from;
+    for (const auto& f : header.fields) {
+        if (f.type != FieldType::AutoInc) continue;
+        Block b;
+        for (const auto& c : blocks) {
+            readBlock(c.block, b);
+            for (int s = 0; s < b.count; ++s) {
+                const std::uint8_t* p = b.record(s, recordSize()) + f.offset;
+                if (!allZero(p, 4)) highest = std::max<std::int64_t>(highest, getFlipped(p, 4));
+            }
+        }
+    }
+    return highest;
+}
+
+void Table::Impl::checkRecordCount(std::uint32_t found) const {
+    if (found != header.info.recordCount)
+        fail(ErrorKind::Damaged, path,
+             "damaged: the table holds " + std::to_string(header.info.recordCount) +
+                 " records but its block list reaches " + std::to_string(found));
+}
+
+// A header that disagrees with its chain is only ours to repair when our own
+// mark says a change was cut off; any other disagreement is damage, and
+// writing into it would reuse the blocks of the records the chain lost.
+void Table::Impl::prepareWrite() {
+    fileBlocks = dataBlocksInFile(header, db.size());
+    chain = walkChain(recordTotal);
+    std::vector<bool> used(fileBlocks + 1u, false);
+    for (const auto& c : chain) used[c.block] = true;
     freeBlocks.clear();
     for (std::uint32_t b = 1; b <= fileBlocks; ++b)
         if (!used[b]) freeBlocks.push_back(static_cast<std::uint16_t>(b));
-    autoInc = h.info.autoIncValue;
-    // A count that disagrees with the chain means a change was cut off before
-    // its header was written: take the highest autoincrement value in use.
-    const bool repair = interrupted() || recordTotal != h.info.recordCount;
-    if (repair) {
-        for (std::size_t f = 0; f < h.fields.size(); ++f) {
-            if (h.fields[f].type != FieldType::AutoInc) continue;
-            Block b;
-            for (const auto& c : chain) {
-                readBlock(c.block, b);
-                for (int s = 0; s < b.count; ++s) {
-                    const std::uint8_t* p = b.record(s, recordSize()) + h.fields[f].offset;
-                    if (!allZero(p, 4)) autoInc = std::max<std::int64_t>(autoInc, getFlipped(p, 4));
-                }
-            }
-        }
-        if (interrupted()) writeHeader();
+    autoInc = header.info.autoIncValue;
+    if (!interrupted()) {
+        checkRecordCount(recordTotal);
+        return;
     }
+    autoInc = autoIncInUse(chain, autoInc);
+    writeHeader();
 }
 
 void Table::Impl::checkWritable() const {
@@ -143,6 +166,7 @@ void Table::Impl::writeHeader() {
     std::uint8_t* p = header.raw.data();
     p[kModifiedFlag] = changing ? 1 : 0;
     p[kWriterMark] = changing ? kWriterMarkValue : 0;
+    p[kChangeCount] = static_cast<std::uint8_t>(p[kChangeCount] + 1);
     put32(p + 0x06, recordTotal);
     put16(p + 0x0A, static_cast<std::uint16_t>(chain.size()));
     put16(p + 0x0C, static_cast<std::uint16_t>(fileBlocks));

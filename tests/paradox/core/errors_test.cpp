@@ -49,7 +49,11 @@ TEST_P(BadInputTest, GivesAnErrorNamingTheFileAndTheCause) {
     } catch (const Error& e) {
         EXPECT_EQ(e.kind(), c.kind) << e.what();
         EXPECT_NE(std::string(e.what()).find(c.words), std::string::npos) << e.what();
-        EXPECT_NE(std::string(e.what()).find("T."), std::string::npos) << e.what();
+        // The file once, then what is wrong with it.
+        const std::string what = e.what();
+        EXPECT_EQ(what.rfind(e.file().string() + ": ", 0), 0u) << what;
+        EXPECT_EQ(what.find(e.file().filename().string(), e.file().string().size()), std::string::npos) << what;
+        EXPECT_EQ(what, e.file().string() + ": " + e.cause());
     }
     // The same bytes read from memory fail the same way.
     try {
@@ -86,6 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"TooManyRecords", "db/CONTACTS.DB",
                  [](std::string& d, std::string&) { fixtures::put16(d, 2048 + 4, 30 * 75); }, ErrorKind::BlockOutOfRange,
                  "more records"},
+        BadInput{"ChainCutShort", "db/CONTACTS.DB", [](std::string& d, std::string&) { fixtures::put16(d, 2048, 0); },
+                 ErrorKind::Damaged, "damaged: the table holds 55 records but its block list reaches "},
         BadInput{"BlobPointer", "fields/memo.db",
                  [](std::string& d, std::string&) { fixtures::put16(d, 2048 + 6 + 4 + 240 + 1, 0x7000); },
                  ErrorKind::BlobOutOfRange, "blob pointer out of range"},

@@ -222,7 +222,9 @@ TEST(Write, CreateReplacesAnOldFamily) {
     EXPECT_EQ(familyFiles(dir / "OLD.DB"), (std::vector<std::filesystem::path>{dir / "OLD.DB"}));
 }
 
-TEST(Write, AnInterruptedChangeIsPutRightOnTheNextOpen) {
+// Only a writer repairs: a reader takes the counts from the chain and leaves
+// the file as it found it.
+TEST(Write, AnInterruptedChangeIsPutRightByTheNextWriter) {
     fixtures::TempDir dir;
     {
         auto t = Table::create(dir / "I.DB", {{"Id", FieldType::AutoInc, 0}});
@@ -235,12 +237,20 @@ TEST(Write, AnInterruptedChangeIsPutRightOnTheNextOpen) {
     db[0x14] = 1;
     db[0x2F] = 0x4B;
     fixtures::writeFile(dir / "I.DB", db);
-    const auto t = Table::open(dir / "I.DB");
-    EXPECT_EQ(t.info().recordCount, 3u);
-    EXPECT_EQ(t.info().autoIncValue, 3);
+    {
+        const auto t = Table::open(dir / "I.DB");
+        EXPECT_EQ(t.info().recordCount, 3u);
+        EXPECT_EQ(t.info().autoIncValue, 3);
+        std::size_t read = 0;
+        for (auto c = t.cursor(); c.next();) ++read;
+        EXPECT_EQ(read, 3u);
+    }
+    EXPECT_EQ(readFile(dir / "I.DB"), db) << "a reader wrote the file";
+    Table::open(dir / "I.DB", OpenMode::ReadWrite);
     const std::string repaired = readFile(dir / "I.DB");
     EXPECT_EQ(repaired[0x14], 0);
     EXPECT_EQ(get32(repaired, 0x06), 3u);
+    EXPECT_EQ(get32(repaired, 0x49), 3u);
     // An engine's own "rebuild required" flag is left alone: we do not write on reading.
     std::string engine = repaired;
     engine[0x14] = 1;
@@ -248,3 +258,57 @@ TEST(Write, AnInterruptedChangeIsPutRightOnTheNextOpen) {
     Table::open(dir / "I.DB");
     EXPECT_EQ(readFile(dir / "I.DB")[0x14], 1);
 }
+
+namespace {
+
+// A Graphic or OLE value of `size` bytes written into a field whose leader
+// holds 20; what its descriptor then says.
+struct SmallPrefixedBlob {
+    const char* name;
+    FieldType type;
+    std::size_t size;
+    bool inBlobFile;   // whether the value with its 8-byte prefix lies in the .MB
+};
+
+void PrintTo(const SmallPrefixedBlob& c, std::ostream* os) { *os << c.name; }
+
+const SmallPrefixedBlob kSmallPrefixedBlobs[] = {
+    {"GraphicFillingTheLeader", FieldType::Graphic, 12, false},
+    {"GraphicOneByteOver", FieldType::Graphic, 13, true},
+    {"OleOneByteOver", FieldType::OLE, 13, true},
+    {"GraphicAsLongAsTheLeader", FieldType::Graphic, 20, true},
+    {"OleLonger", FieldType::OLE, 300, true},
+};
+
+class SmallPrefixedBlobs : public testing::TestWithParam<SmallPrefixedBlob> {};
+
+}  // namespace
+
+// Other readers take the .MB whenever the length in the descriptor (prefix
+// included) exceeds the leader, so that is where such a value must be.
+TEST_P(SmallPrefixedBlobs, LandInTheBlobFileWhenThePrefixOverflowsTheLeader) {
+    const SmallPrefixedBlob& c = GetParam();
+    fixtures::TempDir dir;
+    const auto db = dir / "PIC.DB";
+    const std::string value = bytesOf(c.size, 'p');
+    Table::create(db, {{"Pic", c.type, 30}}).append({Bytes{value}});
+
+    std::string bytes = readFile(db);
+    const std::size_t record = get16(bytes, 0x02) + 6;
+    const std::uint32_t pointer = get32(bytes, record + 20);
+    EXPECT_EQ(get32(bytes, record + 24), c.size + 8) << "the length counts the prefix";
+    EXPECT_EQ(pointer != 0, c.inBlobFile);
+    EXPECT_EQ(bytes.substr(record, std::min<std::size_t>(c.size, 20)), value.substr(0, 20)) << "the leader keeps its copy";
+    EXPECT_EQ(readAll(Table::open(db)).at(0).at(0), Value(Bytes{value}));
+
+    // The form once written, leader only with no .MB copy, still reads.
+    if (c.inBlobFile && c.size <= 20) {
+        fixtures::put16(bytes, record + 20, 0);
+        fixtures::put16(bytes, record + 22, 0);
+        fixtures::writeFile(db, bytes);
+        EXPECT_EQ(readAll(Table::open(db)).at(0).at(0), Value(Bytes{value}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Write, SmallPrefixedBlobs, testing::ValuesIn(kSmallPrefixedBlobs),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -186,15 +186,20 @@ TEST_P(BarCodeSymbols, PrintedModulesAreThoseLibzintEncodes)
     EXPECT_EQ(darkWidth(image, y), (lastSet - firstSet + 1) * 3);
 }
 
-// The PDF holds the same modules: rasterised by poppler, they sit where the
-// page's command puts them.
-TEST_P(BarCodeSymbols, PdfCarriesTheSameModules)
+INSTANTIATE_TEST_SUITE_P(Symbologies, BarCodeSymbols, ::testing::ValuesIn(kSymbols),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class BarCodeDevices : public ::testing::TestWithParam<std::tuple<SymbolCase, fixture::Device>> {};
+
+// The PDF device and the printer hold the same modules: rasterised by
+// poppler, they sit where the page's command puts them.
+TEST_P(BarCodeDevices, DevicePrintsTheSameModules)
 {
-    const SymbolCase& c = GetParam();
+    const auto& [c, device] = GetParam();
     fixture::Report r;
     TppBarCode* code = placeBarCode(r, c);
     fixture::TempPdf pdf;
-    ASSERT_EQ(report::printToPdf(r.report, pdf.path()), 1);
+    fixture::printTo(device, r.report, pdf.path());
     const QImage image = fixture::rasterisePdf(pdf.path(), int(kDpi));
 
     const auto pages = fixture::generate(r.report);
@@ -203,8 +208,13 @@ TEST_P(BarCodeSymbols, PdfCarriesTheSameModules)
     expectModules(image, *commands[0], zintReference(c.zint, c.data, c.checkSum ? 1 : 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Symbologies, BarCodeSymbols, ::testing::ValuesIn(kSymbols),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Symbologies, BarCodeDevices,
+                         ::testing::Combine(::testing::ValuesIn(kSymbols),
+                                            ::testing::Values(fixture::Device::Pdf, fixture::Device::Printer)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name)
+                                    + fixture::deviceName(std::get<1>(info.param));
+                         });
 
 // The box of the command cut out of a page image.
 QImage boxImage(const TppDrawBarCode& command, const TppPageSetup& paper)

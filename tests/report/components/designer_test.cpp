@@ -9,6 +9,7 @@
 #include "report/model/region.h"
 #include "report/model/registry.h"
 #include "report/model/richtext.h"
+#include "report/model/scripting.h"
 
 #include <QSignalSpy>
 
@@ -194,6 +195,35 @@ TEST(NewClassDesignImages, ChangesNotifyTheDesigner)
     }
     code->setData(QStringLiteral("73"));
     EXPECT_EQ(changed.count(), expected);
+}
+
+// Scripts reach the new properties through the generic description: an
+// enumeration by ordinal, a text, a colour.
+TEST(NewClassScripting, PropertiesReadAndWriteThroughTheScriptingLayer)
+{
+    TppBarCode code;
+    const TraRTTI* rtti = FindScriptClass(code.metaObject());
+    ASSERT_TRUE(rtti);
+    TraPropRec rec;
+    ASSERT_TRUE(rtti->DescribeScriptProperty(code.metaObject(), QStringLiteral("barcodetype"), rec));
+    EXPECT_EQ(rec.DataType, TraTypeCode::Enum);
+    EXPECT_EQ(rec.TypeName, QStringLiteral("TppBarCodeType"));
+    EXPECT_FALSE(rec.ReadOnly);
+
+    const qint32 qr = ppm::bcQRCode;
+    ASSERT_TRUE(rtti->WriteScriptValue(&code, QStringLiteral("BarCodeType"), &qr));
+    EXPECT_EQ(code.BarCodeType(), ppm::bcQRCode);
+    const QString data = QStringLiteral("DL1ABC");
+    ASSERT_TRUE(rtti->WriteScriptValue(&code, QStringLiteral("Data"), &data));
+    EXPECT_EQ(code.Data(), data);
+    qint32 bgr = 0;
+    ASSERT_TRUE(rtti->ReadScriptValue(&code, QStringLiteral("BarColor"), &bgr));
+    EXPECT_EQ(bgr, 0);
+
+    TppRichText notes;
+    quint8 stretch = 1;
+    ASSERT_TRUE(FindScriptClass(notes.metaObject())->WriteScriptValue(&notes, QStringLiteral("Stretch"), &stretch));
+    EXPECT_TRUE(notes.Stretch());
 }
 
 }  // namespace

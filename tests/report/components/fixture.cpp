@@ -1,6 +1,8 @@
 #include "fixture.h"
 
+#include "report/devices/printerdevice.h"
 #include "report/draw/renderer.h"
+#include "report/generator/print.h"
 #include "report/generator/pagegenerator.h"
 
 #include <QDir>
@@ -72,6 +74,26 @@ fixture::TempPdf::TempPdf()
 fixture::TempPdf::~TempPdf()
 {
     QFile::remove(m_path);
+}
+
+void fixture::printTo(Device device, TppReport& report, const QString& pdf)
+{
+    if (device == Device::Pdf) {
+        report::printToPdf(report, pdf);
+        return;
+    }
+    TppPageGenerator generator(report);
+    TppPrinterDevice printer;
+    TppPrinterDevice::applySetup(printer.printer(), generator.setup());
+    printer.printer().setOutputFormat(QPrinter::PdfFormat);
+    printer.printer().setOutputFileName(pdf);
+    printer.setCalibration(TppPrinterCalibration{});
+    printer.print(generator);
+}
+
+const char* fixture::deviceName(Device device)
+{
+    return device == Device::Pdf ? "PdfDevice" : "PrinterDevice";
 }
 
 QImage fixture::rasterisePdf(const QString& pdf, int dpi)

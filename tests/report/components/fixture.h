@@ -94,6 +94,12 @@ private:
     QString m_path;
 };
 
+// The report printed to a PDF file through the PDF device, or through the
+// printer device with a printer that writes the file (no calibration).
+enum class Device { Pdf, Printer };
+void printTo(Device device, TppReport& report, const QString& pdf);
+const char* deviceName(Device device);
+
 // The first page of a PDF as pdftoppm rasterises it.
 QImage rasterisePdf(const QString& pdf, int dpi);
 

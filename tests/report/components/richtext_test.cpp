@@ -82,15 +82,18 @@ TEST(RichTextDraw, LinesBreakAlikeOnEveryDevice)
     }
 }
 
-// In the PDF each line begins with the word the layout put first, at the
-// component's left edge, in the bold and italic faces the markup asks for.
-TEST(RichTextPdf, PdfCarriesTheLaidOutText)
+class RichTextDevices : public ::testing::TestWithParam<fixture::Device> {};
+
+// Through the PDF device and the printer, each line begins with the word the
+// layout put first, at the component's left edge, in the bold and italic
+// faces the markup asks for.
+TEST_P(RichTextDevices, DevicePrintsTheLaidOutText)
 {
     fixture::Report r;
     auto* notes = fixture::place<TppRichText>(r.detail, QStringLiteral("ppRichText1"), 5000, 2000, 60000, 25000);
     notes->setRichText(kNotes);
     fixture::TempPdf pdf;
-    ASSERT_EQ(report::printToPdf(r.report, pdf.path()), 1);
+    fixture::printTo(GetParam(), r.report, pdf.path());
 
     const auto words = pdftest::words(pdf.path());
     const double left = pdftest::points(fixture::kMargin + 5000);
@@ -114,6 +117,9 @@ TEST(RichTextPdf, PdfCarriesTheLaidOutText)
     EXPECT_TRUE(faces.contains(QStringLiteral("LiberationSans-Bold"))) << faces.join(' ').toStdString();
     EXPECT_TRUE(faces.contains(QStringLiteral("LiberationSans-Italic"))) << faces.join(' ').toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Devices, RichTextDevices, ::testing::Values(fixture::Device::Pdf, fixture::Device::Printer),
+                         [](const auto& info) { return std::string(fixture::deviceName(info.param)); });
 
 // The height the content needs: more text or a narrower box is taller, no
 // content none; what it says is what the layout draws.
@@ -206,6 +212,54 @@ TEST(DBRichText, EachRecordPrintsItsField)
     EXPECT_EQ(report::richTextPlain(commands[0]->RichText()), QStringLiteral("first QSO"));
     EXPECT_EQ(report::richTextPlain(commands[1]->RichText()), QStringLiteral("plain &amp; simple"));
     EXPECT_EQ(commands[1]->Top() - commands[0]->Top(), 30000);
+}
+
+}  // namespace
+
+namespace {
+
+// Cuts fall at the bottoms of lines: evenly for lines of one size, never
+// inside a taller line beside them in a table; the last is the height.
+TEST(RichTextBreaks, CutsFallBetweenLines)
+{
+    const QString three = QStringLiteral("one\ntwo\nthree");
+    const QList<int> even = report::richTextBreaks(three, 60000);
+    ASSERT_EQ(even.size(), 3);
+    EXPECT_NEAR(even[1] - even[0], even[0], 2);
+    EXPECT_NEAR(even[2] - even[1], even[0], 2);
+    EXPECT_EQ(even.last(), report::richTextHeight(three, 60000));
+    EXPECT_TRUE(report::richTextBreaks(QString(), 60000).isEmpty());
+
+    const QString table = QStringLiteral(
+        "<table cellspacing=0 cellpadding=0><tr><td>a<br>b<br>c<br>d</td>"
+        "<td><span style='font-size:30pt'>Big</span></td></tr></table><p>after</p>");
+    const QList<int> cuts = report::richTextBreaks(table, 60000);
+    ASSERT_GE(cuts.size(), 3);
+    const int bigLine = 30 * 25400 / 72;  // a 30 pt line is at least this tall
+    for (int cut : cuts)
+        EXPECT_FALSE(cut > 0 && cut < bigLine) << cut;
+    EXPECT_TRUE(std::is_sorted(cuts.begin(), cuts.end()));
+    EXPECT_EQ(cuts.last(), report::richTextHeight(table, 60000));
+}
+
+// A text drawn in two pieces, the second beginning where the first was cut,
+// shows every line once.
+TEST(RichTextBreaks, PiecesShowEachLineOnce)
+{
+    const QString content = QStringLiteral("<p>first line</p><p>second line</p><p>third line</p><p>fourth line</p>");
+    const QList<int> cuts = report::richTextBreaks(content, 60000);
+    ASSERT_EQ(cuts.size(), 4);
+    auto lines = [&](int top, int height) {
+        TppDrawRichText command;
+        command.setRect({0, 0, 60000, height});
+        command.setRichText(content);
+        command.setContentTop(top);
+        return inkRows(fixture::renderCommand(command, 60000, height, 300)).size();
+    };
+    EXPECT_EQ(lines(0, cuts.last()), 4);
+    EXPECT_EQ(lines(0, cuts[1]), 2);
+    EXPECT_EQ(lines(cuts[1], cuts.last() - cuts[1]), 2);
+    EXPECT_EQ(lines(cuts[2], cuts.last() - cuts[2]), 1);
 }
 
 }  // namespace

@@ -4,7 +4,17 @@
 #include "pdftext.h"
 #include "samplepages.h"
 
+#include <QDir>
 #include <QTemporaryDir>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +108,57 @@ TEST_F(PdfDevice, UnwritablePlaceIsAnError)
         FAIL() << "no error";
     } catch (const report::DeviceError& e) {
         EXPECT_NE(std::string(e.what()).find("out.pdf"), std::string::npos) << e.what();
+    }
+}
+
+// An output path that names something other than a file is refused and left
+// as it was: never replaced by the document.
+TEST_F(PdfDevice, NonRegularOutputIsRefusedAndKept)
+{
+    const struct {
+        const char* name;
+        std::function<QString()> make;
+    } cases[] = {
+        {"named pipe",
+         [&] {
+             const QString p = path("pipe.pdf");
+             return ::mkfifo(p.toLocal8Bit().constData(), 0644) == 0 ? p : QString();
+         }},
+        {"folder",
+         [&] {
+             const QString p = path("folder.pdf");
+             return QDir().mkdir(p) ? p : QString();
+         }},
+        {"socket",
+         [&] {
+             // Not a device: a failing check must not be able to touch /dev.
+             const QString p = path("socket.pdf");
+             sockaddr_un addr{};
+             addr.sun_family = AF_UNIX;
+             std::strncpy(addr.sun_path, p.toLocal8Bit().constData(), sizeof addr.sun_path - 1);
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             const bool made = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
+             ::close(fd);
+             return made ? p : QString();
+         }},
+    };
+    TppPageList pages = sample::pages(1);
+    for (const auto& c : cases) {
+        const QString target = c.make();
+        ASSERT_FALSE(target.isEmpty()) << c.name;
+        struct stat before {};
+        ASSERT_EQ(::stat(target.toLocal8Bit().constData(), &before), 0);
+        try {
+            TppPdfDevice(target).print(pages);
+            ADD_FAILURE() << c.name << ": printed";
+        } catch (const report::DeviceError& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot write the PDF file \"" + target.toStdString() + "\": it is not a regular file")
+                << c.name;
+        }
+        struct stat after {};
+        ASSERT_EQ(::stat(target.toLocal8Bit().constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.name << " was replaced";
+        EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT) << c.name;
     }
 }
 

@@ -158,6 +158,37 @@ TEST(Renderer, OpaqueTextFillsItsBackgroundAndSymbolTextDraws)
 
 namespace {
 
+// Lines that begin below the box are neither laid out nor drawn, whether the
+// text wraps or holds its own line breaks; a wrapped word too long for the
+// box goes on on the next line rather than running out of it.
+TEST(Renderer, TextStopsAtTheFootOfItsBox)
+{
+    for (const bool wrap : {false, true}) {
+        const auto owned = blankPage(100000, 100000);
+        TppPage& page = *owned;
+        auto* text = page.add<TppDrawText>();
+        text->setRect({10000, 5000, 30000, 10000});
+        QStringList lines;
+        for (int i = 0; i < 40; ++i)
+            lines << QStringLiteral("line");
+        text->setText(wrap ? QString(200, QLatin1Char('W')) : lines.join(QLatin1Char('\n')));
+        text->setWordWrap(wrap);
+        text->setTransparent(true);
+        text->Font()->setName(QStringLiteral("ARIAL"));
+        text->Font()->setSize(10);
+        text->Font()->setColor(kMaroon);
+
+        const QImage image = render(page, 200);
+        const QRect ink = inkBox(image, kMaroon);
+        ASSERT_FALSE(ink.isEmpty()) << wrap;
+        const double px = 200 / 25400.0;
+        // The last line begun inside the box may reach a line below it.
+        EXPECT_LE(ink.bottom(), (15000 + 5000) * px) << wrap;
+        EXPECT_LE(ink.right(), 40000 * px + 1) << wrap;
+        EXPECT_GT(ink.height(), 5000 * px) << wrap;  // more than one line
+    }
+}
+
 TEST(Renderer, TextIsCutAtTheSidesOfItsBoxUnlessAutoSized)
 {
     for (const bool autoSize : {false, true}) {

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 namespace engine::sql {
@@ -85,6 +86,19 @@ TFieldType typeOfValue(int sqliteType)
     }
 }
 
+
+// SQL names columns without regard to letter case, so a table whose field
+// names differ only in it cannot be a table of local SQL.
+void refuseFieldsAlike(const paradox::Table& table, const QString& path, const std::function<void(const QString&)>& fail)
+{
+    const std::vector<paradox::FieldDef>& fields = table.fields();
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        for (std::size_t j = i + 1; j < fields.size(); ++j)
+            if (sqlite3_stricmp(fields[i].name.c_str(), fields[j].name.c_str()) == 0)
+                fail(QStringLiteral("Table %1 has two fields whose names differ only in letter case: \"%2\" and \"%3\"")
+                         .arg(QDir::toNativeSeparators(path), QString::fromStdString(fields[i].name),
+                              QString::fromStdString(fields[j].name)));
+}
 
 // The column forms of vtab.h, read back without Qt's general parsers:
 // "YYYY-MM-DD", "HH:MM:SS[.mmm]" and the two joined by a blank.
@@ -373,9 +387,9 @@ QueryCursor::QueryCursor(const QString& component, const QString& directory, con
     registerModule(d_->db, &d_->registry);
 
     for (const TableRef& ref : rewritten.tables) {
+        // The table's own open tells a missing file from one that cannot be
+        // read (an unreadable directory says "Permission denied").
         const QString path = resolveTablePath(directory, ref.name);
-        if (!QFileInfo(path).isFile())
-            fail(TEngineErrorKind::NotFound, QStringLiteral("Table does not exist: %1").arg(QDir::toNativeSeparators(path)));
         try {
             d_->registry.tables.insert(ref.vtab, std::make_shared<paradox::Table>(
                                                      paradox::Table::open(path.toStdString(), paradox::OpenMode::Read)));
@@ -386,6 +400,8 @@ QueryCursor::QueryCursor(const QString& component, const QString& directory, con
                 fail(engineError.Kind(), engineError.Message());
             }
         }
+        refuseFieldsAlike(*d_->registry.tables.value(ref.vtab), path,
+                          [&](const QString& why) { fail(TEngineErrorKind::Sql, why); });
         const QByteArray create = QStringLiteral("CREATE VIRTUAL TABLE temp.%1 USING paradox").arg(quoteIdentifier(ref.vtab)).toUtf8();
         char* err = nullptr;
         if (sqlite3_exec(d_->db, create.constData(), nullptr, nullptr, &err) != SQLITE_OK) {

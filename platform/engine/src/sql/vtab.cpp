@@ -52,10 +52,12 @@ const char* affinity(FieldType t)
     }
 }
 
+// A table's failure reaches the query in the engine's words.
 void setError(sqlite3_vtab* vtab, const std::exception& e)
 {
     sqlite3_free(vtab->zErrMsg);
-    vtab->zErrMsg = sqlite3_mprintf("%s", e.what());
+    const auto* table = dynamic_cast<const paradox::Error*>(&e);
+    vtab->zErrMsg = sqlite3_mprintf("%s", table ? engineError(*table).what() : e.what());
 }
 
 int xConnect(sqlite3* db, void* aux, int, const char* const* argv, sqlite3_vtab** out, char** err)

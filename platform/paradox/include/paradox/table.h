@@ -61,17 +61,24 @@ enum class ErrorKind {
     Encrypted,
     BadValue,     // a value that does not fit its field on write
     Io,           // any other system error while reading or writing
+    Damaged,      // the block list disagrees with the header
+    Changed,      // another process changed the table while it was read
+    NotRegular,   // a device, pipe, socket or directory where a file belongs
+    InvalidPath,  // a path no file can have (a NUL character in it)
 };
 
+// what() is "FILE: cause": the file once, then what is wrong with it.
 class Error : public std::runtime_error {
 public:
-    Error(ErrorKind kind, std::filesystem::path file, const std::string& what);
+    Error(ErrorKind kind, std::filesystem::path file, const std::string& cause);
     ErrorKind kind() const { return kind_; }
     const std::filesystem::path& file() const { return file_; }
+    const std::string& cause() const { return cause_; }
 
 private:
     ErrorKind kind_;
     std::filesystem::path file_;
+    std::string cause_;
 };
 
 // Calendar values on Paradox's own scales.

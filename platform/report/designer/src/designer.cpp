@@ -1,8 +1,33 @@
 #include "report/designer/designer.h"
 
+#include "core/bands.h"
+#include "core/document.h"
+#include "core/palettes.h"
+#include "window/designerwindow.h"
+
 #include "report/dictionary/dictionary.h"
 #include "report/model/errors.h"
 #include "report/model/report.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QPointer>
+#include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
+
+static void initPaletteImages()
+{
+    Q_INIT_RESOURCE(palette);
+}
+
+void InitializeDesigner()
+{
+    initPaletteImages();
+    designer::InstallPalettes();
+}
 
 TppDataSettings::TppDataSettings(QObject* parent)
     : QObject(parent)
@@ -34,6 +59,7 @@ TppDesigner::TppDesigner(QObject* owner)
     : TppComponent(owner)
     , m_dataSettings(new TppDataSettings(this))
 {
+    InitializeDesigner();
 }
 
 TppDesigner::~TppDesigner() = default;
@@ -48,8 +74,87 @@ void TppDesigner::setReport(TppReport* report)
     m_report = report;
 }
 
-void TppDesigner::ShowModal(QWidget*)
+QString TppDesigner::SettingsFileName()
 {
-    // The designer window arrives with the designer's own sources.
-    throw EReportError(QStringLiteral("The report designer window is not available."));
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .filePath(QStringLiteral("korvel/designer.ini"));
+}
+
+TppDesigner::Placement TppDesigner::WindowPlacement(const QRect& screen) const
+{
+    QSettings settings(SettingsFileName(), QSettings::IniFormat);
+    const QRect saved = settings.value(QStringLiteral("Window/Geometry")).toRect();
+    Placement p;
+    if (saved.isValid() && saved.width() > 0 && saved.height() > 0) {
+        p.Geometry = saved;
+        const int state = settings.value(QStringLiteral("Window/State"), int(ppd::wsNormal)).toInt();
+        p.State = state == ppd::wsMaximized ? ppd::wsMaximized : ppd::wsNormal;
+        return p;
+    }
+    // The configured values give way at once to this default when nothing
+    // has been saved: a normal window, centred.
+    const QSize size(std::min(kDefaultWidth, std::max(200, screen.width())),
+                     std::min(kDefaultHeight, std::max(200, screen.height())));
+    p.Geometry = QRect(QPoint(screen.left() + (screen.width() - size.width()) / 2,
+                              screen.top() + (screen.height() - size.height()) / 2),
+                       size);
+    p.State = ppd::wsNormal;
+    return p;
+}
+
+void TppDesigner::SaveWindowPlacement(const Placement& p) const
+{
+    QSettings settings(SettingsFileName(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("Window/Geometry"), p.Geometry);
+    settings.setValue(QStringLiteral("Window/State"), int(p.State));
+    settings.sync();
+}
+
+void TppDesigner::ShowModal(QWidget* parent)
+{
+    if (!m_report)
+        throw EReportError(QStringLiteral("Report property of Designer is not assigned."));
+    if (m_window)
+        throw EReportError(QStringLiteral("The report designer is open already."));
+    // A layout without bands gets the usual three; that is no user change.
+    designer::EnsureDesignBands(*m_report);
+
+    auto* window = new TppDesignerWindow(*this, *m_report, parent);
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->setWindowFlag(Qt::Window, true);
+    window->setWindowModality(Qt::ApplicationModal);
+    if (m_dataWorkspace)
+        if (QWidget* data = m_dataWorkspace(*this, &window->DataPage()))
+            window->DataPage().layout()->addWidget(data);
+    QScreen* screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+    const Placement placement = WindowPlacement(screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800));
+    window->setGeometry(placement.Geometry);
+    m_window = window;
+
+    QEventLoop loop;
+    QPointer<TppDesignerWindow> guard(window);
+    window->installEventFilter(this);
+    connect(this, &TppDesigner::Closed, &loop, &QEventLoop::quit);
+    if (placement.State == ppd::wsMaximized)
+        window->showMaximized();
+    else
+        window->show();
+    emit Shown(window);
+    if (window->isVisible())
+        loop.exec();
+    if (guard) {
+        Placement closing;
+        closing.Geometry = guard->normalGeometry().isValid() ? guard->normalGeometry() : guard->geometry();
+        closing.State = guard->isMaximized() ? ppd::wsMaximized : ppd::wsNormal;
+        SaveWindowPlacement(closing);
+    }
+    m_window = nullptr;
+    delete guard.data();
+}
+
+bool TppDesigner::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window && event->type() == QEvent::Hide && !m_window->isVisible())
+        emit Closed();
+    return TppComponent::eventFilter(watched, event);
 }

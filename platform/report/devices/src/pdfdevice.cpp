@@ -27,6 +27,9 @@ int TppPdfDevice::printPages(const TppPageSetup& setup, const std::function<cons
     // Written beside the target and put in its place only when complete, so
     // that a failed print leaves no half-written document and no lost one.
     const std::string cannotWrite = "Cannot write the PDF file \"" + m_fileName.toStdString() + "\"";
+    // A device, a pipe or a folder of that name is never replaced by the file.
+    if (info.exists() && !info.isFile())
+        throw report::DeviceError(cannotWrite + ": it is not a regular file");
     QSaveFile file(m_fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw report::DeviceError(cannotWrite + ": " + file.errorString().toStdString());

@@ -6,9 +6,14 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -43,6 +48,8 @@ QPaintDevice* layoutDevice()
 
 double layoutUnits(int micros) { return report::deviceFromMicros(micros, report::kRichTextLayoutDpi); }
 
+int micros(double layoutUnits) { return int(std::ceil(layoutUnits * report::kMicrosPerInch / report::kRichTextLayoutDpi)); }
+
 }  // namespace
 
 std::unique_ptr<QTextDocument> report::richTextDocument(const QString& content, int widthMicros)
@@ -66,8 +73,42 @@ int report::richTextHeight(const QString& content, int widthMicros)
     if (content.isEmpty())
         return 0;
     const auto document = richTextDocument(content, widthMicros);
-    const double height = document->documentLayout()->documentSize().height();
-    return int(std::ceil(height * kMicrosPerInch / kRichTextLayoutDpi));
+    return micros(document->documentLayout()->documentSize().height());
+}
+
+QList<int> report::richTextBreaks(const QString& content, int widthMicros)
+{
+    if (content.isEmpty())
+        return {};
+    const auto document = richTextDocument(content, widthMicros);
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    const double height = layout->documentSize().height();
+    std::vector<std::pair<double, double>> lines;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* text = block.layout();
+        const double top = layout->blockBoundingRect(block).top();
+        for (int i = 0; text && i < text->lineCount(); ++i) {
+            const QTextLine line = text->lineAt(i);
+            lines.emplace_back(top + line.y(), top + line.y() + line.height());
+        }
+    }
+    std::sort(lines.begin(), lines.end());
+    QList<int> breaks;
+    const auto add = [&](double at) {
+        if (breaks.isEmpty() || micros(at) > breaks.last())
+            breaks.append(micros(at));
+    };
+    double bottom = -1;
+    for (const auto& [lineTop, lineBottom] : lines) {
+        // A line that begins above the lowest bottom so far stands beside it.
+        if (bottom >= 0 && lineTop >= bottom - 0.5)
+            add(bottom);
+        bottom = std::max(bottom, lineBottom);
+    }
+    if (bottom >= 0)
+        add(bottom);
+    add(height);
+    return breaks;
 }
 
 QString report::richTextPlain(const QString& content)
@@ -89,13 +130,15 @@ void TppDrawRichText::draw(TppRenderContext& context) const
     const double scaleX = context.dotsPerInchX() / report::kRichTextLayoutDpi;
     const double scaleY = context.dotsPerInchY() / report::kRichTextLayoutDpi;
 
+    const double contentTop = layoutUnits(m_contentTop);
     p.save();
     p.setClipRect(box, Qt::IntersectClip);
     p.translate(box.topLeft());
     p.scale(scaleX, scaleY);
+    p.translate(0, -contentTop);
     QAbstractTextDocumentLayout::PaintContext paint;
     paint.palette.setColor(QPalette::Text, Qt::black);
-    paint.clip = QRectF(0, 0, box.width() / scaleX, box.height() / scaleY);
+    paint.clip = QRectF(0, contentTop, box.width() / scaleX, box.height() / scaleY);
     document->documentLayout()->draw(&p, paint);
     p.restore();
 }

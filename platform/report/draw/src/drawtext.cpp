@@ -6,6 +6,7 @@
 #include "report/draw/drawcommand.h"
 #include "report/draw/fonts.h"
 #include "report/draw/renderer.h"
+#include "report/draw/textlayout.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -25,6 +26,9 @@
 #include <cmath>
 
 namespace {
+
+// Ten metres: past any paper an auto-sized text could print on.
+constexpr int kMostAutoSize = 10000000;
 
 // A layout font resolved for one pair of resolutions: the QFont for Qt's own
 // text path, its raw font, and the glyphs of the Latin-1 characters, looked
@@ -211,41 +215,6 @@ private:
     std::optional<QFontMetricsF> m_metrics;
 };
 
-QStringList wrapped(const QString& paragraph, TextLines& lines, double width)
-{
-    QStringList out;
-    QString line;
-    for (const QString& word : paragraph.split(QLatin1Char(' '))) {
-        const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-        if (!line.isEmpty() && lines.width(candidate) > width) {
-            out << line;
-            line = word;
-        } else {
-            line = candidate;
-        }
-    }
-    out << line;
-    return out;
-}
-
-// Paragraphs split at CR LF, CR or LF.
-QStringList paragraphs(const QString& text)
-{
-    QStringList out;
-    qsizetype from = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
-            continue;
-        out << text.mid(from, i - from);
-        if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
-            ++i;
-        from = i + 1;
-    }
-    out << text.mid(from);
-    return out;
-}
-
 // Glyph origins and the edges of cuts sit on a grid of 1/1200 inch: finer
 // than any printer dot, and whole numbers in a PDF, which keeps it short to
 // write.
@@ -288,14 +257,12 @@ void TppDrawText::draw(TppRenderContext& context) const
     }
     Face& face = faceFor(*m_font, context.dotsPerInchY(), p.device()->logicalDpiY());
     TextLines layout(face, p.device());
-
-    QStringList texts;
-    for (const QString& paragraph : paragraphs(text)) {
-        if (m_wordWrap)
-            texts << wrapped(paragraph, layout, box.width());
-        else
-            texts << paragraph;
-    }
+    // Lines come one at a time and stop below the box: what a cut hides is
+    // never laid out. An auto-sized text grows to the page, not past it.
+    const int breakWidth = m_autoSize ? kMostAutoSize : Width();
+    report::TppLineBreaker breaker(std::make_shared<TppStringSource>(text), *m_font, breakWidth, m_wordWrap && !m_autoSize,
+                                   m_alignment);
+    const double lowest = m_autoSize ? box.top() + context.height(kMostAutoSize) : box.bottom();
 
     const QPointF grid(context.dotsPerInchX() / kGlyphGridPerInch, context.dotsPerInchY() / kGlyphGridPerInch);
     const double ascent = layout.ascent();
@@ -304,10 +271,8 @@ void TppDrawText::draw(TppRenderContext& context) const
     const bool decorated = face.font.underline() || face.font.strikeOut();
     bool clipped = false;
     double top = box.top();
-    for (const QString& t : std::as_const(texts)) {
-        if (m_wordWrap && top > box.bottom())
-            break;
-        const Line line = layout.line(t);
+    while (!breaker.atEnd() && top <= lowest) {
+        const Line line = layout.line(breaker.next());
         if (!clipped && !m_autoSize && line.width > box.width() + 0.01) {
             // Cut what runs past the sides; a line may still reach below.
             const QPointF from(onGrid(box.left(), grid.x()), onGrid(box.top() - ascent, grid.y()));

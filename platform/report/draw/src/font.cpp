@@ -5,7 +5,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 int report::screenPixelsPerInch()
 {
@@ -18,9 +20,11 @@ int report::screenPixelsPerInch()
 
 namespace {
 // Windows MulDiv: rounded to nearest, halves away from zero.
+// Held inside the int range with room to negate, as damaged layouts need.
 int mulDiv(int n, int num, int den)
 {
-    return static_cast<int>(std::lround(double(n) * num / den));
+    const double most = std::numeric_limits<int>::max();
+    return static_cast<int>(std::lround(std::clamp(double(n) * num / den, -most, most)));
 }
 }  // namespace
 
@@ -89,8 +93,8 @@ void TppFont::setPixelsPerInch(int ppi)
 double TppFont::drawPoints() const
 {
     if (!m_heightSet)
-        return std::abs(m_size);
-    return std::abs(m_height) * 72.0 / m_pixelsPerInch;
+        return std::abs(double(m_size));
+    return std::abs(double(m_height)) * 72.0 / m_pixelsPerInch;
 }
 
 bool TppFont::isCellHeight() const

@@ -1,5 +1,7 @@
 #include "report/draw/fonts.h"
 
+#include <algorithm>
+
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -119,8 +121,12 @@ QFont report::deviceFont(const TppFont& font, double targetDpiY, double deviceDp
     double points = font.drawPoints();
     if (font.isCellHeight())
         points *= emPerCell(f);
-    if (points <= 0)
+    // Sizes past what a page could show are drawn at the largest, so that a
+    // damaged layout cannot overflow the font engine's sizes.
+    constexpr double kMostPoints = 1638;
+    if (!(points > 0))
         points = 1;
+    points = std::min(points, kMostPoints);
     f.setPointSizeF(points * targetDpiY / (deviceDpiY > 0 ? deviceDpiY : targetDpiY));
     return f;
 }

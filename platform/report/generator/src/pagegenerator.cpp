@@ -1,16 +1,36 @@
 #include "report/generator/pagegenerator.h"
 
 #include "bandlayout.h"
+#include "checks.h"
+#include "records.h"
 
 #include "report/model/components.h"
+#include "report/model/group.h"
+#include "report/model/limits.h"
 #include "report/model/report.h"
 
 #include <algorithm>
 
 namespace {
 
+using report::detail::addClamped;
+using report::detail::BandOccurrence;
+using report::detail::Job;
+
 TppBand* shown(TppBand* band) { return band != nullptr && band->Visible() ? band : nullptr; }
-int heightOf(const TppBand* band) { return band != nullptr ? band->mmHeight() : 0; }
+int heightOf(const TppBand* band) { return band != nullptr ? std::max(0, band->mmHeight()) : 0; }
+
+QList<TppBand*> allBands(const TppReport& report)
+{
+    QList<TppBand*> bands = report.Bands();
+    for (TppGroup* group : GroupsOf(report)) {
+        if (group->HeaderBand() != nullptr)
+            bands.append(group->HeaderBand());
+        if (group->FooterBand() != nullptr)
+            bands.append(group->FooterBand());
+    }
+    return bands;
+}
 
 bool printsPageCount(const QList<TppCustomComponent*>& elements)
 {
@@ -29,7 +49,7 @@ bool printsPageCount(const QList<TppCustomComponent*>& elements)
 // Whether any element prints the page count, which needs a counting pass.
 bool printsPageCount(const TppReport& report)
 {
-    for (TppBand* band : report.Bands())
+    for (TppBand* band : allBands(report))
         if (printsPageCount(band->Objects()))
             return true;
     return false;
@@ -40,7 +60,7 @@ bool printsPageCount(const TppReport& report)
 // One run over the report: the layout state between pages.
 class TppPageGenerator::Run {
 public:
-    explicit Run(TppReport& report) : m_report(report) {}
+    explicit Run(TppReport& report) : m_report(report), m_records(report) {}
     ~Run() { stop(); }
 
     TppPageSetup setup() const;
@@ -53,20 +73,42 @@ private:
     void start();
     void stop();
     void rewind();
-    void advance();
     // Lays out the next page; prints onto `page` unless it is null (counting).
     void layOut(TppPage* page);
-    void printBand(TppBand* band, int left, int top, TppPage* page);
+    // A band that prints whole where it stands (title, headers, footers).
+    int printFixed(TppBand* band, int left, int top, int room);
+    int columnLeft(int column) const;
+    void startColumn();
+    // Leaves the column; false when it was the page's last.
+    bool nextColumn();
+    // Prints the front job or its next piece; false when the page is full.
+    bool printJob();
+    bool pageHasContent() const { return m_column > 0 || !m_columnEmpty; }
 
     TppReport& m_report;
+    report::detail::RecordStream m_records;
     bool m_started = false;
     bool m_stopped = false;
     bool m_openedPipeline = false;
-    // Layout state.
     int m_pageNo = 0;
-    bool m_recordsLeft = false;
-    bool m_summaryDone = false;
     bool m_finished = false;
+
+    // The page being laid out.
+    report::detail::PieceTarget m_target;
+    int m_left = 0;
+    int m_top = 0;  // below the page header
+    int m_footerTop = 0;
+    int m_columnBottom = 0;
+    int m_columns = 1;
+    int m_columnWidth = 0;
+    int m_column = 0;
+    int m_y = 0;
+    int m_columnTop = 0;
+    bool m_columnEmpty = true;
+    bool m_columnFooterDone = false;
+    // The front job while it prints.
+    std::unique_ptr<BandOccurrence> m_occurrence;
+    bool m_begun = false;
 };
 
 TppPageSetup TppPageGenerator::Run::setup() const
@@ -91,6 +133,7 @@ TppPageSetup TppPageGenerator::Run::setup() const
 void TppPageGenerator::Run::start()
 {
     m_started = true;
+    report::detail::checkPipelines(m_report);
     if (!m_printDateTime.isValid())
         m_printDateTime = QDateTime::currentDateTime();
     m_report.setGenerating(true);
@@ -123,32 +166,104 @@ void TppPageGenerator::Run::stop()
 void TppPageGenerator::Run::rewind()
 {
     m_pageNo = 0;
-    m_summaryDone = shown(m_report.FindBand<TppSummaryBand>()) == nullptr;
     m_finished = false;
-    if (TppDataPipeline* pipeline = m_report.DataPipeline()) {
-        pipeline->First();
-        m_recordsLeft = !pipeline->Eof();
-    } else {
-        // Without data the detail band prints once, whatever AutoStop says:
-        // there is nothing that could stop it later.
-        m_recordsLeft = true;
+    m_occurrence.reset();
+    m_begun = false;
+    m_records.rewind();
+}
+
+int TppPageGenerator::Run::printFixed(TppBand* band, int left, int top, int room)
+{
+    if (band == nullptr)
+        return 0;
+    BandOccurrence occurrence(band);
+    return occurrence.printPiece(left, top, std::max(room, heightOf(band)), true, m_target);
+}
+
+int TppPageGenerator::Run::columnLeft(int column) const
+{
+    const QStringList positions = m_report.ColumnPositions();
+    bool ok = false;
+    const int x = column < positions.size() ? positions[column].trimmed().toInt(&ok) : 0;
+    return ok ? x : addClamped(m_left, (long long)column * m_columnWidth);
+}
+
+void TppPageGenerator::Run::startColumn()
+{
+    m_y = m_top;
+    TppBand* columnHeader = shown(m_report.FindBand<TppColumnHeaderBand>());
+    m_y = addClamped(m_y, printFixed(columnHeader, columnLeft(m_column), m_y, heightOf(columnHeader)));
+    m_columnTop = m_y;
+    m_columnEmpty = true;
+    m_columnFooterDone = false;
+    // Groups that go on in this column show their headers again; the column
+    // still counts as empty, so that what follows always gets printed.
+    for (int g : m_records.openGroups()) {
+        TppGroup* group = m_records.groups()[g];
+        if (!group->ReprintOnSubsequentPage() || shown(group->HeaderBand()) == nullptr)
+            continue;
+        m_y = addClamped(m_y, printFixed(group->HeaderBand(), columnLeft(m_column), m_y, heightOf(group->HeaderBand())));
     }
 }
 
-void TppPageGenerator::Run::advance()
+bool TppPageGenerator::Run::nextColumn()
 {
-    if (TppDataPipeline* pipeline = m_report.DataPipeline()) {
-        pipeline->Next();
-        m_recordsLeft = !pipeline->Eof();
-    } else {
-        m_recordsLeft = false;
-    }
+    TppBand* columnFooter = shown(m_report.FindBand<TppColumnFooterBand>());
+    printFixed(columnFooter, columnLeft(m_column), m_columnBottom, heightOf(columnFooter));
+    m_columnFooterDone = true;
+    if (m_column + 1 >= m_columns)
+        return false;
+    ++m_column;
+    startColumn();
+    return true;
 }
 
-void TppPageGenerator::Run::printBand(TppBand* band, int left, int top, TppPage* page)
+bool TppPageGenerator::Run::printJob()
 {
-    if (band != nullptr && page != nullptr)
-        report::detail::printBand(*band, left, top, *page);
+    const Job job = m_records.front();
+    const bool summary = job.kind == Job::Summary;
+    const int left = summary ? m_left : columnLeft(m_column);
+    const int bottom = summary ? m_footerTop : m_columnBottom;
+    if (!m_occurrence) {
+        if (job.kind == Job::GroupStart) {
+            TppGroup* group = m_records.groups()[job.group];
+            if (group->NewPage() && pageHasContent())
+                return false;
+            if (group->NewColumn() && !m_columnEmpty)
+                return nextColumn();
+            if (group->KeepTogether() && !m_columnEmpty) {
+                const int whole = addClamped(m_columnBottom, -(long long)m_columnTop);
+                const int need = m_records.measureGroup(job.group, whole);
+                if (need > addClamped(m_columnBottom, -(long long)m_y) && need <= whole)
+                    return nextColumn();
+            }
+        }
+        m_occurrence = std::make_unique<BandOccurrence>(shown(m_records.bandOf(job)));
+        m_begun = false;
+    }
+    const int design = m_occurrence->designHeight();
+    if (!m_begun && !m_columnEmpty && (design > 0 || m_occurrence->stretches()) && addClamped(m_y, design) > bottom) {
+        // The summary goes to a page of its own rather than to a column.
+        if (summary)
+            return false;
+        return nextColumn();
+    }
+    if (!m_begun) {
+        m_records.begin();
+        m_begun = true;
+    } else {
+        m_records.moveTo(job.record);
+    }
+    const int height = m_occurrence->printPiece(left, m_y, addClamped(bottom, -(long long)m_y), m_columnEmpty, m_target);
+    m_y = addClamped(m_y, height);
+    if (height > 0)
+        m_columnEmpty = false;
+    if (!m_occurrence->finished())
+        return summary ? false : nextColumn();
+    m_occurrence.reset();
+    m_begun = false;
+    m_records.finish();
+    return true;
 }
 
 void TppPageGenerator::Run::layOut(TppPage* page)
@@ -165,66 +280,37 @@ void TppPageGenerator::Run::layOut(TppPage* page)
         values.DocumentName = paper.DocumentName;
         m_report.setSystemValues(values);
     }
+    m_records.startPage();
 
     TppBand* title = shown(m_report.FindBand<TppTitleBand>());
     TppBand* header = shown(m_report.FindBand<TppHeaderBand>());
-    TppBand* columnHeader = shown(m_report.FindBand<TppColumnHeaderBand>());
-    TppBand* detail = shown(m_report.FindBand<TppDetailBand>());
     TppBand* columnFooter = shown(m_report.FindBand<TppColumnFooterBand>());
     TppBand* footer = shown(m_report.FindBand<TppFooterBand>());
-    TppBand* summary = shown(m_report.FindBand<TppSummaryBand>());
 
-    const int left = paper.mmMarginLeft;
-    const int footerTop = paper.mmPaperHeight - paper.mmMarginBottom - heightOf(footer);
+    m_left = paper.mmMarginLeft;
+    m_footerTop = addClamped(addClamped(paper.mmPaperHeight, -(long long)paper.mmMarginBottom), -(long long)heightOf(footer));
+    m_target.page = page;
+    m_target.pageRight = addClamped(paper.mmPaperWidth, -(long long)paper.mmMarginRight);
+    m_target.pageBottom = addClamped(paper.mmPaperHeight, -(long long)paper.mmMarginBottom);
     int top = paper.mmMarginTop;
-    if (m_pageNo == 1 && title != nullptr) {
-        printBand(title, left, top, page);
-        top += heightOf(title);
-    }
-    printBand(header, left, top, page);
-    top += heightOf(header);
+    if (m_pageNo == 1 && title != nullptr)
+        top = addClamped(top, printFixed(title, m_left, top, heightOf(title)));
+    top = addClamped(top, printFixed(header, m_left, top, heightOf(header)));
+    m_top = top;
 
-    const int columns = std::max(1, m_report.Columns());
-    const int printable = paper.mmPaperWidth - paper.mmMarginLeft - paper.mmMarginRight;
-    const int columnWidth = m_report.mmColumnWidth() > 0 ? m_report.mmColumnWidth() : printable / columns;
-    const QStringList positions = m_report.ColumnPositions();
-    const int columnBottom = footerTop - heightOf(columnFooter);
-    const int detailHeight = heightOf(detail);
-    if (detail == nullptr || detailHeight <= 0)
-        m_recordsLeft = false;  // nothing to show the records with
+    m_columns = std::clamp(m_report.Columns(), 1, report::limits::kMostColumns);
+    const int printable = addClamped(addClamped(paper.mmPaperWidth, -(long long)paper.mmMarginLeft), -(long long)paper.mmMarginRight);
+    m_columnWidth = m_report.mmColumnWidth() > 0 ? m_report.mmColumnWidth() : printable / m_columns;
+    m_columnBottom = addClamped(m_footerTop, -(long long)heightOf(columnFooter));
 
-    int below = top;  // where the summary may start
-    for (int column = 0; column < columns; ++column) {
-        if (column > 0 && !m_recordsLeft)
-            break;
-        bool ok = false;
-        const int x = column < positions.size() ? positions[column].trimmed().toInt(&ok) : 0;
-        const int columnLeft = ok ? x : left + column * columnWidth;
-        int y = top;
-        printBand(columnHeader, columnLeft, y, page);
-        y += heightOf(columnHeader);
-        const int first = y;
-        // A band taller than the whole column still prints, once per column,
-        // so that the run always ends.
-        while (m_recordsLeft && (y + detailHeight <= columnBottom || y == first)) {
-            printBand(detail, columnLeft, y, page);
-            y += detailHeight;
-            advance();
-        }
-        printBand(columnFooter, columnLeft, columnBottom, page);
-        below = y;
+    m_column = 0;
+    startColumn();
+    while (!m_records.done() && printJob()) {
     }
-
-    if (!m_recordsLeft && !m_summaryDone) {
-        const bool fits = below + heightOf(summary) <= footerTop;
-        // On a page of its own it prints whether it fits or not.
-        if (fits || below == top + heightOf(columnHeader)) {
-            printBand(summary, left, below, page);
-            m_summaryDone = true;
-        }
-    }
-    m_finished = !m_recordsLeft && m_summaryDone;
-    printBand(footer, left, footerTop, page);
+    if (!m_columnFooterDone)
+        printFixed(columnFooter, columnLeft(m_column), m_columnBottom, heightOf(columnFooter));
+    m_finished = m_records.done();
+    printFixed(footer, m_left, m_footerTop, heightOf(footer));
 }
 
 std::unique_ptr<TppPage> TppPageGenerator::Run::next()

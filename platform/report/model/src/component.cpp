@@ -57,6 +57,8 @@ void TppComponent::InsertChild(int index, TppComponent* child)
     child->m_parentComponent = this;
     child->setParent(this);
     ChildAdded(child);
+    if (TppReport* report = Report())
+        emit report->ChildInserted(this, child, index);
     PropertyChanged();
 }
 
@@ -64,6 +66,9 @@ void TppComponent::RemoveChild(TppComponent* child)
 {
     if (!child || child->m_parentComponent != this)
         return;
+    // Told while the child still reaches its report.
+    if (TppReport* report = Report())
+        emit report->ChildRemoved(this, child, int(m_children.indexOf(child)));
     m_children.removeOne(child);
     child->m_parentComponent = nullptr;
     child->setParent(nullptr);
@@ -77,7 +82,11 @@ void TppComponent::MoveChild(TppComponent* child, int index)
     if (from < 0)
         return;
     index = qBound(0, index, int(m_children.size()) - 1);
+    if (index == from)
+        return;
     m_children.move(from, index);
+    if (TppReport* report = Report())
+        emit report->ChildMoved(this, child, from, index);
     PropertyChanged();
 }
 
@@ -101,6 +110,10 @@ TppComponent* TppComponent::FindComponent(const QString& name) const
 
 void TppComponent::PropertyChanged()
 {
-    if (TppReport* report = Report())
-        report->ResetOutput();
+    TppReport* report = Report();
+    if (!report)
+        return;
+    if (!report->Generating())
+        emit report->ComponentChanged(this);
+    report->ResetOutput();
 }

@@ -57,6 +57,16 @@ KORVEL_SETTER(setmmHeight, int, m_mmHeight)
 
 #undef KORVEL_SETTER
 
+void TppCustomComponent::SetBounds(int left, int top, int width, int height)
+{
+    bool changed = assign(m_mmLeft, left);
+    changed = assign(m_mmTop, top) || changed;
+    changed = assign(m_mmWidth, width) || changed;
+    changed = assign(m_mmHeight, height) || changed;
+    if (changed)
+        PropertyChanged();
+}
+
 void TppCustomComponent::setDataPipeline(TppDataPipeline* pipeline)
 {
     if (m_dataPipeline == pipeline)

@@ -54,6 +54,18 @@ QVariant TppDataPipeline::GetFieldValue(const QString&) const
     return {};
 }
 
+std::shared_ptr<const TppTextSource> TppDataPipeline::GetFieldTextSource(const QString& fieldName) const
+{
+    return std::make_shared<TppStringSource>(GetFieldAsString(fieldName));
+}
+
+void TppDataPipeline::MoveTo(int index)
+{
+    First();
+    for (int i = 0; i < index && !Eof(); ++i)
+        Next();
+}
+
 ppm::TppDataType TppDataPipeline::GetFieldDataType(const QString& fieldName) const
 {
     const TppField* field = FieldForName(fieldName);
@@ -218,6 +230,22 @@ void TppBDEPipeline::Next()
 {
     if (Active())
         guarded([&] { DataSet()->Next(); });
+}
+
+void TppBDEPipeline::MoveTo(int index)
+{
+    if (!Active())
+        return;
+    // Past the last record is the end, as stepping there would be.
+    guarded([&] {
+        TDataSet* data = DataSet();
+        if (index >= data->RecordCount()) {
+            data->Last();
+            data->Next();
+        } else {
+            data->SetRecNo(index + 1);
+        }
+    });
 }
 
 bool TppBDEPipeline::Eof() const

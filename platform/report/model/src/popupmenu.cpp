@@ -66,6 +66,22 @@ QString ppLoadStr(int textId)
         {249, QStringLiteral("AutoSize")},
         {250, QStringLiteral("WordWrap")},
         {251, QStringLiteral("Stretch")},
+        // Hints of the designer's palette buttons.
+        {400, QStringLiteral("Label")},
+        {401, QStringLiteral("Memo")},
+        {402, QStringLiteral("Rich Text")},
+        {403, QStringLiteral("System Variable")},
+        {404, QStringLiteral("Image")},
+        {405, QStringLiteral("Shape")},
+        {406, QStringLiteral("Line")},
+        {407, QStringLiteral("Barcode")},
+        {408, QStringLiteral("Region")},
+        {410, QStringLiteral("DB Text")},
+        {411, QStringLiteral("DB Memo")},
+        {412, QStringLiteral("DB Rich Text")},
+        {413, QStringLiteral("DB Calc")},
+        {414, QStringLiteral("DB Image")},
+        {415, QStringLiteral("DB Barcode")},
     };
     return texts.value(textId);
 }

@@ -3,6 +3,8 @@
 #include "report/model/band.h"
 #include "report/model/barcode.h"
 #include "report/model/components.h"
+#include "report/model/dbcalc.h"
+#include "report/model/group.h"
 #include "report/model/dataview.h"
 #include "report/model/errors.h"
 #include "report/model/pipeline.h"
@@ -56,6 +58,7 @@ void addBuiltIns(QHash<QString, Entry>& m)
         TppFooterBand, TppSummaryBand, TppLabel, TppDBText, TppSystemVariable, TppMemo, TppDBMemo, TppLine,
         TppShape, TppImage, TppDBImage, TppField, TppDataPipeline, TppBDEPipeline, TppChildBDEPipeline,
         TdaDataModule, TdaBDEQueryDataView, TdaSQL, TdaField, TdaTable>(m);
+    add<TppGroup, TppGroupHeaderBand, TppGroupFooterBand, TppDBCalc>(m);
     add<TppRichText, TppDBRichText, TppBarCode, TppDBBarCode, TppRegion>(m);
 }
 

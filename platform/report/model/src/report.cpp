@@ -4,6 +4,8 @@
 
 #include "report/model/dataview.h"
 #include "report/model/errors.h"
+#include "report/model/group.h"
+#include "report/model/limits.h"
 #include "report/model/popupmenu.h"
 #include "report/model/registry.h"
 #include "report/model/streaming.h"
@@ -76,7 +78,8 @@ void TppReport::setDataPipeline(TppDataPipeline* p)
 
 bool TppReport::CanHold(const TppComponent* child) const
 {
-    return qobject_cast<const TppBand*>(child) || qobject_cast<const TdaDataModule*>(child);
+    return qobject_cast<const TppBand*>(child) || qobject_cast<const TdaDataModule*>(child)
+        || qobject_cast<const TppGroup*>(child);
 }
 
 TppBand* TppReport::BandOfClass(const QMetaObject& cls) const
@@ -136,6 +139,7 @@ void TppReport::AdoptLayout(TppReport& other)
     }
     m_popupMenus.clear();
     CopyStoredProperties(other, *this);
+    CopyUnresolvedReferences(other, *this);
     const QList<TppComponent*> incoming = other.Children();
     for (TppComponent* child : incoming) {
         other.RemoveChild(child);
@@ -173,6 +177,31 @@ TppPopupMenu* TppReport::PopupMenuFor(TppCustomComponent* component)
     return it->second.get();
 }
 
+bool TppReport::IsNameUnique(const QString& name, const TppComponent* except) const
+{
+    if (name.isEmpty())
+        return false;
+    bool taken = false;
+    forEachComponent(const_cast<TppReport*>(this), [&](TppComponent* c) {
+        if (c != except && c->Name().compare(name, Qt::CaseInsensitive) == 0)
+            taken = true;
+    });
+    if (!taken && m_resolver) {
+        const TppComponent* outside = m_resolver(name);
+        taken = outside && outside != except;
+    }
+    return !taken;
+}
+
+QString TppReport::MakeUniqueName(const QString& stem) const
+{
+    for (int n = 1;; ++n) {
+        const QString name = stem + QString::number(n);
+        if (IsNameUnique(name))
+            return name;
+    }
+}
+
 QByteArray TppReport::SaveToText() const
 {
     return WriteTemplateText(*ComponentToTree(*this));
@@ -190,5 +219,6 @@ void TppReport::LoadFromBytes(const QByteArray& data)
     if (!cls || !cls->inherits(&TppReport::staticMetaObject))
         throw ETemplateError(QStringLiteral("The template holds a %1, not a report").arg(tree->className));
     std::unique_ptr<TppComponent> fresh = TreeToComponent(*tree, m_resolver);
+    CheckLayoutLimits(*fresh);
     AdoptLayout(*static_cast<TppReport*>(fresh.get()));
 }

@@ -2,6 +2,7 @@
 
 #include "report/model/component.h"
 #include "report/model/errors.h"
+#include "report/model/limits.h"
 #include "report/model/registry.h"
 
 #include <QColor>
@@ -388,8 +389,10 @@ std::unique_ptr<TppComponent> TreeToComponent(const TppTemplateNode& node, const
         QObject* found = root->FindComponent(f.name);
         if (!found && resolver)
             found = resolver(f.name);
-        if (!found)
+        if (!found) {
+            SetUnresolvedReference(*f.target, f.prop.name(), f.name);
             continue;
+        }
         const QMetaObject* wanted = f.prop.metaType().metaObject();
         QObject* cast = wanted ? wanted->cast(found) : nullptr;
         if (!cast)

@@ -1,6 +1,15 @@
 // The report designer as the main window configures it: its window settings,
 // the report it edits and the data settings its query tools use. ShowModal
 // opens the designer window over the report and returns when it closes.
+//
+// Palettes: InitializeDesigner installs the procedure the palette services
+// forward to and registers the platform's own components; the program calls
+// it first thing at start-up (a TppDesigner also calls it), so that units
+// registering components before any window exists find it installed. A
+// class's palette image is the Qt resource ":/palette/<CLASSNAME>.png" (or
+// .bmp), <CLASSNAME> being the class name in upper case, with its mask
+// ":/palette/<CLASSNAME>MASK.png" (black opaque, white transparent); a class
+// without one shows ":/palette/PPNOBITMAP.png".
 #pragma once
 
 #include "report/model/component.h"
@@ -8,7 +17,10 @@
 
 #include <QFlags>
 #include <QPointer>
+#include <QRect>
 #include <QString>
+
+#include <functional>
 
 class QWidget;
 class TppDataDictionary;
@@ -88,6 +100,16 @@ public:
     virtual QString ReportName() const = 0;
 };
 
+// Installs the palette procedure and registers the platform's components on
+// "Standard Components" and "Data Components" (once; later calls do nothing).
+void InitializeDesigner();
+
+class TppDesigner;
+class TppDesignerWindow;
+
+// Makes the widget of the designer's Data tab (the data workspace).
+using TppDataWorkspaceFactory = std::function<QWidget*(TppDesigner& designer, QWidget* parent)>;
+
 class TppDesigner : public TppComponent {
     Q_OBJECT
     Q_PROPERTY(bool AllowDataSettingsChange READ AllowDataSettingsChange WRITE setAllowDataSettingsChange)
@@ -131,10 +153,32 @@ public:
     void setHost(TppDesignerHost* host) { m_host = host; }
 
     // Opens the designer window over Report(), modal over `parent`, and
-    // returns when the user closes it.
+    // returns when the user closes it. EReportError without a report.
     void ShowModal(QWidget* parent = nullptr);
+    // The window while it is shown, else nullptr.
+    TppDesignerWindow* Window() const { return m_window; }
+
+    void setDataWorkspaceFactory(TppDataWorkspaceFactory factory) { m_dataWorkspace = std::move(factory); }
+
+    // Where the window opens: the geometry and state saved when it last
+    // closed, else a normal window of the default size centred on `screen`.
+    struct Placement {
+        QRect Geometry;
+        ppd::TppWindowState State = ppd::wsNormal;
+    };
+    Placement WindowPlacement(const QRect& screen) const;
+    void SaveWindowPlacement(const Placement& placement) const;
+    static constexpr int kDefaultWidth = 1024;
+    static constexpr int kDefaultHeight = 720;
+    // The per-user file that keeps the window's placement.
+    static QString SettingsFileName();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
+    // The designer window has opened and is about to run.
+    void Shown(TppDesignerWindow* window);
     // The designer window has closed (the explorer refreshes its lists).
     void Closed();
 
@@ -151,4 +195,6 @@ private:
     QPointer<TppReport> m_report;
     TppDataSettings* m_dataSettings;  // child
     TppDesignerHost* m_host = nullptr;
+    TppDesignerWindow* m_window = nullptr;
+    TppDataWorkspaceFactory m_dataWorkspace;
 };

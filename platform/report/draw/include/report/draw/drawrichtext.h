@@ -7,6 +7,7 @@
 
 #include "report/draw/drawcommand.h"
 
+#include <QList>
 #include <QString>
 #include <QTextDocument>
 
@@ -31,6 +32,12 @@ int richTextHeight(const QString& content, int widthMicros);
 // The content as plain text (markup taken out).
 QString richTextPlain(const QString& content);
 
+// Where the content may be cut between pages without cutting a line: the
+// bottoms of its lines (of lines side by side, as in a table, the lowest),
+// thousandths of a millimetre from its top, rising; the last is the
+// content's height.
+QList<int> richTextBreaks(const QString& content, int widthMicros);
+
 }  // namespace report
 
 class TppDrawRichText : public TppDrawCommand {
@@ -38,6 +45,7 @@ class TppDrawRichText : public TppDrawCommand {
     Q_PROPERTY(QString RichText READ RichText WRITE setRichText)
     Q_PROPERTY(QColor Color READ Color WRITE setColor)
     Q_PROPERTY(bool Transparent READ Transparent WRITE setTransparent)
+    Q_PROPERTY(int ContentTop READ ContentTop WRITE setContentTop)
 
 public:
     Q_INVOKABLE explicit TppDrawRichText(QObject* parent = nullptr);
@@ -48,6 +56,10 @@ public:
     void setColor(const QColor& c) { m_color = c; }
     bool Transparent() const { return m_transparent; }
     void setTransparent(bool v) { m_transparent = v; }
+    // How far into the content the box begins, thousandths of a millimetre:
+    // a piece of a rich text continued from an earlier page.
+    int ContentTop() const { return m_contentTop; }
+    void setContentTop(int micros) { m_contentTop = micros; }
 
     // Cut at the command's box.
     void draw(TppRenderContext& context) const override;
@@ -56,4 +68,5 @@ private:
     QString m_richText;
     QColor m_color = Qt::white;
     bool m_transparent = false;
+    int m_contentTop = 0;
 };

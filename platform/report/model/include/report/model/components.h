@@ -3,6 +3,7 @@
 #pragma once
 
 #include "report/model/customcomponent.h"
+#include "report/model/stretch.h"
 
 #include "report/draw/font.h"
 #include "report/draw/graphics.h"
@@ -102,7 +103,7 @@ private:
 // of the "c" form carries no zone ("h:mm:ss AP t" gives "h:mm:ss AP").
 QString timeFormatWithoutZone(const QString& format);
 
-class TppMemo : public TppCustomText {
+class TppMemo : public TppCustomText, public TppStretchable {
     Q_OBJECT
     Q_PROPERTY(QStringList Lines READ Lines WRITE setLines)
     Q_PROPERTY(bool Stretch READ Stretch WRITE setStretch)
@@ -115,13 +116,15 @@ public:
     bool Stretch() const { return m_stretch; }
     void setStretch(bool v);
     QString Text() const override { return m_lines.join(QLatin1Char('\n')); }
+    bool Stretches() const override { return m_stretch; }
+    std::unique_ptr<TppStretchLayout> StartStretch() override;
 
 private:
     QStringList m_lines;
     bool m_stretch = false;
 };
 
-class TppDBMemo : public TppCustomText {
+class TppDBMemo : public TppCustomText, public TppStretchable {
     Q_OBJECT
     Q_PROPERTY(bool Stretch READ Stretch WRITE setStretch)
 
@@ -132,6 +135,8 @@ public:
     void setStretch(bool v);
     bool UsesDataField() const override { return true; }
     QString Text() const override { return FieldText(); }
+    bool Stretches() const override { return m_stretch; }
+    std::unique_ptr<TppStretchLayout> StartStretch() override;
 
 private:
     bool m_stretch = false;

@@ -49,15 +49,15 @@ class TppCustomComponent : public TppComponent {
     Q_PROPERTY(bool Transparent READ Transparent WRITE setTransparent)
     Q_PROPERTY(bool Visible READ Visible WRITE setVisible)
     Q_PROPERTY(double Width READ Width WRITE setWidth STORED false)
-    Q_PROPERTY(int BandType READ BandType WRITE setBandType)
-    Q_PROPERTY(int mmHeight READ mmHeight WRITE setmmHeight)
-    Q_PROPERTY(int mmLeft READ mmLeft WRITE setmmLeft)
-    Q_PROPERTY(int mmTop READ mmTop WRITE setmmTop)
-    Q_PROPERTY(int mmWidth READ mmWidth WRITE setmmWidth)
-    Q_PROPERTY(int spHeight READ spHeight WRITE setspHeight STORED false)
-    Q_PROPERTY(int spLeft READ spLeft WRITE setspLeft STORED false)
-    Q_PROPERTY(int spTop READ spTop WRITE setspTop STORED false)
-    Q_PROPERTY(int spWidth READ spWidth WRITE setspWidth STORED false)
+    Q_PROPERTY(int BandType READ BandType WRITE setBandType DESIGNABLE false)
+    Q_PROPERTY(int mmHeight READ mmHeight WRITE setmmHeight DESIGNABLE false)
+    Q_PROPERTY(int mmLeft READ mmLeft WRITE setmmLeft DESIGNABLE false)
+    Q_PROPERTY(int mmTop READ mmTop WRITE setmmTop DESIGNABLE false)
+    Q_PROPERTY(int mmWidth READ mmWidth WRITE setmmWidth DESIGNABLE false)
+    Q_PROPERTY(int spHeight READ spHeight WRITE setspHeight STORED false DESIGNABLE false)
+    Q_PROPERTY(int spLeft READ spLeft WRITE setspLeft STORED false DESIGNABLE false)
+    Q_PROPERTY(int spTop READ spTop WRITE setspTop STORED false DESIGNABLE false)
+    Q_PROPERTY(int spWidth READ spWidth WRITE setspWidth STORED false DESIGNABLE false)
 
 public:
     Q_INVOKABLE explicit TppCustomComponent(QObject* owner = nullptr);
@@ -90,6 +90,8 @@ public:
     void setmmWidth(int v);
     int mmHeight() const { return m_mmHeight; }
     void setmmHeight(int v);
+    // All four at once, with one round of notifications.
+    void SetBounds(int mmLeft, int mmTop, int mmWidth, int mmHeight);
 
     // Screen pixels at the screen's PixelsPerInch, rounded (halves to even).
     int spLeft() const;

@@ -9,10 +9,14 @@
 
 #include "engine/datasource.h"
 
+#include "report/draw/textlayout.h"
+
 #include <QHash>
 #include <QPointer>
 #include <QStringList>
 #include <QVariant>
+
+#include <memory>
 
 
 class TppField : public TppComponent {
@@ -124,6 +128,12 @@ public:
     virtual QVariant GetFieldValue(const QString& fieldName) const;
     // The field's data type; dtNotKnown when there is no such field.
     virtual ppm::TppDataType GetFieldDataType(const QString& fieldName) const;
+    // The current record's value as a text read in pieces, for long memos
+    // (by default over GetFieldAsString).
+    virtual std::shared_ptr<const TppTextSource> GetFieldTextSource(const QString& fieldName) const;
+    // Goes to the record `index` steps after the first (by default from the
+    // first, one step at a time).
+    virtual void MoveTo(int index);
 
     // Writing, for the template storage. The base refuses with EDataError.
     virtual void Edit();
@@ -170,6 +180,7 @@ public:
     void Post() override;
     void Cancel() override;
     void SetFieldValue(const QString& fieldName, const QVariant& value) override;
+    void MoveTo(int index) override;
 
 protected:
     // Runs a data layer call, turning its failures into EDataError.

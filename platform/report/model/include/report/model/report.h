@@ -248,9 +248,20 @@ public:
     // ETemplateError, and the layout unchanged, when it cannot be read.
     void LoadFromBytes(const QByteArray& data);
 
+    // Names: unique across the report's tree and the names the external
+    // resolver knows, letter case ignored. MakeUniqueName gives `stem`
+    // followed by the lowest number from 1 that is free.
+    bool IsNameUnique(const QString& name, const TppComponent* except = nullptr) const;
+    QString MakeUniqueName(const QString& stem) const;
+
 signals:
     void OutputReset();
     void ComponentChanged(TppComponent* component);
+    // Structure of the tree (bands, elements, data objects) as it changes;
+    // emitted while the child still reaches this report.
+    void ChildInserted(TppComponent* parent, TppComponent* child, int index);
+    void ChildRemoved(TppComponent* parent, TppComponent* child, int index);
+    void ChildMoved(TppComponent* parent, TppComponent* child, int from, int to);
     void DesignImageInvalidated(TppCustomComponent* component);
     void LayoutReplaced();
 

@@ -5,8 +5,9 @@
 #pragma once
 
 #include "report/model/customcomponent.h"
+#include "report/model/stretch.h"
 
-class TppCustomRichText : public TppCustomComponent {
+class TppCustomRichText : public TppCustomComponent, public TppStretchable {
     Q_OBJECT
     Q_PROPERTY(bool Stretch READ Stretch WRITE setStretch)
 
@@ -16,6 +17,9 @@ public:
     // Grow downwards to the content's height when printed.
     bool Stretch() const { return m_stretch; }
     void setStretch(bool v);
+    bool Stretches() const override { return m_stretch; }
+    // Pieces cut between lines, each drawn from where the last one ended.
+    std::unique_ptr<TppStretchLayout> StartStretch() override;
 
     // The content for the current record.
     virtual QString RichTextContent() const { return {}; }

@@ -1,0 +1,190 @@
+#include "core/commands.h"
+
+#include "report/model/band.h"
+#include "report/model/customcomponent.h"
+
+TppInsertCommand::TppInsertCommand(const QString& label, std::vector<Item> items)
+    : QUndoCommand(label), m_items(std::move(items))
+{
+    for (Item& item : m_items)
+        item.object = item.owned.get();
+}
+
+TppInsertCommand::~TppInsertCommand() = default;
+
+void TppInsertCommand::redo()
+{
+    for (Item& item : m_items) {
+        if (!item.parent || !item.owned)
+            continue;
+        TppComponent* object = item.owned.release();
+        const int index = item.index < 0 ? int(item.parent->Children().size()) : item.index;
+        item.parent->InsertChild(index, object);
+    }
+}
+
+void TppInsertCommand::undo()
+{
+    for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) {
+        if (!it->object || !it->parent || it->owned)
+            continue;
+        it->parent->RemoveChild(it->object);
+        it->owned.reset(it->object.data());
+    }
+}
+
+QList<TppComponent*> TppInsertCommand::Objects() const
+{
+    QList<TppComponent*> out;
+    for (const Item& item : m_items)
+        if (item.object)
+            out.append(item.object);
+    return out;
+}
+
+TppRemoveCommand::TppRemoveCommand(const QString& label, const QList<TppComponent*>& objects) : QUndoCommand(label)
+{
+    for (TppComponent* object : objects) {
+        if (!object || !object->ParentComponent())
+            continue;
+        Item item;
+        item.parent = object->ParentComponent();
+        item.index = int(item.parent->Children().indexOf(object));
+        item.object = object;
+        m_items.push_back(std::move(item));
+    }
+    // Back in ascending order on undo, so each index is right when used.
+    std::sort(m_items.begin(), m_items.end(), [](const Item& a, const Item& b) {
+        return a.parent == b.parent ? a.index < b.index : a.parent.data() < b.parent.data();
+    });
+}
+
+TppRemoveCommand::~TppRemoveCommand() = default;
+
+void TppRemoveCommand::redo()
+{
+    for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) {
+        if (!it->object || !it->parent || it->owned)
+            continue;
+        it->parent->RemoveChild(it->object);
+        it->owned.reset(it->object.data());
+    }
+}
+
+void TppRemoveCommand::undo()
+{
+    for (Item& item : m_items) {
+        if (!item.parent || !item.owned)
+            continue;
+        item.parent->InsertChild(item.index, item.owned.release());
+    }
+}
+
+QRect BoundsOf(const TppCustomComponent* c)
+{
+    return QRect(c->mmLeft(), c->mmTop(), c->mmWidth(), c->mmHeight());
+}
+
+TppSetBoundsCommand::TppSetBoundsCommand(const QString& label, QList<Change> changes)
+    : QUndoCommand(label), m_changes(std::move(changes))
+{
+}
+
+TppSetBoundsCommand::Change TppSetBoundsCommand::ChangeFor(TppCustomComponent* component, const QRect& to, TppBand* toBand)
+{
+    Change c;
+    c.component = component;
+    c.fromBand = component->Band();
+    c.fromIndex = c.fromBand ? int(c.fromBand->Children().indexOf(component)) : 0;
+    c.from = BoundsOf(component);
+    c.toBand = toBand ? toBand : component->Band();
+    c.to = to;
+    return c;
+}
+
+void TppSetBoundsCommand::redo()
+{
+    for (const Change& c : std::as_const(m_changes)) {
+        if (!c.component)
+            continue;
+        if (c.toBand && c.component->Band() != c.toBand)
+            c.toBand->AddChild(c.component);
+        c.component->SetBounds(c.to.left(), c.to.top(), c.to.width(), c.to.height());
+    }
+}
+
+void TppSetBoundsCommand::undo()
+{
+    for (auto it = m_changes.crbegin(); it != m_changes.crend(); ++it) {
+        if (!it->component)
+            continue;
+        if (it->fromBand && it->component->Band() != it->fromBand)
+            it->fromBand->InsertChild(it->fromIndex, it->component);
+        it->component->SetBounds(it->from.left(), it->from.top(), it->from.width(), it->from.height());
+    }
+}
+
+TppSnapshotCommand::TppSnapshotCommand(const QString& label, const QList<TppComponent*>& objects)
+    : QUndoCommand(label), m_targets(objects), m_before(TakeSnapshots(objects))
+{
+}
+
+bool TppSnapshotCommand::Capture()
+{
+    m_after = TakeSnapshots(m_targets);
+    return !(m_after == m_before);
+}
+
+void TppSnapshotCommand::redo()
+{
+    if (m_first) {  // the change has been made already
+        m_first = false;
+        return;
+    }
+    RestoreSnapshots(m_after);
+}
+
+void TppSnapshotCommand::undo()
+{
+    RestoreSnapshots(m_before);
+}
+
+TppSetPropertyCommand::TppSetPropertyCommand(const QList<TppComponent*>& objects, const QByteArray& path,
+                                             const QVariant& value)
+    : m_path(path), m_new(value)
+{
+    setText(QStringLiteral("Change %1").arg(QString::fromLatin1(path)));
+    for (TppComponent* o : objects) {
+        m_objects.append(o);
+        m_old.append(ReadPropertyPath(o, path));
+    }
+}
+
+void TppSetPropertyCommand::redo()
+{
+    bool changed = false;
+    for (int i = 0; i < m_objects.size(); ++i) {
+        if (!m_objects[i])
+            continue;
+        WritePropertyPath(m_objects[i], m_path, m_new);
+        changed = changed || ReadPropertyPath(m_objects[i], m_path) != m_old[i];
+    }
+    // A write the object refused (while generating, say) leaves no step.
+    setObsolete(!changed);
+}
+
+void TppSetPropertyCommand::undo()
+{
+    for (int i = int(m_objects.size()) - 1; i >= 0; --i)
+        if (m_objects[i])
+            WritePropertyPath(m_objects[i], m_path, m_old[i]);
+}
+
+bool TppSetPropertyCommand::mergeWith(const QUndoCommand* other)
+{
+    const auto* o = static_cast<const TppSetPropertyCommand*>(other);
+    if (o->m_path != m_path || o->m_objects != m_objects)
+        return false;
+    m_new = o->m_new;
+    return true;
+}

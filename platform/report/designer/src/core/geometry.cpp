@@ -1,0 +1,134 @@
+#include "core/geometry.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace designer {
+
+namespace {
+constexpr int kMicrosPerInch = 25400;
+
+int roundHalfEven(double v)
+{
+    return int(std::nearbyint(v));
+}
+}  // namespace
+
+int GridStep(ppm::TppUnitType units, int ppi)
+{
+    switch (units) {
+    case ppm::utMillimeters: return 2000;
+    case ppm::utScreenPixels: return PixelStep(ppi) * 8;
+    default: return kMicrosPerInch / 8;
+    }
+}
+
+int PixelStep(int ppi)
+{
+    return std::max(1, roundHalfEven(double(kMicrosPerInch) / std::max(1, ppi)));
+}
+
+int SnapToGrid(int micros, int step)
+{
+    if (step <= 0)
+        return micros;
+    return int(std::floor(double(micros) / step + 0.5)) * step;
+}
+
+QPoint SnapToGrid(const QPoint& p, int step)
+{
+    return {SnapToGrid(p.x(), step), SnapToGrid(p.y(), step)};
+}
+
+QList<QRect> Arrange(Align how, const QList<QRect>& rects, const QSize& band)
+{
+    QList<QRect> out = rects;
+    if (rects.isEmpty())
+        return out;
+    const QRect first = rects.first();
+    auto spread = [&](bool across) {
+        if (out.size() < 3)
+            return;
+        QList<int> order(out.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [&](int a, int b) {
+            return across ? out[a].left() < out[b].left() : out[a].top() < out[b].top();
+        });
+        qint64 total = 0;
+        for (const QRect& r : std::as_const(out))
+            total += across ? r.width() : r.height();
+        const QRect& a = out[order.first()];
+        const QRect& z = out[order.last()];
+        const qint64 span = across ? (z.left() + z.width()) - a.left() : (z.top() + z.height()) - a.top();
+        const double gap = double(span - total) / (out.size() - 1);
+        double at = across ? a.left() : a.top();
+        for (int i : order) {
+            QRect& r = out[i];
+            if (across)
+                r.moveLeft(roundHalfEven(at));
+            else
+                r.moveTop(roundHalfEven(at));
+            at += (across ? r.width() : r.height()) + gap;
+        }
+    };
+    for (QRect& r : out) {
+        switch (how) {
+        case Align::Lefts: r.moveLeft(first.left()); break;
+        case Align::Centres: r.moveLeft(first.left() + (first.width() - r.width()) / 2); break;
+        case Align::Rights: r.moveLeft(first.left() + first.width() - r.width()); break;
+        case Align::Tops: r.moveTop(first.top()); break;
+        case Align::Middles: r.moveTop(first.top() + (first.height() - r.height()) / 2); break;
+        case Align::Bottoms: r.moveTop(first.top() + first.height() - r.height()); break;
+        case Align::SameWidth: r.setWidth(first.width()); break;
+        case Align::SameHeight: r.setHeight(first.height()); break;
+        case Align::CentreAcrossBand: r.moveLeft((band.width() - r.width()) / 2); break;
+        case Align::CentreDownBand: r.moveTop((band.height() - r.height()) / 2); break;
+        case Align::SpaceAcross:
+        case Align::SpaceDown: break;
+        }
+    }
+    if (how == Align::SpaceAcross || how == Align::SpaceDown)
+        spread(how == Align::SpaceAcross);
+    return out;
+}
+
+double ToUnits(int micros, ppm::TppUnitType units, int ppi)
+{
+    switch (units) {
+    case ppm::utMillimeters: return micros / 1000.0;
+    case ppm::utScreenPixels: return std::round(double(micros) * ppi / kMicrosPerInch);
+    case ppm::utPrinterPixels: return std::round(double(micros) * 600 / kMicrosPerInch);
+    case ppm::utMMThousandths: return micros;
+    case ppm::utInches: break;
+    }
+    return double(micros) / kMicrosPerInch;
+}
+
+int FromUnits(double value, ppm::TppUnitType units, int ppi)
+{
+    switch (units) {
+    case ppm::utMillimeters: return roundHalfEven(value * 1000.0);
+    case ppm::utScreenPixels: return roundHalfEven(value * kMicrosPerInch / std::max(1, ppi));
+    case ppm::utPrinterPixels: return roundHalfEven(value * kMicrosPerInch / 600);
+    case ppm::utMMThousandths: return roundHalfEven(value);
+    case ppm::utInches: break;
+    }
+    return roundHalfEven(value * kMicrosPerInch);
+}
+
+QString UnitSuffix(ppm::TppUnitType units)
+{
+    switch (units) {
+    case ppm::utMillimeters: return QStringLiteral("mm");
+    case ppm::utScreenPixels: return QStringLiteral("px");
+    case ppm::utPrinterPixels: return QStringLiteral("dots");
+    case ppm::utMMThousandths: return QStringLiteral("µm");
+    case ppm::utInches: break;
+    }
+    return QStringLiteral("in");
+}
+
+}  // namespace designer

@@ -1,0 +1,53 @@
+// The edit toolbar: edits the selected component's DefaultPropName in the
+// way its DefaultPropEditType asks: a text box (kinds 0 and 1), a pipeline
+// and a field drop-down (2), a pipeline drop-down (3), or an unsorted pick
+// list filled by ListDefaultPropValues (4) with the hint DefaultPropHint.
+// A choice writes the property through the undo stack. Reloads when the
+// component notifies the designer.
+#pragma once
+
+#include <QPointer>
+#include <QToolBar>
+
+class QComboBox;
+class QLineEdit;
+class TppComponent;
+class TppCustomComponent;
+class TppDesignDocument;
+
+class TppEditToolBar : public QToolBar {
+    Q_OBJECT
+
+public:
+    TppEditToolBar(TppDesignDocument& document, QWidget* parent = nullptr);
+
+    // The kind shown, or -1 when nothing is edited.
+    int Kind() const { return m_kind; }
+    QLineEdit* TextBox() const { return m_text; }
+    QComboBox* PipelineBox() const { return m_pipeline; }
+    QComboBox* FieldBox() const { return m_field; }
+    QComboBox* PickList() const { return m_pick; }
+
+    void Reload();
+
+private:
+    void show(QWidget* w, bool on);
+    void textEdited();
+    void pipelineChosen(int index);
+    void fieldChosen(int index);
+    void pickChosen(int index);
+    void fillFields();
+
+    TppDesignDocument& m_document;
+    QPointer<TppCustomComponent> m_component;
+    int m_kind = -1;
+    bool m_loading = false;
+    QLineEdit* m_text;
+    QComboBox* m_pipeline;
+    QComboBox* m_field;
+    QComboBox* m_pick;
+    QAction* m_textAction;
+    QAction* m_pipelineAction;
+    QAction* m_fieldAction;
+    QAction* m_pickAction;
+};

@@ -1,0 +1,126 @@
+#include "panels/formattoolbar.h"
+
+#include "core/document.h"
+#include "core/snapshot.h"
+
+#include "report/model/customcomponent.h"
+#include "report/model/report.h"
+
+#include "report/draw/types.h"
+
+#include <QColorDialog>
+#include <QFontComboBox>
+#include <QSpinBox>
+
+TppFormatToolBar::TppFormatToolBar(TppDesignDocument& document, QWidget* parent)
+    : QToolBar(QStringLiteral("Format"), parent), m_document(document)
+{
+    setObjectName(QStringLiteral("formatToolBar"));
+    m_font = new QFontComboBox(this);
+    m_font->setObjectName(QStringLiteral("fontName"));
+    addWidget(m_font);
+    m_size = new QSpinBox(this);
+    m_size->setObjectName(QStringLiteral("fontSize"));
+    m_size->setRange(1, 400);
+    addWidget(m_size);
+    auto style = [this](const QString& text, int bit) {
+        QAction* a = addAction(text);
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this, bit](bool on) { ToggleStyle(bit, on); });
+        return a;
+    };
+    m_bold = style(QStringLiteral("B"), pp::fsBold);
+    m_italic = style(QStringLiteral("I"), pp::fsItalic);
+    m_underline = style(QStringLiteral("U"), pp::fsUnderline);
+    addSeparator();
+    const struct {
+        const char* text;
+        pp::TppTextAlignment how;
+    } aligns[] = {{"Left", pp::taLeftJustified}, {"Centre", pp::taCentered}, {"Right", pp::taRightJustified}};
+    for (const auto& a : aligns) {
+        const pp::TppTextAlignment how = a.how;
+        connect(addAction(QString::fromLatin1(a.text)), &QAction::triggered, this,
+                [this, how] { Apply("TextAlignment", QVariant::fromValue(how)); });
+    }
+    addSeparator();
+    connect(addAction(QStringLiteral("Font Colour")), &QAction::triggered, this, [this] { chooseColour("Font.Color"); });
+    connect(addAction(QStringLiteral("Fill Colour")), &QAction::triggered, this, [this] { chooseColour("Color"); });
+    connect(addAction(QStringLiteral("Line Colour")), &QAction::triggered, this, [this] { chooseColour("Pen.Color"); });
+    m_lineWidth = new QSpinBox(this);
+    m_lineWidth->setObjectName(QStringLiteral("lineWidth"));
+    m_lineWidth->setRange(0, 50);
+    m_lineWidth->setToolTip(QStringLiteral("Line width"));
+    addWidget(m_lineWidth);
+
+    connect(m_font, &QFontComboBox::currentFontChanged, this, [this](const QFont& f) {
+        if (!m_loading)
+            Apply("Font.Name", f.family());
+    });
+    connect(m_size, &QSpinBox::valueChanged, this, [this](int v) {
+        if (!m_loading)
+            Apply("Font.Size", v);
+    });
+    connect(m_lineWidth, &QSpinBox::valueChanged, this, [this](int v) {
+        if (!m_loading)
+            Apply("Pen.Width", v);
+    });
+    connect(&document, &TppDesignDocument::SelectionChanged, this, &TppFormatToolBar::Reload);
+    Reload();
+}
+
+void TppFormatToolBar::Reload()
+{
+    const QList<TppCustomComponent*> selection = m_document.Selection();
+    m_loading = true;
+    QObject* font = nullptr;
+    QObject* pen = nullptr;
+    for (TppCustomComponent* c : selection) {
+        if (!font)
+            font = c->property("Font").value<QObject*>();
+        if (!pen)
+            pen = c->property("Pen").value<QObject*>();
+    }
+    m_font->setEnabled(font);
+    m_size->setEnabled(font);
+    m_lineWidth->setEnabled(pen);
+    if (font) {
+        m_font->setCurrentFont(QFont(font->property("Name").toString()));
+        m_size->setValue(font->property("Size").toInt());
+        const int style = ReadOrdinal(font->property("Style"));
+        m_bold->setChecked(style & pp::fsBold);
+        m_italic->setChecked(style & pp::fsItalic);
+        m_underline->setChecked(style & pp::fsUnderline);
+    }
+    if (pen)
+        m_lineWidth->setValue(pen->property("Width").toInt());
+    m_loading = false;
+}
+
+void TppFormatToolBar::Apply(const QByteArray& path, const QVariant& value)
+{
+    QList<TppComponent*> targets;
+    for (TppCustomComponent* c : m_document.Selection())
+        if (ReadPropertyPath(c, path).isValid() && ReadPropertyPath(c, path) != value)
+            targets.append(c);
+    if (!targets.isEmpty())
+        m_document.SetProperty(targets, path, value);
+}
+
+void TppFormatToolBar::ToggleStyle(int bit, bool on)
+{
+    for (TppCustomComponent* c : m_document.Selection()) {
+        const QVariant now = ReadPropertyPath(c, "Font.Style");
+        if (!now.isValid())
+            continue;
+        const int style = on ? (ReadOrdinal(now) | bit) : (ReadOrdinal(now) & ~bit);
+        Apply("Font.Style", QVariant::fromValue(pp::TFontStyles(style)));
+        return;
+    }
+}
+
+void TppFormatToolBar::chooseColour(const QByteArray& path)
+{
+    const QColor colour = QColorDialog::getColor(Qt::black, this);
+    if (colour.isValid())
+        Apply(path, colour);
+}

@@ -1,0 +1,234 @@
+#include "surface/scene.h"
+
+#include "surface/banditem.h"
+#include "surface/componentitem.h"
+#include "surface/handles.h"
+#include "surface/tool.h"
+
+#include "core/document.h"
+#include "core/geometry.h"
+
+#include "report/model/band.h"
+#include "report/model/report.h"
+
+#include <QGraphicsSceneMouseEvent>
+
+TppDesignScene::TppDesignScene(TppDesignDocument& document, QObject* parent)
+    : QGraphicsScene(parent), m_document(document), m_tool(std::make_unique<TppSurfaceTool>(*this))
+{
+    setBackgroundBrush(QColor(128, 128, 128));
+    TppReport* report = &document.Report();
+    connect(report, &TppReport::LayoutReplaced, this, &TppDesignScene::Rebuild);
+    connect(report, &TppReport::ChildInserted, this,
+            [this](TppComponent* parent, TppComponent* child, int) { childInserted(parent, child); });
+    connect(report, &TppReport::ChildRemoved, this,
+            [this](TppComponent* parent, TppComponent* child, int) { childRemoved(parent, child); });
+    connect(report, &TppReport::ChildMoved, this, [this](TppComponent* parent, TppComponent*, int, int) {
+        if (auto* band = qobject_cast<TppBand*>(parent))
+            restack(band);
+    });
+    connect(report, &TppReport::ComponentChanged, this, &TppDesignScene::componentChanged);
+    connect(report, &TppReport::DesignImageInvalidated, this, [this](TppCustomComponent* c) {
+        if (TppComponentItem* item = ItemOf(c))
+            item->update();
+    });
+    connect(&document, &TppDesignDocument::SelectionChanged, this, &TppDesignScene::UpdateHandles);
+    Rebuild();
+}
+
+TppDesignScene::~TppDesignScene()
+{
+    // Items go before the tool and the maps they are listed in.
+    clear();
+}
+
+int TppDesignScene::BandWidth() const
+{
+    const TppPrinterSetup* ps = m_document.Report().PrinterSetup();
+    return std::max(2540, ps->mmPaperWidth() - ps->mmMarginLeft() - ps->mmMarginRight());
+}
+
+int TppDesignScene::GridStep() const
+{
+    return designer::GridStep(m_document.Report().Units(), TppCustomComponent::PixelsPerInch());
+}
+
+void TppDesignScene::SetGridVisible(bool v)
+{
+    m_gridVisible = v;
+    for (TppBandItem* b : std::as_const(m_bandOrder))
+        b->SetGrid(GridStep(), v);
+}
+
+void TppDesignScene::Rebuild()
+{
+    m_tool->Cancel();
+    m_handles.clear();
+    m_components.clear();
+    m_bands.clear();
+    m_bandOrder.clear();
+    clear();
+    for (TppBand* band : m_document.Report().Bands()) {
+        auto* item = new TppBandItem(band, BandWidth());
+        addItem(item);
+        m_bands.insert(band, item);
+        m_bandOrder.append(item);
+        for (TppCustomComponent* c : band->Objects())
+            addComponent(c);
+        restack(band);
+    }
+    Relayout();
+    UpdateHandles();
+}
+
+void TppDesignScene::Relayout()
+{
+    qreal y = 0;
+    for (TppBandItem* item : std::as_const(m_bandOrder)) {
+        item->SetWidth(BandWidth());
+        item->SetGrid(GridStep(), m_gridVisible);
+        item->setPos(0, y);
+        y += item->boundingRect().height();
+    }
+    const qreal margin = 6000;
+    setSceneRect(-margin, -margin, BandWidth() + 2 * margin, y + 2 * margin);
+    UpdateHandles();
+    emit LayoutChanged();
+}
+
+void TppDesignScene::addComponent(TppCustomComponent* component)
+{
+    TppBandItem* band = ItemOf(component->Band());
+    if (!band || m_components.contains(component))
+        return;
+    auto* item = new TppComponentItem(component);
+    item->setParentItem(band);
+    m_components.insert(component, item);
+}
+
+void TppDesignScene::removeComponent(TppCustomComponent* component)
+{
+    if (TppComponentItem* item = m_components.take(component)) {
+        m_tool->Forget(item);
+        delete item;
+    }
+}
+
+void TppDesignScene::restack(TppBand* band)
+{
+    const QList<TppCustomComponent*> objects = band->Objects();
+    for (int i = 0; i < objects.size(); ++i)
+        if (TppComponentItem* item = ItemOf(objects[i]))
+            item->setZValue(i);
+}
+
+void TppDesignScene::childInserted(TppComponent* parent, TppComponent* child)
+{
+    if (qobject_cast<TppBand*>(child)) {
+        Rebuild();
+        return;
+    }
+    auto* band = qobject_cast<TppBand*>(parent);
+    auto* component = qobject_cast<TppCustomComponent*>(child);
+    if (band && component && ItemOf(band)) {
+        addComponent(component);
+        restack(band);
+        UpdateHandles();
+    }
+}
+
+void TppDesignScene::childRemoved(TppComponent*, TppComponent* child)
+{
+    if (auto* band = qobject_cast<TppBand*>(child)) {
+        for (TppCustomComponent* c : band->Objects())
+            removeComponent(c);
+        if (TppBandItem* item = m_bands.take(band)) {
+            m_bandOrder.removeAll(item);
+            delete item;
+        }
+        Relayout();
+        return;
+    }
+    if (auto* component = qobject_cast<TppCustomComponent*>(child)) {
+        removeComponent(component);
+        UpdateHandles();
+    }
+}
+
+void TppDesignScene::componentChanged(TppComponent* component)
+{
+    if (auto* c = qobject_cast<TppCustomComponent*>(component)) {
+        if (TppComponentItem* item = ItemOf(c))
+            item->SyncFromModel();
+        UpdateHandles();
+        return;
+    }
+    // A band's height, the paper or the units.
+    Relayout();
+    update();
+}
+
+TppBandItem* TppDesignScene::BandAt(qreal sceneY) const
+{
+    if (m_bandOrder.isEmpty())
+        return nullptr;
+    for (TppBandItem* item : m_bandOrder)
+        if (sceneY < item->y() + item->boundingRect().height())
+            return item;
+    return m_bandOrder.last();
+}
+
+TppBandItem* TppDesignScene::DividerAt(qreal sceneY, qreal tolerance) const
+{
+    for (TppBandItem* item : m_bandOrder)
+        if (std::abs(item->y() + item->boundingRect().height() - sceneY) <= tolerance)
+            return item;
+    return nullptr;
+}
+
+TppComponentItem* TppDesignScene::ComponentAt(const QPointF& scenePos) const
+{
+    for (QGraphicsItem* item : items(scenePos, Qt::IntersectsItemShape, Qt::DescendingOrder))
+        if (auto* c = dynamic_cast<TppComponentItem*>(item))
+            return c;
+    return nullptr;
+}
+
+void TppDesignScene::UpdateHandles()
+{
+    for (QGraphicsItem* h : std::as_const(m_handles))
+        delete h;
+    m_handles.clear();
+    for (TppCustomComponent* c : m_document.Selection()) {
+        TppComponentItem* item = ItemOf(c);
+        if (!item)
+            continue;
+        const QRectF r = item->mapRectToScene(item->boundingRect());
+        for (int i = 0; i < 8; ++i) {
+            auto* handle = new TppHandleItem(c, TppHandleItem::Kind(i));
+            handle->setPos(TppHandleItem::Anchor(r, TppHandleItem::Kind(i)));
+            addItem(handle);
+            m_handles.append(handle);
+        }
+    }
+}
+
+void TppDesignScene::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    m_tool->Press(event);
+}
+
+void TppDesignScene::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
+{
+    m_tool->Move(event);
+}
+
+void TppDesignScene::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+{
+    m_tool->Release(event);
+}
+
+void TppDesignScene::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
+{
+    m_tool->ContextMenu(event);
+}

@@ -1,0 +1,373 @@
+#include "surface/tool.h"
+
+#include "surface/banditem.h"
+#include "surface/componentitem.h"
+#include "surface/handles.h"
+#include "surface/scene.h"
+
+#include "core/clipboard.h"
+#include "core/commands.h"
+#include "core/document.h"
+#include "core/geometry.h"
+
+#include "report/model/band.h"
+#include "report/model/components.h"
+#include "report/model/registry.h"
+#include "report/model/report.h"
+
+#include <QGraphicsRectItem>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
+#include <QGuiApplication>
+#include <QStyleHints>
+
+#include <cmath>
+
+namespace {
+
+// A size for a new object whose class gives none.
+QSize defaultSize(const TppCustomComponent* c)
+{
+    if (qobject_cast<const TppLine*>(c))
+        return {25400, 2646};
+    if (qobject_cast<const TppShape*>(c) || qobject_cast<const TppCustomImage*>(c))
+        return {12700, 12700};
+    if (qobject_cast<const TppMemo*>(c) || qobject_cast<const TppDBMemo*>(c))
+        return {38100, 12700};
+    return {19050, 4498};
+}
+
+}  // namespace
+
+TppSurfaceTool::TppSurfaceTool(TppDesignScene& scene) : m_scene(scene) {}
+
+TppSurfaceTool::~TppSurfaceTool() = default;
+
+void TppSurfaceTool::Arm(const QString& className)
+{
+    Cancel();
+    m_armed = className;
+}
+
+qreal TppSurfaceTool::screenToScene(qreal pixels) const
+{
+    const QList<QGraphicsView*> views = m_scene.views();
+    if (views.isEmpty())
+        return pixels * 25400.0 / 96;
+    const qreal scale = views.first()->transform().m11();
+    return scale > 0 ? pixels / scale : pixels;
+}
+
+QPoint TppSurfaceTool::snapped(const QPointF& p) const
+{
+    const QPoint raw(int(std::lround(p.x())), int(std::lround(p.y())));
+    return m_scene.SnapToGrid() ? designer::SnapToGrid(raw, m_scene.GridStep()) : raw;
+}
+
+// The offset from the press that puts the first grip's corner on the grid.
+QPoint TppSurfaceTool::snappedDelta(const QPointF& now) const
+{
+    const QPointF raw = now - m_pressScene;
+    const QPoint d(int(std::lround(raw.x())), int(std::lround(raw.y())));
+    if (!m_scene.SnapToGrid() || m_grips.isEmpty())
+        return d;
+    const QPoint corner = m_grips.first().start.topLeft();
+    return designer::SnapToGrid(corner + d, m_scene.GridStep()) - corner;
+}
+
+bool TppSurfaceTool::pastDragDistance(QGraphicsSceneMouseEvent* event) const
+{
+    return (event->screenPos() - m_pressScreen).manhattanLength() >= QGuiApplication::styleHints()->startDragDistance();
+}
+
+void TppSurfaceTool::beginGrips()
+{
+    m_grips.clear();
+    for (TppCustomComponent* c : m_scene.Document().Selection())
+        if (TppComponentItem* item = m_scene.ItemOf(c))
+            m_grips.append({item, BoundsOf(c), m_scene.ItemOf(c->Band())->AreaTop()});
+}
+
+void TppSurfaceTool::Press(QGraphicsSceneMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    Cancel();
+    m_pressScene = event->scenePos();
+    m_pressScreen = event->screenPos();
+    TppDesignDocument& doc = m_scene.Document();
+    if (!m_armed.isEmpty()) {
+        m_state = State::Inserting;
+        return;
+    }
+    // Handles keep their screen size, so they are hit through the view's transform.
+    const QList<QGraphicsView*> views = m_scene.views();
+    const QTransform device = views.isEmpty() ? QTransform() : views.first()->viewportTransform();
+    for (QGraphicsItem* item : m_scene.items(event->scenePos(), Qt::IntersectsItemShape, Qt::DescendingOrder, device)) {
+        if (auto* handle = dynamic_cast<TppHandleItem*>(item); handle && handle->Component()) {
+            doc.Select({handle->Component()});
+            beginGrips();
+            m_handleKind = handle->HandleKind();
+            m_state = State::Resizing;
+            return;
+        }
+    }
+    if (TppBandItem* band = m_scene.DividerAt(event->scenePos().y(), screenToScene(3))) {
+        m_divider = band;
+        m_dividerStart = band->ShownHeight();
+        m_state = State::Divider;
+        return;
+    }
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    if (TppComponentItem* item = m_scene.ComponentAt(event->scenePos())) {
+        TppCustomComponent* c = item->Component();
+        if (shift)
+            doc.Toggle(c);
+        else if (!doc.IsSelected(c))
+            doc.Select({c});
+        beginGrips();
+        m_state = doc.IsSelected(c) ? State::Pending : State::Idle;
+        return;
+    }
+    if (!shift)
+        doc.ClearSelection();
+    m_state = State::Rubber;
+}
+
+void TppSurfaceTool::Move(QGraphicsSceneMouseEvent* event)
+{
+    switch (m_state) {
+    case State::Pending:
+        if (!pastDragDistance(event))
+            return;
+        m_state = State::Moving;
+        [[fallthrough]];
+    case State::Moving: {
+        const QPoint d = snappedDelta(event->scenePos());
+        for (const Grip& g : std::as_const(m_grips))
+            if (g.item)
+                g.item->setPos(g.start.left() + d.x(), TppBandItem::kBarHeight + g.start.top() + d.y());
+        return;
+    }
+    case State::Resizing: {
+        if (m_grips.isEmpty() || !m_grips.first().item)
+            return;
+        const Grip& g = m_grips.first();
+        const QPoint edge = snapped(event->scenePos() - QPointF(0, g.bandTop));
+        const QPointF anchor = TppHandleItem::Anchor(QRectF(g.start), TppHandleItem::Kind(m_handleKind));
+        const QPoint d(edge.x() - int(std::lround(anchor.x())), edge.y() - int(std::lround(anchor.y())));
+        g.item->SetPreview(TppHandleItem::Resized(g.start, TppHandleItem::Kind(m_handleKind), d, 1));
+        return;
+    }
+    case State::Divider:
+        if (m_divider) {
+            const int h = m_dividerStart + int(std::lround(event->scenePos().y() - m_pressScene.y()));
+            m_divider->SetPreviewHeight(m_scene.SnapToGrid() ? designer::SnapToGrid(h, m_scene.GridStep()) : h);
+            m_scene.Relayout();
+        }
+        return;
+    case State::Rubber:
+    case State::Inserting:
+        if (pastDragDistance(event) || m_rubber)
+            showRubber(m_pressScene, event->scenePos());
+        return;
+    case State::Idle:
+        return;
+    }
+}
+
+void TppSurfaceTool::Release(QGraphicsSceneMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const State state = m_state;
+    m_state = State::Idle;
+    switch (state) {
+    case State::Moving: finishMove(); break;
+    case State::Resizing: finishResize(); break;
+    case State::Divider:
+        if (m_divider && m_divider->Band()) {
+            const int height = m_divider->ShownHeight();
+            m_divider->ClearPreview();
+            if (height != m_dividerStart)
+                m_scene.Document().SetProperty({m_divider->Band()}, "mmHeight", height);
+            m_scene.Relayout();
+        }
+        break;
+    case State::Rubber: finishRubber(event->modifiers() & Qt::ShiftModifier); break;
+    case State::Inserting: finishInsert(event); break;
+    case State::Pending:
+    case State::Idle: break;
+    }
+    delete m_rubber;
+    m_rubber = nullptr;
+    m_grips.clear();
+}
+
+void TppSurfaceTool::finishMove()
+{
+    QList<TppSetBoundsCommand::Change> changes;
+    for (const Grip& g : std::as_const(m_grips)) {
+        if (!g.item || !g.item->Component())
+            continue;
+        const QPointF topLeft = g.item->scenePos();
+        TppBandItem* target = m_scene.BandAt(topLeft.y());
+        QPoint corner(int(std::lround(topLeft.x())), int(std::lround(topLeft.y() - target->AreaTop())));
+        // On the grid of the band it lands in, which need not be its own.
+        if (m_scene.SnapToGrid())
+            corner = designer::SnapToGrid(corner, m_scene.GridStep());
+        const QRect to(corner.x(), std::max(0, corner.y()), g.start.width(), g.start.height());
+        changes.append(TppSetBoundsCommand::ChangeFor(g.item->Component(), to, target->Band()));
+    }
+    // Put the items back; the command moves them through the model.
+    for (const Grip& g : std::as_const(m_grips))
+        if (g.item)
+            g.item->SyncFromModel();
+    bool moved = false;
+    for (const auto& c : std::as_const(changes))
+        moved = moved || c.from != c.to || c.fromBand != c.toBand;
+    if (moved)
+        m_scene.Document().UndoStack().push(new TppSetBoundsCommand(QStringLiteral("Move"), changes));
+}
+
+void TppSurfaceTool::finishResize()
+{
+    if (m_grips.isEmpty() || !m_grips.first().item)
+        return;
+    TppComponentItem* item = m_grips.first().item;
+    const QRect to(int(item->pos().x()), int(item->pos().y()) - TppBandItem::kBarHeight,
+                   int(item->boundingRect().width()), int(item->boundingRect().height()));
+    item->SyncFromModel();
+    if (to != m_grips.first().start)
+        m_scene.Document().UndoStack().push(new TppSetBoundsCommand(
+            QStringLiteral("Resize"), {TppSetBoundsCommand::ChangeFor(item->Component(), to)}));
+}
+
+void TppSurfaceTool::finishRubber(bool add)
+{
+    if (!m_rubber)
+        return;
+    const QRectF area = m_rubber->rect();
+    QList<TppCustomComponent*> chosen = add ? m_scene.Document().Selection() : QList<TppCustomComponent*>();
+    for (QGraphicsItem* item : m_scene.items(area, Qt::IntersectsItemBoundingRect))
+        if (auto* c = dynamic_cast<TppComponentItem*>(item); c && c->Component() && !chosen.contains(c->Component()))
+            chosen.append(c->Component());
+    m_scene.Document().Select(chosen);
+}
+
+void TppSurfaceTool::finishInsert(QGraphicsSceneMouseEvent* event)
+{
+    TppBandItem* band = m_scene.BandAt(m_pressScene.y());
+    const QString cls = m_armed;
+    m_armed.clear();
+    if (!band || !band->Band())
+        return;
+    QPoint a = snapped(m_pressScene - QPointF(0, band->AreaTop()));
+    QRect rect(a, QSize());
+    if (m_rubber) {
+        const QPoint b = snapped(event->scenePos() - QPointF(0, band->AreaTop()));
+        rect = QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                     QSize(std::abs(b.x() - a.x()), std::abs(b.y() - a.y())));
+    }
+    rect.moveTop(std::max(0, rect.top()));
+    Place(cls, band->Band(), rect);
+}
+
+TppCustomComponent* TppSurfaceTool::Place(const QString& className, TppBand* band, QRect rect)
+{
+    std::unique_ptr<TppComponent> object(CreateRegisteredObject(className));
+    auto* element = qobject_cast<TppCustomComponent*>(object.get());
+    if (!element || !band)
+        return nullptr;
+    TppDesignDocument& doc = m_scene.Document();
+    element->setName(doc.Report().MakeUniqueName(NameStem(element->metaObject()->className())));
+    if (rect.width() <= 0 || rect.height() <= 0) {
+        const QSize own(element->mmWidth(), element->mmHeight());
+        const QSize size = own.width() > 0 && own.height() > 0 ? own : defaultSize(element);
+        rect.setSize(size);
+    }
+    element->SetBounds(rect.left(), rect.top(), rect.width(), rect.height());
+    std::vector<TppInsertCommand::Item> items;
+    items.push_back({band, -1, std::move(object), nullptr});
+    doc.UndoStack().push(new TppInsertCommand(QStringLiteral("Place %1").arg(element->Name()), std::move(items)));
+    doc.Select({element});
+    emit Placed(element);
+    return element;
+}
+
+void TppSurfaceTool::showRubber(const QPointF& a, const QPointF& b)
+{
+    if (!m_rubber) {
+        m_rubber = new QGraphicsRectItem;
+        QPen pen(QColor(0, 0, 160), 0, Qt::DashLine);
+        pen.setCosmetic(true);
+        m_rubber->setPen(pen);
+        m_rubber->setZValue(1e6);
+        m_scene.addItem(m_rubber);
+    }
+    m_rubber->setRect(QRectF(a, b).normalized());
+}
+
+void TppSurfaceTool::ContextMenu(QGraphicsSceneContextMenuEvent* event)
+{
+    TppComponentItem* item = m_scene.ComponentAt(event->scenePos());
+    if (!item || !item->Component())
+        return;
+    if (!m_scene.Document().IsSelected(item->Component()))
+        m_scene.Document().Select({item->Component()});
+    emit ContextMenuRequested(item->Component(), event->screenPos());
+}
+
+bool TppSurfaceTool::Key(int key, Qt::KeyboardModifiers modifiers)
+{
+    QPoint d;
+    switch (key) {
+    case Qt::Key_Left: d = {-1, 0}; break;
+    case Qt::Key_Right: d = {1, 0}; break;
+    case Qt::Key_Up: d = {0, -1}; break;
+    case Qt::Key_Down: d = {0, 1}; break;
+    default: return false;
+    }
+    const QList<TppCustomComponent*> selection = m_scene.Document().Selection();
+    if (selection.isEmpty())
+        return true;
+    const int step = (modifiers & Qt::ControlModifier) ? designer::PixelStep(TppCustomComponent::PixelsPerInch())
+                                                       : m_scene.GridStep();
+    const bool resize = modifiers & Qt::ShiftModifier;
+    QList<TppSetBoundsCommand::Change> changes;
+    for (TppCustomComponent* c : selection) {
+        QRect r = BoundsOf(c);
+        if (resize) {
+            r.setWidth(std::max(step, r.width() + d.x() * step));
+            r.setHeight(std::max(step, r.height() + d.y() * step));
+        } else {
+            r.translate(d * step);
+            r.moveTop(std::max(0, r.top()));
+        }
+        changes.append(TppSetBoundsCommand::ChangeFor(c, r));
+    }
+    m_scene.Document().UndoStack().push(
+        new TppSetBoundsCommand(resize ? QStringLiteral("Resize") : QStringLiteral("Move"), changes));
+    return true;
+}
+
+void TppSurfaceTool::Cancel()
+{
+    for (const Grip& g : std::as_const(m_grips))
+        if (g.item)
+            g.item->SyncFromModel();
+    m_grips.clear();
+    if (m_divider)
+        m_divider->ClearPreview();
+    m_divider = nullptr;
+    delete m_rubber;
+    m_rubber = nullptr;
+    m_state = State::Idle;
+}
+
+void TppSurfaceTool::Forget(TppComponentItem* item)
+{
+    for (int i = int(m_grips.size()) - 1; i >= 0; --i)
+        if (m_grips[i].item == item)
+            m_grips.removeAt(i);
+}

@@ -1,0 +1,82 @@
+// The gestures on the design surface: select (click, shift-click, rubber
+// band), move, resize by a handle, drag a band's divider, and place an armed
+// palette class. Items move on screen while the button is down; the model
+// gets one command on release, and a bare click pushes nothing.
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+
+class QGraphicsRectItem;
+class QGraphicsSceneContextMenuEvent;
+class QGraphicsSceneMouseEvent;
+class TppBand;
+class TppBandItem;
+class TppComponentItem;
+class TppCustomComponent;
+class TppDesignScene;
+
+class TppSurfaceTool : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TppSurfaceTool(TppDesignScene& scene);
+    ~TppSurfaceTool() override;
+
+    // The class the next click or drag on a band places; empty: selecting.
+    void Arm(const QString& className);
+    QString Armed() const { return m_armed; }
+
+    void Press(QGraphicsSceneMouseEvent* event);
+    void Move(QGraphicsSceneMouseEvent* event);
+    void Release(QGraphicsSceneMouseEvent* event);
+    void ContextMenu(QGraphicsSceneContextMenuEvent* event);
+    // Arrows move the selection a grid step, with ctrl one pixel; with
+    // shift they resize it. True when the key was one of them.
+    bool Key(int key, Qt::KeyboardModifiers modifiers);
+
+    void Cancel();
+    void Forget(TppComponentItem* item);
+
+    // Places an object of the class in the band at `rect` (thousandths of a
+    // millimetre in the band; an empty size takes the class's own or a
+    // default size) and selects it; nullptr when the class is unknown.
+    TppCustomComponent* Place(const QString& className, TppBand* band, QRect rect);
+
+signals:
+    void Placed(TppCustomComponent* component);
+    void ContextMenuRequested(TppCustomComponent* component, const QPoint& screenPos);
+
+private:
+    enum class State { Idle, Pending, Moving, Resizing, Divider, Rubber, Inserting };
+    struct Grip {
+        QPointer<TppComponentItem> item;
+        QRect start;  // in its band
+        qreal bandTop = 0;
+    };
+
+    QPoint snapped(const QPointF& scenePos) const;
+    QPoint snappedDelta(const QPointF& now) const;
+    bool pastDragDistance(QGraphicsSceneMouseEvent* event) const;
+    void beginGrips();
+    void finishMove();
+    void finishResize();
+    void finishRubber(bool add);
+    void finishInsert(QGraphicsSceneMouseEvent* event);
+    void showRubber(const QPointF& a, const QPointF& b);
+    qreal screenToScene(qreal pixels) const;
+
+    TppDesignScene& m_scene;
+    State m_state = State::Idle;
+    QString m_armed;
+    QPointF m_pressScene;
+    QPoint m_pressScreen;
+    QList<Grip> m_grips;
+    int m_handleKind = 0;
+    QPointer<TppBandItem> m_divider;
+    int m_dividerStart = 0;
+    QGraphicsRectItem* m_rubber = nullptr;
+};

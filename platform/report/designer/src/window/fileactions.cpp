@@ -1,0 +1,143 @@
+// The File menu: through the host for the repository, the text form for
+// files, and the report engine for printing.
+#include "window/designerwindow.h"
+
+#include "core/bands.h"
+#include "core/document.h"
+
+#include "report/designer/designer.h"
+#include "report/devices/previewwindow.h"
+#include "report/generator/print.h"
+#include "report/model/errors.h"
+#include "report/model/report.h"
+
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSaveFile>
+#include <QTabWidget>
+
+void TppDesignerWindow::buildFileMenu()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    addAction(file, QStringLiteral("actionNew"), QStringLiteral("&New"), QKeySequence::New, [this] { NewReport(); });
+    addAction(file, QStringLiteral("actionOpen"), QStringLiteral("&Open..."), QKeySequence::Open, [this] { OpenReport(); });
+    addAction(file, QStringLiteral("actionSave"), QStringLiteral("&Save"), QKeySequence::Save, [this] { Save(); });
+    addAction(file, QStringLiteral("actionSaveAs"), QStringLiteral("Save &As..."), QKeySequence::SaveAs, [this] { SaveAs(); });
+    file->addSeparator();
+    addAction(file, QStringLiteral("actionSaveToFile"), QStringLiteral("Save to &File..."), {}, [this] { SaveToFile(); });
+    addAction(file, QStringLiteral("actionLoadFromFile"), QStringLiteral("&Load from File..."), {}, [this] { LoadFromFile(); });
+    file->addSeparator();
+    addAction(file, QStringLiteral("actionPageSetup"), QStringLiteral("Page Set&up..."), {}, [this] { EditPageSetup(); });
+    addAction(file, QStringLiteral("actionPrint"), QStringLiteral("&Print..."), QKeySequence::Print,
+              [this] { report::printToPrinter(m_report, this); });
+    addAction(file, QStringLiteral("actionPrintPreview"), QStringLiteral("Print Pre&view"), {},
+              [this] { Tabs().setCurrentWidget(&Preview()); });
+    file->addSeparator();
+    addAction(file, QStringLiteral("actionClose"), QStringLiteral("&Close"), QKeySequence::Close, [this] { close(); });
+}
+
+bool TppDesignerWindow::Save()
+{
+    try {
+        if (TppDesignerHost* host = m_designer.Host()) {
+            host->SaveReport(m_report);
+        } else if (m_report.Template()->SaveTo() == ppm::stDatabase ||
+                   !m_report.Template()->FileName().isEmpty()) {
+            m_report.Template()->Save();
+        } else {
+            return SaveToFile();
+        }
+    } catch (const std::exception& e) {
+        reportError(QString::fromUtf8(e.what()));
+        return false;
+    }
+    m_document->MarkSaved();
+    UpdateTitle();
+    return true;
+}
+
+bool TppDesignerWindow::SaveAs()
+{
+    TppDesignerHost* host = m_designer.Host();
+    if (!host)
+        return SaveToFile();
+    try {
+        if (!host->SaveReportAs(m_report, this))
+            return false;
+    } catch (const std::exception& e) {
+        reportError(QString::fromUtf8(e.what()));
+        return false;
+    }
+    m_document->MarkSaved();
+    UpdateTitle();
+    return true;
+}
+
+bool TppDesignerWindow::SaveToFile(const QString& given)
+{
+    const QString name = given.isEmpty() && m_prompts.SaveFileName ? m_prompts.SaveFileName(this) : given;
+    if (name.isEmpty())
+        return false;
+    QSaveFile out(name);
+    if (!out.open(QIODevice::WriteOnly) || out.write(m_report.SaveToText()) < 0 || !out.commit()) {
+        reportError(QStringLiteral("Cannot write %1: %2").arg(name, out.errorString()));
+        return false;
+    }
+    // The layout is stored now, though not where the report keeps it.
+    if (!m_designer.Host() && m_report.Template()->SaveTo() == ppm::stFile)
+        m_document->MarkSaved();
+    return true;
+}
+
+bool TppDesignerWindow::LoadFromFile(const QString& given)
+{
+    if (!ConfirmDiscard())
+        return false;
+    const QString name = given.isEmpty() && m_prompts.OpenFileName ? m_prompts.OpenFileName(this) : given;
+    if (name.isEmpty())
+        return false;
+    QFile in(name);
+    if (!in.open(QIODevice::ReadOnly)) {
+        reportError(QStringLiteral("Cannot read %1: %2").arg(name, in.errorString()));
+        return false;
+    }
+    try {
+        // The model keeps the layout it had when the template is refused.
+        m_report.LoadFromBytes(in.readAll());
+    } catch (const std::exception& e) {
+        reportError(QString::fromUtf8(e.what()));
+        return false;
+    }
+    return true;
+}
+
+void TppDesignerWindow::NewReport()
+{
+    if (!ConfirmDiscard())
+        return;
+    if (TppDesignerHost* host = m_designer.Host())
+        host->NewReport(m_report);
+    else
+        m_report.ClearLayout();
+    designer::EnsureDesignBands(m_report);
+    m_document->UndoStack().clear();
+    UpdateTitle();
+}
+
+void TppDesignerWindow::OpenReport()
+{
+    TppDesignerHost* host = m_designer.Host();
+    if (!host) {
+        LoadFromFile();
+        return;
+    }
+    if (!ConfirmDiscard())
+        return;
+    try {
+        host->OpenReport(m_report, this);
+    } catch (const std::exception& e) {
+        reportError(QString::fromUtf8(e.what()));
+    }
+    UpdateTitle();
+}

@@ -1,0 +1,180 @@
+// The View and Report menus: zoom, grid, units; bands, columns, page setup.
+#include "window/designerwindow.h"
+
+#include "window/pagesetupdialog.h"
+
+#include "core/bands.h"
+#include "core/commands.h"
+#include "core/document.h"
+#include "surface/scene.h"
+#include "surface/view.h"
+
+#include "report/model/band.h"
+#include "report/model/report.h"
+
+#include <QActionGroup>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSpinBox>
+
+namespace {
+
+struct BandChoice {
+    const QMetaObject* cls;
+    const char* name;
+    const char* text;
+};
+
+const BandChoice kOptionalBands[] = {
+    {&TppTitleBand::staticMetaObject, "actionTitleBand", "&Title"},
+    {&TppHeaderBand::staticMetaObject, "actionHeaderBand", "Page &Header"},
+    {&TppColumnHeaderBand::staticMetaObject, "actionColumnHeaderBand", "&Column Header"},
+    {&TppColumnFooterBand::staticMetaObject, "actionColumnFooterBand", "Column F&ooter"},
+    {&TppFooterBand::staticMetaObject, "actionFooterBand", "Page &Footer"},
+    {&TppSummaryBand::staticMetaObject, "actionSummaryBand", "&Summary"},
+};
+
+}  // namespace
+
+void TppDesignerWindow::buildViewMenu()
+{
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    addAction(view, QStringLiteral("actionZoomIn"), QStringLiteral("Zoom &In"), QKeySequence::ZoomIn,
+              [this] { m_view->SetZoom(m_view->Zoom() + 25); });
+    addAction(view, QStringLiteral("actionZoomOut"), QStringLiteral("Zoom &Out"), QKeySequence::ZoomOut,
+              [this] { m_view->SetZoom(m_view->Zoom() - 25); });
+    addAction(view, QStringLiteral("actionZoom100"), QStringLiteral("&100 %"), {}, [this] { m_view->SetZoom(100); });
+    addAction(view, QStringLiteral("actionFitWidth"), QStringLiteral("Fit &Width"), {},
+              [this] { m_view->SetZoom(m_view->FitWidthZoom()); });
+    view->addSeparator();
+    QAction* grid = addAction(view, QStringLiteral("actionGrid"), QStringLiteral("Show &Grid"), {}, [] {});
+    grid->setCheckable(true);
+    grid->setChecked(m_scene->GridVisible());
+    connect(grid, &QAction::toggled, this, [this](bool on) { m_scene->SetGridVisible(on); });
+    QAction* snap = addAction(view, QStringLiteral("actionSnap"), QStringLiteral("&Snap to Grid"), {}, [] {});
+    snap->setCheckable(true);
+    snap->setChecked(m_scene->SnapToGrid());
+    connect(snap, &QAction::toggled, this, [this](bool on) { m_scene->SetSnapToGrid(on); });
+    view->addSeparator();
+    auto* units = new QActionGroup(this);
+    const struct {
+        const char* name;
+        const char* text;
+        ppm::TppUnitType unit;
+    } choices[] = {
+        {"actionInches", "&Inches", ppm::utInches},
+        {"actionMillimeters", "&Millimetres", ppm::utMillimeters},
+        {"actionScreenPixels", "Screen &Pixels", ppm::utScreenPixels},
+    };
+    for (const auto& c : choices) {
+        const int unit = c.unit;
+        QAction* a = addAction(view, QString::fromLatin1(c.name), QString::fromLatin1(c.text), {},
+                               [this, unit] { SetUnits(unit); });
+        a->setCheckable(true);
+        a->setChecked(m_report.Units() == c.unit);
+        units->addAction(a);
+    }
+}
+
+void TppDesignerWindow::buildReportMenu()
+{
+    QMenu* menu = menuBar()->addMenu(QStringLiteral("&Report"));
+    for (const BandChoice& b : kOptionalBands) {
+        const QMetaObject* cls = b.cls;
+        QAction* a = addAction(menu, QString::fromLatin1(b.name), QString::fromLatin1(b.text), {}, [] {});
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this, cls](bool on) { ToggleBand(*cls, on); });
+    }
+    connect(menu, &QMenu::aboutToShow, this, [this] {
+        for (const BandChoice& b : kOptionalBands)
+            Action(QString::fromLatin1(b.name))->setChecked(m_report.BandOfClass(*b.cls) != nullptr);
+    });
+    menu->addSeparator();
+    addAction(menu, QStringLiteral("actionColumns"), QStringLiteral("C&olumns..."), {}, [this] { EditColumns(); });
+    addAction(menu, QStringLiteral("actionReportPageSetup"), QStringLiteral("&Page Setup..."), {}, [this] { EditPageSetup(); });
+}
+
+void TppDesignerWindow::SetUnits(int units)
+{
+    if (m_report.Units() != units)
+        m_document->SetProperty({&m_report}, "Units", QVariant::fromValue(ppm::TppUnitType(units)));
+}
+
+void TppDesignerWindow::ToggleBand(const QMetaObject& cls, bool present)
+{
+    TppBand* band = m_report.BandOfClass(cls);
+    if (present == (band != nullptr))
+        return;
+    if (!present) {
+        m_document->UndoStack().push(new TppRemoveCommand(QStringLiteral("Remove band"), {band}));
+        return;
+    }
+    std::unique_ptr<TppComponent> fresh(qobject_cast<TppBand*>(cls.newInstance(Q_ARG(QObject*, nullptr))));
+    if (!fresh)
+        return;
+    static_cast<TppBand*>(fresh.get())->setmmHeight(designer::kNewBandHeight);
+    const int index = designer::BandInsertIndex(m_report, cls);
+    std::vector<TppInsertCommand::Item> items;
+    items.push_back({&m_report, index, std::move(fresh), nullptr});
+    m_document->UndoStack().push(new TppInsertCommand(QStringLiteral("Add band"), std::move(items)));
+}
+
+void TppDesignerWindow::EditColumns()
+{
+    QDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("Columns"));
+    auto* form = new QFormLayout(&dialog);
+    auto* count = new QSpinBox(&dialog);
+    count->setObjectName(QStringLiteral("columnCount"));
+    count->setRange(1, 20);
+    count->setValue(m_report.Columns());
+    auto* width = new QDoubleSpinBox(&dialog);
+    width->setObjectName(QStringLiteral("columnWidth"));
+    const ppm::TppUnitType units = m_report.Units();
+    const int ppi = TppCustomComponent::PixelsPerInch();
+    width->setDecimals(units == ppm::utInches ? 4 : 3);
+    width->setRange(0, 100000);
+    width->setSuffix(QLatin1Char(' ') + designer::UnitSuffix(units));
+    width->setValue(designer::ToUnits(m_report.mmColumnWidth(), units, ppi));
+    const double shownWidth = width->value();
+    auto* positions = new QLineEdit(m_report.ColumnPositions().join(QLatin1Char(' ')), &dialog);
+    positions->setObjectName(QStringLiteral("columnPositions"));
+    positions->setToolTip(QStringLiteral("Left edges from the paper's left edge, thousandths of a millimetre"));
+    form->addRow(QStringLiteral("Columns"), count);
+    form->addRow(QStringLiteral("Column width"), width);
+    form->addRow(QStringLiteral("Positions"), positions);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    form->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QStringList list = positions->text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& p : std::as_const(list)) {
+        bool ok = false;
+        p.toInt(&ok);
+        if (!ok) {
+            reportError(QStringLiteral("'%1' is not a column position").arg(p));
+            return;
+        }
+    }
+    const int micros = width->value() == shownWidth ? m_report.mmColumnWidth() : designer::FromUnits(width->value(), units, ppi);
+    m_document->Transaction(QStringLiteral("Columns"), {&m_report}, [&] {
+        m_report.setColumns(count->value());
+        m_report.setmmColumnWidth(micros);
+        m_report.setColumnPositions(list);
+    });
+}
+
+void TppDesignerWindow::EditPageSetup()
+{
+    TppPageSetupDialog dialog(*m_report.PrinterSetup(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_document->Transaction(QStringLiteral("Page Setup"), {&m_report}, [&] { dialog.Apply(*m_report.PrinterSetup()); });
+}

@@ -1,0 +1,223 @@
+#include "records.h"
+
+#include "bandlayout.h"
+
+#include "report/model/dbcalc.h"
+#include "report/model/group.h"
+#include "report/model/report.h"
+
+namespace {
+
+void collectCalcs(const QList<TppCustomComponent*>& elements, QList<TppDBCalc*>& out)
+{
+    for (TppCustomComponent* element : elements) {
+        if (auto* calc = qobject_cast<TppDBCalc*>(element))
+            out.append(calc);
+        collectCalcs(element->ContainedComponents(), out);
+    }
+}
+
+// Every DB calc of the report, in regions too.
+QList<TppDBCalc*> calcsOf(const TppReport& report)
+{
+    QList<TppDBCalc*> out;
+    const auto collect = [&](const TppBand* band) {
+        if (band != nullptr)
+            collectCalcs(band->Objects(), out);
+    };
+    for (const TppBand* band : report.Bands())
+        collect(band);
+    for (const TppGroup* group : GroupsOf(report)) {
+        collect(group->HeaderBand());
+        collect(group->FooterBand());
+    }
+    return out;
+}
+
+bool resetsWith(const TppDBCalc& calc, TppDBCalc::TppResetType type, const TppGroup* group = nullptr)
+{
+    const bool perGroup = calc.ResetType() == TppDBCalc::rtGroup && calc.ResetGroup() != nullptr;
+    if (type == TppDBCalc::rtGroup)
+        return perGroup && calc.ResetGroup() == group;
+    return !perGroup && calc.ResetType() == type;
+}
+
+}  // namespace
+
+using report::detail::Job;
+using report::detail::RecordStream;
+
+RecordStream::RecordStream(TppReport& report)
+    : m_report(report), m_pipeline(report.DataPipeline()), m_groups(GroupsOf(report)), m_calcs(calcsOf(report))
+{
+}
+
+void RecordStream::rewind()
+{
+    m_jobs.clear();
+    m_groupValues.assign(size_t(m_groups.size()), QString());
+    m_open.assign(size_t(m_groups.size()), false);
+    for (TppDBCalc* calc : std::as_const(m_calcs))
+        calc->Reset();
+    m_current = 0;
+    bool records = true;
+    if (m_pipeline != nullptr) {
+        m_pipeline->First();
+        records = !m_pipeline->Eof();
+    }
+    // Without a pipeline the detail band prints once.
+    if (records) {
+        for (int g = 0; g < m_groups.size(); ++g)
+            m_jobs.push_back({Job::GroupStart, g, 0});
+        m_jobs.push_back({Job::Detail, -1, 0});
+    }
+    m_jobs.push_back({Job::Summary, -1, 0});
+}
+
+TppBand* RecordStream::bandOf(const Job& job) const
+{
+    switch (job.kind) {
+    case Job::GroupStart: return m_groups[job.group]->HeaderBand();
+    case Job::GroupEnd: return m_groups[job.group]->FooterBand();
+    case Job::Detail: return m_report.FindBand<TppDetailBand>();
+    case Job::Summary: return m_report.FindBand<TppSummaryBand>();
+    }
+    return nullptr;
+}
+
+void RecordStream::moveTo(int record)
+{
+    if (m_pipeline == nullptr || record == m_current)
+        return;
+    if (record == m_current + 1)
+        m_pipeline->Next();
+    else
+        m_pipeline->MoveTo(record);
+    m_current = record;
+}
+
+void RecordStream::begin()
+{
+    const Job& job = front();
+    moveTo(job.record);
+    if (job.kind == Job::GroupStart) {
+        m_groupValues[size_t(job.group)] = breakValue(job.group);
+        m_open[size_t(job.group)] = true;
+        for (TppDBCalc* calc : std::as_const(m_calcs))
+            if (resetsWith(*calc, TppDBCalc::rtGroup, m_groups[job.group]))
+                calc->Reset();
+    } else if (job.kind == Job::Detail) {
+        for (TppDBCalc* calc : std::as_const(m_calcs))
+            calc->Accumulate();
+    }
+}
+
+void RecordStream::startPage()
+{
+    for (TppDBCalc* calc : std::as_const(m_calcs))
+        if (resetsWith(*calc, TppDBCalc::rtPage))
+            calc->Reset();
+}
+
+void RecordStream::finish()
+{
+    const Job job = front();
+    m_jobs.pop_front();
+    if (job.kind == Job::GroupEnd)
+        m_open[size_t(job.group)] = false;
+    if (job.kind == Job::Detail)
+        advance(job.record);
+}
+
+// After the detail of `record`: the bands up to the next record's detail.
+void RecordStream::advance(int record)
+{
+    const int next = record + 1;
+    moveTo(record);
+    bool more = false;
+    if (m_pipeline != nullptr) {
+        moveTo(next);
+        more = !m_pipeline->Eof();
+    }
+    std::deque<Job> jobs;
+    const int level = more ? breakLevel(m_groupValues) : 0;
+    if (level >= 0) {
+        for (int g = int(m_groups.size()) - 1; g >= level; --g)
+            jobs.push_back({Job::GroupEnd, g, record});
+        if (more)
+            for (int g = level; g < m_groups.size(); ++g)
+                jobs.push_back({Job::GroupStart, g, next});
+    }
+    if (more)
+        jobs.push_back({Job::Detail, -1, next});
+    // The summary stays last; it prints with the pipeline at its end.
+    if (!m_jobs.empty() && m_jobs.back().kind == Job::Summary)
+        m_jobs.back().record = next;
+    m_jobs.insert(m_jobs.begin(), jobs.begin(), jobs.end());
+}
+
+QString RecordStream::breakValue(int group) const { return m_groups[group]->BreakValue(); }
+
+int RecordStream::breakLevel(const std::vector<QString>& held) const
+{
+    for (int g = 0; g < m_groups.size(); ++g)
+        if (breakValue(g) != held[size_t(g)])
+            return g;
+    return -1;
+}
+
+QList<int> RecordStream::openGroups() const
+{
+    QList<int> out;
+    for (int g = 0; g < m_groups.size(); ++g)
+        if (m_open[size_t(g)])
+            out.append(g);
+    return out;
+}
+
+int RecordStream::measureGroup(int group, int budget)
+{
+    const int start = front().record;
+    const PieceTarget nowhere;
+    auto heightOf = [&](TppBand* band, int room) {
+        BandOccurrence occurrence(band);
+        const int h = occurrence.printPiece(0, 0, room, false, nowhere);
+        return occurrence.finished() ? h : budget + 1;
+    };
+    moveTo(start);
+    std::vector<QString> held = m_groupValues;
+    for (int g = group; g < m_groups.size(); ++g)
+        held[size_t(g)] = breakValue(g);
+    int total = 0;
+    const auto add = [&](TppBand* band) {
+        if (total <= budget)
+            total = addClamped(total, heightOf(band, budget - total + 1));
+    };
+    for (int g = group; g < m_groups.size(); ++g)
+        add(m_groups[g]->HeaderBand());
+    int record = start;
+    while (total <= budget) {
+        add(m_report.FindBand<TppDetailBand>());
+        bool more = false;
+        if (m_pipeline != nullptr) {
+            moveTo(record + 1);
+            more = !m_pipeline->Eof();
+        }
+        const int level = more ? breakLevel(held) : 0;
+        if (level >= 0) {
+            for (int g = int(m_groups.size()) - 1; g >= std::max(level, group); --g)
+                add(m_groups[g]->FooterBand());
+            if (level <= group || !more)
+                break;
+            for (int g = level; g < m_groups.size(); ++g) {
+                held[size_t(g)] = breakValue(g);
+                add(m_groups[g]->HeaderBand());
+            }
+        }
+        if (!more)
+            break;
+        ++record;
+    }
+    moveTo(start);
+    return total;
+}

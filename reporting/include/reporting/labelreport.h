@@ -1,0 +1,49 @@
+// QSL label reports: a page set up from a label stock for one label per
+// detail band, and the ready layout that prints the label table's records
+// (the callsign, the route, up to four contacts and the country) on it.
+#pragma once
+
+#include "report/labelstock/labelstock.h"
+
+#include "paradox/table.h"
+
+#include <QList>
+#include <QString>
+
+#include <vector>
+
+class TppReport;
+
+namespace reporting {
+
+// The repository folder the ready label reports are stored in.
+inline const QString kQslLabelsFolder = QStringLiteral("QSL Labels");
+
+struct ReadyLabelReport {
+    QString Name;   // "QSL Labels 3x10"
+    QString Brand;  // the stock it is laid out for
+    QString Part;
+};
+// "QSL Labels 3x10" (US Letter, 30 labels of 2 5/8 x 1 inch) and
+// "QSL Labels 3x7" (A4, 21 labels of 63.5 x 38.1 mm).
+QList<ReadyLabelReport> ReadyLabelReports();
+// The stock of a ready report from the built-in list (always known).
+TppLabelStock StockOf(const ReadyLabelReport& ready);
+
+// Paper, margins, columns, column positions and width, and a detail band as
+// high as the label pitch: one label per detail band, filled down each
+// column, then across.
+void SetUpLabelPage(TppReport& report, const TppLabelStock& stock);
+
+// Replaces the layout by the QSL label layout for the stock, over a data
+// view of "QSLLabels.DB" on the alias korvel, ordered by Call.
+void BuildQslLabelLayout(TppReport& report, const TppLabelStock& stock);
+
+// The records a new repository starts with: the folder "QSL Labels" as the
+// first record of a new folder table (so its FolderId is 1), and the ready
+// reports in that folder, in the form the Template field takes (a memo holds
+// the text form, a blob the binary form). Fields are found by name.
+std::vector<paradox::Record> ReadyLabelFolderRecords(const std::vector<paradox::FieldDef>& fields);
+std::vector<paradox::Record> ReadyLabelItemRecords(const std::vector<paradox::FieldDef>& fields, int folderId);
+
+}  // namespace reporting

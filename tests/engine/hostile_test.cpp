@@ -1,0 +1,177 @@
+// Tables and aliases that cannot be used as they are: the engine's message
+// says what is wrong with which one, and nothing is read half.
+#include "support.h"
+
+#include "sql/scan.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using paradox::FieldType;
+
+namespace {
+
+class Hostile : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        query.setObjectName(QStringLiteral("wwQuery1"));
+        query.SetDatabaseName(path(QString()));
+    }
+    QString openQuery(const QString& sql)
+    {
+        query.Close();
+        query.SQL().clear();
+        query.SQL() << sql;
+        return errorOf([&] { query.Open(); });
+    }
+    std::vector<paradox::Record> calls(int n, const char* tag)
+    {
+        std::vector<paradox::Record> out;
+        for (int i = 0; i < n; ++i)
+            out.push_back({std::string(tag) + std::to_string(1000 + i)});
+        return out;
+    }
+    TwwQuery query;
+};
+
+}  // namespace
+
+TEST_F(Hostile, LocalSqlNamesWhatIsWrongWithTheTable)
+{
+    // Our writer refuses such names; other programs wrote tables with them.
+    makeTable(QStringLiteral("alike.db"), {{"Call", FieldType::Alpha, 10}, {"CALX", FieldType::Alpha, 10}});
+    QFile alike(path(QStringLiteral("alike.db")));
+    ASSERT_TRUE(alike.open(QIODevice::ReadWrite));
+    QByteArray header = alike.read(0x800);
+    ASSERT_GT(header.indexOf(QByteArray("CALX\0", 5)), 0);
+    header.replace(QByteArray("CALX\0", 5), QByteArray("CALL\0", 5));
+    ASSERT_TRUE(alike.seek(0));
+    ASSERT_EQ(alike.write(header), header.size());
+    alike.close();
+    ASSERT_EQ(::mkfifo(stdPath(QStringLiteral("pipe.db")).c_str(), 0644), 0);
+    makeTable(QStringLiteral("cut.db"), {{"Call", FieldType::Alpha, 255}}, calls(40, "K"));   // 16 to a block
+    QFile cut(path(QStringLiteral("cut.db")));
+    ASSERT_TRUE(cut.open(QIODevice::ReadWrite));
+    const QByteArray head = cut.read(4);
+    ASSERT_TRUE(cut.seek(quint8(head[2]) | quint8(head[3]) << 8));   // the first block's link: the chain ends there
+    ASSERT_EQ(cut.write(QByteArray(2, '\0')), 2);
+    cut.close();
+
+    const struct {
+        const char* sql;
+        QString message;
+    } cases[] = {
+        {"select * from alike.db",
+         QStringLiteral("wwQuery1: Table %1 has two fields whose names differ only in letter case: \"Call\" and \"CALL\"")
+             .arg(path(QStringLiteral("alike.db")))},
+        {"select * from pipe.db",
+         QStringLiteral("wwQuery1: %1: is a named pipe, not a regular file").arg(path(QStringLiteral("pipe.db")))},
+        {"select * from cut.db order by Call",
+         QStringLiteral("wwQuery1: Not a Paradox table or damaged: %1 (damaged: the table holds 40 records but its "
+                        "block list reaches 16)")
+             .arg(path(QStringLiteral("cut.db")))},
+    };
+    ::alarm(20);   // a named pipe must not block the open
+    for (const auto& c : cases)
+        EXPECT_EQ(openQuery(QString::fromLatin1(c.sql)), c.message) << c.sql;
+    ::alarm(0);
+}
+
+// Root reads every directory, so the query runs as an unprivileged user in a
+// child process; the data directory is closed to everyone.
+TEST_F(Hostile, UnreadableDirectoryIsPermissionDenied)
+{
+    makeTable(QStringLiteral("contacts.db"), {{"Call", FieldType::Alpha, 10}});
+    ASSERT_EQ(::chmod(dir_->path().toLocal8Bit().constData(), 0711), 0);
+    ASSERT_EQ(::chmod(path(QString()).toLocal8Bit().constData(), 0), 0);
+    const QString expected = QStringLiteral("wwQuery1: Permission denied: %1").arg(path(QStringLiteral("contacts.db")));
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            _exit(10);
+        if (::geteuid() == 0)
+            _exit(11);
+        const QString message = openQuery(QStringLiteral("select * from contacts.db"));
+        _exit(message == expected ? 0 : 12);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ::chmod(path(QString()).toLocal8Bit().constData(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10 no user switch, 11 still root, 12 another message than: "
+                                      << expected.toStdString();
+}
+
+TEST_F(Hostile, ANulInAnAliasPathSaysThePathIsInvalid)
+{
+    const QString withNul = path(QString()) + QChar(u'\0') + QStringLiteral("x");
+    EXPECT_EQ(errorOf([&] { Session().AddStandardAlias(QStringLiteral("korvel"), withNul, QStringLiteral("PARADOX")); }),
+              QStringLiteral("Invalid path of alias korvel: the path holds a NUL character"));
+    EXPECT_FALSE(Session().IsAlias(QStringLiteral("korvel")));
+
+    // The same path in a configuration file written by hand.
+    QDir().mkpath(QFileInfo(Session().ConfigFileName()).path());
+    QFile config(Session().ConfigFileName());
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write("[korvel]\nTYPE=STANDARD\nPATH=" + withNul.toUtf8() + "\nDEFAULT DRIVER=PARADOX\n");
+    config.close();
+    makeTable(QStringLiteral("contacts.db"), {{"Call", FieldType::Alpha, 10}});
+    TTable table;
+    table.setObjectName(QStringLiteral("Table1"));
+    table.SetDatabaseName(QStringLiteral("korvel"));
+    table.SetTableName(QStringLiteral("contacts.db"));
+    EXPECT_EQ(errorOf([&] { table.Open(); }), QStringLiteral("Invalid path of alias korvel: the path holds a NUL character"));
+}
+
+// A sorted query reads its table once per sort chunk; a writer that empties
+// and refills the table between two chunks makes it stop, not mix rows.
+TEST_F(Hostile, SortedQueryStopsWhenTheTableChangesUnderIt)
+{
+    makeTable(QStringLiteral("log.db"), {{"Call", FieldType::Alpha, 10}}, calls(40, "OLD"));
+    const std::size_t saved = engine::sql::sortChunkBytes;
+    engine::sql::sortChunkBytes = 1;
+    ASSERT_EQ(openQuery(QStringLiteral("select Call from log.db order by Call desc")), QString());
+    EXPECT_EQ(query.FieldByName(QStringLiteral("Call"))->AsString(), QStringLiteral("OLD1039"));
+    {
+        paradox::Table writer = paradox::Table::open(stdPath(QStringLiteral("log.db")), paradox::OpenMode::ReadWrite);
+        writer.empty();
+        writer.appendAll(calls(40, "NEW"));
+    }
+    QStringList seen;
+    const QString message = errorOf([&] {
+        for (query.Next(); !query.Eof(); query.Next())
+            seen.append(query.FieldByName(QStringLiteral("Call"))->AsString());
+    });
+    engine::sql::sortChunkBytes = saved;
+    EXPECT_EQ(message, QStringLiteral("wwQuery1: Table changed while reading: %1").arg(path(QStringLiteral("log.db"))));
+    EXPECT_TRUE(seen.filter(QStringLiteral("NEW")).isEmpty()) << seen.join(u' ').toStdString();
+}
+
+TEST_F(Hostile, OpenTableStopsWhenAnotherWriterChangesIt)
+{
+    makeTable(QStringLiteral("log.db"), {{"Call", FieldType::Alpha, 10}}, calls(5, "OLD"));
+    TTable table;
+    table.setObjectName(QStringLiteral("Table1"));
+    table.SetDatabaseName(path(QString()));
+    table.SetTableName(QStringLiteral("log.db"));
+    table.Open();
+    {
+        paradox::Table writer = paradox::Table::open(stdPath(QStringLiteral("log.db")), paradox::OpenMode::ReadWrite);
+        writer.empty();
+        writer.appendAll(calls(5, "NEW"));
+    }
+    QStringList seen;
+    const QString message = errorOf([&] {
+        for (table.Next(); !table.Eof(); table.Next())
+            seen.append(table.FieldByName(QStringLiteral("Call"))->AsString());
+    });
+    EXPECT_EQ(message, QStringLiteral("Table changed while reading: %1").arg(path(QStringLiteral("log.db"))));
+    EXPECT_TRUE(seen.filter(QStringLiteral("NEW")).isEmpty()) << seen.join(u' ').toStdString();
+}

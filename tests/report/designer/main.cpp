@@ -1,0 +1,20 @@
+#include "report/designer/designer.h"
+#include "report/model/customcomponent.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Saved window placements go to a folder of this run only.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    InitializeDesigner();
+    QApplication app(argc, argv);
+    TppCustomComponent::setPixelsPerInch(96);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

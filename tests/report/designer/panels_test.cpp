@@ -1,0 +1,273 @@
+// What the designer presents of the model's protocols: palettes, popup
+// menus, the edit toolbar's kinds and the inspector.
+#include "surfacekit.h"
+
+#include "core/palettes.h"
+#include "panels/edittoolbar.h"
+#include "panels/inspector.h"
+#include "panels/palettebar.h"
+#include "panels/paletteimages.h"
+#include "panels/popuppresenter.h"
+#include "window/designerwindow.h"
+
+#include "report/designer/designer.h"
+#include "report/model/registry.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QTableWidget>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList classNames(const QList<TppPaletteEntry>& entries)
+{
+    QStringList out;
+    for (const TppPaletteEntry& e : entries)
+        out << QString::fromLatin1(e.ComponentClass->className());
+    return out;
+}
+
+QStringList buttonNames(const TppPaletteBars& bars, const QString& palette)
+{
+    for (QToolBar* bar : bars.Bars())
+        if (bar->objectName() == palette) {
+            QStringList out;
+            for (QAction* a : bar->actions())
+                out << a->objectName();
+            return out;
+        }
+    return {};
+}
+
+bool sameImage(const QPixmap& a, const QPixmap& b)
+{
+    return a.toImage().convertToFormat(QImage::Format_ARGB32) == b.toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+}  // namespace
+
+// A class with no palette image of its own.
+class TTestStamp : public TppCustomComponent {
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit TTestStamp(QObject* owner = nullptr) : TppCustomComponent(owner) {}
+};
+
+TEST(Palettes, ThePlatformsComponentsAtTheirPositions)
+{
+    EXPECT_TRUE(PaletteRegistrationInstalled());
+    const QStringList standard = classNames(PaletteEntriesOf(kStandardPalette));
+    const QStringList data = classNames(PaletteEntriesOf(kDataPalette));
+    const QStringList allStandard = {"TppLabel", "TppMemo", "TppRichText", "TppSystemVariable", "TppImage",
+                                     "TppShape", "TppLine", "TppBarCode", "TppRegion"};
+    const QStringList allData = {"TppDBText", "TppDBMemo", "TppDBRichText", "TppDBCalc", "TppDBImage", "TppDBBarCode"};
+    // Those the model has, in this order; none of others.
+    QStringList expectStandard, expectData;
+    for (const QString& c : allStandard)
+        if (FindRegisteredClass(c))
+            expectStandard << c;
+    for (const QString& c : allData)
+        if (FindRegisteredClass(c))
+            expectData << c;
+    EXPECT_EQ(standard.mid(0, expectStandard.size()), expectStandard);
+    EXPECT_EQ(data.mid(0, expectData.size()), expectData);
+    EXPECT_GE(expectStandard.size(), 6);
+    for (const TppPaletteEntry& e : PaletteEntriesOf(kStandardPalette)) {
+        if (QLatin1String(e.ComponentClass->className()) == QLatin1String("TppLabel")) {
+            EXPECT_EQ(e.Position, 0);
+            EXPECT_EQ(PaletteHint(e), "Label");
+        }
+    }
+}
+
+TEST(Palettes, AClassRegisteredLaterAppearsAtItsPlaceWithItsImageOrTheNoImage)
+{
+    QMainWindow window;
+    TppPaletteBars bars(&window);
+    RegisterPaletteComponent(TTestStamp::staticMetaObject, kStandardPalette, 1, 0, QStringLiteral("Stamp"));
+    const QStringList buttons = buttonNames(bars, kStandardPalette);
+    ASSERT_GE(buttons.size(), 3);
+    EXPECT_EQ(buttons[0], "TppLabel");
+    // Among equal positions the earlier registration comes first.
+    EXPECT_EQ(buttons[1], "TppMemo");
+    EXPECT_EQ(buttons[2], "TTestStamp");
+    QAction* stamp = bars.ActionFor(QStringLiteral("TTestStamp"));
+    ASSERT_NE(stamp, nullptr);
+    EXPECT_EQ(stamp->toolTip(), "Stamp");
+    EXPECT_TRUE(PaletteImagePath(QStringLiteral("TTestStamp")).isEmpty());
+    EXPECT_TRUE(sameImage(stamp->icon().pixmap(16, 16), PaletteImage(QStringLiteral("PPNOBITMAP"))));
+    QAction* label = bars.ActionFor(QStringLiteral("TppLabel"));
+    EXPECT_EQ(PaletteImagePath(QStringLiteral("TppLabel")), ":/palette/TPPLABEL.png");
+    EXPECT_TRUE(sameImage(label->icon().pixmap(16, 16), PaletteImage(QStringLiteral("TppLabel"))));
+    EXPECT_FALSE(sameImage(label->icon().pixmap(16, 16), PaletteImage(QStringLiteral("PPNOBITMAP"))));
+    // The mask makes the silver ground transparent.
+    EXPECT_EQ(PaletteImage(QStringLiteral("TppLabel")).toImage().pixelColor(0, 0).alpha(), 0);
+    // Past the end gives the last place.
+    RegisterPaletteComponent(TTestStamp::staticMetaObject, kStandardPalette, 99, 0, QStringLiteral("Stamp"));
+    EXPECT_EQ(buttonNames(bars, kStandardPalette).last(), "TTestStamp");
+    UnregisterPaletteComponent(TTestStamp::staticMetaObject);
+    EXPECT_EQ(bars.ActionFor(QStringLiteral("TTestStamp")), nullptr);
+}
+
+TEST(PopupMenus, ShownInTheModelsOrderWithCheckMarksAndOneStepPerClick)
+{
+    Surface s;
+    s.layout.label->setTransparent(true);
+    auto menu = BuildComponentMenu(s.document, s.layout.label, nullptr);
+    QStringList names;
+    for (QAction* a : menu->actions())
+        names << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+    const TppPopupMenu* model = s.layout.report.PopupMenuFor(s.layout.label);
+    QStringList expected;
+    for (const auto& item : model->Items())
+        expected << (item->Separator ? QStringLiteral("-") : item->Name);
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(names.mid(0, 3), QStringList({"BringToFront", "SendToBack", "-"}));
+    EXPECT_TRUE(names.contains("Position"));
+    for (QAction* a : menu->actions()) {
+        if (a->objectName() == "Visible") {
+            EXPECT_TRUE(a->isCheckable());
+            EXPECT_TRUE(a->isChecked());
+            EXPECT_EQ(a->text(), "Visible");
+        }
+        if (a->objectName() == "BringToFront") {
+            EXPECT_EQ(a->text(), "Bring To Front");
+        }
+    }
+    const QByteArray before = s.layout.report.SaveToText();
+    for (QAction* a : menu->actions()) {
+        if (a->objectName() == "Visible")
+            a->trigger();
+    }
+    EXPECT_FALSE(s.layout.label->Visible());
+    EXPECT_EQ(s.document.UndoStack().count(), 1);
+    s.document.UndoStack().undo();
+    EXPECT_EQ(s.layout.report.SaveToText(), before);
+    // Bound afresh each time: the other component's state shows.
+    s.layout.dbText->setVisible(false);
+    menu = BuildComponentMenu(s.document, s.layout.dbText, nullptr);
+    for (QAction* a : menu->actions()) {
+        if (a->objectName() == "Visible") {
+            EXPECT_FALSE(a->isChecked());
+        }
+    }
+}
+
+TEST(EditToolBar, EachKindShowsItsEditorAndWritesOneStep)
+{
+    Surface s;
+    auto* note = new TTestNoteBox;
+    note->setName(QStringLiteral("note"));
+    auto* pick = new TTestPickBox;
+    pick->setName(QStringLiteral("pick"));
+    pick->setStyle(testkinds::tsTwo);
+    auto* pipe = new TTestPipelineBox;
+    pipe->setName(QStringLiteral("pipe"));
+    for (TppCustomComponent* c : {static_cast<TppCustomComponent*>(note), static_cast<TppCustomComponent*>(pick),
+                                  static_cast<TppCustomComponent*>(pipe)})
+        s.layout.summary->AddChild(c);
+    TppEditToolBar bar(s.document);
+
+    // Kinds 0 and 1: a text box over the default property.
+    const struct {
+        TppCustomComponent* component;
+        int kind;
+        const char* property;
+        QString before;
+    } texts[] = {{s.layout.label, 0, "Caption", "Callsign"}, {note, 1, "Note", ""}};
+    for (const auto& t : texts) {
+        s.document.Select({t.component});
+        EXPECT_EQ(bar.Kind(), t.kind);
+        EXPECT_EQ(bar.TextBox()->text(), t.before);
+        bar.TextBox()->setText(QStringLiteral("new text"));
+        emit bar.TextBox()->editingFinished();
+        EXPECT_EQ(t.component->property(t.property).toString(), "new text");
+    }
+
+    // Kind 2: pipeline and field.
+    s.document.Select({s.layout.dbText});
+    EXPECT_EQ(bar.Kind(), 2);
+    EXPECT_EQ(bar.PipelineBox()->currentText(), "Labels");
+    QStringList fields;
+    for (int i = 0; i < bar.FieldBox()->count(); ++i)
+        fields << bar.FieldBox()->itemText(i);
+    EXPECT_EQ(fields, QStringList({"Call", "Country", "Route"}));
+    EXPECT_EQ(bar.FieldBox()->currentText(), "Call");
+    bar.FieldBox()->setCurrentIndex(2);
+    emit bar.FieldBox()->activated(2);
+    EXPECT_EQ(s.layout.dbText->DataField(), "Route");
+
+    // Kind 3: the pipeline alone.
+    s.document.Select({pipe});
+    EXPECT_EQ(bar.Kind(), 3);
+    EXPECT_EQ(bar.PipelineBox()->currentIndex(), 0);
+    bar.PipelineBox()->setCurrentIndex(1);
+    emit bar.PipelineBox()->activated(1);
+    EXPECT_EQ(pipe->DataPipeline(), s.layout.pipeline.get());
+
+    // Kind 4: an unsorted pick list at the current ordinal, with the hint.
+    s.document.Select({pick});
+    EXPECT_EQ(bar.Kind(), 4);
+    QStringList entries;
+    for (int i = 0; i < bar.PickList()->count(); ++i)
+        entries << bar.PickList()->itemText(i);
+    EXPECT_EQ(entries, QStringList({"One", "Two", "Three"}));
+    EXPECT_EQ(bar.PickList()->currentIndex(), 1);
+    EXPECT_EQ(bar.PickList()->toolTip(), "Test Styles");
+    bar.PickList()->setCurrentIndex(2);
+    emit bar.PickList()->activated(2);
+    EXPECT_EQ(pick->Style(), testkinds::tsThree);
+
+    EXPECT_EQ(s.document.UndoStack().count(), 5);
+    while (s.document.UndoStack().canUndo())
+        s.document.UndoStack().undo();
+    EXPECT_EQ(pick->Style(), testkinds::tsTwo);
+    EXPECT_EQ(s.layout.dbText->DataField(), "Call");
+    // A change made elsewhere reaches the bar (the component tells the designer).
+    s.document.Select({s.layout.label});
+    s.layout.label->setCaption(QStringLiteral("QTH"));
+    EXPECT_EQ(bar.TextBox()->text(), "QTH");
+}
+
+TEST(Inspector, ShowsGeometryInTheReportsUnitAndEditsAsOneStep)
+{
+    Surface s;
+    TppInspector inspector(s.document);
+    s.document.Select({s.layout.label});
+    EXPECT_EQ(inspector.RowOf("mmLeft"), -1);
+    EXPECT_EQ(inspector.RowOf("spWidth"), -1);
+    EXPECT_GE(inspector.RowOf("Font.Name"), 0);
+    auto* left = qobject_cast<QDoubleSpinBox*>(inspector.EditorOf("Left"));
+    ASSERT_NE(left, nullptr);
+    EXPECT_DOUBLE_EQ(left->value(), 0.125);
+    EXPECT_EQ(left->suffix(), " in");
+    s.document.SetProperty({&s.layout.report}, "Units", QVariant::fromValue(ppm::utMillimeters));
+    inspector.Reload();
+    left = qobject_cast<QDoubleSpinBox*>(inspector.EditorOf("Left"));
+    ASSERT_NE(left, nullptr);
+    EXPECT_DOUBLE_EQ(left->value(), 3.175);
+    left->setValue(10);
+    emit left->editingFinished();
+    EXPECT_EQ(s.layout.label->mmLeft(), 10000);
+    auto* caption = qobject_cast<QLineEdit*>(inspector.EditorOf("Caption"));
+    ASSERT_NE(caption, nullptr);
+    caption->setText(QStringLiteral("Call"));
+    emit caption->editingFinished();
+    EXPECT_EQ(s.layout.label->Caption(), "Call");
+    auto* alignment = qobject_cast<QComboBox*>(inspector.EditorOf("TextAlignment"));
+    ASSERT_NE(alignment, nullptr);
+    EXPECT_EQ(alignment->currentText(), "taLeftJustified");
+    EXPECT_EQ(s.document.UndoStack().count(), 3);
+    s.document.UndoStack().undo();
+    inspector.Reload();
+    EXPECT_EQ(qobject_cast<QLineEdit*>(inspector.EditorOf("Caption"))->text(), "Callsign");
+}
+
+#include "panels_test.moc"

@@ -1,0 +1,293 @@
+// The designer window: title, placement per user, tabs, closing with changes.
+#include "fixture.h"
+
+#include "core/commands.h"
+#include "surface/banditem.h"
+#include "surface/scene.h"
+#include "window/designerwindow.h"
+
+#include "report/designer/designer.h"
+#include "report/devices/previewwindow.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Host : TppDesignerHost {
+    int saves = 0;
+    void SaveReport(TppReport&) override { ++saves; }
+    bool SaveReportAs(TppReport&, QWidget*) override { return false; }
+    bool OpenReport(TppReport&, QWidget*) override { return false; }
+    void NewReport(TppReport&) override {}
+    QString ReportName() const override { return QStringLiteral("QSL Labels"); }
+};
+
+// Runs `drive` on the shown window; the designer returns once it closes.
+void runDesigner(TppDesigner& designer, const std::function<void(TppDesignerWindow&)>& drive)
+{
+    QObject::connect(&designer, &TppDesigner::Shown, &designer, [&](TppDesignerWindow* w) {
+        drive(*w);
+        if (w->isVisible())
+            w->close();
+    }, Qt::SingleShotConnection);
+    designer.ShowModal();
+}
+
+struct WindowTest : ::testing::Test {
+    void SetUp() override { QFile::remove(TppDesigner::SettingsFileName()); }
+    fixture::Layout layout;
+    Host host;
+    TppDesigner designer;
+    WindowTest()
+    {
+        designer.setReport(&layout.report);
+        designer.setHost(&host);
+        designer.setWindowState(ppd::wsMaximized);
+        designer.setWindowWidth(600);
+        designer.setWindowHeight(400);
+    }
+};
+
+}  // namespace
+
+TEST_F(WindowTest, TitleTabsAndModality)
+{
+    QString title;
+    QStringList tabs;
+    bool modal = false;
+    runDesigner(designer, [&](TppDesignerWindow& w) {
+        title = w.windowTitle();
+        for (int i = 0; i < w.Tabs().count(); ++i)
+            tabs << w.Tabs().tabText(i);
+        modal = w.windowModality() == Qt::ApplicationModal;
+    });
+    EXPECT_EQ(title, "Report Designer: QSL Labels");
+    EXPECT_EQ(tabs, QStringList({"Design", "Preview", "Data"}));
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(designer.Window(), nullptr);
+}
+
+TEST_F(WindowTest, FirstOpenIsNormalDefaultSizeCentredThenSavedPlacementReturns)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QRect first, closing;
+    QSize minimum;
+    bool maximized = true;
+    runDesigner(designer, [&](TppDesignerWindow& w) {
+        first = w.geometry();
+        minimum = w.minimumSizeHint();
+        maximized = w.isMaximized();
+        w.setGeometry(QRect(40, 30, minimum.width() + 40, minimum.height() + 30));
+        closing = w.geometry();
+    });
+    // The configured maximised 600 x 400 gives way to the default at once.
+    EXPECT_FALSE(maximized);
+    const QSize wanted(std::min(TppDesigner::kDefaultWidth, screen.width()),
+                       std::min(TppDesigner::kDefaultHeight, screen.height()));
+    EXPECT_EQ(first.size(), wanted.expandedTo(minimum));
+    if (wanted.expandedTo(minimum) == wanted) {
+        EXPECT_NEAR(first.center().x(), screen.center().x(), 1);
+        EXPECT_NEAR(first.center().y(), screen.center().y(), 1);
+    }
+    EXPECT_TRUE(QFile::exists(TppDesigner::SettingsFileName()));
+    EXPECT_TRUE(TppDesigner::SettingsFileName().startsWith(qEnvironmentVariable("XDG_CONFIG_HOME") + "/korvel/"));
+
+    QRect second;
+    runDesigner(designer, [&](TppDesignerWindow& w) { second = w.geometry(); });
+    EXPECT_EQ(second, closing);
+}
+
+TEST(WindowPlacement, DefaultIsCentredOnTheScreenAndClippedToIt)
+{
+    QFile::remove(TppDesigner::SettingsFileName());
+    TppDesigner designer;
+    const struct {
+        QRect screen;
+        QRect expected;
+    } cases[] = {
+        {QRect(0, 0, 1920, 1080), QRect(448, 180, 1024, 720)},
+        {QRect(100, 50, 1280, 800), QRect(228, 90, 1024, 720)},
+        {QRect(0, 0, 800, 600), QRect(0, 0, 800, 600)},
+    };
+    for (const auto& c : cases) {
+        const TppDesigner::Placement p = designer.WindowPlacement(c.screen);
+        EXPECT_EQ(p.Geometry, c.expected);
+        EXPECT_EQ(p.State, ppd::wsNormal);
+    }
+    designer.SaveWindowPlacement({QRect(5, 6, 700, 500), ppd::wsMaximized});
+    const TppDesigner::Placement saved = designer.WindowPlacement(QRect(0, 0, 1920, 1080));
+    EXPECT_EQ(saved.Geometry, QRect(5, 6, 700, 500));
+    EXPECT_EQ(saved.State, ppd::wsMaximized);
+}
+
+TEST_F(WindowTest, DataTabHostsTheWorkspaceWidget)
+{
+    designer.setDataWorkspaceFactory([](TppDesigner&, QWidget* parent) {
+        auto* w = new QLabel(QStringLiteral("data views"), parent);
+        w->setObjectName(QStringLiteral("workspace"));
+        return w;
+    });
+    QString text;
+    runDesigner(designer, [&](TppDesignerWindow& w) {
+        auto* hosted = w.DataPage().findChild<QLabel*>(QStringLiteral("workspace"));
+        text = hosted ? hosted->text() : QString();
+    });
+    EXPECT_EQ(text, "data views");
+}
+
+TEST_F(WindowTest, PreviewTabGeneratesTheReport)
+{
+    int pages = -1;
+    runDesigner(designer, [&](TppDesignerWindow& w) {
+        w.Tabs().setCurrentWidget(&w.Preview());
+        pages = w.Preview().pageCount();
+    });
+    EXPECT_EQ(pages, 1);
+}
+
+TEST_F(WindowTest, ClosingWithChangesAsksAndCancelKeepsTheWindowOpen)
+{
+    const struct {
+        TppDesignerPrompts::Answer answer;
+        bool closes;
+        int saves;
+    } cases[] = {
+        {TppDesignerPrompts::Cancel, false, 0},
+        {TppDesignerPrompts::Discard, true, 0},
+        {TppDesignerPrompts::Save, true, 1},
+    };
+    for (const auto& c : cases) {
+        host.saves = 0;
+        int asked = 0;
+        bool closed = false;
+        runDesigner(designer, [&](TppDesignerWindow& w) {
+            TppDesignerPrompts prompts;
+            prompts.AskSave = [&](QWidget*, const QString& name) {
+                ++asked;
+                EXPECT_EQ(name, "QSL Labels");
+                return c.answer;
+            };
+            w.SetPrompts(prompts);
+            w.Document().SetProperty({layout.label}, "Caption", QStringLiteral("Changed"));
+            closed = w.close();
+            if (!closed) {
+                w.Document().MarkSaved();
+            }
+        });
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(closed, c.closes);
+        EXPECT_EQ(host.saves, c.saves);
+        layout.label->setCaption(QStringLiteral("Callsign"));
+    }
+}
+
+TEST_F(WindowTest, UnchangedReportClosesWithoutAsking)
+{
+    int asked = 0;
+    runDesigner(designer, [&](TppDesignerWindow& w) {
+        TppDesignerPrompts prompts;
+        prompts.AskSave = [&](QWidget*, const QString&) {
+            ++asked;
+            return TppDesignerPrompts::Cancel;
+        };
+        w.SetPrompts(prompts);
+        w.Document().SetProperty({layout.label}, "Caption", QStringLiteral("Changed"));
+        w.Document().UndoStack().undo();
+    });
+    EXPECT_EQ(asked, 0);
+}
+
+TEST(Designer, ShowModalWithoutAReportIsRefused)
+{
+    TppDesigner designer;
+    EXPECT_THROW(designer.ShowModal(), std::exception);
+}
+
+TEST_F(WindowTest, SaveGoesThroughTheHostAndMarksTheReportSaved)
+{
+    runDesigner(designer, [&](TppDesignerWindow& w) {
+        w.Document().SetProperty({layout.label}, "Caption", QStringLiteral("Changed"));
+        EXPECT_TRUE(w.Action("actionSave")->isEnabled());
+        w.Action("actionSave")->trigger();
+        EXPECT_EQ(host.saves, 1);
+        EXPECT_FALSE(w.Document().Modified());
+        EXPECT_FALSE(w.Action("actionSave")->isEnabled());
+    });
+}
+
+TEST_F(WindowTest, SaveToFileAndLoadFromFileRoundTripAndABadTemplateIsRefused)
+{
+    QTemporaryDir dir;
+    const QString good = dir.filePath("report.rtm");
+    const QString bad = dir.filePath("bad.rtm");
+    {
+        QFile f(bad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("object ppReport1: TppReport\n  Columns = 'two'\nend\n");
+    }
+    QStringList errors;
+    runDesigner(designer, [&](TppDesignerWindow& w) {
+        TppDesignerPrompts prompts;
+        prompts.ShowError = [&](QWidget*, const QString& m) { errors << m; };
+        prompts.AskSave = [](QWidget*, const QString&) { return TppDesignerPrompts::Discard; };
+        w.SetPrompts(prompts);
+        const QByteArray saved = layout.report.SaveToText();
+        ASSERT_TRUE(w.SaveToFile(good));
+        w.Document().SetProperty({layout.label}, "Caption", QStringLiteral("Changed"));
+        EXPECT_FALSE(w.LoadFromFile(bad));
+        EXPECT_EQ(errors.size(), 1);
+        EXPECT_EQ(layout.label->Caption(), "Changed");  // the layout it had
+        EXPECT_TRUE(w.LoadFromFile(good));
+        EXPECT_EQ(layout.report.SaveToText(), saved);
+        EXPECT_FALSE(w.Document().UndoStack().canUndo());
+        EXPECT_TRUE(w.Scene().ItemOf(layout.report.FindBand<TppDetailBand>()) != nullptr);
+    });
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().contains("Columns")) << errors.first().toStdString();
+}
+
+TEST_F(WindowTest, BandsAreAddedAndRemovedInTheirPlaceAsUndoSteps)
+{
+    runDesigner(designer, [&](TppDesignerWindow& w) {
+        const QByteArray before = layout.report.SaveToText();
+        w.ToggleBand(TppTitleBand::staticMetaObject, true);
+        ASSERT_NE(layout.report.FindBand<TppTitleBand>(), nullptr);
+        EXPECT_EQ(layout.report.Bands().first(), layout.report.FindBand<TppTitleBand>());
+        EXPECT_EQ(w.Scene().BandItems().first()->Band(), layout.report.FindBand<TppTitleBand>());
+        w.ToggleBand(TppDetailBand::staticMetaObject, false);
+        EXPECT_EQ(layout.report.FindBand<TppDetailBand>(), nullptr);
+        w.Document().UndoStack().undo();
+        w.Document().UndoStack().undo();
+        EXPECT_EQ(layout.report.SaveToText(), before);
+        EXPECT_EQ(w.Scene().BandItems().size(), layout.report.Bands().size());
+    });
+}
+
+TEST_F(WindowTest, CutAndPasteThroughTheClipboardAndDeleteUndo)
+{
+    runDesigner(designer, [&](TppDesignerWindow& w) {
+        const QByteArray before = layout.report.SaveToText();
+        w.Document().Select({layout.label});
+        w.CutSelection();
+        EXPECT_EQ(layout.report.FindComponent("ppLabel1"), nullptr);
+        w.Paste();
+        EXPECT_NE(layout.report.FindComponent("ppLabel1"), nullptr);
+        w.Paste();  // the second lands a grid step away under a new name
+        auto* second = qobject_cast<TppLabel*>(layout.report.FindComponent("ppLabel2"));
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->mmLeft(), layout.label->mmLeft() + w.Scene().GridStep());
+        EXPECT_EQ(w.Document().Selection(), QList<TppCustomComponent*>({second}));
+        w.DeleteSelection();
+        while (w.Document().UndoStack().canUndo())
+            w.Document().UndoStack().undo();
+        EXPECT_EQ(layout.report.SaveToText(), before);
+    });
+}
