@@ -81,6 +81,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, BandGrowth,
                                            GrowCase{"LongTextGrowsTheBand", true, 12}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(BandGrowth, AStretchingTitlePushesThePageHeaderAndTheRecordsDown)
+{
+    table::Report r({"Call", "Notes"}, {{"A", numberedLines(10)}});
+    auto* title = r.report.EnsureBand<TppTitleBand>();
+    title->setmmHeight(5000);
+    TppDBMemo* memo = addMemo(r, title, 0, 5000);
+    auto* header = r.report.EnsureBand<TppHeaderBand>();
+    header->setmmHeight(5000);
+    r.addLabel(header, "caption", "Call");
+    r.addDBText(r.detail, "call", "Call");
+    const auto pages = table::pages(r.report);
+    const int titleHeight = 10 * spacingOf(*memo);
+    EXPECT_EQ(table::printedBy(pages, "caption").at(0).text->Top(), kMargin + titleHeight);
+    EXPECT_EQ(table::printedBy(pages, "call").at(0).text->Top(), kMargin + titleHeight + 5000);
+}
+
 TEST(MemoOverflow, AMemoLongerThanThePageGoesOnOnTheNextWithNothingLost)
 {
     const QString text = numberedLines(300);

@@ -99,6 +99,27 @@ TEST_F(DataDir, PipelineWalksTheQueryOfItsDataView)
     EXPECT_EQ(pipeline->GetFieldAsString("Callsign"), "");
 }
 
+// Group footers print with their group's last record: the engine goes back
+// to a record by its place, and past the last one to the end.
+TEST_F(DataDir, PipelineMovesToARecordByItsPlace)
+{
+    makeContacts();
+    TppReport report;
+    TppChildBDEPipeline* pipeline = addView(report, "mtest", kContactsQuery)->Pipeline();
+    pipeline->Open();
+    const struct {
+        int index;
+        const char* callsign;  // nullptr: at the end
+    } moves[] = {{2, "W1AW"}, {0, "DL1ABC"}, {1, "G4XYZ"}, {3, nullptr}, {1, "G4XYZ"}, {7, nullptr}};
+    for (const auto& move : moves) {
+        pipeline->MoveTo(move.index);
+        EXPECT_EQ(pipeline->Eof(), move.callsign == nullptr) << move.index;
+        if (move.callsign != nullptr) {
+            EXPECT_EQ(pipeline->GetFieldAsString("Callsign"), move.callsign) << move.index;
+        }
+    }
+}
+
 TEST_F(DataDir, DataViewOpensOnADatabaseOfTheSessionByItsName)
 {
     makeContacts();

@@ -292,10 +292,12 @@ void TppPageGenerator::Run::layOut(TppPage* page)
     m_target.page = page;
     m_target.pageRight = addClamped(paper.mmPaperWidth, -(long long)paper.mmMarginRight);
     m_target.pageBottom = addClamped(paper.mmPaperHeight, -(long long)paper.mmMarginBottom);
+    // The title and the page header may stretch down to the page footer;
+    // what does not fit there is not continued.
     int top = paper.mmMarginTop;
     if (m_pageNo == 1 && title != nullptr)
-        top = addClamped(top, printFixed(title, m_left, top, heightOf(title)));
-    top = addClamped(top, printFixed(header, m_left, top, heightOf(header)));
+        top = addClamped(top, printFixed(title, m_left, top, addClamped(m_footerTop, -(long long)top)));
+    top = addClamped(top, printFixed(header, m_left, top, addClamped(m_footerTop, -(long long)top)));
     m_top = top;
 
     m_columns = std::clamp(m_report.Columns(), 1, report::limits::kMostColumns);
