@@ -31,16 +31,13 @@ window_named() {
   timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1
 }
 
-# A visible window of the program other than the main window.
-other_window() {
-  n=0
-  while [ $n -lt 150 ]; do
-    for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-      [ "$w" != "$main" ] && { echo "$w"; return; }
-    done
-    n=$((n + 1))
-    sleep 0.2
+# Whether a visible window is named exactly NAME (popups carry the
+# program's name but answer no search by name).
+visible_named() {
+  for w in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do
+    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && return 0
   done
+  return 1
 }
 
 # Waits until window ID is no longer visible.
@@ -58,11 +55,18 @@ echo "main window: $main"
 
 # "Open Table" at its place in the window, then the file name and Return.
 xdotool mousemove --window "$main" 349 33 click 1
-dialog=$(other_window)
+dialog=$(window_named "Open")
 [ -n "$dialog" ] || { echo "no file dialog"; finish 1; }
 sleep 0.5
 xdotool windowfocus --sync "$dialog" 2>/dev/null
 xdotool type --delay 5 "$log"
+sleep 0.5
+# The dialog offers the typed name in a completion list; a user closes it
+# before accepting, or it keeps the pointer and takes the next click.
+if visible_named "korvel-reporter"; then
+  xdotool key Escape
+  sleep 0.3
+fi
 xdotool key Return
 gone "$dialog"
 sleep 0.3
@@ -80,8 +84,9 @@ xdotool key Escape
 gone "$explorer"
 sleep 0.5
 
-# The status line is the window's bottom 18 pixels; enlarged for reading.
+# The status line is the window's bottom 18 pixels; inside its border,
+# enlarged for reading.
 import -window "$main" "$out/main.png"
-convert "$out/main.png" -gravity South -crop 577x18+0+0 +repage -resize 400% "$out/status.png"
-echo "status: $(tesseract "$out/status.png" - --psm 7 2>/dev/null | head -n 1)"
+convert "$out/main.png" -crop 540x16+2+55 +repage -resize 400% "$out/status.png"
+echo "status: $(tesseract "$out/status.png" - --psm 7 2>/dev/null | head -n 1 | sed 's/ *$//')"
 finish 0
