@@ -54,18 +54,6 @@ void fillSlot(const TSlotFields& slot, const TQsoFields& qso)
     slot.Qsl->SetAsString(QslNote(qso.QRcvd->AsBoolean()));
 }
 
-// Closes the table when the scope ends, however it ends.
-class TClosedAtEnd {
-public:
-    explicit TClosedAtEnd(TTable& table) : table_(table) {}
-    TClosedAtEnd(const TClosedAtEnd&) = delete;
-    TClosedAtEnd& operator=(const TClosedAtEnd&) = delete;
-    ~TClosedAtEnd() { table_.Close(); }
-
-private:
-    TTable& table_;
-};
-
 }  // namespace
 
 void CopyLogTable(engine::DatabaseHandle db, const QString& source, const QString& destination)
@@ -172,13 +160,18 @@ TWorkingCopyCounts CountWorkingCopy(const QString& databaseName)
 TLabelCounts BuildLabels(TTable& log, TQuery& query, TTable& labels)
 {
     query.Close();
-    {
-        const TClosedAtEnd closed(log);
+    // The log is open only for the copy, and closed again however it ends,
+    // so that the next choice of a log can change its name.
+    try {
         log.Open();
         engine::initEngine();
         const QString destination = WorkingCopyPath(query);
         CopyLogTable(log.DBHandle(), log.TableName(), destination);
+    } catch (...) {
+        log.Close();
+        throw;
     }
+    log.Close();
     query.Open();
     labels.Close();
     labels.EmptyTable();
