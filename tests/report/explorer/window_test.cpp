@@ -78,7 +78,8 @@ void chooseItem(QWidget& w, const QString& name)
     for (int i = 0; i < list->topLevelItemCount(); ++i)
         if (list->topLevelItem(i)->text(0) == name) {
             list->setFocus();
-            list->setCurrentItem(list->topLevelItem(i));
+            // Selected outright: a modifier a test left pressed must not toggle it.
+            list->setCurrentItem(list->topLevelItem(i), 0, QItemSelectionModel::ClearAndSelect);
             return;
         }
     ADD_FAILURE() << "no item " << name.toStdString();
@@ -514,6 +515,54 @@ TEST_F(ExplorerWindow, PopupMenusOfferTheCommandsOfWhatWasClicked)
         EXPECT_TRUE(onItem.contains(QStringLiteral("actPrint")));
         EXPECT_TRUE(onItem.contains(QStringLiteral("actDelete")));
     });
+}
+
+TEST_F(ExplorerWindow, EnterOpensTheReportInTheDesigner)
+{
+    layTables();
+    TppReport stored;
+    stored.setColumns(3);
+    seedItems(path(), {{0, "Three columns", 1, stored.SaveToText().constData()}});
+    wire();
+    QString designerTitle;
+    int columnsWhileDesigned = 0;
+    inWindow([&](QDialog& w) {
+        chooseFolder(w, QStringLiteral("All Folders"));
+        chooseItem(w, QStringLiteral("Three columns"));
+        QTimer::singleShot(0, [&] {
+            if (!QTest::qWaitFor([&] { return QApplication::activeModalWidget() != &w || !errors.isEmpty(); }))
+                return;
+            if (QWidget* designerWindow = QApplication::activeModalWidget(); designerWindow != &w) {
+                designerTitle = designerWindow->windowTitle();
+                columnsWhileDesigned = report->Columns();
+                designerWindow->close();
+            }
+        });
+        QTest::keyClick(itemList(w), Qt::Key_Return);
+        QTest::qWait(10);
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(columnsWhileDesigned, 3);
+    EXPECT_TRUE(designerTitle.contains(QStringLiteral("Three columns"))) << designerTitle.toStdString();
+    EXPECT_EQ(explorer->CurrentItem().Name, QStringLiteral("Three columns"));
+    EXPECT_EQ(report->Template()->DatabaseSettings()->Name(), QStringLiteral("Three columns"));
+}
+
+TEST_F(ExplorerWindow, APlaceAndSizeSavedByAnEarlierRunWinOverTheConfiguredOnes)
+{
+    layAndWire();
+    inWindow([&](QDialog& w) {
+        EXPECT_EQ(w.size(), QSize(600, 400));
+        w.resize(700, 450);
+        w.move(30, 40);
+        QTest::qWait(10);
+    });
+    explorer->setFormCaption(QStringLiteral("Reports"));
+    inWindow([&](QDialog& w) {
+        EXPECT_EQ(w.size(), QSize(700, 450));
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Reports"));   // the caption every time
+    });
+    EXPECT_TRUE(QFile::exists(config.path() + QStringLiteral("/korvel/reportworkspace.ini")));
 }
 
 TEST_F(ExplorerWindow, AnUnwritableTableIsShownInTheErrorBoxAndTheListStays)
