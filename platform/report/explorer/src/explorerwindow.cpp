@@ -71,6 +71,7 @@ TppExplorerWindow::TppExplorerWindow(TppReportExplorer& explorer, QWidget* paren
 
     restoreState();
     Refresh();
+    m_folders->setFocus(Qt::OtherFocusReason);
 }
 
 TppExplorerWindow::~TppExplorerWindow() = default;
@@ -172,7 +173,8 @@ void TppExplorerWindow::restoreState()
     const auto settings = WorkspaceSettings();
     settings->beginGroup(kStateGroup);
     const QByteArray geometry = settings->value(QStringLiteral("Geometry")).toByteArray();
-    m_splitter->restoreState(settings->value(QStringLiteral("Splitter")).toByteArray());
+    if (!m_splitter->restoreState(settings->value(QStringLiteral("Splitter")).toByteArray()))
+        m_splitter->setSizes({m_explorer.FormWidth() * 3 / 10, m_explorer.FormWidth() * 7 / 10});
     m_viewStyle = settings->value(QStringLiteral("ViewStyle")).toString() == QLatin1String("List") ? ViewStyle::List
                                                                                                       : ViewStyle::Details;
     const int folder = settings->value(QStringLiteral("Folder"), kRootFolderId).toInt();
@@ -367,8 +369,11 @@ void TppExplorerWindow::SetViewStyle(ViewStyle style)
     m_items->setHeaderHidden(!details);
     for (int column : {SizeColumn, TypeColumn, ModifiedColumn})
         m_items->setColumnHidden(column, !details);
-    if (details)
-        m_items->header()->resizeSection(NameColumn, 180);
+    if (details) {
+        m_items->header()->resizeSection(NameColumn, 150);
+        m_items->header()->resizeSection(SizeColumn, 60);
+        m_items->header()->resizeSection(TypeColumn, 80);
+    }
     updateCommands();
 }
 
@@ -477,31 +482,41 @@ void TppExplorerWindow::RenameSelected()
         m_folders->editItem(node, 0);
 }
 
+// The rename is done or refused in place: the lists are not rebuilt under
+// the editor that is closing.
 void TppExplorerWindow::folderRenamed(QTreeWidgetItem* node)
 {
     if (m_filling)
         return;
     const int id = FolderIdOf(node);
     const QString name = node->text(0).trimmed();
-    guard([&] { m_explorer.Repository().RenameFolder(id, name); });
-    QTimer::singleShot(0, this, &TppExplorerWindow::Refresh);
+    const QString old = node->data(0, kFolderNameRole).toString();
+    const QSignalBlocker block(m_folders);
+    if (name != old && guard([&] { m_explorer.Repository().RenameFolder(id, name); })) {
+        node->setText(0, name);
+        node->setData(0, kFolderNameRole, name);
+        if (node->parent())
+            node->parent()->sortChildren(0, Qt::AscendingOrder);
+        return;
+    }
+    node->setText(0, old);
 }
 
 void TppExplorerWindow::itemRenamed(QTreeWidgetItem* row)
 {
     const TppItemKey key = ItemKeyOf(row);
     const QString name = row->text(NameColumn).trimmed();
-    if (name == key.Name)
-        return;
-    if (guard([&] { m_explorer.Repository().RenameItem(key, name); })) {
+    const QSignalBlocker block(m_items);
+    if (name != key.Name && guard([&] { m_explorer.Repository().RenameItem(key, name); })) {
+        row->setText(NameColumn, name);
+        row->setData(0, kItemNameRole, name);
         const TppItemKey& current = m_explorer.CurrentItem();
-        if (current.FolderId == key.FolderId && current.Name.compare(key.Name, Qt::CaseInsensitive) == 0)
+        if (current.FolderId == key.FolderId && current.ItemType == key.ItemType
+            && current.Name.compare(key.Name, Qt::CaseInsensitive) == 0)
             m_explorer.setCurrentItem({key.FolderId, key.ItemType, name, -1});
+        return;
     }
-    QTimer::singleShot(0, this, [this, name] {
-        Refresh();
-        SelectItem(name);
-    });
+    row->setText(NameColumn, key.Name);
 }
 
 void TppExplorerWindow::DeleteSelected()
