@@ -6,6 +6,7 @@
 
 #include "report/explorer/explorer.h"
 #include "report/generator/print.h"
+#include "report/labelstock/labelpage.h"
 #include "report/model/report.h"
 
 #include "engine/errors.h"
@@ -107,6 +108,8 @@ void TppExplorerWindow::buildCommands()
                &TppExplorerWindow::NewFolder)->setIcon(s->standardIcon(QStyle::SP_FileDialogNewFolder));
     addCommand("actNewReport", QStringLiteral("&New Report"), QKeySequence(QStringLiteral("Ctrl+N")),
                &TppExplorerWindow::NewReport)->setIcon(ItemTypeIcon(kReport));
+    addCommand("actNewLabelReport", QStringLiteral("New &Label Report..."), {}, &TppExplorerWindow::NewLabelReport)
+        ->setIcon(ItemTypeIcon(kReport));
     addCommand("actOpen", QStringLiteral("&Open"), {}, &TppExplorerWindow::OpenSelected)
         ->setIcon(s->standardIcon(QStyle::SP_DialogOpenButton));
     addCommand("actPrint", QStringLiteral("&Print..."), QKeySequence(QStringLiteral("Ctrl+P")),
@@ -135,7 +138,7 @@ void TppExplorerWindow::buildMenus()
 {
     auto* bar = new QMenuBar(this);
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    addCommandsTo(file, {"actNewFolder", "actNewReport", "", "actOpen", "actPrint", "actPreview", "",
+    addCommandsTo(file, {"actNewFolder", "actNewReport", "actNewLabelReport", "", "actOpen", "actPrint", "actPreview", "",
                              "actClose"});
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
     addCommandsTo(edit, {"actRename", "actDelete", "", "actEmptyRecycleBin"});
@@ -349,6 +352,7 @@ void TppExplorerWindow::updateCommands()
     auto set = [this](const char* name, bool on) { m_commands.value(QLatin1String(name))->setEnabled(on); };
     set("actNewFolder", fo.testFlag(ppx::foAllowNew) && !inBin);
     set("actNewReport", io.testFlag(ppx::ioAllowNew) && !inBin);
+    set("actNewLabelReport", io.testFlag(ppx::ioAllowNew) && !inBin);
     const bool designs = m_explorer.ItemAction() == ppx::iaOpenToDesign;
     set("actOpen", report && !inBin && (!designs || io.testFlag(ppx::ioAllowDesign)));
     set("actPrint", report && !inBin);
@@ -410,6 +414,24 @@ void TppExplorerWindow::NewReport()
     });
 }
 
+void TppExplorerWindow::NewLabelReport()
+{
+    if (!m_commands.value(QStringLiteral("actNewLabelReport"))->isEnabled())
+        return;
+    guard([&] {
+        TppReport* report = m_explorer.Report();
+        if (!report)
+            throw EReportError(QStringLiteral("Report property of Designer is not assigned."));
+        const std::optional<TppLabelStock> stock = report::ChooseStock(this);
+        if (!stock)
+            return;
+        m_explorer.DesignerHost()->NewReport(*report);
+        report::SetUpLabelPage(*report, *stock);
+        if (m_explorer.ItemAction() == ppx::iaOpenToDesign)
+            designCurrent();
+    });
+}
+
 void TppExplorerWindow::designCurrent()
 {
     TppDesigner* designer = m_explorer.Designer();
@@ -454,7 +476,9 @@ void TppExplorerWindow::printItem(const TppItemKey& item, const QString& device)
         loadIntoReport(item);
         TppReport* report = m_explorer.Report();
         report->setDeviceType(device);
-        report::print(*report, this);
+        // A label report may start on a partly used sheet.
+        if (report::AskStartLabel(*report, this))
+            report::print(*report, this);
     });
 }
 
@@ -587,7 +611,7 @@ void TppExplorerWindow::showFolderMenu(const QPoint& at)
     m_itemsFocused = false;
     updateCommands();
     QMenu menu(this);
-    addCommandsTo(&menu, {"actNewFolder", "actNewReport", "", "actRename", "actDelete", "actEmptyRecycleBin"});
+    addCommandsTo(&menu, {"actNewFolder", "actNewReport", "actNewLabelReport", "", "actRename", "actDelete", "actEmptyRecycleBin"});
     menu.exec(m_folders->viewport()->mapToGlobal(at));
 }
 
