@@ -1,11 +1,13 @@
 // The designer's own dialogs: page setup, columns and data settings.
 #include "surfacekit.h"
 
+#include "surface/tool.h"
 #include "window/datasettingsdialog.h"
 #include "window/designerwindow.h"
 #include "window/pagesetupdialog.h"
 
 #include "report/designer/designer.h"
+#include "report/model/group.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -90,4 +92,41 @@ TEST(ColumnsDialog, CountWidthAndPositionsAsOneStep)
     EXPECT_EQ(window.Document().UndoStack().count(), 1);
     window.Document().UndoStack().undo();
     EXPECT_EQ(layout.report.SaveToText(), before);
+}
+
+TEST(Groups, AGroupOnAFieldStacksItsBandsAroundTheDetailAndUndoes)
+{
+    fixture::Layout layout;
+    TppDesigner designer;
+    designer.setReport(&layout.report);
+    TppDesignerWindow window(designer, layout.report);
+    const QByteArray before = layout.report.SaveToText();
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* field = dialog->findChild<QComboBox*>("groupField");
+        ASSERT_EQ(field->count(), 3);  // the fields of the report's pipeline
+        field->setCurrentIndex(field->findText("Country"));
+        dialog->findChild<QCheckBox*>("groupNewPage")->setChecked(true);
+        dialog->accept();
+    });
+    window.AddGroup();
+    const QList<TppGroup*> groups = GroupsOf(layout.report);
+    ASSERT_EQ(groups.size(), 1);
+    EXPECT_EQ(groups.first()->BreakName(), "Country");
+    EXPECT_TRUE(groups.first()->NewPage());
+    EXPECT_EQ(groups.first()->DataPipeline(), layout.pipeline.get());
+    QStringList shown;
+    for (TppBandItem* b : window.Scene().BandItems())
+        shown << TppBandItem::Title(b->Band());
+    EXPECT_EQ(shown, QStringList({"Page Header", "Group Header: Country", "Detail", "Group Footer: Country",
+                                  "Page Footer", "Summary"}));
+    // Components go on a group band like on any other.
+    TppCustomComponent* placed = window.Scene().Tool().Place(QStringLiteral("TppDBText"), groups.first()->HeaderBand(), {});
+    ASSERT_NE(placed, nullptr);
+    EXPECT_NE(window.Scene().ItemOf(placed), nullptr);
+    window.Document().UndoStack().undo();
+    window.Document().UndoStack().undo();
+    EXPECT_EQ(layout.report.SaveToText(), before);
+    EXPECT_EQ(window.Scene().BandItems().size(), 4);
 }

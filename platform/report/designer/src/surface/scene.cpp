@@ -9,6 +9,7 @@
 #include "core/geometry.h"
 
 #include "report/model/band.h"
+#include "report/model/group.h"
 #include "report/model/report.h"
 
 #include <QGraphicsSceneMouseEvent>
@@ -66,7 +67,7 @@ void TppDesignScene::Rebuild()
     m_bands.clear();
     m_bandOrder.clear();
     clear();
-    for (TppBand* band : m_document.Report().Bands()) {
+    for (TppBand* band : m_document.Bands()) {
         auto* item = new TppBandItem(band, BandWidth());
         addItem(item);
         m_bands.insert(band, item);
@@ -136,7 +137,7 @@ void TppDesignScene::restack(TppComponent* parent)
 
 void TppDesignScene::childInserted(TppComponent* parent, TppComponent* child)
 {
-    if (qobject_cast<TppBand*>(child)) {
+    if (qobject_cast<TppBand*>(child) || qobject_cast<TppGroup*>(child)) {
         Rebuild();
         return;
     }
@@ -147,15 +148,27 @@ void TppDesignScene::childInserted(TppComponent* parent, TppComponent* child)
     }
 }
 
+void TppDesignScene::removeBand(TppBand* band)
+{
+    for (TppCustomComponent* c : band->Objects())
+        removeComponent(c);
+    if (TppBandItem* item = m_bands.take(band)) {
+        m_bandOrder.removeAll(item);
+        delete item;
+    }
+}
+
 void TppDesignScene::childRemoved(TppComponent*, TppComponent* child)
 {
+    // Told before the child leaves: its bands go from the surface now.
     if (auto* band = qobject_cast<TppBand*>(child)) {
-        for (TppCustomComponent* c : band->Objects())
-            removeComponent(c);
-        if (TppBandItem* item = m_bands.take(band)) {
-            m_bandOrder.removeAll(item);
-            delete item;
-        }
+        removeBand(band);
+        Relayout();
+        return;
+    }
+    if (auto* group = qobject_cast<TppGroup*>(child)) {
+        for (TppBand* band : group->ChildrenOfType<TppBand>())
+            removeBand(band);
         Relayout();
         return;
     }

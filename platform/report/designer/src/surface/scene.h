@@ -66,6 +66,7 @@ private:
     void addComponent(TppCustomComponent* component);
     void removeComponent(TppCustomComponent* component);
     void restack(TppComponent* parent);
+    void removeBand(TppBand* band);
     void childInserted(TppComponent* parent, TppComponent* child);
     void childRemoved(TppComponent* parent, TppComponent* child);
     void componentChanged(TppComponent* component);
