@@ -162,6 +162,13 @@ TEST_F(DesignerOnX, BothButtonsAreOnTheirPalettesAndPlaceABox)
     for (const Placement& p : {Placement{plain, "TmyCheckBox", 0}, Placement{data, "TmyDBCheckBox", 120}}) {
         ASSERT_TRUE(click(p.button.x, p.button.y));
         QThread::msleep(300);
+        // Where the band is now: a selection shows the edit toolbar, which
+        // moves the surface.
+        const QMap<QString, QPoint> now = places(readFile(path("elements.txt")), false);
+        if (now.contains("BAND")) {
+            bandX = now["BAND"].x();
+            bandY = now["BAND"].y();
+        }
         ASSERT_TRUE(click(bandX + p.dx, bandY));
         const QByteArray object = QByteArray(": ") + p.className + "\n";
         EXPECT_TRUE(waitFor([&] { return readFile(path("layout.txt")).contains(object); }, 20000))
@@ -172,8 +179,6 @@ TEST_F(DesignerOnX, BothButtonsAreOnTheirPalettesAndPlaceABox)
     EXPECT_TRUE(detail.contains(": TmyCheckBox\n") && detail.contains(": TmyDBCheckBox\n")) << layout.toStdString();
 
     // The data-aware box's popup menu, its "Settings..." item, the dialog.
-    // Selecting shows the edit toolbar, which moves the surface: the box is
-    // found where it is now.
     QThread::msleep(500);
     const QMap<QString, QPoint> elements = places(readFile(path("elements.txt")), false);
     ASSERT_TRUE(elements.contains("myDBCheckBox1")) << readFile(path("elements.txt")).toStdString();

@@ -3,7 +3,8 @@
 // then the designer window. Once the window shows, OUTDIR/palette.txt tells
 // where the check box buttons and the detail band are on screen and what the
 // buttons show; while it runs, OUTDIR/layout.txt holds the report's layout as
-// it stands, OUTDIR/elements.txt where its elements are on screen, and
+// it stands, OUTDIR/elements.txt where the band and its elements are on
+// screen now (selecting shows the edit toolbar, which moves the surface), and
 // OUTDIR/designer.png the window as last drawn. A popup menu
 // that opens is told in OUTDIR/menu.txt (each item's caption and centre), a
 // dialog in OUTDIR/dialog.txt (its title and its controls' centres) and
@@ -98,11 +99,12 @@ QByteArray describeBand(TppDesignerWindow& window)
     return band ? "BAND " + onScreen(window.View(), *band, {12700, 6350}).toUtf8() + "\n" : "BAND missing\n";
 }
 
-// "NAME X Y" for the centre of each element of the detail band.
+// The band's point as above, then "NAME X Y" for the centre of each element
+// of the detail band.
 QByteArray describeElements(TppDesignerWindow& window)
 {
     TppBandItem* band = detailItem(window.View());
-    QByteArray text;
+    QByteArray text = describeBand(window);
     for (TppCustomComponent* c : band ? band->Band()->Objects() : QList<TppCustomComponent*>()) {
         const QPointF centre(c->mmLeft() + c->mmWidth() / 2.0, c->mmTop() + c->mmHeight() / 2.0);
         text += (c->Name() + QLatin1Char(' ') + onScreen(window.View(), *band, centre) + QLatin1Char('\n')).toUtf8();
