@@ -20,6 +20,7 @@
 #include "report/model/report.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QMenu>
 #include <QDir>
@@ -74,6 +75,12 @@ QByteArray describeButton(QMainWindow& window, const char* className, QPoint fra
     return QByteArray(className) + " missing\n";
 }
 
+QString centreOf(const QWidget* w)
+{
+    const QPoint c = w->mapToGlobal(w->rect().center());
+    return QStringLiteral("%1 %2").arg(c.x()).arg(c.y());
+}
+
 TppBandItem* detailItem(TppDesignView& view)
 {
     for (QGraphicsItem* item : view.scene()->items())
@@ -99,23 +106,20 @@ QByteArray describeBand(TppDesignerWindow& window)
     return band ? "BAND " + onScreen(window.View(), *band, {12700, 6350}).toUtf8() + "\n" : "BAND missing\n";
 }
 
-// The band's point as above, then "NAME X Y" for the centre of each element
-// of the detail band.
+// The band's point as above, "PICK X Y" for the edit toolbar's pick list
+// while it shows, then "NAME X Y" for the centre of each element of the
+// detail band.
 QByteArray describeElements(TppDesignerWindow& window)
 {
     TppBandItem* band = detailItem(window.View());
     QByteArray text = describeBand(window);
+    if (auto* pick = window.findChild<QComboBox*>(QStringLiteral("editPickList")); pick && pick->isVisible())
+        text += "PICK " + centreOf(pick).toUtf8() + "\n";
     for (TppCustomComponent* c : band ? band->Band()->Objects() : QList<TppCustomComponent*>()) {
         const QPointF centre(c->mmLeft() + c->mmWidth() / 2.0, c->mmTop() + c->mmHeight() / 2.0);
         text += (c->Name() + QLatin1Char(' ') + onScreen(window.View(), *band, centre) + QLatin1Char('\n')).toUtf8();
     }
     return text;
-}
-
-QString centreOf(const QWidget* w)
-{
-    const QPoint c = w->mapToGlobal(w->rect().center());
-    return QStringLiteral("%1 %2").arg(c.x()).arg(c.y());
 }
 
 // Tells where the items of a shown popup menu and the controls of a shown
