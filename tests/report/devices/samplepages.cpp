@@ -63,7 +63,8 @@ std::unique_ptr<TppPage> sample::CountingSource::nextPage()
     if (m_made == m_pages)
         return nullptr;
     auto made = page(++m_made);
-    QObject::connect(made.get(), &QObject::destroyed, [this] { --m_alive; });
-    m_mostAlive = std::max(m_mostAlive, ++m_alive);
+    // Pages may outlive this source (a preview keeps them), so the count is shared.
+    QObject::connect(made.get(), &QObject::destroyed, [alive = m_alive] { --*alive; });
+    m_mostAlive = std::max(m_mostAlive, ++*m_alive);
     return made;
 }

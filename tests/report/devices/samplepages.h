@@ -32,7 +32,7 @@ public:
 private:
     int m_pages;
     int m_made = 0;
-    int m_alive = 0;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     int m_mostAlive = 0;
 };
 

@@ -175,9 +175,16 @@ void TppPreviewWindow::buildFindBar(QWidget* bar)
     connect(next, &QToolButton::clicked, this, &TppPreviewWindow::findNext);
 }
 
+void TppPreviewWindow::replacePages(TppPageList pages)
+{
+    // The view points into the old list; let go of it before the pages are freed.
+    m_view->setPage(nullptr);
+    m_pages = std::move(pages);
+}
+
 void TppPreviewWindow::setPages(TppPageList pages)
 {
-    m_pages = std::move(pages);
+    replacePages(std::move(pages));
     m_current = m_pages.count() > 0 ? 1 : 0;
     m_matches.clear();
     m_match = -1;
@@ -189,7 +196,7 @@ void TppPreviewWindow::setPages(TppPageList pages)
 
 bool TppPreviewWindow::generate(TppPageSource& source)
 {
-    m_pages = TppPageList(source.setup());
+    replacePages(TppPageList(source.setup()));
     m_current = 0;
     m_matches.clear();
     m_match = -1;

@@ -62,7 +62,7 @@ TppExplorerWindow::TppExplorerWindow(TppReportExplorer& explorer, QWidget* paren
             [this](const QMimeData* data, int target) { DropOnFolder(*data, target); });
     connect(m_folders, &QWidget::customContextMenuRequested, this, &TppExplorerWindow::showFolderMenu);
     connect(m_items, &QWidget::customContextMenuRequested, this, &TppExplorerWindow::showItemMenu);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now == m_items || now == m_folders) {
             m_itemsFocused = now == m_items;
             updateCommands();
@@ -75,7 +75,12 @@ TppExplorerWindow::TppExplorerWindow(TppReportExplorer& explorer, QWidget* paren
     m_folders->setFocus(Qt::OtherFocusReason);
 }
 
-TppExplorerWindow::~TppExplorerWindow() = default;
+// The base destructor deletes the trees and moves focus; the handler must not
+// reach members that are already gone by then.
+TppExplorerWindow::~TppExplorerWindow()
+{
+    disconnect(m_focusWatch);
+}
 
 template <class Bar> void TppExplorerWindow::addCommandsTo(Bar* bar, std::initializer_list<const char*> names)
 {

@@ -101,4 +101,5 @@ private:
     Confirmer m_confirmer;
     bool m_itemsFocused = false;
     bool m_filling = false;
+    QMetaObject::Connection m_focusWatch;
 };
