@@ -272,3 +272,29 @@ TEST_F(QueryBuilder, MakesAnOpenViewWithPipelineFields)
     EXPECT_NE(second->Left(), view->Left());
     EXPECT_EQ(second->Pipeline()->Name(), "Log_view");
 }
+
+TEST_F(QueryBuilder, AStoredViewKeepsItsConditionsAndReturnsTheSameRows)
+{
+    QueryChoices choices = labelsBy({where("Country", ppm::dacoEqual, {"Japan' OR '1'='1"}),
+                                     where("Prefix", ppm::dacoInList, {"G", "K"}, ppm::dacjOr)},
+                                    {{"QSLLabels.DB", "Call", false}});
+    createQueryDataView(report, QStringLiteral("Query_QSLLabels"), choices);
+    for (const bool binary : {false, true}) {
+        SCOPED_TRACE(binary ? "binary form" : "text form");
+        TppReport loaded;
+        loaded.LoadFromBytes(binary ? report.SaveToBinary() : report.SaveToText());
+        ASSERT_TRUE(loaded.DataModule());
+        ASSERT_EQ(loaded.DataModule()->DataViews().size(), 1);
+        auto* view = qobject_cast<TdaBDEQueryDataView*>(loaded.DataModule()->DataViews().first());
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(view->SQL());
+        ASSERT_EQ(view->SQL()->Criteria().size(), 2);
+        EXPECT_EQ(view->SQL()->Criteria()[0]->Values(), QStringList{"Japan' OR '1'='1"});
+        EXPECT_EQ(view->SQL()->Criteria()[1]->Operator(), ppm::dacoInList);
+        EXPECT_EQ(view->SQL()->Criteria()[1]->Join(), ppm::dacjOr);
+        EXPECT_EQ(view->SQL()->OrderFields().size(), 1);
+        view->setReport(&loaded);
+        view->OpenData();
+        EXPECT_EQ(column(*view->Query(), QStringLiteral("Call")), (QStringList{"K1O'B", "JA1ZZZ", "G4XYZ"}));
+    }
+}
