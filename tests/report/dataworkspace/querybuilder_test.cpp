@@ -1,6 +1,7 @@
 // Query choices -> SQL text -> rows, over the fixture's label table and log.
 #include "fixture.h"
 
+#include "report/dataworkspace/datamodule.h"
 #include "report/dataworkspace/querybuilder.h"
 #include "report/model/dataview.h"
 #include "report/model/errors.h"
@@ -297,4 +298,28 @@ TEST_F(QueryBuilder, AStoredViewKeepsItsConditionsAndReturnsTheSameRows)
         view->OpenData();
         EXPECT_EQ(column(*view->Query(), QStringLiteral("Call")), (QStringList{"K1O'B", "JA1ZZZ", "G4XYZ"}));
     }
+}
+
+TEST_F(QueryBuilder, ADataModuleSavedOnItsOwnServesAnotherReport)
+{
+    createQueryDataView(report, QStringLiteral("Query_QSLLabels"), labelsBy({where("Prefix", ppm::dacoEqual, {"DL"})}));
+    for (const bool textForm : {true, false}) {
+        SCOPED_TRACE(textForm ? "text form" : "binary form");
+        const QByteArray stored = SaveDataModule(report, textForm);
+        TppReport other;
+        createQueryDataView(other, QStringLiteral("Old view"), labelsBy({}));
+        LoadDataModule(other, stored);
+        ASSERT_EQ(other.DataModule()->DataViews().size(), 1);
+        auto* view = qobject_cast<TdaBDEQueryDataView*>(other.DataModule()->DataViews().first());
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->UserName(), "Query_QSLLabels");
+        EXPECT_EQ(view->Report(), &other);
+        view->OpenData();
+        EXPECT_EQ(column(*view->Query(), QStringLiteral("Call")), QStringList{"DL1ABC"});
+    }
+    TppReport untouched;
+    createQueryDataView(untouched, QStringLiteral("Kept"), labelsBy({}));
+    EXPECT_THROW(LoadDataModule(untouched, report.SaveToText()), ETemplateError);
+    EXPECT_EQ(untouched.DataModule()->DataViews().first()->UserName(), "Kept");
+    EXPECT_THROW(SaveDataModule(TppReport(), true), EReportError);
 }
