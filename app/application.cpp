@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "apptext.h"
+#include "datapath.h"
 
 #include "engine/errors.h"
 
@@ -41,6 +42,12 @@ QString TKorvelApplication::ProgramDirectory() const
 void TKorvelApplication::SetProgramDirectory(const QString& directory)
 {
     programDirectory_ = directory.endsWith(QLatin1Char('/')) ? directory : directory + QLatin1Char('/');
+}
+
+void TKorvelApplication::ChooseProgramDirectory()
+{
+    if (programDirectory_.isEmpty())
+        programDirectory_ = ProgramDataDirectory(applicationDirPath(), PerUserDataDirectory());
 }
 
 void TKorvelApplication::SetPrompts(std::unique_ptr<TPrompts> prompts)

@@ -25,6 +25,9 @@ public:
     QString ProgramDirectory() const;
     // Tests run the program's logic over a directory of their own.
     void SetProgramDirectory(const QString& directory);
+    // At start, unless a directory was set: the program file's directory, or
+    // the per-user one when that cannot be written (see ProgramDataDirectory).
+    void ChooseProgramDirectory();
 
     TPrompts& Prompts() const { return *prompts_; }
     void SetPrompts(std::unique_ptr<TPrompts> prompts);

@@ -1,5 +1,61 @@
 #include "datapath.h"
 
+#include "datadir.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+QString withSlash(const QString& directory)
+{
+    return directory.endsWith(QLatin1Char('/')) ? directory : directory + QLatin1Char('/');
+}
+
+// access() and not the permission bits: a read-only mount refuses even root.
+bool writable(const QString& directory)
+{
+    return ::access(QFile::encodeName(directory).constData(), W_OK) == 0;
+}
+
+// Laid out beside its place and renamed into it whole, so that a first start
+// cut short never leaves a half-laid directory that later starts would trust.
+void layOut(const QString& directory)
+{
+    const QString parent = QFileInfo(directory).absolutePath();
+    if (!QDir().mkpath(parent))
+        throw std::runtime_error("Cannot create the directory " + parent.toStdString());
+    QTemporaryDir staging(parent + QStringLiteral("/.korvel.new."));
+    if (!staging.isValid())
+        throw std::runtime_error("Cannot lay out " + directory.toStdString() + ": " +
+                                 staging.errorString().toStdString());
+    SetUpDataDirectory(staging.path(), false);
+    // QTemporaryDir makes its directory private; the tables are the user's own.
+    QFile::setPermissions(staging.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                              | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                                              | QFile::ExeOther);
+    if (std::rename(QFile::encodeName(staging.path()).constData(),
+                    QFile::encodeName(directory).constData()) == 0) {
+        staging.setAutoRemove(false);
+        return;
+    }
+    const int error = errno;
+    // Another start of the program laid it out first: that one is used.
+    if (!QFileInfo(directory).isDir())
+        throw std::runtime_error("Cannot lay out " + directory.toStdString() + ": " + std::strerror(error));
+}
+
+}  // namespace
+
 QString EndUserDatabasePath(const QString& programDir, QChar separator)
 {
     const QString marker = QString(separator) + QStringLiteral("ENDUSER");
@@ -7,4 +63,18 @@ QString EndUserDatabasePath(const QString& programDir, QChar separator)
     if (at < 0)
         return {};
     return programDir.left(at + 1);
+}
+
+QString PerUserDataDirectory()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/korvel");
+}
+
+QString ProgramDataDirectory(const QString& programDir, const QString& perUserDir)
+{
+    if (writable(programDir))
+        return withSlash(programDir);
+    if (!QFileInfo(perUserDir).exists())
+        layOut(perUserDir);
+    return withSlash(perUserDir);
 }

@@ -9,3 +9,13 @@
 // case; empty when there is none. The path keeps its own letter case, so that
 // it still names the directory on a file system where case matters.
 QString EndUserDatabasePath(const QString& programDir, QChar separator);
+
+// The per-user directory that stands in for a program directory that cannot
+// be written: $XDG_DATA_HOME/korvel, by default ~/.local/share/korvel.
+QString PerUserDataDirectory();
+
+// The directory the program keeps its tables in, with its trailing "/":
+// `programDir` when it can be written; otherwise `perUserDir`, which is laid
+// out as korvel-setup lays a directory out when it does not exist yet. An
+// existing per-user directory is used as it is.
+QString ProgramDataDirectory(const QString& programDir, const QString& perUserDir);

@@ -25,6 +25,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <initializer_list>
 
 #include <utility>
 
@@ -64,6 +65,17 @@ QFileDialog* makeOpenDialog(QWidget* owner)
     return dialog;
 }
 
+// The smallest window that shows every control whole, with the status line
+// below them rather than over them: as wide as the controls with the left
+// margin on both sides, as high as the controls and the status line.
+QSize wholeControlsSize(std::initializer_list<const QWidget*> controls, const QWidget* statusLine)
+{
+    QRect covered;
+    for (const QWidget* control : controls)
+        covered |= control->geometry();
+    return {covered.right() + 1 + covered.left(), covered.bottom() + 1 + statusLine->height()};
+}
+
 }  // namespace
 
 TmyEndUserSolution::TmyEndUserSolution(TKorvelApplication& app)
@@ -79,6 +91,7 @@ TmyEndUserSolution::TmyEndUserSolution(TKorvelApplication& app)
     // The caption sizes itself to its text, so a system font wider than the
     // designed one never cuts it off.
     Label1->resize(std::max(Label1->width(), Label1->sizeHint().width()), Label1->height());
+    setMinimumSize(wholeControlsSize({Label1, Edit1, Opent, btnLaunch, BitBtn1}, pnlStatusBar));
     BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     OpenDialog1 = makeOpenDialog(this);
 

@@ -8,6 +8,7 @@ std::unique_ptr<TmyEndUserSolution> StartUp(TKorvelApplication& app)
 {
     std::unique_ptr<TmyEndUserSolution> window;
     const bool started = app.Guard([&] {
+        app.ChooseProgramDirectory();
         RunAliasCheck(app);
         window = std::make_unique<TmyEndUserSolution>(app);
     });

@@ -118,6 +118,29 @@ TEST_F(WindowTest, StatusLineStaysDockedAtTheBottom)
     EXPECT_EQ(window->pnlStatusBar->geometry(), QRect(0, 282, 700, 18));
 }
 
+// Shrunk as far as it goes, the window still shows every control whole and
+// the status line below them; it starts at its designed size all the same.
+TEST_F(WindowTest, ShrinkingKeepsEveryControlWhole)
+{
+    auto window = startUp();
+    ASSERT_NE(window, nullptr);
+    showAndActivate(*window);
+    EXPECT_EQ(window->size(), QSize(577, 72)) << "the starting size";
+    for (const QSize wanted : {QSize(1, 1), QSize(300, 72), QSize(577, 30)}) {
+        window->resize(wanted);
+        const QRect client = window->rect();
+        const QRect status = window->pnlStatusBar->geometry();
+        EXPECT_EQ(status.bottom(), client.bottom());
+        for (const QWidget* control : std::initializer_list<const QWidget*>{
+                 window->Label1, window->Edit1, window->Opent, window->btnLaunch, window->BitBtn1}) {
+            const std::string name = control->objectName().toStdString();
+            EXPECT_TRUE(client.contains(control->geometry())) << name << " cut at " << wanted.width() << "x" << wanted.height();
+            EXPECT_FALSE(status.intersects(control->geometry())) << "the status line covers " << name;
+        }
+    }
+    EXPECT_LT(window->minimumWidth(), 577);
+}
+
 TEST_F(WindowTest, FocusStartsOnCloseAndEnterEndsTheProgram)
 {
     auto window = startUp();

@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <chrono>
+#include <csignal>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -174,4 +177,74 @@ TEST_F(Hostile, OpenTableStopsWhenAnotherWriterChangesIt)
     });
     EXPECT_EQ(message, QStringLiteral("Table changed while reading: %1").arg(path(QStringLiteral("log.db"))));
     EXPECT_TRUE(seen.filter(QStringLiteral("NEW")).isEmpty()) << seen.join(u' ').toStdString();
+}
+
+// Another process empties and refills the table again and again while sorted
+// queries larger than the sort's chunk read it: every answer is one whole
+// state of the table, or the error that says it changed; never a mix.
+TEST_F(Hostile, SortedQueriesUnderAnotherProcessWritingGiveOneStateOrStop)
+{
+    constexpr int rows = 2000;
+    const auto generation = [](int g) {
+        std::vector<paradox::Record> out;
+        for (int i = 0; i < rows; ++i)
+            out.push_back({QStringLiteral("G%1-%2").arg(g).arg(i, 4, 10, QChar(u'0')).toStdString()});
+        return out;
+    };
+    // In memory where the system has it: the writer's flushes then cost
+    // nothing, so the two processes meet often however busy the disk is.
+    QTemporaryDir memory(QStringLiteral("/dev/shm/korvel-hostile-XXXXXX"));
+    const QString directory = memory.isValid() ? memory.path() : path(QString());
+    query.SetDatabaseName(directory);
+    const QString table = QDir(directory).filePath(QStringLiteral("log.db"));
+    const std::string file = table.toStdString();
+    paradox::Table::create(file, {{"Call", FieldType::Alpha, 40}}).appendAll(generation(0));
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        ::alarm(30);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+        try {
+            for (int g = 1; std::chrono::steady_clock::now() < until; ++g) {
+                paradox::Table t = paradox::Table::open(file, paradox::OpenMode::ReadWrite);
+                t.empty();
+                t.appendAll(generation(g));
+            }
+        } catch (...) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    const std::size_t saved = engine::sql::sortChunkBytes;
+    engine::sql::sortChunkBytes = 8 * 1024;   // about ten passes over the table per query
+    const QString changed = QStringLiteral("wwQuery1: Table changed while reading: %1").arg(table);
+    int whole = 0, stopped = 0, status = 0;
+    QStringList wrong;
+    while (waitpid(writer, &status, WNOHANG) == 0 && wrong.isEmpty()) {
+        QStringList calls;
+        QString message = openQuery(QStringLiteral("select Call from log.db order by Call desc"));
+        if (message.isEmpty())
+            message = errorOf([&] {
+                for (; !query.Eof(); query.Next())
+                    calls.append(query.FieldByName(QStringLiteral("Call"))->AsString());
+            });
+        if (message == changed) {
+            ++stopped;
+            continue;
+        }
+        const QString first = calls.isEmpty() ? QString() : calls.first().section(u'-', 0, 0);
+        const bool oneState = calls.isEmpty() || (calls.size() == rows && calls.filter(first + u'-').size() == rows);
+        if (!message.isEmpty() || !oneState)
+            wrong.append(message.isEmpty() ? QStringLiteral("%1 rows, first %2").arg(calls.size()).arg(calls.value(0)) : message);
+        else
+            ++whole;
+    }
+    engine::sql::sortChunkBytes = saved;
+    if (!wrong.isEmpty()) {
+        ::kill(writer, SIGKILL);
+        waitpid(writer, &status, 0);
+    }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writer failed";
+    EXPECT_GT(stopped, 0) << "no query met the writer (" << whole << " whole answers)";
 }

@@ -72,44 +72,9 @@ void Table::Impl::readBlobValue(Value& out, const FieldLayout& f, const std::uin
     } else if (!prefixed && length <= static_cast<std::uint32_t>(leader)) {
         size = length;
     } else {
-        Source& mbf = blobFile();
-        const std::uint64_t blockAt = pointer & 0xFFFFFF00u;
-        const unsigned index = pointer & 0xFFu;
-        const auto outOfRange = [&](const std::string& why) {
-            fail(ErrorKind::BlobOutOfRange, path,
-                 "blob pointer out of range in field \"" + header.info.fields[&f - header.fields.data()].name +
-                     "\": " + why + " (" + mbf.path().filename().string() + ")");
-        };
-        if (blockAt == 0 || blockAt + 12 > mbf.size()) outOfRange("points past the end of the blob file");
-        if (length > mbf.size()) outOfRange("longer than the blob file");
-        std::uint8_t head[12];
-        mbf.readExact(blockAt, head, sizeof head, "a blob block");
-        std::uint64_t dataAt = 0;
-        if (head[0] == 2) {
-            if (index != 0xFF) outOfRange("a single-blob block needs index 0xFF");
-            if (le32(head + 3) != length) outOfRange("the length does not match the blob block");
-            if (9 + static_cast<std::uint64_t>(length) > static_cast<std::uint64_t>(le16(head + 1)) * 4096)
-                outOfRange("the blob is longer than its block");
-            dataAt = blockAt + 9;
-        } else if (head[0] == 3) {
-            if (index >= 64) outOfRange("entry index above 63");
-            std::uint8_t entry[5];
-            mbf.readExact(blockAt + 12 + 5 * index, entry, 5, "a blob entry");
-            const unsigned start = entry[0], chunks = entry[1], last = entry[4];
-            if (start == 0 || chunks == 0 || last == 0 || last > 16) outOfRange("the blob entry is empty or deleted");
-            if ((chunks - 1) * 16 + last != length) outOfRange("the length does not match the blob entry");
-            if (start * 16 + length > 4096) outOfRange("the blob runs past its block");
-            dataAt = blockAt + start * 16;
-        } else {
-            outOfRange("points at a block of type " + std::to_string(head[0]));
-        }
-        if (dataAt + length > mbf.size()) outOfRange("runs past the end of the blob file");
-        std::uint64_t skip = prefixed ? std::min<std::uint32_t>(8, length) : 0;
-        size = length - skip;
-        blobScratch.resize(size);
-        mbf.readExact(dataAt + skip, blobScratch.data(), size, "a blob");
+        readingUnchanged([&] { readBlobFromFile(f, pointer, length, prefixed); });
         bytes = blobScratch.data();
-        checkUnchanged();
+        size = blobScratch.size();
     }
     if (f.type == FieldType::Memo) {
         if (auto* s = std::get_if<std::string>(&out)) codePage->decode(bytes, size, *s);
@@ -119,6 +84,47 @@ void Table::Impl::readBlobValue(Value& out, const FieldLayout& f, const std::uin
     } else {
         out.emplace<Bytes>(Bytes{std::string(bytes, size)});
     }
+}
+
+// The value's bytes from the .MB into blobScratch, without the prefix of
+// Graphic and OLE values.
+void Table::Impl::readBlobFromFile(const FieldLayout& f, std::uint32_t pointer, std::uint32_t length, bool prefixed) {
+    Source& mbf = blobFile();
+    const std::uint64_t blockAt = pointer & 0xFFFFFF00u;
+    const unsigned index = pointer & 0xFFu;
+    const auto outOfRange = [&](const std::string& why) {
+        fail(ErrorKind::BlobOutOfRange, path,
+             "blob pointer out of range in field \"" + header.info.fields[&f - header.fields.data()].name +
+                 "\": " + why + " (" + mbf.path().filename().string() + ")");
+    };
+    if (blockAt == 0 || blockAt + 12 > mbf.size()) outOfRange("points past the end of the blob file");
+    if (length > mbf.size()) outOfRange("longer than the blob file");
+    std::uint8_t head[12];
+    mbf.readExact(blockAt, head, sizeof head, "a blob block");
+    std::uint64_t dataAt = 0;
+    if (head[0] == 2) {
+        if (index != 0xFF) outOfRange("a single-blob block needs index 0xFF");
+        if (le32(head + 3) != length) outOfRange("the length does not match the blob block");
+        if (9 + static_cast<std::uint64_t>(length) > static_cast<std::uint64_t>(le16(head + 1)) * 4096)
+            outOfRange("the blob is longer than its block");
+        dataAt = blockAt + 9;
+    } else if (head[0] == 3) {
+        if (index >= 64) outOfRange("entry index above 63");
+        std::uint8_t entry[5];
+        mbf.readExact(blockAt + 12 + 5 * index, entry, 5, "a blob entry");
+        const unsigned start = entry[0], chunks = entry[1], last = entry[4];
+        if (start == 0 || chunks == 0 || last == 0 || last > 16) outOfRange("the blob entry is empty or deleted");
+        if ((chunks - 1) * 16 + last != length) outOfRange("the length does not match the blob entry");
+        if (start * 16 + length > 4096) outOfRange("the blob runs past its block");
+        dataAt = blockAt + start * 16;
+    } else {
+        outOfRange("points at a block of type " + std::to_string(head[0]));
+    }
+    if (dataAt + length > mbf.size()) outOfRange("runs past the end of the blob file");
+    const std::uint64_t skip = prefixed ? std::min<std::uint32_t>(8, length) : 0;
+    blobScratch.resize(length - skip);
+    mbf.readExact(dataAt + skip, blobScratch.data(), blobScratch.size(), "a blob");
+    checkUnchanged();
 }
 
 }  // namespace paradox

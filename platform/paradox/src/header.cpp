@@ -46,6 +46,12 @@ int fieldWidth(FieldType type, int sizeByte) {
     return fixed ? fixed : sizeByte;
 }
 
+std::uint32_t maxBlockFor(const Header& h, std::uint64_t fileSize) {
+    const auto headerSize = static_cast<std::uint64_t>(h.info.headerSize);
+    const std::uint64_t inFile = fileSize > headerSize ? (fileSize - headerSize + h.blockSize - 1) / h.blockSize : 0;
+    return std::max<std::uint32_t>(h.fileBlocks, static_cast<std::uint32_t>(std::min<std::uint64_t>(inFile, 0xFFFF)));
+}
+
 Header readHeader(Source& db) {
     const auto& file = db.path();
     Header h;
@@ -134,10 +140,7 @@ Header readHeader(Source& db) {
     h.fileBlocks = le16(p + 0x0C);
     h.firstBlock = le16(p + 0x0E);
     h.lastBlock = le16(p + 0x10);
-    const std::uint64_t inFile = db.size() > static_cast<std::uint64_t>(headerSize)
-                                     ? (db.size() - headerSize + h.blockSize - 1) / h.blockSize
-                                     : 0;
-    h.maxBlock = std::max<std::uint32_t>(h.fileBlocks, static_cast<std::uint32_t>(std::min<std::uint64_t>(inFile, 0xFFFF)));
+    h.maxBlock = maxBlockFor(h, db.size());
 
     long pos = namesStart;
     std::vector<std::string_view> names;

@@ -34,6 +34,9 @@ struct Header {
 // Reads and checks the header; refuses encrypted tables.
 Header readHeader(Source& db);
 
+// The highest block number a chain may name in a file of `fileSize` bytes.
+std::uint32_t maxBlockFor(const Header& h, std::uint64_t fileSize);
+
 // Record width of a field from its header size byte (BCD is always 17).
 int fieldWidth(FieldType type, int sizeByte);
 

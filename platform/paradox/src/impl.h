@@ -91,6 +91,17 @@ struct Table::Impl {
     // For readers: refuses to go on once another process has written the
     // table since it was opened (its header is no longer the one read).
     void checkUnchanged() const;
+    // Runs `read`; a failure it meets on a table another process changed
+    // meanwhile is that change, not damage.
+    template <typename F>
+    decltype(auto) readingUnchanged(F&& read) const {
+        try {
+            return read();
+        } catch (const Error& e) {
+            if (e.kind() != ErrorKind::Changed) checkUnchanged();
+            throw;
+        }
+    }
     void checkWritable() const;
     std::uint64_t blockOffset(std::uint16_t n) const {
         return static_cast<std::uint64_t>(header.info.headerSize) + static_cast<std::uint64_t>(n - 1) * header.blockSize;
@@ -121,6 +132,7 @@ struct Table::Impl {
 
     // Reads block `n` (1-based) with its records; checks it against the file.
     void readBlock(std::uint16_t n, detail::Block& out);
+    void readBlockAsIs(std::uint16_t n, detail::Block& out);
     // The pieces of that check: the file offset of block `n` (refused when
     // out of range), its record count from its 6-byte head, and the error
     // for a block the file cuts off.
@@ -142,6 +154,7 @@ struct Table::Impl {
     // The .MB beside the table, opened on first use.
     detail::Source& blobFile();
     void readBlobValue(Value& out, const detail::FieldLayout& f, const std::uint8_t* p);
+    void readBlobFromFile(const detail::FieldLayout& f, std::uint32_t pointer, std::uint32_t length, bool prefixed);
 };
 
 namespace detail {

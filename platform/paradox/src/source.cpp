@@ -185,6 +185,17 @@ void Source::truncate(std::uint64_t size) {
     size_ = size;
 }
 
+bool Source::refreshSize() {
+    if (fd_ < 0) return false;
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) failErrno("cannot inspect");
+    const auto now = static_cast<std::uint64_t>(st.st_size);
+    windowLen_ = 0;
+    const bool changed = now != size_;
+    size_ = now;
+    return changed;
+}
+
 void Source::sync() {
     if (fd_ >= 0 && ::fsync(fd_) != 0) failErrno("cannot flush");
 }

@@ -32,6 +32,8 @@ public:
     void write(std::uint64_t offset, const void* src, std::size_t n);
     void truncate(std::uint64_t size);
     void sync();
+    // Takes the file's size afresh; true when it changed.
+    bool refreshSize();
 
     Source() = default;
 

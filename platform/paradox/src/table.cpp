@@ -43,6 +43,11 @@ void Table::Impl::failBlockTruncated(std::uint16_t n, bool headRead) const {
 }
 
 void Table::Impl::readBlock(std::uint16_t n, Block& out) {
+    readingUnchanged([&] { readBlockAsIs(n, out); });
+    checkUnchanged();
+}
+
+void Table::Impl::readBlockAsIs(std::uint16_t n, Block& out) {
     const std::uint64_t at = checkBlockNumber(n);
     std::uint8_t head[6];
     if (db.read(at, head, 6) != 6) failBlockTruncated(n, false);
@@ -53,7 +58,6 @@ void Table::Impl::readBlock(std::uint16_t n, Block& out) {
     out.count = count;
     out.bytes.resize(6 + static_cast<std::size_t>(count) * recordSize());
     if (db.read(at, out.bytes.data(), out.bytes.size()) != out.bytes.size()) failBlockTruncated(n, true);
-    checkUnchanged();
 }
 
 // Every header write of a writer changes the stamp (its change count at
@@ -73,6 +77,9 @@ void Table::Impl::checkUnchanged() const {
 void Table::Impl::load(Source source) {
     db = std::move(source);
     header = readHeader(db);
+    // A writer puts its blocks in the file before the header that names
+    // them, so the file's size taken after the header holds them all.
+    if (db.refreshSize()) header.maxBlock = maxBlockFor(header, db.size());
     codePage = &CodePage::get(header.info.codePage);
     prepareDecoders();
 }
@@ -99,8 +106,11 @@ Table Table::open(const std::filesystem::path& dbFile, OpenMode mode) {
         // behind. Only a writer puts the file right: a reader takes the
         // counts from the chain and leaves the file as it is.
         TableInfo& info = impl->header.info;
-        const auto chain = impl->walkChain(info.recordCount);
-        info.autoIncValue = static_cast<std::int32_t>(impl->autoIncInUse(chain, info.autoIncValue));
+        impl->readingUnchanged([&] {
+            const auto chain = impl->walkChain(info.recordCount);
+            info.autoIncValue = static_cast<std::int32_t>(impl->autoIncInUse(chain, info.autoIncValue));
+        });
+        impl->checkUnchanged();
     }
     return Table(std::move(impl));
 }
@@ -217,20 +227,24 @@ bool Table::Cursor::next() {
     } else {
         n = s.nextBlock;
     }
-    while (n != 0) {
-        if (n < s.visited.size() && s.visited[n])
-            fail(ErrorKind::BlockOutOfRange, s.t->path,
-                 "block pointer out of range: the chain of data blocks loops back to block " + std::to_string(n));
-        s.load(n);
-        s.visited[n] = true;
-        s.seen += static_cast<std::uint32_t>(s.count);
-        if (s.count > 0) {
-            s.slot = 0;
-            return true;
+    const bool found = s.t->readingUnchanged([&] {
+        while (n != 0) {
+            if (n < s.visited.size() && s.visited[n])
+                fail(ErrorKind::BlockOutOfRange, s.t->path,
+                     "block pointer out of range: the chain of data blocks loops back to block " + std::to_string(n));
+            s.load(n);
+            s.visited[n] = true;
+            s.seen += static_cast<std::uint32_t>(s.count);
+            if (s.count > 0) {
+                s.slot = 0;
+                return true;
+            }
+            n = s.nextBlock;
         }
-        n = s.nextBlock;
-    }
-    s.t->checkRecordCount(s.seen);
+        s.t->checkRecordCount(s.seen);
+        return false;
+    });
+    if (found) return true;
     s.done = true;
     s.slot = -1;
     return false;

@@ -208,3 +208,34 @@ TEST(SurfaceZoom, IsTheViewTransformOnly)
     s.view.SetZoom(20);
     EXPECT_EQ(s.view.Zoom(), TppDesignView::kMinZoom);
 }
+
+TEST(SurfaceRegions, AComponentDroppedOnARegionGoesIntoItAndUndoesOut)
+{
+    Surface s;
+    TppCustomComponent* region = s.scene.Tool().Place(QStringLiteral("TppRegion"), s.layout.summary,
+                                                      QRect(12700, 0, 50800, 12700));
+    ASSERT_NE(region, nullptr);
+    const QByteArray before = s.layout.report.SaveToText();
+    s.document.Select({s.layout.label});
+    // Grabbed in its middle, away from the handles.
+    const QPointF grab(9000, 2000);
+    const QPointF from = s.scene.ItemOf(s.layout.label)->scenePos() + grab;
+    const QPointF regionCorner = s.scene.ItemOf(region)->scenePos();
+    s.Drag(s.view.mapFromScene(from), s.view.mapFromScene(regionCorner + QPointF(2 * kGrid, kGrid) + grab));
+    EXPECT_EQ(s.layout.label->ParentComponent(), region);
+    EXPECT_EQ(s.layout.label->Band(), s.layout.summary);
+    EXPECT_EQ(QPoint(s.layout.label->mmLeft(), s.layout.label->mmTop()), QPoint(2 * kGrid, kGrid));
+    TppComponentItem* item = s.scene.ItemOf(s.layout.label);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->parentItem(), s.scene.ItemOf(region));
+    // Moving the region carries what it holds.
+    s.document.Select({region});
+    const QPointF regionGrab = regionCorner + QPointF(40000, 10000);
+    s.Drag(s.view.mapFromScene(regionGrab), s.view.mapFromScene(regionGrab + QPointF(kGrid, 0)));
+    EXPECT_EQ(region->mmLeft(), 12700 + kGrid);
+    EXPECT_EQ(s.scene.ItemOf(s.layout.label)->scenePos().x(), region->mmLeft() + 2 * kGrid);
+    s.document.UndoStack().undo();
+    s.document.UndoStack().undo();
+    EXPECT_EQ(s.layout.report.SaveToText(), before);
+    EXPECT_EQ(s.scene.ItemOf(s.layout.label)->parentItem(), s.scene.ItemOf(s.layout.detail));
+}

@@ -1,6 +1,7 @@
 #include "core/bands.h"
 
 #include "report/model/band.h"
+#include "report/model/group.h"
 #include "report/model/report.h"
 
 namespace designer {
@@ -31,6 +32,30 @@ int BandInsertIndex(const TppReport& report, const QMetaObject& bandClass)
             index = i + 1;
     }
     return index;
+}
+
+QList<TppBand*> DesignBands(const TppReport& report)
+{
+    const QList<TppBand*> bands = report.Bands();
+    const QList<TppGroup*> groups = GroupsOf(report);
+    const qsizetype detailRank = storedOrder().indexOf(&TppDetailBand::staticMetaObject);
+    QList<TppBand*> out;
+    for (TppBand* b : bands)
+        if (storedOrder().indexOf(b->metaObject()) < detailRank)
+            out.append(b);
+    for (TppGroup* g : groups)
+        if (TppBand* h = g->HeaderBand())
+            out.append(h);
+    for (TppBand* b : bands)
+        if (storedOrder().indexOf(b->metaObject()) == detailRank)
+            out.append(b);
+    for (auto it = groups.crbegin(); it != groups.crend(); ++it)
+        if (TppBand* f = (*it)->FooterBand())
+            out.append(f);
+    for (TppBand* b : bands)
+        if (storedOrder().indexOf(b->metaObject()) > detailRank || storedOrder().indexOf(b->metaObject()) < 0)
+            out.append(b);
+    return out;
 }
 
 bool EnsureDesignBands(TppReport& report)

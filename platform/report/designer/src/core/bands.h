@@ -2,8 +2,10 @@
 // user can place components in.
 #pragma once
 
+#include <QList>
 #include <QMetaObject>
 
+class TppBand;
 class TppReport;
 
 namespace designer {
@@ -13,6 +15,11 @@ inline constexpr int kNewBandHeight = 12700;
 
 // Where a band of the class goes among the report's children.
 int BandInsertIndex(const TppReport& report, const QMetaObject& bandClass);
+// The bands as the surface stacks them: those before the detail band, the
+// groups' headers (outermost first), the detail band, the groups' footers
+// (innermost first), then the rest.
+QList<TppBand*> DesignBands(const TppReport& report);
+
 // A layout without bands gets a page header, a detail and a page footer.
 // True when it added them.
 bool EnsureDesignBands(TppReport& report);

@@ -90,14 +90,15 @@ TppSetBoundsCommand::TppSetBoundsCommand(const QString& label, QList<Change> cha
 {
 }
 
-TppSetBoundsCommand::Change TppSetBoundsCommand::ChangeFor(TppCustomComponent* component, const QRect& to, TppBand* toBand)
+TppSetBoundsCommand::Change TppSetBoundsCommand::ChangeFor(TppCustomComponent* component, const QRect& to,
+                                                            TppComponent* toParent)
 {
     Change c;
     c.component = component;
-    c.fromBand = component->Band();
-    c.fromIndex = c.fromBand ? int(c.fromBand->Children().indexOf(component)) : 0;
+    c.fromParent = component->ParentComponent();
+    c.fromIndex = c.fromParent ? int(c.fromParent->Children().indexOf(component)) : 0;
     c.from = BoundsOf(component);
-    c.toBand = toBand ? toBand : component->Band();
+    c.toParent = toParent ? toParent : component->ParentComponent();
     c.to = to;
     return c;
 }
@@ -107,8 +108,8 @@ void TppSetBoundsCommand::redo()
     for (const Change& c : std::as_const(m_changes)) {
         if (!c.component)
             continue;
-        if (c.toBand && c.component->Band() != c.toBand)
-            c.toBand->AddChild(c.component);
+        if (c.toParent && c.component->ParentComponent() != c.toParent)
+            c.toParent->AddChild(c.component);
         c.component->SetBounds(c.to.left(), c.to.top(), c.to.width(), c.to.height());
     }
 }
@@ -118,8 +119,8 @@ void TppSetBoundsCommand::undo()
     for (auto it = m_changes.crbegin(); it != m_changes.crend(); ++it) {
         if (!it->component)
             continue;
-        if (it->fromBand && it->component->Band() != it->fromBand)
-            it->fromBand->InsertChild(it->fromIndex, it->component);
+        if (it->fromParent && it->component->ParentComponent() != it->fromParent)
+            it->fromParent->InsertChild(it->fromIndex, it->component);
         it->component->SetBounds(it->from.left(), it->from.top(), it->from.width(), it->from.height());
     }
 }

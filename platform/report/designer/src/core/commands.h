@@ -52,23 +52,23 @@ private:
     std::vector<Item> m_items;
 };
 
-// Moves and resizes components, into another band when asked.
+// Moves and resizes components, into another band (or region) when asked.
 class TppSetBoundsCommand : public QUndoCommand {
 public:
     struct Change {
         QPointer<TppCustomComponent> component;
-        QPointer<TppBand> fromBand;
+        QPointer<TppComponent> fromParent;
         int fromIndex = 0;
-        QRect from;  // thousandths of a millimetre, in the band
-        QPointer<TppBand> toBand;
+        QRect from;  // thousandths of a millimetre, in its band or region
+        QPointer<TppComponent> toParent;
         QRect to;
     };
     TppSetBoundsCommand(const QString& label, QList<Change> changes);
     void redo() override;
     void undo() override;
-    // A change for `component` from where it is now to `to` in `toBand`
-    // (nullptr: its own band).
-    static Change ChangeFor(TppCustomComponent* component, const QRect& to, TppBand* toBand = nullptr);
+    // A change for `component` from where it is now to `to` in `toParent`
+    // (nullptr: where it is).
+    static Change ChangeFor(TppCustomComponent* component, const QRect& to, TppComponent* toParent = nullptr);
 
 private:
     QList<Change> m_changes;

@@ -1,5 +1,6 @@
 #include "core/document.h"
 
+#include "core/bands.h"
 #include "core/commands.h"
 #include "core/snapshot.h"
 
@@ -75,7 +76,7 @@ void TppDesignDocument::SelectAll()
 
 QList<TppBand*> TppDesignDocument::Bands() const
 {
-    return m_report.Bands();
+    return designer::DesignBands(m_report);
 }
 
 void TppDesignDocument::Transaction(const QString& label, const QList<TppComponent*>& objects,

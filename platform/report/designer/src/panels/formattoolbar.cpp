@@ -65,6 +65,12 @@ TppFormatToolBar::TppFormatToolBar(TppDesignDocument& document, QWidget* parent)
             Apply("Pen.Width", v);
     });
     connect(&document, &TppDesignDocument::SelectionChanged, this, &TppFormatToolBar::Reload);
+    // A selected component that tells the designer it changed (an undo, its
+    // own code) is shown afresh.
+    connect(&document.Report(), &TppReport::ComponentChanged, this, [this](TppComponent* c) {
+        if (auto* e = qobject_cast<TppCustomComponent*>(c); e && m_document.IsSelected(e))
+            Reload();
+    });
     Reload();
 }
 

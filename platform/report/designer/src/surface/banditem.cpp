@@ -1,6 +1,7 @@
 #include "surface/banditem.h"
 
 #include "report/model/band.h"
+#include "report/model/group.h"
 
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
@@ -56,6 +57,10 @@ QString TppBandItem::Title(const TppBand* band)
         name.remove(0, 3);
     if (name.endsWith(QLatin1String("Band")))
         name.chop(4);
+    if (auto* group = qobject_cast<TppGroup*>(band->ParentComponent()))
+        return QStringLiteral("%1: %2").arg(name == QLatin1String("GroupHeader") ? QStringLiteral("Group Header")
+                                                                                 : QStringLiteral("Group Footer"),
+                                            group->BreakName());
     if (name == QLatin1String("Header"))
         return QStringLiteral("Page Header");
     if (name == QLatin1String("Footer"))

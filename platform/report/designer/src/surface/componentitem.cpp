@@ -2,6 +2,7 @@
 
 #include "surface/banditem.h"
 
+#include "report/model/band.h"
 #include "report/model/customcomponent.h"
 #include "report/model/report.h"
 
@@ -24,13 +25,18 @@ TppComponentItem::~TppComponentItem()
         m_component->setDesignControl(nullptr);
 }
 
+int TppComponentItem::barOffset() const
+{
+    return m_component && qobject_cast<TppBand*>(m_component->ParentComponent()) ? TppBandItem::kBarHeight : 0;
+}
+
 void TppComponentItem::SyncFromModel()
 {
     if (!m_component)
         return;
     prepareGeometryChange();
     m_preview = QRect();
-    setPos(m_component->mmLeft(), TppBandItem::kBarHeight + m_component->mmTop());
+    setPos(m_component->mmLeft(), barOffset() + m_component->mmTop());
     update();
 }
 
@@ -39,8 +45,19 @@ void TppComponentItem::SetPreview(const QRect& rect)
     prepareGeometryChange();
     m_preview = rect;
     if (!rect.isNull())
-        setPos(rect.left(), TppBandItem::kBarHeight + rect.top());
+        setPos(rect.left(), barOffset() + rect.top());
     update();
+}
+
+QPoint TppComponentItem::ModelPos() const
+{
+    return QPoint(int(std::lround(pos().x())), int(std::lround(pos().y())) - barOffset());
+}
+
+QPointF TppComponentItem::ParentOrigin() const
+{
+    const QPointF local(0, barOffset());
+    return parentItem() ? parentItem()->mapToScene(local) : local;
 }
 
 QRectF TppComponentItem::boundingRect() const

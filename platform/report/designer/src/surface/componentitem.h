@@ -24,6 +24,11 @@ public:
     void SyncFromModel();
     // A rectangle shown while resizing, in the band's area; empty: the model's.
     void SetPreview(const QRect& rect);
+    // Where the item stands in its band's area or its region, as the model
+    // counts (the band's name bar left out).
+    QPoint ModelPos() const;
+    // Scene position of the origin the component's mmLeft and mmTop count from.
+    QPointF ParentOrigin() const;
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
@@ -32,6 +37,8 @@ public:
     QImage DesignImage(const QSize& devicePixels);
 
 private:
+    int barOffset() const;
+
     QPointer<TppCustomComponent> m_component;
     QRect m_preview;
     QImage m_cache;

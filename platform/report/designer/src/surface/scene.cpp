@@ -9,6 +9,7 @@
 #include "core/geometry.h"
 
 #include "report/model/band.h"
+#include "report/model/group.h"
 #include "report/model/report.h"
 
 #include <QGraphicsSceneMouseEvent>
@@ -23,10 +24,8 @@ TppDesignScene::TppDesignScene(TppDesignDocument& document, QObject* parent)
             [this](TppComponent* parent, TppComponent* child, int) { childInserted(parent, child); });
     connect(report, &TppReport::ChildRemoved, this,
             [this](TppComponent* parent, TppComponent* child, int) { childRemoved(parent, child); });
-    connect(report, &TppReport::ChildMoved, this, [this](TppComponent* parent, TppComponent*, int, int) {
-        if (auto* band = qobject_cast<TppBand*>(parent))
-            restack(band);
-    });
+    connect(report, &TppReport::ChildMoved, this,
+            [this](TppComponent* parent, TppComponent*, int, int) { restack(parent); });
     connect(report, &TppReport::ComponentChanged, this, &TppDesignScene::componentChanged);
     connect(report, &TppReport::DesignImageInvalidated, this, [this](TppCustomComponent* c) {
         if (TppComponentItem* item = ItemOf(c))
@@ -68,7 +67,7 @@ void TppDesignScene::Rebuild()
     m_bands.clear();
     m_bandOrder.clear();
     clear();
-    for (TppBand* band : m_document.Report().Bands()) {
+    for (TppBand* band : m_document.Bands()) {
         auto* item = new TppBandItem(band, BandWidth());
         addItem(item);
         m_bands.insert(band, item);
@@ -96,56 +95,80 @@ void TppDesignScene::Relayout()
     emit LayoutChanged();
 }
 
+// The item of the component's band or region, with what it holds below it.
 void TppDesignScene::addComponent(TppCustomComponent* component)
 {
-    TppBandItem* band = ItemOf(component->Band());
-    if (!band || m_components.contains(component))
+    TppComponent* holder = component->ParentComponent();
+    QGraphicsItem* parent = nullptr;
+    if (auto* band = qobject_cast<TppBand*>(holder))
+        parent = ItemOf(band);
+    else if (auto* region = qobject_cast<TppCustomComponent*>(holder))
+        parent = ItemOf(region);
+    if (!parent || m_components.contains(component))
         return;
     auto* item = new TppComponentItem(component);
-    item->setParentItem(band);
+    item->setParentItem(parent);
     m_components.insert(component, item);
+    for (TppComponent* child : component->Children())
+        if (auto* inner = qobject_cast<TppCustomComponent*>(child))
+            addComponent(inner);
+    restack(component);
 }
 
 void TppDesignScene::removeComponent(TppCustomComponent* component)
 {
+    for (TppComponent* child : component->Children())
+        if (auto* inner = qobject_cast<TppCustomComponent*>(child))
+            removeComponent(inner);
     if (TppComponentItem* item = m_components.take(component)) {
         m_tool->Forget(item);
         delete item;
     }
 }
 
-void TppDesignScene::restack(TppBand* band)
+void TppDesignScene::restack(TppComponent* parent)
 {
-    const QList<TppCustomComponent*> objects = band->Objects();
-    for (int i = 0; i < objects.size(); ++i)
-        if (TppComponentItem* item = ItemOf(objects[i]))
-            item->setZValue(i);
+    int z = 0;
+    for (TppComponent* child : parent->Children())
+        if (auto* c = qobject_cast<TppCustomComponent*>(child))
+            if (TppComponentItem* item = ItemOf(c))
+                item->setZValue(z++);
 }
 
 void TppDesignScene::childInserted(TppComponent* parent, TppComponent* child)
 {
-    if (qobject_cast<TppBand*>(child)) {
+    if (qobject_cast<TppBand*>(child) || qobject_cast<TppGroup*>(child)) {
         Rebuild();
         return;
     }
-    auto* band = qobject_cast<TppBand*>(parent);
-    auto* component = qobject_cast<TppCustomComponent*>(child);
-    if (band && component && ItemOf(band)) {
+    if (auto* component = qobject_cast<TppCustomComponent*>(child)) {
         addComponent(component);
-        restack(band);
+        restack(parent);
         UpdateHandles();
+    }
+}
+
+void TppDesignScene::removeBand(TppBand* band)
+{
+    for (TppCustomComponent* c : band->Objects())
+        removeComponent(c);
+    if (TppBandItem* item = m_bands.take(band)) {
+        m_bandOrder.removeAll(item);
+        delete item;
     }
 }
 
 void TppDesignScene::childRemoved(TppComponent*, TppComponent* child)
 {
+    // Told before the child leaves: its bands go from the surface now.
     if (auto* band = qobject_cast<TppBand*>(child)) {
-        for (TppCustomComponent* c : band->Objects())
-            removeComponent(c);
-        if (TppBandItem* item = m_bands.take(band)) {
-            m_bandOrder.removeAll(item);
-            delete item;
-        }
+        removeBand(band);
+        Relayout();
+        return;
+    }
+    if (auto* group = qobject_cast<TppGroup*>(child)) {
+        for (TppBand* band : group->ChildrenOfType<TppBand>())
+            removeBand(band);
         Relayout();
         return;
     }
@@ -183,6 +206,21 @@ TppBandItem* TppDesignScene::DividerAt(qreal sceneY, qreal tolerance) const
     for (TppBandItem* item : m_bandOrder)
         if (std::abs(item->y() + item->boundingRect().height() - sceneY) <= tolerance)
             return item;
+    return nullptr;
+}
+
+TppComponentItem* TppDesignScene::HolderAt(const QPointF& scenePos, const TppCustomComponent* moving) const
+{
+    for (QGraphicsItem* item : items(scenePos, Qt::IntersectsItemShape, Qt::DescendingOrder)) {
+        auto* c = dynamic_cast<TppComponentItem*>(item);
+        if (!c || !c->Component())
+            continue;
+        bool inside = false;
+        for (const TppComponent* p = c->Component(); p; p = p->ParentComponent())
+            inside = inside || p == moving;
+        if (!inside && c->Component()->CanHold(moving))
+            return c;
+    }
     return nullptr;
 }
 

@@ -37,6 +37,9 @@ public:
     // The band's divider within `tolerance` scene units of scene y.
     TppBandItem* DividerAt(qreal sceneY, qreal tolerance) const;
     TppComponentItem* ComponentAt(const QPointF& scenePos) const;
+    // The topmost component at the point that can hold `moving` (a region),
+    // leaving out `moving` and what it holds.
+    TppComponentItem* HolderAt(const QPointF& scenePos, const TppCustomComponent* moving) const;
 
     bool GridVisible() const { return m_gridVisible; }
     void SetGridVisible(bool v);
@@ -62,7 +65,8 @@ protected:
 private:
     void addComponent(TppCustomComponent* component);
     void removeComponent(TppCustomComponent* component);
-    void restack(TppBand* band);
+    void restack(TppComponent* parent);
+    void removeBand(TppBand* band);
     void childInserted(TppComponent* parent, TppComponent* child);
     void childRemoved(TppComponent* parent, TppComponent* child);
     void componentChanged(TppComponent* component);

@@ -85,7 +85,7 @@ void TppSurfaceTool::beginGrips()
     m_grips.clear();
     for (TppCustomComponent* c : m_scene.Document().Selection())
         if (TppComponentItem* item = m_scene.ItemOf(c))
-            m_grips.append({item, BoundsOf(c), m_scene.ItemOf(c->Band())->AreaTop()});
+            m_grips.append({item, BoundsOf(c), item->ParentOrigin()});
 }
 
 void TppSurfaceTool::Press(QGraphicsSceneMouseEvent* event)
@@ -146,14 +146,15 @@ void TppSurfaceTool::Move(QGraphicsSceneMouseEvent* event)
         const QPoint d = snappedDelta(event->scenePos());
         for (const Grip& g : std::as_const(m_grips))
             if (g.item)
-                g.item->setPos(g.start.left() + d.x(), TppBandItem::kBarHeight + g.start.top() + d.y());
+                g.item->setPos(g.item->parentItem()->mapFromScene(
+                    g.origin + QPointF(g.start.left() + d.x(), g.start.top() + d.y())));
         return;
     }
     case State::Resizing: {
         if (m_grips.isEmpty() || !m_grips.first().item)
             return;
         const Grip& g = m_grips.first();
-        const QPoint edge = snapped(event->scenePos() - QPointF(0, g.bandTop));
+        const QPoint edge = snapped(event->scenePos() - g.origin);
         const QPointF anchor = TppHandleItem::Anchor(QRectF(g.start), TppHandleItem::Kind(m_handleKind));
         const QPoint d(edge.x() - int(std::lround(anchor.x())), edge.y() - int(std::lround(anchor.y())));
         g.item->SetPreview(TppHandleItem::Resized(g.start, TppHandleItem::Kind(m_handleKind), d, 1));
@@ -211,13 +212,23 @@ void TppSurfaceTool::finishMove()
         if (!g.item || !g.item->Component())
             continue;
         const QPointF topLeft = g.item->scenePos();
-        TppBandItem* target = m_scene.BandAt(topLeft.y());
-        QPoint corner(int(std::lround(topLeft.x())), int(std::lround(topLeft.y() - target->AreaTop())));
-        // On the grid of the band it lands in, which need not be its own.
+        // Into the region it is dropped on, else the band under it.
+        TppComponent* target = nullptr;
+        QPointF origin;
+        if (TppComponentItem* holder = m_scene.HolderAt(topLeft + QPointF(1, 1), g.item->Component())) {
+            target = holder->Component();
+            origin = holder->scenePos();
+        } else {
+            TppBandItem* band = m_scene.BandAt(topLeft.y());
+            target = band->Band();
+            origin = QPointF(0, band->AreaTop());
+        }
+        QPoint corner(int(std::lround(topLeft.x() - origin.x())), int(std::lround(topLeft.y() - origin.y())));
+        // On the grid of where it lands, which need not be where it was.
         if (m_scene.SnapToGrid())
             corner = designer::SnapToGrid(corner, m_scene.GridStep());
         const QRect to(corner.x(), std::max(0, corner.y()), g.start.width(), g.start.height());
-        changes.append(TppSetBoundsCommand::ChangeFor(g.item->Component(), to, target->Band()));
+        changes.append(TppSetBoundsCommand::ChangeFor(g.item->Component(), to, target));
     }
     // Put the items back; the command moves them through the model.
     for (const Grip& g : std::as_const(m_grips))
@@ -225,7 +236,7 @@ void TppSurfaceTool::finishMove()
             g.item->SyncFromModel();
     bool moved = false;
     for (const auto& c : std::as_const(changes))
-        moved = moved || c.from != c.to || c.fromBand != c.toBand;
+        moved = moved || c.from != c.to || c.fromParent != c.toParent;
     if (moved)
         m_scene.Document().UndoStack().push(new TppSetBoundsCommand(QStringLiteral("Move"), changes));
 }
@@ -235,8 +246,7 @@ void TppSurfaceTool::finishResize()
     if (m_grips.isEmpty() || !m_grips.first().item)
         return;
     TppComponentItem* item = m_grips.first().item;
-    const QRect to(int(item->pos().x()), int(item->pos().y()) - TppBandItem::kBarHeight,
-                   int(item->boundingRect().width()), int(item->boundingRect().height()));
+    const QRect to(item->ModelPos(), QSize(int(item->boundingRect().width()), int(item->boundingRect().height())));
     item->SyncFromModel();
     if (to != m_grips.first().start)
         m_scene.Document().UndoStack().push(new TppSetBoundsCommand(

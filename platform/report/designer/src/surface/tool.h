@@ -54,8 +54,8 @@ private:
     enum class State { Idle, Pending, Moving, Resizing, Divider, Rubber, Inserting };
     struct Grip {
         QPointer<TppComponentItem> item;
-        QRect start;  // in its band
-        qreal bandTop = 0;
+        QRect start;  // in its band or region
+        QPointF origin;  // scene position of its band's area or region
     };
 
     QPoint snapped(const QPointF& scenePos) const;

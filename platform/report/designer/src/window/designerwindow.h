@@ -74,6 +74,8 @@ public:
     // Adds or removes a band of the class as one undo step.
     void ToggleBand(const QMetaObject& bandClass, bool present);
     void EditColumns();
+    // A new group on a data field, with its header and footer bands.
+    void AddGroup();
     void EditPageSetup();
     void SetUnits(int units);
 

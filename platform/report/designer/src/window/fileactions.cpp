@@ -2,6 +2,8 @@
 // files, and the report engine for printing.
 #include "window/designerwindow.h"
 
+#include "window/datasettingsdialog.h"
+
 #include "core/bands.h"
 #include "core/document.h"
 
@@ -27,6 +29,13 @@ void TppDesignerWindow::buildFileMenu()
     file->addSeparator();
     addAction(file, QStringLiteral("actionSaveToFile"), QStringLiteral("Save to &File..."), {}, [this] { SaveToFile(); });
     addAction(file, QStringLiteral("actionLoadFromFile"), QStringLiteral("&Load from File..."), {}, [this] { LoadFromFile(); });
+    if (m_designer.AllowDataSettingsChange()) {
+        addAction(file, QStringLiteral("actionDataSettings"), QStringLiteral("&Data Settings..."), {}, [this] {
+            TppDataSettingsDialog dialog(*m_designer.DataSettings(), this);
+            if (dialog.exec() == QDialog::Accepted)
+                dialog.Apply(*m_designer.DataSettings());
+        });
+    }
     file->addSeparator();
     addAction(file, QStringLiteral("actionPageSetup"), QStringLiteral("Page Set&up..."), {}, [this] { EditPageSetup(); });
     addAction(file, QStringLiteral("actionPrint"), QStringLiteral("&Print..."), QKeySequence::Print,

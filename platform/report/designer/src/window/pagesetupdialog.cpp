@@ -25,6 +25,12 @@ const QList<QPageSize::PageSizeId>& offered()
 }
 
 int toMicros(double mm) { return int(std::lround(mm * 1000)); }
+
+// "Letter" of "Letter / ANSI A": the name layouts store.
+QString shortName(QPageSize::PageSizeId id)
+{
+    return QPageSize::name(id).section(QStringLiteral(" / "), 0, 0);
+}
 }  // namespace
 
 TppPageSetupDialog::TppPageSetupDialog(const TppPrinterSetup& setup, QWidget* parent) : QDialog(parent)
@@ -33,10 +39,14 @@ TppPageSetupDialog::TppPageSetupDialog(const TppPrinterSetup& setup, QWidget* pa
     auto* form = new QFormLayout(this);
     m_paper = new QComboBox(this);
     m_paper->setObjectName(QStringLiteral("paper"));
-    for (QPageSize::PageSizeId id : offered())
-        m_paper->addItem(QPageSize::name(id), int(id));
+    int known = -1;
+    for (QPageSize::PageSizeId id : offered()) {
+        if (QPageSize::windowsId(id) == setup.PaperSize() ||
+            (known < 0 && shortName(id).compare(setup.PaperName(), Qt::CaseInsensitive) == 0))
+            known = m_paper->count();
+        m_paper->addItem(shortName(id), int(id));
+    }
     m_paper->addItem(kCustom, -1);
-    const int known = m_paper->findText(setup.PaperName());
     m_paper->setCurrentIndex(known >= 0 ? known : m_paper->count() - 1);
     m_orientation = new QComboBox(this);
     m_orientation->setObjectName(QStringLiteral("orientation"));

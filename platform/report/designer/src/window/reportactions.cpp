@@ -1,6 +1,7 @@
 // The View and Report menus: zoom, grid, units; bands, columns, page setup.
 #include "window/designerwindow.h"
 
+#include "window/groupdialog.h"
 #include "window/pagesetupdialog.h"
 
 #include "core/bands.h"
@@ -10,6 +11,7 @@
 #include "surface/view.h"
 
 #include "report/model/band.h"
+#include "report/model/group.h"
 #include "report/model/report.h"
 
 #include <QActionGroup>
@@ -20,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QSpinBox>
 
 namespace {
@@ -95,6 +98,20 @@ void TppDesignerWindow::buildReportMenu()
             Action(QString::fromLatin1(b.name))->setChecked(m_report.BandOfClass(*b.cls) != nullptr);
     });
     menu->addSeparator();
+    addAction(menu, QStringLiteral("actionAddGroup"), QStringLiteral("Add &Group..."), {}, [this] { AddGroup(); });
+    QMenu* remove = menu->addMenu(QStringLiteral("&Remove Group"));
+    connect(menu, &QMenu::aboutToShow, this, [this, remove] {
+        remove->clear();
+        for (TppGroup* g : GroupsOf(m_report)) {
+            QPointer<TppGroup> target(g);
+            connect(remove->addAction(g->BreakName()), &QAction::triggered, this, [this, target] {
+                if (target)
+                    m_document->UndoStack().push(new TppRemoveCommand(QStringLiteral("Remove group"), {target.data()}));
+            });
+        }
+        remove->setEnabled(!remove->isEmpty());
+    });
+    menu->addSeparator();
     addAction(menu, QStringLiteral("actionColumns"), QStringLiteral("C&olumns..."), {}, [this] { EditColumns(); });
     addAction(menu, QStringLiteral("actionReportPageSetup"), QStringLiteral("&Page Setup..."), {}, [this] { EditPageSetup(); });
 }
@@ -122,6 +139,23 @@ void TppDesignerWindow::ToggleBand(const QMetaObject& cls, bool present)
     std::vector<TppInsertCommand::Item> items;
     items.push_back({&m_report, index, std::move(fresh), nullptr});
     m_document->UndoStack().push(new TppInsertCommand(QStringLiteral("Add band"), std::move(items)));
+}
+
+void TppDesignerWindow::AddGroup()
+{
+    TppGroupDialog dialog(m_report, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    std::unique_ptr<TppGroup> group = dialog.MakeGroup();
+    if (!group) {
+        reportError(QStringLiteral("A group needs a field to break on."));
+        return;
+    }
+    // After the last group: groups nest in the order the report holds them.
+    int index = int(m_report.Children().size());
+    std::vector<TppInsertCommand::Item> items;
+    items.push_back({&m_report, index, std::unique_ptr<TppComponent>(group.release()), nullptr});
+    m_document->UndoStack().push(new TppInsertCommand(QStringLiteral("Add group"), std::move(items)));
 }
 
 void TppDesignerWindow::EditColumns()

@@ -117,7 +117,7 @@ public:
 
     // The repository over the two pipelines (valid after a successful check).
     TppRepository& Repository();
-    TppReport* Report() const;
+    TppReport* Report() const override;
     TppDesignerHost* DesignerHost() const;
     bool Bound() const { return m_bound; }
 
