@@ -1,12 +1,19 @@
 // The built-in log book printed to PDF over 10,000 and 100,000 contacts of a
-// scratch "Harwick" database. Each size runs in a child process of its own,
-// so that its peak resident memory is its own; printing streams its pages,
-// so the peak should not grow with the number of contacts.
+// scratch "Harwick" database, and in the same run the ready "QSL Labels
+// 3x10" report over 10,000 and 100,000 label records. Each size runs in a
+// child process of its own, so that its peak resident memory is its own;
+// printing streams its pages, so the peak should not grow with the size.
 //
 //   logbook-bench [CONTACTS...]     (default: 10000 100000)
 #include "harwick.h"
 
+#include "reporting/labelreport.h"
 #include "reporting/logbook.h"
+
+#include "datadir.h"
+#include "labels/records.h"
+
+#include "engine/engine.h"
 
 #include "report/generator/pagegenerator.h"
 #include "report/generator/print.h"
@@ -25,6 +32,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -83,6 +91,91 @@ int runOne(int argc, char** argv, int contacts)
     return 0;
 }
 
+// Label records of one contact each, a callsign apiece, written in batches.
+void writeLabels(const QString& dir, int records)
+{
+    const auto& fields = LabelRecord();
+    auto at = [&](const char* name) {
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            if (fields[i].Name == QLatin1String(name))
+                return std::size_t(i);
+        return std::size_t(0);
+    };
+    WriteTable(dir, LabelTable());
+    paradox::Table table = paradox::Table::open(QDir(dir).filePath(LabelTable().FileName).toStdString(),
+                                                paradox::OpenMode::ReadWrite);
+    std::vector<paradox::Record> batch;
+    for (int n = 0; n < records; ++n) {
+        paradox::Record r(std::size_t(fields.size()));
+        r[at("Call")] = "K" + std::to_string(100000 + n);
+        r[at("Country")] = std::string("United States");
+        r[at("Date1")] = paradox::Date::fromYmd(2024, 1 + n % 12, 1 + n % 28);
+        r[at("Utc1")] = paradox::Time{(n % 1440) * 60000};
+        r[at("Band1")] = std::string("20m");
+        r[at("Rst1")] = std::string("599");
+        r[at("2x1")] = std::string("CW");
+        r[at("QSL1")] = std::string("-Please QSL-");
+        batch.push_back(std::move(r));
+        if (batch.size() == 5000 || n + 1 == records) {
+            table.appendAll(batch);
+            batch.clear();
+        }
+    }
+}
+
+int runLabels(int argc, char** argv, int records)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QTemporaryDir config, data;
+    if (!config.isValid() || !data.isValid()) {
+        std::fprintf(stderr, "no scratch folder\n");
+        return 1;
+    }
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    writeLabels(data.path(), records);
+    Session().AddStandardAlias(QStringLiteral("korvel"), data.path(), QStringLiteral("PARADOX"));
+    const long afterWriteKb = peakKb();
+
+    TppReport report;
+    const reporting::ReadyLabelReport ready = reporting::ReadyLabelReports().at(0);
+    reporting::BuildQslLabelLayout(report, reporting::StockOf(ready));
+    const QString pdf = QDir(data.path()).filePath(QStringLiteral("labels.pdf"));
+    QElapsedTimer timer;
+    timer.start();
+    const int pages = report::printToPdf(report, pdf);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    const long printedPeakKb = peakKb();
+    timer.restart();
+    int generated = 0;
+    {
+        TppPageGenerator generator(report);
+        while (generator.nextPage())
+            ++generated;
+    }
+    const double generateSeconds = timer.nsecsElapsed() / 1e9;
+    std::printf("%8d labels:   %5d pages in %6.2f s = %7.1f pages/s; PDF %6.1f MB; peak RSS %6.1f MB "
+                "(%5.1f MB before printing)\n",
+                records, pages, seconds, pages / seconds, QFileInfo(pdf).size() / 1048576.0, printedPeakKb / 1024.0,
+                afterWriteKb / 1024.0);
+    std::printf("%8s  generation alone (no drawing): %5d pages in %6.2f s = %7.1f pages/s\n", "", generated,
+                generateSeconds, generated / generateSeconds);
+    return 0;
+}
+
+int inChild(const std::function<int()>& run)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        const int rc = run();
+        std::fflush(stdout);
+        std::_Exit(rc);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -96,17 +189,11 @@ int main(int argc, char** argv)
     std::printf("log book to PDF (landscape letter, two columns, 9 fields a contact)\n");
     std::fflush(stdout);
     int failures = 0;
-    for (int contacts : sizes) {
-        const pid_t child = fork();
-        if (child == 0) {
-            const int rc = runOne(argc > 0 ? 1 : 0, argv, contacts);
-            std::fflush(stdout);
-            std::_Exit(rc);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            ++failures;
-    }
+    for (int contacts : sizes)
+        failures += inChild([&] { return runOne(argc > 0 ? 1 : 0, argv, contacts); });
+    std::printf("QSL Labels 3x10 to PDF (US Letter, 30 labels a page, one contact a label)\n");
+    std::fflush(stdout);
+    for (int records : sizes)
+        failures += inChild([&] { return runLabels(argc > 0 ? 1 : 0, argv, records); });
     return failures == 0 ? 0 : 1;
 }

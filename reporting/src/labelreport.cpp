@@ -1,5 +1,6 @@
 #include "reporting/labelreport.h"
 
+#include "report/labelstock/labelpage.h"
 #include "report/model/band.h"
 #include "report/model/components.h"
 #include "report/model/dataview.h"
@@ -200,37 +201,10 @@ TppLabelStock StockOf(const ReadyLabelReport& ready)
     return TppLabelStockCatalogue::BuiltIn().Find(ready.Brand, ready.Part).value();
 }
 
-void SetUpLabelPage(TppReport& report, const TppLabelStock& stock)
-{
-    TppPrinterSetup& setup = *report.PrinterSetup();
-    const bool letter = stock.PaperName == QLatin1String("US-Letter");
-    setup.setPaperName(letter ? QStringLiteral("Letter") : stock.PaperName);
-    setup.setPaperSize(letter ? 1 : stock.PaperName == QLatin1String("A4") ? 9 : 256);
-    setup.setOrientation(stock.PageWidth > stock.PageHeight ? pp::poLandscape : pp::poPortrait);
-    setup.setmmPaperWidth(stock.PageWidth);
-    setup.setmmPaperHeight(stock.PageHeight);
-    setup.setmmMarginTop(stock.OriginY);
-    setup.setmmMarginLeft(stock.OriginX);
-    // What is left below the last row and right of the last column.
-    setup.setmmMarginBottom(std::max(0, stock.PageHeight - stock.OriginY - stock.Rows * stock.PitchY));
-    const QRect last = stock.LabelRect(stock.Columns - 1);
-    setup.setmmMarginRight(std::max(0, stock.PageWidth - (last.left() + last.width())));
-    setup.setDocumentName(QStringLiteral("QSL Labels"));
-
-    report.setUnits(letter ? ppm::utInches : ppm::utMillimeters);
-    report.setColumns(stock.Columns);
-    QStringList positions;
-    for (int c = 0; c < stock.Columns; ++c)
-        positions << QString::number(stock.OriginX + c * stock.PitchX);
-    report.setColumnPositions(positions);
-    report.setmmColumnWidth(stock.LabelWidth);
-    report.EnsureBand<TppDetailBand>()->setmmHeight(stock.PitchY);
-}
-
 void BuildQslLabelLayout(TppReport& report, const TppLabelStock& stock)
 {
     report.ClearLayout();
-    SetUpLabelPage(report, stock);
+    report::SetUpLabelPage(report, stock);
     TppChildBDEPipeline* data = buildDataView(report);
     report.setDataPipeline(data);
     buildLabel(*report.EnsureBand<TppDetailBand>(), data, stock);

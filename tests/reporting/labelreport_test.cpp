@@ -112,17 +112,47 @@ TEST_F(ReadyLabels, EachLabelLandsOnItsPlaceOfTheSheet)
 
         const QList<const TppDrawText*> calls = callsOn(*pages.page(0));
         ASSERT_EQ(calls.size(), perSheet);
-        // Labels fill a column, then the next: label k is row k % rows of
-        // column k / rows. Its call stands at the same place in every label.
+        // Labels fill a row, then the next, as the sheet numbers them. The
+        // call stands at the same place in every label.
         const QPoint inLabel = calls[0]->rect().topLeft() - stock.LabelRect(0).topLeft();
         for (int k = 0; k < perSheet; ++k) {
-            const int index = (k % stock.Rows) * stock.Columns + k / stock.Rows;
-            const QPoint expected = stock.LabelRect(index).topLeft() + inLabel;
+            const QPoint expected = stock.LabelRect(k).topLeft() + inLabel;
             EXPECT_NEAR(calls[k]->rect().left(), expected.x(), 100) << "label " << k;
             EXPECT_NEAR(calls[k]->rect().top(), expected.y(), 100) << "label " << k;
         }
         EXPECT_EQ(callsOn(*pages.page(1)).size(), 35 - perSheet);
     }
+}
+
+TEST_F(ReadyLabels, APartlyUsedSheetStartsAtTheChosenLabelAndLeavesTheOthersEmpty)
+{
+    const auto ready = reporting::ReadyLabelReports().at(0);
+    std::unique_ptr<TppReport> report(build(ready));
+    const TppLabelStock stock = reporting::StockOf(ready);
+    report->setStartLabel(6);  // label 7: row 3, column 1
+    TppPageGenerator generator(*report);
+    const TppPageList pages = TppPageList::collect(generator);
+    ASSERT_EQ(pages.count(), 2);
+    const QList<const TppDrawText*> first = callsOn(*pages.page(0));
+    ASSERT_EQ(first.size(), 24);
+    const QPoint inLabel = first[0]->rect().topLeft() - stock.LabelRect(6).topLeft();
+    EXPECT_EQ(inLabel, callsOn(*pages.page(1))[0]->rect().topLeft() - stock.LabelRect(0).topLeft());
+    for (int k = 0; k < 24; ++k)
+        EXPECT_EQ(first[k]->rect().topLeft(), stock.LabelRect(6 + k).topLeft() + inLabel) << "label " << k;
+    // Nothing at all is drawn in the six places left empty.
+    for (const TppDrawCommand* c : pages.page(0)->drawCommands())
+        EXPECT_GE(c->rect().top(), stock.LabelRect(6).top()) << "something above the start label";
+    // The next sheet is whole again: 35 - 24 labels from its first place.
+    EXPECT_EQ(callsOn(*pages.page(1)).size(), 11);
+
+    // Filled down the columns, the places skipped are those of the first column.
+    report->setColumnTraversal(ppm::ctTopToBottom);
+    report->setStartLabel(12);
+    TppPageGenerator down(*report);
+    const TppPageList downPages = TppPageList::collect(down);
+    const QList<const TppDrawText*> downCalls = callsOn(*downPages.page(0));
+    ASSERT_EQ(downCalls.size(), 18);
+    EXPECT_EQ(downCalls[0]->rect().topLeft(), stock.LabelRect(2 * 3 + 1).topLeft() + inLabel);  // column 2, row 3
 }
 
 TEST_F(ReadyLabels, PrintTheCallTheRouteTheFilledSlotsAndTheCountryAndNothingForEmptySlots)

@@ -30,13 +30,9 @@ QList<ReadyLabelReport> ReadyLabelReports();
 // The stock of a ready report from the built-in list (always known).
 TppLabelStock StockOf(const ReadyLabelReport& ready);
 
-// Paper, margins, columns, column positions and width, and a detail band as
-// high as the label pitch: one label per detail band, filled down each
-// column, then across.
-void SetUpLabelPage(TppReport& report, const TppLabelStock& stock);
-
-// Replaces the layout by the QSL label layout for the stock, over a data
-// view of "QSLLabels.DB" on the alias korvel, ordered by Call.
+// Replaces the layout by the QSL label layout for the stock (its page set up
+// for one label per detail band), over a data view of "QSLLabels.DB" on the
+// alias korvel, ordered by Call.
 void BuildQslLabelLayout(TppReport& report, const TppLabelStock& stock);
 
 // The records a new repository starts with: the folder "QSL Labels" as the

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -92,11 +94,23 @@ const SymbolCase kSymbols[] = {
     {"EAN8", ppm::bcEAN_8, BARCODE_EANX, "9638507", false, false},
     {"UPCA", ppm::bcUPC_A, BARCODE_UPCA, "03600029145", false, false},
     {"Interleaved2of5", ppm::bcInterleaved2of5, BARCODE_C25INTER, "12345670", false, false},
+    {"Interleaved2of5CheckSum", ppm::bcInterleaved2of5, BARCODE_C25INTER, "1234567", true, false},
+    {"UPCE", ppm::bcUPC_E, BARCODE_UPCE, "123456", false, false},
+    {"Codabar", ppm::bcCodabar, BARCODE_CODABAR, "A40156B", false, false},
+    {"Code93", ppm::bcCode93, BARCODE_CODE93, "QSL-73", false, false},
     {"QRCode", ppm::bcQRCode, BARCODE_QRCODE, "DL1ABC 2026-12-18 14.074 FT8", false, true},
     {"DataMatrix", ppm::bcDataMatrix, BARCODE_DATAMATRIX, "QSL via bureau", false, true},
     {"PDF417", ppm::bcPDF417, BARCODE_PDF417, "K1ABC", false, true},
     {"Aztec", ppm::bcAztec, BARCODE_AZTEC, "73 de DL1ABC", false, true},
 };
+
+SymbolCase symbolNamed(const char* name)
+{
+    for (const SymbolCase& c : kSymbols)
+        if (std::string(c.name) == name)
+            return c;
+    throw std::logic_error(name);
+}
 
 constexpr int kModule = 254;  // a hundredth of an inch: 3 pixels at 300 dpi
 constexpr double kDpi = 300;
@@ -261,7 +275,7 @@ TEST_P(BarCodeTurns, TurnedSymbolIsTheUnturnedOneTurned)
 }
 
 INSTANTIATE_TEST_SUITE_P(Orientations, BarCodeTurns,
-                         ::testing::Combine(::testing::Values(kSymbols[0], kSymbols[7]),
+                         ::testing::Combine(::testing::Values(symbolNamed("Code128"), symbolNamed("QRCode")),
                                             ::testing::Values(TurnCase{"TopToBottom", ppm::orTopToBottom, 90},
                                                               TurnCase{"RightToLeft", ppm::orRightToLeft, 180},
                                                               TurnCase{"BottomToTop", ppm::orBottomToTop, 270})),

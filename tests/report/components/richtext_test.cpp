@@ -263,3 +263,37 @@ TEST(RichTextBreaks, PiecesShowEachLineOnce)
 }
 
 }  // namespace
+
+namespace {
+
+// A stretching rich text carried over several pages shows each of its
+// lines once in the PDF, none cut at a page's foot.
+TEST(RichTextStretch, EveryLineOnceAcrossPages)
+{
+    QString html;
+    for (int i = 1; i <= 120; ++i)
+        html += QStringLiteral("<p>line <b>L%1</b></p>").arg(i);
+    fixture::Report r;
+    r.detail->setmmHeight(10000);
+    auto* notes = fixture::place<TppRichText>(r.detail, QStringLiteral("ppRichText1"), 0, 1000, 80000, 5000);
+    notes->setRichText(html);
+    notes->setStretch(true);
+    fixture::TempPdf pdf;
+    const int pages = report::printToPdf(r.report, pdf.path());
+    EXPECT_GE(pages, 2);
+
+    const auto words = pdftest::words(pdf.path());
+    QStringList numbers;
+    const double foot = pdftest::points(r.report.PrinterSetup()->mmPaperHeight() - fixture::kMargin);
+    for (const pdftest::Word& w : words) {
+        if (w.text.startsWith(QLatin1Char('L')))
+            numbers.append(w.text);
+        EXPECT_LE(w.box.bottom(), foot + 0.5) << w.text.toStdString() << " on page " << w.page;
+    }
+    QStringList expected;
+    for (int i = 1; i <= 120; ++i)
+        expected.append(QStringLiteral("L%1").arg(i));
+    EXPECT_EQ(numbers, expected);
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include "surfacekit.h"
 
 #include "core/clipboard.h"
+#include "core/palettes.h"
 #include "core/commands.h"
 #include "panels/popuppresenter.h"
 #include "surface/tool.h"
@@ -130,4 +131,33 @@ TEST(Clipboard, TextThatIsNoComponentListIsRefused)
     Surface s;
     EXPECT_THROW(ComponentsFromText("not a template", s.layout.report, 0), std::exception);
     EXPECT_THROW(ComponentsFromText(s.layout.report.SaveToText(), s.layout.report, 0), std::exception);
+}
+
+TEST(PaletteRoundTrip, EveryPaletteComponentPlacedSavesAndReloadsToTheSameTemplate)
+{
+    Surface s;
+    QStringList placed;
+    int x = 0;
+    for (const TppPaletteEntry& e : PaletteEntries()) {
+        const QString cls = QString::fromLatin1(e.ComponentClass->className());
+        TppCustomComponent* c = s.scene.Tool().Place(cls, s.layout.summary, QRect(x, 0, 0, 0));
+        ASSERT_NE(c, nullptr) << cls.toStdString();
+        EXPECT_NE(s.scene.ItemOf(c), nullptr);
+        placed << cls;
+        x += 3175;
+    }
+    EXPECT_GE(placed.size(), 9);
+    const QByteArray text = s.layout.report.SaveToText();
+    TppReport reloaded;
+    reloaded.setExternalResolver(s.layout.report.ExternalResolver());
+    reloaded.LoadFromBytes(text);
+    EXPECT_EQ(reloaded.SaveToText(), text);
+    TppReport fromBinary;
+    fromBinary.setExternalResolver(s.layout.report.ExternalResolver());
+    fromBinary.LoadFromBytes(s.layout.report.SaveToBinary());
+    EXPECT_EQ(fromBinary.SaveToText(), text);
+    QStringList kept;
+    for (TppCustomComponent* c : reloaded.FindBand<TppSummaryBand>()->Objects())
+        kept << QString::fromLatin1(c->metaObject()->className());
+    EXPECT_EQ(kept, placed);
 }

@@ -104,3 +104,43 @@ void whenModalShown(std::function<void(QWidget&)> act)
             window->close();
     });
 }
+
+namespace {
+
+TDataTable repositoryTable(const char* fileName)
+{
+    for (const TDataTable& t : RepositoryTables())
+        if (t.FileName == QLatin1String(fileName))
+            return t;
+    return {};
+}
+
+}  // namespace
+
+paradox::Timestamp stampOf(int y, int m, int d, int hour, int minute)
+{
+    const double day = double(paradox::Date::fromYmd(y, m, d).days);
+    return {day * 86'400'000.0 + (hour * 60 + minute) * 60'000.0};
+}
+
+void seedFolders(const QString& directory, const std::vector<TFolderSeed>& folders)
+{
+    std::vector<paradox::Record> records;
+    for (const TFolderSeed& f : folders)
+        records.push_back({std::monostate{}, std::string(f.Name), std::int64_t(f.ParentId)});
+    WriteTable(directory, repositoryTable("rbFolder.db"), records);
+}
+
+void seedItems(const QString& directory, const std::vector<TItemSeed>& items)
+{
+    std::vector<paradox::Record> records;
+    for (const TItemSeed& i : items) {
+        paradox::Record record{std::monostate{}, std::int64_t(i.FolderId), std::string(i.Name),
+                               std::int64_t(i.ItemType), stampOf(2025, 1, 2, 3, 4), std::int64_t(i.Size),
+                               std::string(i.Template), std::monostate{}};
+        if (i.Deleted)
+            record.back() = stampOf(2024, 5, 6, 7, 8);
+        records.push_back(std::move(record));
+    }
+    WriteTable(directory, repositoryTable("rbItem.DB"), records);
+}

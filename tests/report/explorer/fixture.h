@@ -73,3 +73,21 @@ void retypeColumn(TDataTable& table, const char* name, paradox::FieldType type, 
 // Once the modal loop runs, lets `act` work on the active modal window
 // (which it may close); the window is closed afterwards if still open.
 void whenModalShown(std::function<void(QWidget&)> act = {});
+
+// Records written straight into the tables before the test opens them.
+struct TFolderSeed {
+    const char* Name;
+    int ParentId;
+};
+struct TItemSeed {
+    int FolderId;
+    const char* Name;
+    int ItemType;
+    const char* Template = "";
+    int Size = 0;
+    bool Deleted = false;   // a Deleted stamp of 2024-05-06 07:08
+};
+// Folders get the identities 1, 2, ... in order, items likewise.
+void seedFolders(const QString& directory, const std::vector<TFolderSeed>& folders);
+void seedItems(const QString& directory, const std::vector<TItemSeed>& items);
+paradox::Timestamp stampOf(int y, int m, int d, int hour, int minute);

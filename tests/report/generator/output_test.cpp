@@ -108,16 +108,39 @@ TEST(Print, ScreenShowsThePreviewUntilItIsClosed)
     Report r(100);
     r.report.setDeviceType("Screen");
     int shownPages = -1;
-    QTimer::singleShot(0, [&] {
+    // The preview makes its pages while it shows: look once it is done.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* preview = qobject_cast<TppPreviewWindow*>(w); preview != nullptr && preview->isVisible()) {
+            if (auto* preview = qobject_cast<TppPreviewWindow*>(w);
+                preview != nullptr && preview->isVisible() && !preview->generating()) {
                 shownPages = preview->pageCount();
                 preview->close();
             }
         }
     });
+    poll.start(0);
     report::print(r.report);
     EXPECT_EQ(shownPages, 3);
+    EXPECT_FALSE(r.report.Generating());
+}
+
+TEST(Print, ClosingThePreviewWhileItMakesPagesStopsMakingThem)
+{
+    Report r(5000);
+    r.report.setDeviceType("Screen");
+    int shownPages = -1;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* preview = qobject_cast<TppPreviewWindow*>(w); preview != nullptr && preview->generating()) {
+                shownPages = preview->pageCount();
+                preview->close();
+            }
+    });
+    report::print(r.report);
+    EXPECT_GE(shownPages, 1);
+    EXPECT_LT(shownPages, 100);
+    EXPECT_FALSE(r.report.Generating());
 }
 
 TEST(Print, PrinterAsksThePrintDialogFirst)

@@ -48,6 +48,9 @@ int TppPdfDevice::printPages(const TppPageSetup& setup, const std::function<cons
             if (!painter.begin(&writer))
                 throw report::DeviceError(cannotWrite);
         }
+    } catch (const report::Cancelled&) {
+        file.cancelWriting();
+        throw;
     } catch (const report::DeviceError&) {
         file.cancelWriting();
         throw report::DeviceError(cannotWrite);

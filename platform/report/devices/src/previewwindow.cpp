@@ -6,7 +6,10 @@
 #include "report/devices/printerdevice.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QApplication>
+#include <QProgressBar>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -73,6 +76,20 @@ TppPreviewWindow::TppPreviewWindow(QWidget* parent) : QWidget(parent)
     m_view = new TppPageView;
     m_scroll->setWidget(m_view);
     layout->addWidget(m_scroll, 1);
+
+    m_statusLine = new QWidget(this);
+    m_statusLine->setLayout(new QHBoxLayout);
+    m_statusLine->layout()->setContentsMargins(4, 2, 4, 2);
+    m_status = new QLabel(m_statusLine);
+    m_progress = new QProgressBar(m_statusLine);
+    m_progress->setRange(0, 0);
+    m_progress->setMaximumWidth(220);
+    m_cancelButton = toolButton(m_statusLine, tr("Cancel"), QStyle::SP_BrowserStop, tr("Stop making pages"));
+    connect(m_cancelButton, &QToolButton::clicked, this, &TppPreviewWindow::cancelGeneration);
+    static_cast<QHBoxLayout*>(m_statusLine->layout())->insertWidget(0, m_status, 1);
+    static_cast<QHBoxLayout*>(m_statusLine->layout())->insertWidget(1, m_progress);
+    layout->addWidget(m_statusLine);
+    m_statusLine->hide();
     connect(m_view, &TppPageView::drawCommandClicked, this, &TppPreviewWindow::drawCommandClicked);
 
     resize(900, 700);
@@ -168,6 +185,55 @@ void TppPreviewWindow::setPages(TppPageList pages)
     markMatches();
     if (!m_findBox->text().isEmpty())
         searchFromBox();
+}
+
+bool TppPreviewWindow::generate(TppPageSource& source)
+{
+    m_pages = TppPageList(source.setup());
+    m_current = 0;
+    m_matches.clear();
+    m_match = -1;
+    m_generating = true;
+    m_cancel = false;
+    m_statusLine->show();
+    m_progress->show();
+    m_cancelButton->show();
+    m_status->setText(tr("Making pages..."));
+    showCurrent();
+    bool whole = false;
+    while (!m_cancel) {
+        std::unique_ptr<TppPage> page = source.nextPage();
+        if (!page) {
+            whole = true;
+            break;
+        }
+        m_pages.append(std::move(page));
+        if (m_pages.count() == 1) {
+            m_current = 1;
+            showCurrent();
+        } else {
+            updateControls();
+        }
+        m_status->setText(tr("Making pages: %1 done").arg(m_pages.count()));
+        QApplication::processEvents();
+    }
+    m_generating = false;
+    m_progress->hide();
+    m_cancelButton->hide();
+    m_status->setText(whole ? QString() : tr("Cancelled after %1 pages").arg(m_pages.count()));
+    m_statusLine->setVisible(!whole);
+    if (!m_findBox->text().isEmpty())
+        searchFromBox();
+    return whole;
+}
+
+QString TppPreviewWindow::statusText() const { return m_statusLine->isHidden() ? QString() : m_status->text(); }
+
+void TppPreviewWindow::closeEvent(QCloseEvent* event)
+{
+    // Closing while pages are made stops making them.
+    m_cancel = true;
+    QWidget::closeEvent(event);
 }
 
 bool TppPreviewWindow::findBarVisible() const { return !m_findBar->isHidden(); }

@@ -43,6 +43,8 @@ int TppPrinterDevice::printPages(const std::function<const TppPage*()>& next)
         const QTransform correction =
             calibration().Transform(m_printer->logicalDpiX(), m_printer->logicalDpiY());
         return report::renderPages(*m_printer, next, correction);
+    } catch (const report::Cancelled&) {
+        throw;
     } catch (const report::DeviceError&) {
         throw report::DeviceError("Cannot print on \"" + m_printer->printerName().toStdString() + "\"");
     }

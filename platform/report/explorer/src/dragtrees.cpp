@@ -5,6 +5,7 @@
 #include <QDataStream>
 #include <QDrag>
 #include <QDragEnterEvent>
+#include <QFocusEvent>
 #include <QMimeData>
 
 using namespace repository;
@@ -155,6 +156,16 @@ void TppItemList::startDrag(Qt::DropActions)
     drag->setMimeData(data);
     drag->setPixmap(ItemTypeIcon(kReport).pixmap(16, 16));
     drag->exec(Qt::MoveAction);
+}
+
+// Coming to the list from the keyboard selects a row, so the commands on it
+// can be used at once.
+void TppItemList::focusInEvent(QFocusEvent* event)
+{
+    QTreeWidget::focusInEvent(event);
+    if (event->reason() == Qt::MouseFocusReason || !selectedItems().isEmpty() || topLevelItemCount() == 0)
+        return;
+    setCurrentItem(currentItem() ? currentItem() : topLevelItem(0));
 }
 
 bool TppItemRow::operator<(const QTreeWidgetItem& other) const

@@ -54,6 +54,7 @@ public:
 protected:
     QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override;
     void startDrag(Qt::DropActions supportedActions) override;
+    void focusInEvent(QFocusEvent* event) override;
 };
 
 // Sorts by kSortRole where a column sets it (sizes, dates), else by text.

@@ -6,6 +6,7 @@
 
 #include "report/explorer/explorer.h"
 #include "report/generator/print.h"
+#include "report/labelstock/labelpage.h"
 #include "report/model/report.h"
 
 #include "engine/errors.h"
@@ -71,6 +72,7 @@ TppExplorerWindow::TppExplorerWindow(TppReportExplorer& explorer, QWidget* paren
 
     restoreState();
     Refresh();
+    m_folders->setFocus(Qt::OtherFocusReason);
 }
 
 TppExplorerWindow::~TppExplorerWindow() = default;
@@ -106,6 +108,8 @@ void TppExplorerWindow::buildCommands()
                &TppExplorerWindow::NewFolder)->setIcon(s->standardIcon(QStyle::SP_FileDialogNewFolder));
     addCommand("actNewReport", QStringLiteral("&New Report"), QKeySequence(QStringLiteral("Ctrl+N")),
                &TppExplorerWindow::NewReport)->setIcon(ItemTypeIcon(kReport));
+    addCommand("actNewLabelReport", QStringLiteral("New &Label Report..."), {}, &TppExplorerWindow::NewLabelReport)
+        ->setIcon(ItemTypeIcon(kReport));
     addCommand("actOpen", QStringLiteral("&Open"), {}, &TppExplorerWindow::OpenSelected)
         ->setIcon(s->standardIcon(QStyle::SP_DialogOpenButton));
     addCommand("actPrint", QStringLiteral("&Print..."), QKeySequence(QStringLiteral("Ctrl+P")),
@@ -134,7 +138,7 @@ void TppExplorerWindow::buildMenus()
 {
     auto* bar = new QMenuBar(this);
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    addCommandsTo(file, {"actNewFolder", "actNewReport", "", "actOpen", "actPrint", "actPreview", "",
+    addCommandsTo(file, {"actNewFolder", "actNewReport", "actNewLabelReport", "", "actOpen", "actPrint", "actPreview", "",
                              "actClose"});
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
     addCommandsTo(edit, {"actRename", "actDelete", "", "actEmptyRecycleBin"});
@@ -172,7 +176,8 @@ void TppExplorerWindow::restoreState()
     const auto settings = WorkspaceSettings();
     settings->beginGroup(kStateGroup);
     const QByteArray geometry = settings->value(QStringLiteral("Geometry")).toByteArray();
-    m_splitter->restoreState(settings->value(QStringLiteral("Splitter")).toByteArray());
+    if (!m_splitter->restoreState(settings->value(QStringLiteral("Splitter")).toByteArray()))
+        m_splitter->setSizes({m_explorer.FormWidth() * 3 / 10, m_explorer.FormWidth() * 7 / 10});
     m_viewStyle = settings->value(QStringLiteral("ViewStyle")).toString() == QLatin1String("List") ? ViewStyle::List
                                                                                                       : ViewStyle::Details;
     const int folder = settings->value(QStringLiteral("Folder"), kRootFolderId).toInt();
@@ -347,6 +352,7 @@ void TppExplorerWindow::updateCommands()
     auto set = [this](const char* name, bool on) { m_commands.value(QLatin1String(name))->setEnabled(on); };
     set("actNewFolder", fo.testFlag(ppx::foAllowNew) && !inBin);
     set("actNewReport", io.testFlag(ppx::ioAllowNew) && !inBin);
+    set("actNewLabelReport", io.testFlag(ppx::ioAllowNew) && !inBin);
     const bool designs = m_explorer.ItemAction() == ppx::iaOpenToDesign;
     set("actOpen", report && !inBin && (!designs || io.testFlag(ppx::ioAllowDesign)));
     set("actPrint", report && !inBin);
@@ -367,8 +373,11 @@ void TppExplorerWindow::SetViewStyle(ViewStyle style)
     m_items->setHeaderHidden(!details);
     for (int column : {SizeColumn, TypeColumn, ModifiedColumn})
         m_items->setColumnHidden(column, !details);
-    if (details)
-        m_items->header()->resizeSection(NameColumn, 180);
+    if (details) {
+        m_items->header()->resizeSection(NameColumn, 150);
+        m_items->header()->resizeSection(SizeColumn, 60);
+        m_items->header()->resizeSection(TypeColumn, 80);
+    }
     updateCommands();
 }
 
@@ -400,6 +409,24 @@ void TppExplorerWindow::NewReport()
         if (!report)
             throw EReportError(QStringLiteral("Report property of Designer is not assigned."));
         m_explorer.DesignerHost()->NewReport(*report);
+        if (m_explorer.ItemAction() == ppx::iaOpenToDesign)
+            designCurrent();
+    });
+}
+
+void TppExplorerWindow::NewLabelReport()
+{
+    if (!m_commands.value(QStringLiteral("actNewLabelReport"))->isEnabled())
+        return;
+    guard([&] {
+        TppReport* report = m_explorer.Report();
+        if (!report)
+            throw EReportError(QStringLiteral("Report property of Designer is not assigned."));
+        const std::optional<TppLabelStock> stock = report::ChooseStock(this);
+        if (!stock)
+            return;
+        m_explorer.DesignerHost()->NewReport(*report);
+        report::SetUpLabelPage(*report, *stock);
         if (m_explorer.ItemAction() == ppx::iaOpenToDesign)
             designCurrent();
     });
@@ -449,7 +476,9 @@ void TppExplorerWindow::printItem(const TppItemKey& item, const QString& device)
         loadIntoReport(item);
         TppReport* report = m_explorer.Report();
         report->setDeviceType(device);
-        report::print(*report, this);
+        // A label report may start on a partly used sheet.
+        if (report::AskStartLabel(*report, this))
+            report::print(*report, this);
     });
 }
 
@@ -477,31 +506,41 @@ void TppExplorerWindow::RenameSelected()
         m_folders->editItem(node, 0);
 }
 
+// The rename is done or refused in place: the lists are not rebuilt under
+// the editor that is closing.
 void TppExplorerWindow::folderRenamed(QTreeWidgetItem* node)
 {
     if (m_filling)
         return;
     const int id = FolderIdOf(node);
     const QString name = node->text(0).trimmed();
-    guard([&] { m_explorer.Repository().RenameFolder(id, name); });
-    QTimer::singleShot(0, this, &TppExplorerWindow::Refresh);
+    const QString old = node->data(0, kFolderNameRole).toString();
+    const QSignalBlocker block(m_folders);
+    if (name != old && guard([&] { m_explorer.Repository().RenameFolder(id, name); })) {
+        node->setText(0, name);
+        node->setData(0, kFolderNameRole, name);
+        if (node->parent())
+            node->parent()->sortChildren(0, Qt::AscendingOrder);
+        return;
+    }
+    node->setText(0, old);
 }
 
 void TppExplorerWindow::itemRenamed(QTreeWidgetItem* row)
 {
     const TppItemKey key = ItemKeyOf(row);
     const QString name = row->text(NameColumn).trimmed();
-    if (name == key.Name)
-        return;
-    if (guard([&] { m_explorer.Repository().RenameItem(key, name); })) {
+    const QSignalBlocker block(m_items);
+    if (name != key.Name && guard([&] { m_explorer.Repository().RenameItem(key, name); })) {
+        row->setText(NameColumn, name);
+        row->setData(0, kItemNameRole, name);
         const TppItemKey& current = m_explorer.CurrentItem();
-        if (current.FolderId == key.FolderId && current.Name.compare(key.Name, Qt::CaseInsensitive) == 0)
+        if (current.FolderId == key.FolderId && current.ItemType == key.ItemType
+            && current.Name.compare(key.Name, Qt::CaseInsensitive) == 0)
             m_explorer.setCurrentItem({key.FolderId, key.ItemType, name, -1});
+        return;
     }
-    QTimer::singleShot(0, this, [this, name] {
-        Refresh();
-        SelectItem(name);
-    });
+    row->setText(NameColumn, key.Name);
 }
 
 void TppExplorerWindow::DeleteSelected()
@@ -572,7 +611,7 @@ void TppExplorerWindow::showFolderMenu(const QPoint& at)
     m_itemsFocused = false;
     updateCommands();
     QMenu menu(this);
-    addCommandsTo(&menu, {"actNewFolder", "actNewReport", "", "actRename", "actDelete", "actEmptyRecycleBin"});
+    addCommandsTo(&menu, {"actNewFolder", "actNewReport", "actNewLabelReport", "", "actRename", "actDelete", "actEmptyRecycleBin"});
     menu.exec(m_folders->viewport()->mapToGlobal(at));
 }
 

@@ -52,6 +52,8 @@ public:
     void Refresh();
     void NewFolder();
     void NewReport();
+    // A new report with its page set up from a label stock the user chooses.
+    void NewLabelReport();
     void OpenSelected();
     void PrintSelected();
     void PreviewSelected();

@@ -66,6 +66,7 @@ void FillFolderTree(QTreeWidget& tree, const QList<TppFolderRecord>& folders, bo
             continue;
         auto* node = new QTreeWidgetItem({f.Name});
         node->setData(0, kFolderIdRole, f.FolderId);
+        node->setData(0, kFolderNameRole, f.Name);
         node->setIcon(0, FolderIcon());
         node->setFlags(node->flags() | Qt::ItemIsEditable);
         nodes.insert(f.FolderId, node);

@@ -13,6 +13,7 @@ class QTreeWidgetItem;
 namespace explorer {
 
 inline constexpr int kFolderIdRole = Qt::UserRole;
+inline constexpr int kFolderNameRole = Qt::UserRole + 1;   // the stored name, while the text is edited
 
 QIcon FolderIcon();
 QIcon RecycleBinIcon();

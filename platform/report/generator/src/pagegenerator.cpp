@@ -83,6 +83,13 @@ private:
     bool nextColumn();
     // Prints the front job or its next piece; false when the page is full.
     bool printJob();
+    // Across-then-down order: the next detail goes to the column beside,
+    // or to the first column of the next row.
+    bool acrossFirst() const { return m_report.ColumnTraversal() == ppm::ctLeftToRight && m_columns > 1; }
+    void nextAcross(int height);
+    // The first page leaves StartLabel detail places empty (a partly used
+    // sheet of labels).
+    void skipStartPlaces();
     bool pageHasContent() const { return m_column > 0 || !m_columnEmpty; }
 
     TppReport& m_report;
@@ -106,6 +113,9 @@ private:
     int m_columnTop = 0;
     bool m_columnEmpty = true;
     bool m_columnFooterDone = false;
+    // Across-then-down: the top of the row of details and its tallest one.
+    int m_rowTop = 0;
+    int m_rowHeight = 0;
     // The front job while it prints.
     std::unique_ptr<BandOccurrence> m_occurrence;
     bool m_begun = false;
@@ -244,7 +254,7 @@ bool TppPageGenerator::Run::printJob()
     const int design = m_occurrence->designHeight();
     if (!m_begun && !m_columnEmpty && (design > 0 || m_occurrence->stretches()) && addClamped(m_y, design) > bottom) {
         // The summary goes to a page of its own rather than to a column.
-        if (summary)
+        if (summary || acrossFirst())
             return false;
         return nextColumn();
     }
@@ -259,11 +269,50 @@ bool TppPageGenerator::Run::printJob()
     if (height > 0)
         m_columnEmpty = false;
     if (!m_occurrence->finished())
-        return summary ? false : nextColumn();
+        return summary || acrossFirst() ? false : nextColumn();
     m_occurrence.reset();
     m_begun = false;
     m_records.finish();
+    if (job.kind == Job::Detail && acrossFirst())
+        nextAcross(height);
     return true;
+}
+
+void TppPageGenerator::Run::nextAcross(int height)
+{
+    m_rowHeight = std::max(m_rowHeight, height);
+    if (m_column + 1 < m_columns) {
+        ++m_column;
+    } else {
+        m_column = 0;
+        m_rowTop = addClamped(m_rowTop, m_rowHeight);
+        m_rowHeight = 0;
+    }
+    m_y = m_rowTop;
+}
+
+void TppPageGenerator::Run::skipStartPlaces()
+{
+    TppBand* detail = shown(m_report.FindBand<TppDetailBand>());
+    const int pitch = heightOf(detail);
+    if (pitch <= 0 || m_report.StartLabel() <= 0)
+        return;
+    for (int place = 0; place < m_report.StartLabel(); ++place) {
+        if (acrossFirst()) {
+            m_rowHeight = pitch;
+            nextAcross(pitch);
+            if (addClamped(m_y, pitch) > m_columnBottom)
+                return;
+        } else if (addClamped(m_y, 2LL * pitch) <= m_columnBottom) {
+            m_y = addClamped(m_y, pitch);
+        } else if (m_column + 1 < m_columns) {
+            ++m_column;
+            m_y = m_columnTop;
+        } else {
+            return;
+        }
+    }
+    m_columnEmpty = false;
 }
 
 void TppPageGenerator::Run::layOut(TppPage* page)
@@ -307,6 +356,10 @@ void TppPageGenerator::Run::layOut(TppPage* page)
 
     m_column = 0;
     startColumn();
+    m_rowTop = m_y;
+    m_rowHeight = 0;
+    if (m_pageNo == 1)
+        skipStartPlaces();
     while (!m_records.done() && printJob()) {
     }
     if (!m_columnFooterDone)

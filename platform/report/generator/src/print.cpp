@@ -8,6 +8,7 @@
 #include "report/model/report.h"
 
 #include <QEventLoop>
+#include <QPointer>
 
 TppPageList report::generatePages(TppReport& report)
 {
@@ -21,11 +22,27 @@ int report::printToPdf(TppReport& report, const QString& fileName)
     return TppPdfDevice(fileName).print(generator);
 }
 
+int report::printToPdf(TppReport& report, const QString& fileName, const TppProgress& progress)
+{
+    TppPageGenerator generator(report);
+    TppProgressSource source(generator, progress);
+    return TppPdfDevice(fileName).print(source);
+}
+
 int report::printToPrinter(TppReport& report, QWidget* parent)
 {
     TppPageGenerator generator(report);
     TppPrinterDevice printer;
-    return printer.printWithDialog(generator, parent);
+    if (!printer.choosePrinter(generator.setup(), parent))
+        return 0;
+    TppProgressSource source(generator, progressDialog(parent, QObject::tr("Printing"),
+                                                       [&generator] { return generator.pageCount(); }));
+    try {
+        return printer.print(source);
+    } catch (const Cancelled&) {
+        // The printer already has the pages sent so far; the rest is dropped.
+        return source.pagesDone();
+    }
 }
 
 TppPreviewWindow* report::createPreview(TppReport& report, QWidget* parent)
@@ -42,18 +59,30 @@ void report::print(TppReport& report, QWidget* parent, const QString& pdfFileNam
 {
     const QString device = report.DeviceType().trimmed();
     if (device.compare(QLatin1String("Screen"), Qt::CaseInsensitive) == 0) {
-        TppPreviewWindow* window = createPreview(report, parent);
+        auto* window = new TppPreviewWindow(parent);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setWindowFlag(Qt::Window);
+        window->setWindowTitle(report.PrinterSetup()->DocumentName());
         window->setWindowModality(Qt::ApplicationModal);
+        QPointer<TppPreviewWindow> alive(window);
         QEventLoop loop;
         QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
         window->show();
-        loop.exec();
+        TppPageGenerator generator(report);
+        window->generate(generator);
+        if (alive)
+            loop.exec();
     } else if (device.compare(QLatin1String("Printer"), Qt::CaseInsensitive) == 0) {
         printToPrinter(report, parent);
     } else if (device.compare(QLatin1String("PDF"), Qt::CaseInsensitive) == 0) {
         if (pdfFileName.isEmpty())
             throw DeviceError("No PDF file name given for the report");
-        printToPdf(report, pdfFileName);
+        try {
+            printToPdf(report, pdfFileName,
+                       progressDialog(parent, QObject::tr("Writing PDF")));
+        } catch (const Cancelled&) {
+            // Nothing was written.
+        }
     } else {
         throw DeviceError("Unknown device type \"" + device.toStdString() + "\"");
     }

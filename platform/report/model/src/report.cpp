@@ -60,8 +60,10 @@ void forEachComponent(TppComponent* c, const std::function<void(TppComponent*)>&
 KORVEL_SETTER(setAutoStop, bool, m_autoStop)
 KORVEL_SETTER(setColumnPositions, const QStringList&, m_columnPositions)
 KORVEL_SETTER(setColumns, int, m_columns)
+KORVEL_SETTER(setColumnTraversal, ppm::TppColumnTraversal, m_columnTraversal)
 KORVEL_SETTER(setmmColumnWidth, int, m_mmColumnWidth)
 KORVEL_SETTER(setDeviceType, const QString&, m_deviceType)
+KORVEL_SETTER(setLabelStock, const QString&, m_labelStock)
 KORVEL_SETTER(setSaveAsTemplate, bool, m_saveAsTemplate)
 KORVEL_SETTER(setUnits, ppm::TppUnitType, m_units)
 KORVEL_SETTER(setVersion, const QString&, m_version)
@@ -138,6 +140,7 @@ void TppReport::AdoptLayout(TppReport& other)
         delete child;
     }
     m_popupMenus.clear();
+    m_startLabel = 0;
     CopyStoredProperties(other, *this);
     CopyUnresolvedReferences(other, *this);
     const QList<TppComponent*> incoming = other.Children();

@@ -81,13 +81,22 @@ bool TppRepository::TemplateIsText() const
 // A read-only file is caught before the first change, so an operation of
 // several steps never stops half done; any other refusal of the engine
 // cancels the record in progress.
+void TppRepository::checkWritable(TDataSet* table) const
+{
+    auto* t = qobject_cast<TTable*>(table);
+    if (!t)
+        return;
+    // The file's own read-only mark counts even for a user the system would let write.
+    const QFileInfo file(t->FilePath());
+    const auto writeBits = QFileDevice::WriteOwner | QFileDevice::WriteGroup
+                           | QFileDevice::WriteOther;
+    if (file.exists() && (!file.isWritable() || !(file.permissions() & writeBits)))
+        throw ERepositoryError(cannotWrite(table, QStringLiteral("the file is read-only.")));
+}
+
 template <class F> void TppRepository::write(TDataSet* table, F&& change) const
 {
-    if (auto* t = qobject_cast<TTable*>(table)) {
-        const QFileInfo file(t->FilePath());
-        if (file.exists() && !file.isWritable())
-            throw ERepositoryError(cannotWrite(table, QStringLiteral("the file is read-only.")));
-    }
+    checkWritable(table);
     try {
         change();
     } catch (const EDatabaseError& e) {
@@ -289,6 +298,8 @@ bool TppRepository::MoveFolder(int folderId, int newParentId, const Confirm& con
         if (!confirmMerge(QStringLiteral("The target folder already holds a folder named '%1'. "
                                          "Merge the two folders?").arg(f.Name)))
             return false;
+        checkWritable(folderSet());
+        checkWritable(itemSet());
         mergeFolder(folderId, f.FolderId);
         return true;
     }
@@ -341,6 +352,8 @@ void TppRepository::DeleteFolder(int folderId)
 {
     if (folderId == kRootFolderId || folderId == kRecycleBinId)
         throw ERepositoryError(QStringLiteral("This folder cannot be deleted"));
+    checkWritable(folderSet());
+    checkWritable(itemSet());
     const QList<int> folders = folderAndDescendants(folderId);
     for (int id : folders)
         for (const TppItemRecord& item : Items(id))

@@ -1,3 +1,4 @@
+// Failures of the output devices.
 #pragma once
 
 #include <stdexcept>
@@ -9,6 +10,12 @@ namespace report {
 class DeviceError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// The user cancelled printing; what was being written is not kept.
+class Cancelled : public DeviceError {
+public:
+    Cancelled() : DeviceError("Printing was cancelled") {}
 };
 
 }  // namespace report

@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QProgressBar;
 class QLineEdit;
 class QLabel;
 class QScrollArea;
@@ -28,6 +29,13 @@ public:
 
     // The preview keeps the pages it shows.
     void setPages(TppPageList pages);
+    // Takes the pages of `source` one at a time: the first shows as soon as
+    // it is made, the status line counts the pages, and the user may cancel
+    // (the pages made so far stay). Answers whether every page was made.
+    bool generate(TppPageSource& source);
+    bool generating() const { return m_generating; }
+    void cancelGeneration() { m_cancel = true; }
+    QString statusText() const;
     const TppPageList& pages() const { return m_pages; }
 
     int pageCount() const { return m_pages.count(); }
@@ -76,6 +84,7 @@ signals:
     void drawCommandClicked(TppDrawCommand* command);
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -115,4 +124,11 @@ private:
     QCheckBox* m_matchCase;
     QCheckBox* m_wholeWord;
     QLabel* m_findCount;
+
+    bool m_generating = false;
+    bool m_cancel = false;
+    QWidget* m_statusLine;
+    QLabel* m_status;
+    QProgressBar* m_progress;
+    QToolButton* m_cancelButton;
 };

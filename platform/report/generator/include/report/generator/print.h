@@ -1,6 +1,7 @@
 // Sending a report to its devices in one call.
 #pragma once
 
+#include "report/devices/progress.h"
 #include "report/draw/page.h"
 
 #include <QString>
@@ -18,6 +19,9 @@ TppPageList generatePages(TppReport& report);
 // Throws report::DeviceError when the file cannot be written, and passes on
 // the data layer's errors.
 int printToPdf(TppReport& report, const QString& fileName);
+// The same, telling `progress` of each page; when it cancels, throws
+// report::Cancelled and leaves no file (an older one stays as it was).
+int printToPdf(TppReport& report, const QString& fileName, const TppProgress& progress);
 
 // The print dialog, then the pages on the chosen printer; 0 when cancelled.
 int printToPrinter(TppReport& report, QWidget* parent = nullptr);
@@ -26,9 +30,11 @@ int printToPrinter(TppReport& report, QWidget* parent = nullptr);
 // when closed.
 TppPreviewWindow* createPreview(TppReport& report, QWidget* parent = nullptr);
 
-// By the report's DeviceType: "Screen" shows the preview and returns when it
-// is closed, "Printer" prints through the print dialog, "PDF" writes
-// `pdfFileName` (required for it). Other device types are an error.
+// By the report's DeviceType: "Screen" shows the preview, makes its pages
+// while it shows them, and returns when it is closed; "Printer" prints
+// through the print dialog, "PDF" writes `pdfFileName` (required for it),
+// both with a progress dialog that can cancel (nothing is printed then).
+// Other device types are an error.
 void print(TppReport& report, QWidget* parent = nullptr, const QString& pdfFileName = {});
 
 }  // namespace report

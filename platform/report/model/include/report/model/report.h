@@ -161,9 +161,11 @@ class TppReport : public TppComponent {
     Q_OBJECT
     Q_PROPERTY(bool AutoStop READ AutoStop WRITE setAutoStop)
     Q_PROPERTY(QStringList ColumnPositions READ ColumnPositions WRITE setColumnPositions)
+    Q_PROPERTY(ppm::TppColumnTraversal ColumnTraversal READ ColumnTraversal WRITE setColumnTraversal)
     Q_PROPERTY(int Columns READ Columns WRITE setColumns)
     Q_PROPERTY(TppDataPipeline* DataPipeline READ DataPipeline WRITE setDataPipeline)
     Q_PROPERTY(QString DeviceType READ DeviceType WRITE setDeviceType)
+    Q_PROPERTY(QString LabelStock READ LabelStock WRITE setLabelStock)
     Q_PROPERTY(TppPrinterSetup* PrinterSetup READ PrinterSetup)
     Q_PROPERTY(bool SaveAsTemplate READ SaveAsTemplate WRITE setSaveAsTemplate)
     Q_PROPERTY(TppTemplate* Template READ Template STORED false)
@@ -183,6 +185,8 @@ public:
     void setColumnPositions(const QStringList& v);
     int Columns() const { return m_columns; }
     void setColumns(int v);
+    ppm::TppColumnTraversal ColumnTraversal() const { return m_columnTraversal; }
+    void setColumnTraversal(ppm::TppColumnTraversal v);
     int mmColumnWidth() const { return m_mmColumnWidth; }
     void setmmColumnWidth(int v);
     TppDataPipeline* DataPipeline() const { return m_dataPipeline; }
@@ -191,6 +195,14 @@ public:
     QString DeviceType() const { return m_deviceType; }
     void setDeviceType(const QString& v);
     TppPrinterSetup* PrinterSetup() const { return m_printerSetup; }
+    // The label stock the page is set up for ("Avery 5160"); empty for a
+    // report that prints no labels.
+    QString LabelStock() const { return m_labelStock; }
+    void setLabelStock(const QString& v);
+    // Run time only: how many label places of the first sheet to leave
+    // empty (a sheet already partly used). Reset to 0 by each new layout.
+    int StartLabel() const { return m_startLabel; }
+    void setStartLabel(int skipped) { m_startLabel = skipped < 0 ? 0 : skipped; }
     bool SaveAsTemplate() const { return m_saveAsTemplate; }
     void setSaveAsTemplate(bool v);
     // Not part of the stored layout: where the layout is stored is the
@@ -271,10 +283,13 @@ private:
     bool m_autoStop = true;
     QStringList m_columnPositions;
     int m_columns = 1;
+    ppm::TppColumnTraversal m_columnTraversal = ppm::ctTopToBottom;
     int m_mmColumnWidth = 0;
     QPointer<TppDataPipeline> m_dataPipeline;
     QString m_deviceType = QStringLiteral("Screen");
     TppPrinterSetup* m_printerSetup;
+    QString m_labelStock;
+    int m_startLabel = 0;
     bool m_saveAsTemplate = false;
     TppTemplate* m_template;
     ppm::TppUnitType m_units = ppm::utInches;

@@ -12,6 +12,11 @@ Q_NAMESPACE
 enum TppUnitType { utInches, utMillimeters, utScreenPixels, utPrinterPixels, utMMThousandths };
 Q_ENUM_NS(TppUnitType)
 
+// The order detail bands fill a page of several columns: down each column,
+// then the next; or across each row of columns, then down (labels).
+enum TppColumnTraversal { ctTopToBottom, ctLeftToRight };
+Q_ENUM_NS(TppColumnTraversal)
+
 enum TppSaveToType { stFile, stDatabase };
 Q_ENUM_NS(TppSaveToType)
 

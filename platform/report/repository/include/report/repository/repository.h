@@ -139,6 +139,8 @@ private:
     void moveItemRecord(const TppItemKey& item, int targetFolderId);
     void deleteItemRecord(const TppItemKey& item);
     TppItemRecord readItem() const;
+    // A table whose file is marked read-only fails before anything changes.
+    void checkWritable(TDataSet* table) const;
     template <class F> void write(TDataSet* table, F&& change) const;
 
     QPointer<TppDataPipeline> m_folders;

@@ -1,0 +1,150 @@
+// The report workspace on the main window: every component with its
+// designed settings, and the look for a stored "log Book" at creation.
+#include "fixture.h"
+
+#include "datadir.h"
+#include "startup.h"
+
+#include "engine/datasource.h"
+#include "engine/table.h"
+#include "report/designer/designer.h"
+#include "report/dictionary/dictionary.h"
+#include "report/explorer/explorer.h"
+#include "report/model/band.h"
+#include "report/model/pipeline.h"
+#include "report/model/report.h"
+
+namespace {
+
+class WorkspaceTest : public AppTest {
+public:
+    // Writes the item table with one stored template.
+    void storeItem(const std::string& name, int folderId, int itemType, const QByteArray& layout)
+    {
+        for (const TDataTable& t : RepositoryTables())
+            if (t.FileName == QLatin1String("rbItem.DB"))
+                WriteTable(dataDir(), t,
+                           {{std::monostate{}, std::int64_t(folderId), name, std::int64_t(itemType), std::monostate{},
+                             std::int64_t(layout.size()), layout.toStdString(), std::monostate{}}});
+    }
+};
+
+TEST_F(WorkspaceTest, EveryComponentCarriesItsDesignedSettings)
+{
+    const auto window = startUp();
+    ASSERT_NE(window, nullptr);
+    const TmyEndUserSolution& w = *window;
+
+    struct Wiring {
+        TDataSource* source;
+        TTable* table;
+        TppBDEPipeline* pipeline;
+        const char* userName;
+    };
+    for (const Wiring& p : {Wiring{w.dsFolder, w.tblFolder, w.plFolder, "plFolder"},
+                            Wiring{w.dsItem, w.tblItem, w.plItem, "plItem"},
+                            Wiring{w.dsTable, w.tblTable, w.plTable, "Table"},
+                            Wiring{w.dsField, w.tblField, w.plField, "Field"}}) {
+        SCOPED_TRACE(p.userName);
+        EXPECT_EQ(p.source->DataSet(), p.table);
+        EXPECT_EQ(p.pipeline->DataSource(), p.source);
+        EXPECT_EQ(p.pipeline->UserName(), QLatin1String(p.userName));
+        EXPECT_FALSE(p.pipeline->Visible());
+        EXPECT_TRUE(p.pipeline->AutoCreateFields());
+    }
+    EXPECT_EQ(w.dsJoin->DataSet(), w.tbJoin);
+    EXPECT_EQ(w.plJoin->DataSource(), nullptr);
+    EXPECT_EQ(w.plJoin->UserName(), QStringLiteral("plJoin"));
+    EXPECT_TRUE(w.plJoin->Visible());
+
+    const TppDataDictionary& d = *w.ppDataDictionary1;
+    EXPECT_EQ(d.TablePipeline(), w.plTable);
+    EXPECT_EQ(d.FieldPipeline(), w.plField);
+    EXPECT_EQ(d.JoinPipeline(), nullptr);
+    EXPECT_FALSE(d.AutoJoin());
+    EXPECT_EQ(d.UserName(), QStringLiteral("DataDictionary1"));
+    EXPECT_EQ(w.ppDataDictionary1->BuilderSettings().DatabaseName, QStringLiteral("korvel"));
+    EXPECT_EQ(w.ppDataDictionary1->BuilderSettings().SessionType, QStringLiteral("BDESession"));
+    EXPECT_EQ(w.ppDataDictionary1->FieldFieldNames().Selectable, QStringLiteral("Selectable"));
+    EXPECT_EQ(w.ppDataDictionary1->JoinFieldNames().Operators, QStringLiteral("Operators"));
+    EXPECT_FALSE(d.AllowManualJoins());
+    EXPECT_FALSE(d.UseTableOwnerName());
+    EXPECT_TRUE(d.ValidateTableNames());
+    EXPECT_TRUE(d.ValidateFieldNames());
+
+    const TppDesigner& g = *w.ppDesigner1;
+    EXPECT_EQ(g.Caption(), QStringLiteral("Report Designer"));
+    EXPECT_EQ(g.Position(), ppd::poScreenCenter);
+    EXPECT_EQ(QRect(g.WindowLeft(), g.WindowTop(), g.WindowWidth(), g.WindowHeight()), QRect(100, 50, 600, 400));
+    EXPECT_EQ(g.WindowState(), ppd::wsMaximized);
+    EXPECT_EQ(g.Report(), w.ppReport1);
+    EXPECT_TRUE(g.AllowDataSettingsChange());
+    EXPECT_EQ(g.RAPInterface(), ppd::TppRAPInterface());
+    const TppDataSettings& data = *g.DataSettings();
+    EXPECT_EQ(data.DatabaseName(), QStringLiteral("korvel"));
+    EXPECT_EQ(data.SessionType(), QStringLiteral("BDESession"));
+    EXPECT_EQ(data.DatabaseType(), ppm::dtParadox);
+    EXPECT_EQ(data.SQLType(), ppm::sqBDELocal);
+    EXPECT_TRUE(data.AllowEditSQL());
+    EXPECT_EQ(data.DataDictionary(), w.ppDataDictionary1);
+    EXPECT_FALSE(data.UseDataDictionary());
+
+    TppReportExplorer& x = *w.ppReportExplorer1;
+    EXPECT_EQ(x.Designer(), w.ppDesigner1);
+    EXPECT_EQ(x.FolderPipeline(), w.plFolder);
+    EXPECT_EQ(x.ItemPipeline(), w.plItem);
+    EXPECT_EQ(x.FolderFieldNames().ParentId, QStringLiteral("ParentId"));
+    EXPECT_EQ(x.ItemFieldNames().Template, QStringLiteral("Template"));
+    EXPECT_EQ(x.ItemFieldNames().ItemType, QStringLiteral("ItemType"));
+    EXPECT_EQ(x.FormCaption(), QStringLiteral("Report Explorer"));
+    EXPECT_EQ(x.FormIcon().pixmap(32, 32).toImage(), w.windowIcon().pixmap(32, 32).toImage());
+    EXPECT_EQ(x.FormPosition(), ppd::poScreenCenter);
+    EXPECT_EQ(QRect(x.FormLeft(), x.FormTop(), x.FormWidth(), x.FormHeight()), QRect(100, 50, 600, 400));
+    EXPECT_EQ(x.FolderOptions(), ppx::foAllowNew | ppx::foAllowDelete | ppx::foAllowRename);
+    EXPECT_EQ(x.ItemOptions(), ppx::ioAllowDesign | ppx::ioAllowNew | ppx::ioAllowDelete | ppx::ioAllowRename);
+    EXPECT_EQ(x.ItemAction(), ppx::iaOpenToDesign);
+    EXPECT_TRUE(x.ModalForm());
+    EXPECT_TRUE(x.ValidateSettings());
+
+    EXPECT_EQ(w.ppReport1->parent(), &w);
+    EXPECT_EQ(w.ppReport1->Name(), QStringLiteral("ppReport1"));
+    EXPECT_EQ(w.ppReport1->Template()->DatabaseSettings()->DataPipeline(), w.plItem);
+}
+
+TEST_F(WorkspaceTest, WithoutAStoredLogBookTheDesignedLayoutStays)
+{
+    const auto window = startUp();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->ppReport1->Columns(), 2);
+    EXPECT_NE(window->ppReport1->FindBand<TppTitleBand>(), nullptr);
+    EXPECT_TRUE(shown.size() <= 1u);   // at most "BDE Alias Added"
+}
+
+TEST_F(WorkspaceTest, AStoredLogBookInAnyFolderReplacesTheLayoutAtCreation)
+{
+    layDataDirectory();
+    TppReport stored;
+    stored.setColumns(1);
+    stored.EnsureBand<TppDetailBand>();
+    storeItem("LOG BOOK", 5, 2, stored.SaveToText());
+    const auto window = StartUp(app());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->ppReport1->Columns(), 1);
+    EXPECT_EQ(window->ppReport1->FindBand<TppTitleBand>(), nullptr);
+    EXPECT_NE(window->ppReport1->FindBand<TppDetailBand>(), nullptr);
+    // The template settings are the report's own and stay.
+    EXPECT_EQ(window->ppReport1->Template()->DatabaseSettings()->Name(), QStringLiteral("log Book"));
+}
+
+TEST_F(WorkspaceTest, AStoredLogBookThatCannotBeReadIsIgnored)
+{
+    layDataDirectory();
+    storeItem("log Book", 0, 1, "not a layout");
+    const auto window = StartUp(app());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->ppReport1->Columns(), 2);
+    for (const TShownBox& box : shown)
+        EXPECT_NE(box.Kind, QStringLiteral("error")) << box.Text.toStdString();
+}
+
+}  // namespace

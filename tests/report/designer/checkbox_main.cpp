@@ -1,0 +1,21 @@
+#include "myChkBoxRegistration.h"
+
+#include "report/designer/designer.h"
+#include "report/model/customcomponent.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The program's order: the designer's procedure, then the check boxes,
+    // then the application object.
+    InitializeDesigner();
+    const TmyChkBoxRegistration checkBoxes;
+    QApplication app(argc, argv);
+    TppCustomComponent::setPixelsPerInch(96);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,89 @@
+#include "report/devices/errors.h"
+#include "report/devices/pdfdevice.h"
+#include "report/devices/previewwindow.h"
+#include "report/devices/progress.h"
+
+#include "samplepages.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Progress, ACancelledPdfLeavesNoFileAndAnOlderOneAsItWas)
+{
+    QTemporaryDir dir;
+    const QString fresh = dir.filePath(QStringLiteral("fresh.pdf"));
+    const QString older = dir.filePath(QStringLiteral("older.pdf"));
+    {
+        QFile f(older);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("an older report");
+    }
+    for (const QString& path : {fresh, older}) {
+        sample::CountingSource pages(20);
+        QList<int> told;
+        TppProgressSource source(pages, [&](int done) {
+            told.append(done);
+            return done < 5;
+        });
+        EXPECT_THROW(TppPdfDevice(path).print(source), report::Cancelled);
+        EXPECT_EQ(told, (QList<int>{1, 2, 3, 4, 5}));
+        EXPECT_EQ(pages.made(), 5);
+        EXPECT_EQ(pages.mostAlive(), 1);
+    }
+    EXPECT_FALSE(QFile::exists(fresh));
+    QFile f(older);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("an older report"));
+
+    // Not cancelled: every page, and the file.
+    sample::CountingSource pages(3);
+    TppProgressSource source(pages, [](int) { return true; });
+    EXPECT_EQ(TppPdfDevice(fresh).print(source), 3);
+    EXPECT_TRUE(QFile::exists(fresh));
+}
+
+// Cancels the preview once it has made `after` pages, as a click on Cancel would.
+class CancellingSource : public sample::CountingSource {
+public:
+    CancellingSource(int pages, int after, TppPreviewWindow& window)
+        : CountingSource(pages), m_after(after), m_window(window) {}
+    std::unique_ptr<TppPage> nextPage() override
+    {
+        if (made() == m_after)
+            m_window.cancelGeneration();
+        return CountingSource::nextPage();
+    }
+
+private:
+    int m_after;
+    TppPreviewWindow& m_window;
+};
+
+TEST(Progress, ThePreviewShowsPagesAsTheyAreMadeAndKeepsThemWhenCancelled)
+{
+    TppPreviewWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    sample::CountingSource all(30);
+    EXPECT_TRUE(window.generate(all));
+    EXPECT_EQ(window.pageCount(), 30);
+    EXPECT_EQ(window.currentPage(), 1);
+    EXPECT_TRUE(window.statusText().isEmpty());
+    EXPECT_EQ(all.mostAlive(), 30);  // the preview keeps its pages
+
+    CancellingSource some(30, 7, window);
+    EXPECT_FALSE(window.generate(some));
+    EXPECT_EQ(window.pageCount(), 8);  // the page being made when Cancel came
+    EXPECT_EQ(window.currentPage(), 1);
+    EXPECT_EQ(window.statusText(), QStringLiteral("Cancelled after 8 pages"));
+    window.lastPage();
+    EXPECT_EQ(window.currentPage(), 8);
+}
+
+}  // namespace

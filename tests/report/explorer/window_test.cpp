@@ -1,0 +1,448 @@
+// The explorer window driven as a user would, offscreen: folders and reports
+// created, renamed, moved by drag, deleted, restored and previewed.
+#include "fixture.h"
+#include "harwick.h"
+
+#include "reporting/logbook.h"
+
+#include "report/devices/previewwindow.h"
+#include "report/draw/drawcommand.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+namespace {
+
+using namespace repository;
+
+QTreeWidget* folderTree(QWidget& w) { return w.findChild<QTreeWidget*>(QStringLiteral("folderTree")); }
+QTreeWidget* itemList(QWidget& w) { return w.findChild<QTreeWidget*>(QStringLiteral("itemList")); }
+QAction* command(QWidget& w, const char* name) { return w.findChild<QAction*>(QLatin1String(name)); }
+
+QTreeWidgetItem* folderNode(QWidget& w, const QString& text)
+{
+    for (QTreeWidgetItemIterator it(folderTree(w)); *it; ++it)
+        if ((*it)->text(0) == text)
+            return *it;
+    return nullptr;
+}
+
+QStringList itemNames(QWidget& w)
+{
+    QStringList names;
+    for (int i = 0; i < itemList(w)->topLevelItemCount(); ++i)
+        names.append(itemList(w)->topLevelItem(i)->text(0));
+    return names;
+}
+
+// A question box that closed leaves no window active offscreen; a user's
+// window would have the focus back.
+void activate(QWidget& w)
+{
+    if (w.isActiveWindow())
+        return;
+    w.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+}
+
+void chooseFolder(QWidget& w, const QString& text)
+{
+    activate(w);
+    QTreeWidgetItem* node = folderNode(w, text);
+    ASSERT_NE(node, nullptr) << text.toStdString();
+    folderTree(w)->setCurrentItem(node);
+    folderTree(w)->setFocus();
+}
+
+void chooseItem(QWidget& w, const QString& name)
+{
+    activate(w);
+    QTreeWidget* list = itemList(w);
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->text(0) == name) {
+            list->setFocus();
+            list->setCurrentItem(list->topLevelItem(i));
+            return;
+        }
+    ADD_FAILURE() << "no item " << name.toStdString();
+}
+
+// Types a name into the in-place editor that is open and presses Enter.
+void typeIntoEditor(QWidget& view, const QString& text)
+{
+    // The editor that has the focus: one closed before may linger until deleted.
+    QLineEdit* editor = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        return editor && view.isAncestorOf(editor);
+    }));
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::qWait(10);
+}
+
+// Drags the view's current row onto `target` of the folder tree: the drag
+// data is what the view itself hands out for the row.
+void dragOnto(QTreeWidget& source, QWidget& window, const QString& target)
+{
+    QTreeWidget* tree = folderTree(window);
+    QTreeWidgetItem* node = folderNode(window, target);
+    ASSERT_NE(node, nullptr);
+    std::unique_ptr<QMimeData> data(source.model()->mimeData(source.selectionModel()->selectedIndexes()));
+    ASSERT_NE(data, nullptr);
+    const QPoint at = tree->visualItemRect(node).center();
+    QDragEnterEvent enter(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &enter);
+    QDragMoveEvent move(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &move);
+    ASSERT_TRUE(move.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree->viewport(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    QTest::qWait(10);
+}
+
+// Answers the next question box with `button` and notes its text.
+void answerNextQuestion(QMessageBox::StandardButton button, QString* text = nullptr)
+{
+    QTimer::singleShot(0, [button, text] {
+        QMessageBox* box = nullptr;
+        if (!QTest::qWaitFor([&] { return (box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())); }))
+            return;
+        if (text)
+            *text = box->text();
+        box->button(button)->click();
+    });
+}
+
+class ExplorerWindow : public RepositoryTest {
+public:
+    // Launches the explorer and runs `steps` in its window, then closes it.
+    void inWindow(const std::function<void(QDialog&)>& steps)
+    {
+        bool ran = false;
+        whenModalShown([&](QWidget& w) {
+            auto* dialog = qobject_cast<QDialog*>(&w);
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+            steps(*dialog);
+            ran = true;
+        });
+        ASSERT_TRUE(explorer->Execute()) << explorer->ErrorText().toStdString();
+        EXPECT_TRUE(ran);
+    }
+    QList<QVariantMap> folderRows() const { return records(QStringLiteral("rbFolder.db")); }
+    QList<QVariantMap> itemRows() const { return records(QStringLiteral("rbItem.DB")); }
+};
+
+TEST_F(ExplorerWindow, ShowsTheFolderTreeAndTheItemsOfTheSelectedFolder)
+{
+    layTables();
+    seedFolders(path(), {{"Labels", 0}, {"Cards", 1}, {"Lost", 77}});
+    seedItems(path(), {{1, "Four up", 1, "", 1234}, {1, "Helpers", 2}, {1, "Lists", 3}, {kRecycleBinId, "Old", 1}});
+    wire();
+    explorer->setFormIcon(QIcon(QPixmap(32, 32)));
+    inWindow([&](QDialog& w) {
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Report Explorer"));
+        EXPECT_FALSE(w.windowIcon().isNull());
+        EXPECT_EQ(w.size(), QSize(600, 400));
+        EXPECT_LE(std::abs(w.frameGeometry().center().x() - w.screen()->availableGeometry().center().x()), 2);
+        QTreeWidget* tree = folderTree(w);
+        ASSERT_EQ(tree->topLevelItemCount(), 2);
+        QTreeWidgetItem* root = tree->topLevelItem(0);
+        EXPECT_EQ(root->text(0), QStringLiteral("All Folders"));
+        EXPECT_EQ(tree->topLevelItem(1)->text(0), QStringLiteral("Recycle Bin"));
+        // "Lost" names a parent that does not exist: it hangs under the root.
+        ASSERT_EQ(root->childCount(), 2);
+        EXPECT_EQ(root->child(0)->text(0), QStringLiteral("Labels"));
+        EXPECT_EQ(root->child(0)->child(0)->text(0), QStringLiteral("Cards"));
+        EXPECT_EQ(root->child(1)->text(0), QStringLiteral("Lost"));
+
+        chooseFolder(w, QStringLiteral("Labels"));
+        QTreeWidget* list = itemList(w);
+        ASSERT_EQ(list->topLevelItemCount(), 3);
+        EXPECT_EQ(list->headerItem()->text(0), QStringLiteral("Name"));
+        EXPECT_EQ(list->headerItem()->text(1), QStringLiteral("Size"));
+        EXPECT_EQ(list->headerItem()->text(2), QStringLiteral("Type"));
+        EXPECT_EQ(list->headerItem()->text(3), QStringLiteral("Modified"));
+        QTreeWidgetItem* report = list->topLevelItem(0);
+        EXPECT_EQ(report->text(0), QStringLiteral("Four up"));
+        EXPECT_EQ(report->text(1), QLocale().toString(1234));
+        EXPECT_EQ(report->text(2), QStringLiteral("Report"));
+        EXPECT_EQ(report->text(3), QLocale().toString(QDateTime(QDate(2025, 1, 2), QTime(3, 4)), QLocale::ShortFormat));
+        EXPECT_EQ(list->topLevelItem(1)->text(2), QStringLiteral("Code Module"));
+        EXPECT_EQ(list->topLevelItem(2)->text(2), QStringLiteral("Data Module"));
+        // Each type has an icon of its own.
+        const QImage reportIcon = report->icon(0).pixmap(16, 16).toImage();
+        EXPECT_NE(reportIcon, list->topLevelItem(1)->icon(0).pixmap(16, 16).toImage());
+        EXPECT_NE(reportIcon, list->topLevelItem(2)->icon(0).pixmap(16, 16).toImage());
+
+        // Only a report opens, prints or previews.
+        chooseItem(w, QStringLiteral("Helpers"));
+        EXPECT_FALSE(command(w, "actOpen")->isEnabled());
+        EXPECT_FALSE(command(w, "actPreview")->isEnabled());
+        chooseItem(w, QStringLiteral("Four up"));
+        EXPECT_TRUE(command(w, "actOpen")->isEnabled());
+        EXPECT_TRUE(command(w, "actPrint")->isEnabled());
+
+        // Sorted by a column: sizes as numbers, not as texts.
+        list->sortByColumn(1, Qt::DescendingOrder);
+        EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("Four up"));
+
+        chooseFolder(w, QStringLiteral("Recycle Bin"));
+        EXPECT_EQ(itemNames(w), QStringList{QStringLiteral("Old")});
+        EXPECT_FALSE(command(w, "actNewFolder")->isEnabled());
+        EXPECT_TRUE(command(w, "actEmptyRecycleBin")->isEnabled());
+    });
+}
+
+TEST_F(ExplorerWindow, MenusAndPopupsCarryTheCommands)
+{
+    layAndWire();
+    inWindow([&](QDialog& w) {
+        QMenuBar* bar = w.findChild<QMenuBar*>();
+        ASSERT_NE(bar, nullptr);
+        QStringList texts;
+        for (QAction* menu : bar->actions())
+            for (QAction* a : menu->menu()->actions())
+                if (!a->isSeparator())
+                    texts.append(a->objectName());
+        for (const char* name : {"actNewFolder", "actNewReport", "actOpen", "actPrint", "actPreview", "actRename",
+                                 "actDelete", "actEmptyRecycleBin", "actUpOneLevel", "actViewList", "actViewDetails"})
+            EXPECT_TRUE(texts.contains(QLatin1String(name))) << name;
+        EXPECT_EQ(command(w, "actNewReport")->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
+        EXPECT_EQ(command(w, "actNewFolder")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+N")));
+        EXPECT_EQ(command(w, "actPrint")->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
+
+        // List view hides the detail columns; the choice is kept for the next run.
+        command(w, "actViewList")->trigger();
+        EXPECT_TRUE(itemList(w)->isColumnHidden(3));
+        EXPECT_TRUE(itemList(w)->isHeaderHidden());
+    });
+    inWindow([&](QDialog& w) { EXPECT_TRUE(itemList(w)->isColumnHidden(3)); });
+}
+
+TEST_F(ExplorerWindow, OptionsDecideWhichCommandsAreOffered)
+{
+    layTables();
+    seedFolders(path(), {{"Labels", 0}});
+    seedItems(path(), {{1, "Four up", 1}});
+    wire();
+    explorer->setFolderOptions(ppx::foAllowRename);
+    explorer->setItemOptions(ppx::ioAllowRename);
+    inWindow([&](QDialog& w) {
+        chooseFolder(w, QStringLiteral("Labels"));
+        EXPECT_FALSE(command(w, "actNewFolder")->isEnabled());
+        EXPECT_FALSE(command(w, "actNewReport")->isEnabled());
+        EXPECT_FALSE(command(w, "actDelete")->isEnabled());
+        EXPECT_TRUE(command(w, "actRename")->isEnabled());
+        chooseItem(w, QStringLiteral("Four up"));
+        EXPECT_FALSE(command(w, "actOpen")->isEnabled());    // no design allowed
+        EXPECT_TRUE(command(w, "actPreview")->isEnabled());
+        EXPECT_FALSE(command(w, "actDelete")->isEnabled());
+        QTest::keyClick(itemList(w), Qt::Key_Delete);
+    });
+    EXPECT_EQ(itemRows()[0].value(QStringLiteral("FolderId")), 1);
+}
+
+TEST_F(ExplorerWindow, NewFolderIsNamedInPlaceAndRenamedWithF2)
+{
+    layTables();
+    seedFolders(path(), {{"Labels", 0}, {"New Folder", 1}});
+    wire();
+    inWindow([&](QDialog& w) {
+        chooseFolder(w, QStringLiteral("Labels"));
+        QTest::keyClick(folderTree(w), Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+        // "New Folder" is taken there, so the new one is "New Folder (2)",
+        // and its name is open for editing.
+        typeIntoEditor(*folderTree(w), QStringLiteral("Contest"));
+        EXPECT_NE(folderNode(w, QStringLiteral("Contest")), nullptr);
+
+        chooseFolder(w, QStringLiteral("Contest"));
+        QTest::keyClick(folderTree(w), Qt::Key_F2);
+        typeIntoEditor(*folderTree(w), QStringLiteral("new folder"));   // a sibling's name: refused
+        EXPECT_EQ(errors.size(), 1);
+        EXPECT_NE(folderNode(w, QStringLiteral("Contest")), nullptr);
+    });
+    const QList<QVariantMap> rows = folderRows();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[2].value(QStringLiteral("Name")), QStringLiteral("Contest"));
+    EXPECT_EQ(rows[2].value(QStringLiteral("ParentId")), 1);
+}
+
+TEST_F(ExplorerWindow, ReportsAreRenamedMovedByDragDeletedAndRestored)
+{
+    layTables();
+    seedFolders(path(), {{"Labels", 0}, {"Logs", 0}});
+    seedItems(path(), {{1, "Four up", 1, "layout", 6}, {1, "Summary", 1}, {2, "Cards", 1, "other"}});
+    wire();
+    inWindow([&](QDialog& w) {
+        chooseFolder(w, QStringLiteral("Labels"));
+        chooseItem(w, QStringLiteral("Four up"));
+        QTest::keyClick(itemList(w), Qt::Key_F2);
+        typeIntoEditor(*itemList(w), QStringLiteral("Cards"));
+        EXPECT_TRUE(itemNames(w).contains(QStringLiteral("Cards")));
+
+        // Onto Logs, which holds a "Cards" too: the user declines, then agrees.
+        chooseItem(w, QStringLiteral("Cards"));
+        answerNextQuestion(QMessageBox::No);
+        dragOnto(*itemList(w), w, QStringLiteral("Logs"));
+        EXPECT_TRUE(itemNames(w).contains(QStringLiteral("Cards")));
+        QString question;
+        chooseItem(w, QStringLiteral("Cards"));
+        answerNextQuestion(QMessageBox::Yes, &question);
+        dragOnto(*itemList(w), w, QStringLiteral("Logs"));
+        EXPECT_TRUE(question.contains(QStringLiteral("Cards"))) << question.toStdString();
+        EXPECT_EQ(itemNames(w), QStringList{QStringLiteral("Summary")});
+
+        // Delete sends it to the Recycle Bin; dragging it out restores it.
+        chooseItem(w, QStringLiteral("Summary"));
+        QTest::keyClick(itemList(w), Qt::Key_Delete);
+        EXPECT_TRUE(itemNames(w).isEmpty());
+        chooseFolder(w, QStringLiteral("Recycle Bin"));
+        EXPECT_EQ(itemNames(w), QStringList{QStringLiteral("Summary")});
+        chooseItem(w, QStringLiteral("Summary"));
+        dragOnto(*itemList(w), w, QStringLiteral("Labels"));
+        EXPECT_TRUE(itemNames(w).isEmpty());
+    });
+    const QList<QVariantMap> rows = itemRows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].value(QStringLiteral("Name")), QStringLiteral("Cards"));
+    EXPECT_EQ(rows[0].value(QStringLiteral("FolderId")), 2);
+    EXPECT_EQ(rows[0].value(QStringLiteral("Template")), QStringLiteral("layout"));
+    EXPECT_EQ(rows[1].value(QStringLiteral("Name")), QStringLiteral("Summary"));
+    EXPECT_EQ(rows[1].value(QStringLiteral("FolderId")), 1);
+}
+
+TEST_F(ExplorerWindow, FoldersMoveByDragDeleteToTheBinAndTheBinEmpties)
+{
+    layTables();
+    seedFolders(path(), {{"Labels", 0}, {"Logs", 0}});
+    seedItems(path(), {{1, "Four up", 1}, {2, "Summary", 1}});
+    wire();
+    inWindow([&](QDialog& w) {
+        chooseFolder(w, QStringLiteral("Labels"));
+        dragOnto(*folderTree(w), w, QStringLiteral("Logs"));
+        EXPECT_EQ(folderNode(w, QStringLiteral("Labels"))->parent(), folderNode(w, QStringLiteral("Logs")));
+
+        chooseFolder(w, QStringLiteral("Logs"));
+        answerNextQuestion(QMessageBox::Yes);
+        QTest::keyClick(folderTree(w), Qt::Key_Delete);
+        EXPECT_EQ(folderNode(w, QStringLiteral("Logs")), nullptr);
+        chooseFolder(w, QStringLiteral("Recycle Bin"));
+        EXPECT_EQ(itemNames(w).size(), 2);
+
+        answerNextQuestion(QMessageBox::Yes);
+        command(w, "actEmptyRecycleBin")->trigger();
+        EXPECT_TRUE(itemNames(w).isEmpty());
+    });
+    EXPECT_TRUE(folderRows().isEmpty());
+    EXPECT_TRUE(itemRows().isEmpty());
+}
+
+TEST_F(ExplorerWindow, BackspaceGoesUpOneLevelAndEscapeCloses)
+{
+    layTables();
+    seedFolders(path(), {{"Labels", 0}, {"Cards", 1}});
+    wire();
+    inWindow([&](QDialog& w) {
+        chooseFolder(w, QStringLiteral("Cards"));
+        QTest::keyClick(folderTree(w), Qt::Key_Backspace);
+        EXPECT_EQ(folderTree(w)->currentItem()->text(0), QStringLiteral("Labels"));
+        QTest::keyClick(folderTree(w), Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }));
+    });
+}
+
+TEST_F(ExplorerWindow, NewReportTakesTheFirstUnusedNameAndReachesTheTableOnlyWhenSaved)
+{
+    layTables();
+    seedItems(path(), {{0, "Report1", 1}});
+    wire();
+    inWindow([&](QDialog& w) {
+        chooseFolder(w, QStringLiteral("All Folders"));
+        // The designer window opens and is closed at once (or, where it is
+        // not there, the error box says so).
+        QTimer::singleShot(0, [&] {
+            if (QTest::qWaitFor([&] { return QApplication::activeModalWidget() != &w || !errors.isEmpty(); })
+                && QApplication::activeModalWidget() != &w)
+                QApplication::activeModalWidget()->close();
+        });
+        QTest::keyClick(folderTree(w), Qt::Key_N, Qt::ControlModifier);
+        QTest::qWait(10);
+        EXPECT_EQ(explorer->CurrentItem().Name, QStringLiteral("Report2"));
+        EXPECT_EQ(itemNames(w), QStringList{QStringLiteral("Report1")});
+        designer->Host()->SaveReport(*report);
+        EXPECT_EQ(itemNames(w), (QStringList{QStringLiteral("Report1"), QStringLiteral("Report2")}));
+    });
+    ASSERT_EQ(itemRows().size(), 2);
+    EXPECT_EQ(itemRows()[1].value(QStringLiteral("Name")), QStringLiteral("Report2"));
+}
+
+TEST_F(ExplorerWindow, PreviewShowsAStoredReportOverItsData)
+{
+    layTables();
+    harwick::writeContacts(path(), 40);
+    harwick::addAlias(path());
+    wire();
+    {
+        const std::unique_ptr<TppReport> logBook = reporting::CreateLogBookReport(nullptr);
+        repository().SaveTemplate({0, kReport, QStringLiteral("log Book"), -1}, logBook->SaveToText());
+    }
+    int pages = 0;
+    QStringList texts;
+    inWindow([&](QDialog& w) {
+        chooseFolder(w, QStringLiteral("All Folders"));
+        chooseItem(w, QStringLiteral("log Book"));
+        QTimer::singleShot(0, [&] {
+            TppPreviewWindow* preview = nullptr;
+            if (!QTest::qWaitFor([&] {
+                    return (preview = qobject_cast<TppPreviewWindow*>(QApplication::activeModalWidget()));
+                }))
+                return;
+            pages = preview->pageCount();
+            for (const TppDrawCommand* c : preview->pages().page(0)->drawCommands())
+                if (auto* text = qobject_cast<const TppDrawText*>(c))
+                    texts.append(text->Text());
+            preview->close();
+        });
+        command(w, "actPreview")->trigger();
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_GE(pages, 1);
+    EXPECT_TRUE(texts.contains(QStringLiteral("Contacts"))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(harwick::callsign(0))) << texts.join(u'|').toStdString();
+    EXPECT_EQ(report->DeviceType(), QStringLiteral("Screen"));
+    EXPECT_EQ(explorer->CurrentItem().Name, QStringLiteral("log Book"));
+}
+
+TEST_F(ExplorerWindow, AnUnwritableTableIsShownInTheErrorBoxAndTheListStays)
+{
+    layTables();
+    seedItems(path(), {{0, "Four up", 1}});
+    wire();
+    inWindow([&](QDialog& w) {
+        chooseFolder(w, QStringLiteral("All Folders"));
+        ASSERT_TRUE(QFile(items.Table->FilePath()).setPermissions(QFileDevice::ReadOwner));
+        chooseItem(w, QStringLiteral("Four up"));
+        QTest::keyClick(itemList(w), Qt::Key_Delete);
+        EXPECT_EQ(errors, QStringList{QStringLiteral("The table 'rbItem.DB' cannot be written: the file is read-only.")});
+        EXPECT_EQ(itemNames(w), QStringList{QStringLiteral("Four up")});
+    });
+    EXPECT_EQ(itemRows()[0].value(QStringLiteral("FolderId")), 0);
+}
+
+}  // namespace
