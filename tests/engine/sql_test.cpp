@@ -362,3 +362,35 @@ TEST_F(LocalSql, EveryOtherFunctionIsRefusedByName)
     sqlite3_close(db);
     EXPECT_GT(refused, 0) << "the library offered no function outside the needed ones";
 }
+
+// The connection's own guards, beside the authorizer: no extension can be
+// loaded even through the C interface, the schema is not trusted, and the
+// defensive mode forbids writing SQLite's internals.
+TEST(SqlConnection, IsHardenedBeforeAnyTable)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 1, nullptr);
+    ASSERT_TRUE(engine::sql::Authorizer::harden(db));
+    const struct {
+        const char* name;
+        int option;
+        int expected;
+    } settings[] = {
+        {"extension loading", SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0},
+        {"defensive", SQLITE_DBCONFIG_DEFENSIVE, 1},
+        {"trusted schema", SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0},
+    };
+    for (const auto& s : settings) {
+        int now = -1;
+        ASSERT_EQ(sqlite3_db_config(db, s.option, -1, &now), SQLITE_OK) << s.name;
+        EXPECT_EQ(now, s.expected) << s.name;
+    }
+    EXPECT_EQ(sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, -1), 0);
+    char* err = nullptr;
+    EXPECT_NE(sqlite3_load_extension(db, "/nonexistent/evil.so", nullptr, &err), SQLITE_OK);
+    EXPECT_NE(std::string(err ? err : "").find("not authorized"), std::string::npos) << (err ? err : "");
+    sqlite3_free(err);
+    sqlite3_close(db);
+}

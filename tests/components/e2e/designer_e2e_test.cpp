@@ -1,7 +1,8 @@
 // The designer on a virtual X server, driven with xdotool as a user would:
 // the two check box buttons on their palettes with their images and hints,
-// a box of each kind placed on the detail band by clicking, and the
-// data-aware box set up through "Settings..." on its popup menu.
+// a box of each kind placed on the detail band by clicking, the data-aware
+// box set up through "Settings..." on its popup menu, and the plain box's
+// style chosen on the edit toolbar.
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -162,6 +163,13 @@ TEST_F(DesignerOnX, BothButtonsAreOnTheirPalettesAndPlaceABox)
     for (const Placement& p : {Placement{plain, "TmyCheckBox", 0}, Placement{data, "TmyDBCheckBox", 120}}) {
         ASSERT_TRUE(click(p.button.x, p.button.y));
         QThread::msleep(300);
+        // Where the band is now: a selection shows the edit toolbar, which
+        // moves the surface.
+        const QMap<QString, QPoint> now = places(readFile(path("elements.txt")), false);
+        if (now.contains("BAND")) {
+            bandX = now["BAND"].x();
+            bandY = now["BAND"].y();
+        }
         ASSERT_TRUE(click(bandX + p.dx, bandY));
         const QByteArray object = QByteArray(": ") + p.className + "\n";
         EXPECT_TRUE(waitFor([&] { return readFile(path("layout.txt")).contains(object); }, 20000))
@@ -172,8 +180,6 @@ TEST_F(DesignerOnX, BothButtonsAreOnTheirPalettesAndPlaceABox)
     EXPECT_TRUE(detail.contains(": TmyCheckBox\n") && detail.contains(": TmyDBCheckBox\n")) << layout.toStdString();
 
     // The data-aware box's popup menu, its "Settings..." item, the dialog.
-    // Selecting shows the edit toolbar, which moves the surface: the box is
-    // found where it is now.
     QThread::msleep(500);
     const QMap<QString, QPoint> elements = places(readFile(path("elements.txt")), false);
     ASSERT_TRUE(elements.contains("myDBCheckBox1")) << readFile(path("elements.txt")).toStdString();
@@ -196,6 +202,22 @@ TEST_F(DesignerOnX, BothButtonsAreOnTheirPalettesAndPlaceABox)
     ASSERT_TRUE(click(controls["btnOK"].x(), controls["btnOK"].y()));
     EXPECT_TRUE(waitFor([&] { return readFile(path("layout.txt")).contains("BooleanTrue = 'Yes'"); }, 20000))
         << readFile(path("layout.txt")).toStdString();
+
+    // Selecting the plain box shows its styles on the edit toolbar; the last
+    // entry is "X only".
+    QThread::msleep(300);
+    const QPoint plainBox = places(readFile(path("elements.txt")), false).value("myCheckBox1");
+    ASSERT_TRUE(click(plainBox.x(), plainBox.y()));
+    ASSERT_TRUE(waitFor([&] { return places(readFile(path("elements.txt")), false).contains("PICK"); }, 20000))
+        << readFile(path("elements.txt")).toStdString();
+    const QPoint pick = places(readFile(path("elements.txt")), false).value("PICK");
+    ASSERT_TRUE(click(pick.x(), pick.y()));
+    QThread::msleep(500);
+    ASSERT_TRUE(xdotool({"key", "End", "Return"}));
+    EXPECT_TRUE(waitFor([&] {
+        const QString now = QString::fromUtf8(readFile(path("layout.txt")));
+        return now.section(": TmyCheckBox\n", 1).section("end", 0, 0).contains("Style = csXMark");
+    }, 20000)) << readFile(path("layout.txt")).toStdString();
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // then the designer window. Once the window shows, OUTDIR/palette.txt tells
 // where the check box buttons and the detail band are on screen and what the
 // buttons show; while it runs, OUTDIR/layout.txt holds the report's layout as
-// it stands, OUTDIR/elements.txt where its elements are on screen, and
+// it stands, OUTDIR/elements.txt where the band and its elements are on
+// screen now (selecting shows the edit toolbar, which moves the surface), and
 // OUTDIR/designer.png the window as last drawn. A popup menu
 // that opens is told in OUTDIR/menu.txt (each item's caption and centre), a
 // dialog in OUTDIR/dialog.txt (its title and its controls' centres) and
@@ -19,6 +20,7 @@
 #include "report/model/report.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QMenu>
 #include <QDir>
@@ -73,6 +75,12 @@ QByteArray describeButton(QMainWindow& window, const char* className, QPoint fra
     return QByteArray(className) + " missing\n";
 }
 
+QString centreOf(const QWidget* w)
+{
+    const QPoint c = w->mapToGlobal(w->rect().center());
+    return QStringLiteral("%1 %2").arg(c.x()).arg(c.y());
+}
+
 TppBandItem* detailItem(TppDesignView& view)
 {
     for (QGraphicsItem* item : view.scene()->items())
@@ -98,22 +106,20 @@ QByteArray describeBand(TppDesignerWindow& window)
     return band ? "BAND " + onScreen(window.View(), *band, {12700, 6350}).toUtf8() + "\n" : "BAND missing\n";
 }
 
-// "NAME X Y" for the centre of each element of the detail band.
+// The band's point as above, "PICK X Y" for the edit toolbar's pick list
+// while it shows, then "NAME X Y" for the centre of each element of the
+// detail band.
 QByteArray describeElements(TppDesignerWindow& window)
 {
     TppBandItem* band = detailItem(window.View());
-    QByteArray text;
+    QByteArray text = describeBand(window);
+    if (auto* pick = window.findChild<QComboBox*>(QStringLiteral("editPickList")); pick && pick->isVisible())
+        text += "PICK " + centreOf(pick).toUtf8() + "\n";
     for (TppCustomComponent* c : band ? band->Band()->Objects() : QList<TppCustomComponent*>()) {
         const QPointF centre(c->mmLeft() + c->mmWidth() / 2.0, c->mmTop() + c->mmHeight() / 2.0);
         text += (c->Name() + QLatin1Char(' ') + onScreen(window.View(), *band, centre) + QLatin1Char('\n')).toUtf8();
     }
     return text;
-}
-
-QString centreOf(const QWidget* w)
-{
-    const QPoint c = w->mapToGlobal(w->rect().center());
-    return QStringLiteral("%1 %2").arg(c.x()).arg(c.y());
 }
 
 // Tells where the items of a shown popup menu and the controls of a shown

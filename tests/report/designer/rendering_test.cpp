@@ -96,7 +96,14 @@ TEST(FormatToolBar, WritesToEverySelectedComponentThatHasTheProperty)
     EXPECT_TRUE(s.layout.dbText->Font()->Style().testFlag(pp::fsBold));
     bar.Apply("Pen.Color", QColor(Qt::blue));
     EXPECT_EQ(line->Pen()->Color(), QColor(Qt::blue));
-    EXPECT_EQ(s.document.UndoStack().count(), 3);
+    auto* shape = new TppShape;
+    shape->setName(QStringLiteral("ppShape1"));
+    s.layout.detail->AddChild(shape);
+    s.document.Select({s.layout.label, shape});
+    bar.ApplyFill(QColor(Qt::yellow));
+    EXPECT_EQ(shape->Brush()->Color(), QColor(Qt::yellow));
+    EXPECT_EQ(s.layout.label->Color(), QColor(Qt::yellow));
+    EXPECT_EQ(s.document.UndoStack().count(), 4);
     while (s.document.UndoStack().canUndo())
         s.document.UndoStack().undo();
     EXPECT_EQ(s.layout.label->Font()->Size(), 10);

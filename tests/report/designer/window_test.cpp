@@ -8,6 +8,8 @@
 
 #include "report/designer/designer.h"
 #include "report/devices/previewwindow.h"
+#include "report/labelstock/labelpage.h"
+#include "report/model/band.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -141,6 +143,28 @@ TEST_F(WindowTest, DataTabHostsTheWorkspaceWidget)
         text = hosted ? hosted->text() : QString();
     });
     EXPECT_EQ(text, "data views");
+}
+
+TEST_F(WindowTest, NewLabelReportSetsThePageUpFromTheChosenStock)
+{
+    std::optional<TppLabelStock> answer;
+    report::SetStockChooser([&](QWidget*) { return answer; });
+    QString stockBefore, stockAfter;
+    int columns = 0, detailHeight = 0;
+    runDesigner(designer, [&](TppDesignerWindow& w) {
+        w.NewLabelReport();  // cancelled: nothing changes
+        stockBefore = layout.report.LabelStock();
+        answer = TppLabelStockCatalogue::BuiltIn().Find(QStringLiteral("Avery"), QStringLiteral("L7160"));
+        w.NewLabelReport();
+        stockAfter = layout.report.LabelStock();
+        columns = layout.report.Columns();
+        detailHeight = layout.report.FindBand<TppDetailBand>()->mmHeight();
+    });
+    report::SetStockChooser({});
+    EXPECT_TRUE(stockBefore.isEmpty());
+    EXPECT_EQ(stockAfter, QStringLiteral("Avery L7160"));
+    EXPECT_EQ(columns, 3);
+    EXPECT_EQ(detailHeight, answer->PitchY);
 }
 
 TEST_F(WindowTest, PreviewTabGeneratesTheReport)

@@ -4,6 +4,12 @@
 
 #include "report/model/band.h"
 
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
 namespace {
 
 using namespace repository;
@@ -77,6 +83,66 @@ TEST_F(DesignerSave, NewReportEmptiesTheLayoutUnderTheFirstUnusedName)
     EXPECT_EQ(explorer->CurrentItem().FolderId, 1);
     EXPECT_EQ(report->Template()->DatabaseSettings()->Name(), QStringLiteral("Report3"));
     EXPECT_EQ(itemRows().size(), 4);   // nothing reaches the table before a save
+}
+
+// Picks a folder by its text in the chooser dialog that is up.
+void pickFolder(QWidget& chooser, const QString& folder)
+{
+    auto* tree = chooser.findChild<QTreeWidget*>(QStringLiteral("chooserFolders"));
+    ASSERT_NE(tree, nullptr);
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->text(0) == folder)
+            tree->setCurrentItem(*it);
+}
+
+TEST_F(DesignerSave, SaveAsStoresUnderTheChosenFolderAndName)
+{
+    layTables();
+    seedFolders(path(), {{"Labels", 0}, {"Logs", 0}});
+    wire();
+    launch();
+    explorer->setCurrentItem({1, kReport, QStringLiteral("Four up"), -1});
+    whenModalShown([](QWidget& chooser) {
+        pickFolder(chooser, QStringLiteral("Logs"));
+        chooser.findChild<QLineEdit*>(QStringLiteral("chooserName"))->setText(QStringLiteral("Contest"));
+        qobject_cast<QDialog*>(&chooser)->accept();
+    });
+    EXPECT_TRUE(designer->Host()->SaveReportAs(*report, nullptr));
+    const QList<QVariantMap> rows = itemRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].value(QStringLiteral("FolderId")), 2);
+    EXPECT_EQ(rows[0].value(QStringLiteral("Name")), QStringLiteral("Contest"));
+    EXPECT_EQ(explorer->CurrentItem().Name, QStringLiteral("Contest"));
+    EXPECT_EQ(explorer->CurrentFolderId(), 2);
+
+    whenModalShown([](QWidget& chooser) { qobject_cast<QDialog*>(&chooser)->reject(); });
+    EXPECT_FALSE(designer->Host()->SaveReportAs(*report, nullptr));
+    EXPECT_EQ(itemRows().size(), 1);
+}
+
+TEST_F(DesignerSave, OpenLoadsTheChosenReport)
+{
+    layTables();
+    seedFolders(path(), {{"Labels", 0}});
+    TppReport stored;
+    stored.setColumns(3);
+    seedItems(path(), {{1, "Three columns", 1, stored.SaveToText().constData()}, {1, "Helpers", 2}});
+    wire();
+    launch();
+    QStringList offered;
+    whenModalShown([&](QWidget& chooser) {
+        pickFolder(chooser, QStringLiteral("Labels"));
+        auto* list = chooser.findChild<QListWidget*>(QStringLiteral("chooserItems"));
+        for (int i = 0; i < list->count(); ++i)
+            offered.append(list->item(i)->text());
+        list->setCurrentRow(0);
+        qobject_cast<QDialog*>(&chooser)->accept();
+    });
+    EXPECT_TRUE(designer->Host()->OpenReport(*report, nullptr));
+    EXPECT_EQ(offered, QStringList{QStringLiteral("Three columns")});   // reports only
+    EXPECT_EQ(report->Columns(), 3);
+    EXPECT_EQ(explorer->CurrentItem().Name, QStringLiteral("Three columns"));
+    EXPECT_EQ(explorer->CurrentItem().FolderId, 1);
 }
 
 }  // namespace

@@ -12,11 +12,16 @@
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -73,7 +78,8 @@ void chooseItem(QWidget& w, const QString& name)
     for (int i = 0; i < list->topLevelItemCount(); ++i)
         if (list->topLevelItem(i)->text(0) == name) {
             list->setFocus();
-            list->setCurrentItem(list->topLevelItem(i));
+            // Selected outright: a modifier a test left pressed must not toggle it.
+            list->setCurrentItem(list->topLevelItem(i), 0, QItemSelectionModel::ClearAndSelect);
             return;
         }
     ADD_FAILURE() << "no item " << name.toStdString();
@@ -427,6 +433,136 @@ TEST_F(ExplorerWindow, PreviewShowsAStoredReportOverItsData)
     EXPECT_TRUE(texts.contains(harwick::callsign(0))) << texts.join(u'|').toStdString();
     EXPECT_EQ(report->DeviceType(), QStringLiteral("Screen"));
     EXPECT_EQ(explorer->CurrentItem().Name, QStringLiteral("log Book"));
+}
+
+TEST_F(ExplorerWindow, PrintSendsAStoredReportOverItsDataToThePrinter)
+{
+    layTables();
+    harwick::writeContacts(path(), 40);
+    harwick::addAlias(path());
+    wire();
+    {
+        const std::unique_ptr<TppReport> logBook = reporting::CreateLogBookReport(nullptr);
+        repository().SaveTemplate({0, kReport, QStringLiteral("log Book"), -1}, logBook->SaveToText());
+    }
+    // The print dialog's printer is pointed at a file, as a user may choose.
+    const QString pdf = path() + QStringLiteral("/printed.pdf");
+    bool asked = false;
+    inWindow([&](QDialog& w) {
+        chooseFolder(w, QStringLiteral("All Folders"));
+        chooseItem(w, QStringLiteral("log Book"));
+        QTimer::singleShot(0, [&] {
+            QPrintDialog* dialog = nullptr;
+            if (!QTest::qWaitFor([&] { return (dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())); }))
+                return;
+            asked = true;
+            // The dialog's own controls: its printer list ends in "Print to File (PDF)".
+            auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+            auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+            if (!printers || !fileName) {
+                ADD_FAILURE() << "the print dialog has no printer list or file name box";
+                dialog->reject();
+                return;
+            }
+            printers->setCurrentIndex(printers->findText(QStringLiteral("PDF"), Qt::MatchContains));
+            fileName->setText(pdf);
+            dialog->accept();
+        });
+        QTest::keyClick(itemList(w), Qt::Key_P, Qt::ControlModifier);
+    });
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(report->DeviceType(), QStringLiteral("Printer"));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(printed.contains(QStringLiteral("Contacts"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(harwick::callsign(39))) << printed.toStdString();
+}
+
+TEST_F(ExplorerWindow, PopupMenusOfferTheCommandsOfWhatWasClicked)
+{
+    layTables();
+    seedFolders(path(), {{"Labels", 0}});
+    seedItems(path(), {{1, "Four up", 1}});
+    wire();
+    inWindow([&](QDialog& w) {
+        chooseFolder(w, QStringLiteral("Labels"));
+        auto popupOver = [&](QTreeWidget* view, QTreeWidgetItem* at) {
+            QStringList names;
+            QTimer::singleShot(0, [&] {
+                QMenu* menu = nullptr;
+                if (!QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }))
+                    return;
+                for (QAction* a : menu->actions())
+                    if (!a->isSeparator() && a->isEnabled())
+                        names.append(a->objectName());
+                menu->close();
+            });
+            const QPoint pos = view->visualItemRect(at).center();
+            emit view->customContextMenuRequested(pos);
+            return names;
+        };
+        const QStringList onFolder = popupOver(folderTree(w), folderNode(w, QStringLiteral("Labels")));
+        EXPECT_TRUE(onFolder.contains(QStringLiteral("actNewFolder")));
+        EXPECT_TRUE(onFolder.contains(QStringLiteral("actRename")));
+        EXPECT_TRUE(onFolder.contains(QStringLiteral("actDelete")));
+        EXPECT_FALSE(onFolder.contains(QStringLiteral("actOpen")));
+        const QStringList onItem = popupOver(itemList(w), itemList(w)->topLevelItem(0));
+        EXPECT_TRUE(onItem.contains(QStringLiteral("actOpen")));
+        EXPECT_TRUE(onItem.contains(QStringLiteral("actPreview")));
+        EXPECT_TRUE(onItem.contains(QStringLiteral("actPrint")));
+        EXPECT_TRUE(onItem.contains(QStringLiteral("actDelete")));
+    });
+}
+
+TEST_F(ExplorerWindow, EnterOpensTheReportInTheDesigner)
+{
+    layTables();
+    TppReport stored;
+    stored.setColumns(3);
+    seedItems(path(), {{0, "Three columns", 1, stored.SaveToText().constData()}});
+    wire();
+    QString designerTitle;
+    int columnsWhileDesigned = 0;
+    inWindow([&](QDialog& w) {
+        chooseFolder(w, QStringLiteral("All Folders"));
+        chooseItem(w, QStringLiteral("Three columns"));
+        QTimer::singleShot(0, [&] {
+            if (!QTest::qWaitFor([&] { return QApplication::activeModalWidget() != &w || !errors.isEmpty(); }))
+                return;
+            if (QWidget* designerWindow = QApplication::activeModalWidget(); designerWindow != &w) {
+                designerTitle = designerWindow->windowTitle();
+                columnsWhileDesigned = report->Columns();
+                designerWindow->close();
+            }
+        });
+        QTest::keyClick(itemList(w), Qt::Key_Return);
+        QTest::qWait(10);
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(columnsWhileDesigned, 3);
+    EXPECT_TRUE(designerTitle.contains(QStringLiteral("Three columns"))) << designerTitle.toStdString();
+    EXPECT_EQ(explorer->CurrentItem().Name, QStringLiteral("Three columns"));
+    EXPECT_EQ(report->Template()->DatabaseSettings()->Name(), QStringLiteral("Three columns"));
+}
+
+TEST_F(ExplorerWindow, APlaceAndSizeSavedByAnEarlierRunWinOverTheConfiguredOnes)
+{
+    layAndWire();
+    inWindow([&](QDialog& w) {
+        EXPECT_EQ(w.size(), QSize(600, 400));
+        w.resize(700, 450);
+        w.move(30, 40);
+        QTest::qWait(10);
+    });
+    explorer->setFormCaption(QStringLiteral("Reports"));
+    inWindow([&](QDialog& w) {
+        EXPECT_EQ(w.size(), QSize(700, 450));
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Reports"));   // the caption every time
+    });
+    EXPECT_TRUE(QFile::exists(config.path() + QStringLiteral("/korvel/reportworkspace.ini")));
 }
 
 TEST_F(ExplorerWindow, AnUnwritableTableIsShownInTheErrorBoxAndTheListStays)

@@ -24,10 +24,7 @@ QList<TppSearchMatch> FindInPages(const TppPageList& pages, const QString& text,
     const Qt::CaseSensitivity cs = options.MatchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
     for (int p = 0; p < pages.count(); ++p) {
         for (const TppDrawCommand* command : pages.page(p)->drawCommands()) {
-            const auto* drawText = qobject_cast<const TppDrawText*>(command);
-            if (drawText == nullptr)
-                continue;
-            const QString& haystack = drawText->Text();
+            const QString haystack = command->SearchText();
             for (qsizetype at = haystack.indexOf(text, 0, cs); at >= 0; at = haystack.indexOf(text, at + 1, cs)) {
                 if (options.WholeWord && !standsAlone(haystack, at, text.size()))
                     continue;

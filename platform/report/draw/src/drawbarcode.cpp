@@ -53,6 +53,14 @@ void TppDrawBarCode::draw(TppRenderContext& context) const
     p.restore();
 }
 
+QString TppDrawBarCode::SearchText() const
+{
+    QString text;
+    for (const TppBarCodeText& t : m_symbol.Texts)
+        text += t.Text;
+    return text;
+}
+
 void TppDrawBarCode::drawTexts(TppRenderContext& context, const QTransform& modules) const
 {
     QPainter& p = context.painter();

@@ -7,6 +7,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QTextBlock>
+#include <QStringList>
 #include <QTextLayout>
 #include <QUrl>
 
@@ -116,7 +117,37 @@ QString report::richTextPlain(const QString& content)
     return richTextDocument(content, kMicrosPerInch)->toPlainText();
 }
 
+QString report::richTextPlainBetween(const QString& content, int widthMicros, int top, int bottom)
+{
+    if (content.isEmpty())
+        return {};
+    const auto document = richTextDocument(content, widthMicros);
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    layout->documentSize();
+    const double from = layoutUnits(top) - 0.5;
+    const double to = layoutUnits(bottom) + 0.5;
+    QStringList paragraphs;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* text = block.layout();
+        const double blockTop = layout->blockBoundingRect(block).top();
+        QStringList lines;
+        for (int i = 0; text && i < text->lineCount(); ++i) {
+            const QTextLine line = text->lineAt(i);
+            if (blockTop + line.y() >= from && blockTop + line.y() + line.height() <= to)
+                lines.append(block.text().mid(line.textStart(), line.textLength()).trimmed());
+        }
+        if (!lines.isEmpty())
+            paragraphs.append(lines.join(QLatin1Char(' ')));
+    }
+    return paragraphs.join(QLatin1Char('\n'));
+}
+
 TppDrawRichText::TppDrawRichText(QObject* parent) : TppDrawCommand(parent) {}
+
+QString TppDrawRichText::SearchText() const
+{
+    return report::richTextPlainBetween(m_richText, Width(), m_contentTop, m_contentTop + Height());
+}
 
 void TppDrawRichText::draw(TppRenderContext& context) const
 {

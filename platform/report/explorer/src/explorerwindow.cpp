@@ -617,7 +617,10 @@ void TppExplorerWindow::showFolderMenu(const QPoint& at)
 
 void TppExplorerWindow::showItemMenu(const QPoint& at)
 {
-    m_itemsFocused = m_items->itemAt(at) != nullptr;
+    QTreeWidgetItem* row = m_items->itemAt(at);
+    if (row && !row->isSelected())
+        m_items->setCurrentItem(row);
+    m_itemsFocused = row != nullptr;
     updateCommands();
     QMenu menu(this);
     addCommandsTo(&menu, {"actOpen", "actPreview", "actPrint", "", "actRename", "actDelete", "", "actNewReport",

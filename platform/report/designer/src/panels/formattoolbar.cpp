@@ -44,7 +44,11 @@ TppFormatToolBar::TppFormatToolBar(TppDesignDocument& document, QWidget* parent)
     }
     addSeparator();
     connect(addAction(QStringLiteral("Font Colour")), &QAction::triggered, this, [this] { chooseColour("Font.Color"); });
-    connect(addAction(QStringLiteral("Fill Colour")), &QAction::triggered, this, [this] { chooseColour("Color"); });
+    connect(addAction(QStringLiteral("Fill Colour")), &QAction::triggered, this, [this] {
+        const QColor colour = QColorDialog::getColor(Qt::white, this);
+        if (colour.isValid())
+            ApplyFill(colour);
+    });
     connect(addAction(QStringLiteral("Line Colour")), &QAction::triggered, this, [this] { chooseColour("Pen.Color"); });
     m_lineWidth = new QSpinBox(this);
     m_lineWidth->setObjectName(QStringLiteral("lineWidth"));
@@ -110,6 +114,20 @@ void TppFormatToolBar::Apply(const QByteArray& path, const QVariant& value)
             targets.append(c);
     if (!targets.isEmpty())
         m_document.SetProperty(targets, path, value);
+}
+
+void TppFormatToolBar::ApplyFill(const QColor& colour)
+{
+    // A shape or region fills with its brush, the others with their colour.
+    QList<TppComponent*> brushed, plain;
+    for (TppCustomComponent* c : m_document.Selection())
+        (ReadPropertyPath(c, "Brush.Color").isValid() ? brushed : plain).append(c);
+    m_document.UndoStack().beginMacro(QStringLiteral("Fill colour"));
+    if (!brushed.isEmpty())
+        m_document.SetProperty(brushed, "Brush.Color", colour);
+    if (!plain.isEmpty())
+        m_document.SetProperty(plain, "Color", colour);
+    m_document.UndoStack().endMacro();
 }
 
 void TppFormatToolBar::ToggleStyle(int bit, bool on)

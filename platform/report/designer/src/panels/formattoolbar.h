@@ -5,6 +5,7 @@
 
 #include <QToolBar>
 
+class QColor;
 class QComboBox;
 class QFontComboBox;
 class QSpinBox;
@@ -23,6 +24,8 @@ public:
     // Writes `value` at `path` on the selected components that have it.
     void Apply(const QByteArray& path, const QVariant& value);
     void ToggleStyle(int styleBit, bool on);
+    // The fill: Brush.Color where there is a brush, else Color; one step.
+    void ApplyFill(const QColor& colour);
 
 private:
     void chooseColour(const QByteArray& path);

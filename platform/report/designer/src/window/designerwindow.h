@@ -67,6 +67,8 @@ public:
     bool SaveToFile(const QString& fileName = {});
     bool LoadFromFile(const QString& fileName = {});
     void NewReport();
+    // A new report with its page set up from a label stock the user chooses.
+    void NewLabelReport();
     void OpenReport();
     // Asks to save a changed report; false when the user cancels.
     bool ConfirmDiscard();

@@ -13,6 +13,8 @@
 #include "report/model/errors.h"
 #include "report/model/report.h"
 
+#include "report/labelstock/labelpage.h"
+
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -23,6 +25,8 @@ void TppDesignerWindow::buildFileMenu()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     addAction(file, QStringLiteral("actionNew"), QStringLiteral("&New"), QKeySequence::New, [this] { NewReport(); });
+    addAction(file, QStringLiteral("actionNewLabelReport"), QStringLiteral("New &Label Report..."), {},
+              [this] { NewLabelReport(); });
     addAction(file, QStringLiteral("actionOpen"), QStringLiteral("&Open..."), QKeySequence::Open, [this] { OpenReport(); });
     addAction(file, QStringLiteral("actionSave"), QStringLiteral("&Save"), QKeySequence::Save, [this] { Save(); });
     addAction(file, QStringLiteral("actionSaveAs"), QStringLiteral("Save &As..."), QKeySequence::SaveAs, [this] { SaveAs(); });
@@ -39,7 +43,11 @@ void TppDesignerWindow::buildFileMenu()
     file->addSeparator();
     addAction(file, QStringLiteral("actionPageSetup"), QStringLiteral("Page Set&up..."), {}, [this] { EditPageSetup(); });
     addAction(file, QStringLiteral("actionPrint"), QStringLiteral("&Print..."), QKeySequence::Print,
-              [this] { report::printToPrinter(m_report, this); });
+              [this] {
+                  // A label report may start on a partly used sheet.
+                  if (report::AskStartLabel(m_report, this))
+                      report::printToPrinter(m_report, this);
+              });
     addAction(file, QStringLiteral("actionPrintPreview"), QStringLiteral("Print Pre&view"), {},
               [this] { Tabs().setCurrentWidget(&Preview()); });
     file->addSeparator();
@@ -129,6 +137,23 @@ void TppDesignerWindow::NewReport()
         host->NewReport(m_report);
     else
         m_report.ClearLayout();
+    designer::EnsureDesignBands(m_report);
+    m_document->UndoStack().clear();
+    UpdateTitle();
+}
+
+void TppDesignerWindow::NewLabelReport()
+{
+    if (!ConfirmDiscard())
+        return;
+    const std::optional<TppLabelStock> stock = report::ChooseStock(this);
+    if (!stock)
+        return;
+    if (TppDesignerHost* host = m_designer.Host())
+        host->NewReport(m_report);
+    else
+        m_report.ClearLayout();
+    report::SetUpLabelPage(m_report, *stock);
     designer::EnsureDesignBands(m_report);
     m_document->UndoStack().clear();
     UpdateTitle();

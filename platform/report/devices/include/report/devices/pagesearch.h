@@ -1,5 +1,6 @@
-// Finding a text in generated pages: every text command that holds it, in
-// page order, so that the preview can step from one match to the next.
+// Finding a text in generated pages: every command whose text holds it (a
+// text, the lines of a rich text, a barcode's human-readable text), in page
+// order, so that the preview can step from one match to the next.
 #pragma once
 
 #include "report/draw/page.h"

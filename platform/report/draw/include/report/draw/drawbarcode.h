@@ -68,6 +68,8 @@ public:
     QTransform moduleTransform(const TppRenderContext& context) const;
 
     void draw(TppRenderContext& context) const override;
+    // The human-readable text, its groups joined.
+    QString SearchText() const override;
 
 private:
     void drawTexts(TppRenderContext& context, const QTransform& modules) const;

@@ -55,6 +55,9 @@ public:
 
     // Draws the command through the context's painter at its resolution.
     virtual void draw(TppRenderContext& context) const;
+    // The text a reader finds in the command (the preview's search); empty
+    // for a drawing.
+    virtual QString SearchText() const { return {}; }
 
     // A click on the command in the preview: signalled, then passed to the
     // component that made the command (its DoOnDrawCommandClick), so that a
@@ -104,6 +107,7 @@ public:
     void setWordWrap(bool v) { m_wordWrap = v; }
 
     void draw(TppRenderContext& context) const override;
+    QString SearchText() const override { return m_text; }
 
 private:
     QString m_text;

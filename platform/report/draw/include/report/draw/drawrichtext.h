@@ -38,6 +38,11 @@ QString richTextPlain(const QString& content);
 // content's height.
 QList<int> richTextBreaks(const QString& content, int widthMicros);
 
+// The plain text of the lines that lie between `top` and `bottom`
+// (thousandths of a millimetre from the content's top): a paragraph's
+// lines joined by blanks, paragraphs by line breaks.
+QString richTextPlainBetween(const QString& content, int widthMicros, int top, int bottom);
+
 }  // namespace report
 
 class TppDrawRichText : public TppDrawCommand {
@@ -63,6 +68,8 @@ public:
 
     // Cut at the command's box.
     void draw(TppRenderContext& context) const override;
+    // The text of the lines the box shows.
+    QString SearchText() const override;
 
 private:
     QString m_richText;
