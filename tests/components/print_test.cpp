@@ -3,6 +3,7 @@
 // from the item table; the glyphs are read back from the PDF.
 #include "myChkBoxRegistration.h"
 
+#include "corpus.h"
 #include "pdftext.h"
 
 #include "report/generator/print.h"
@@ -53,6 +54,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
+        KORVEL_REQUIRE_CORPUS();
         for (const char* file : {"logical.db", "logical.val"})
             ASSERT_TRUE(QFile::copy(kCorpus + "/fields/" + file, m_dir.filePath(file))) << file;
         m_config = qgetenv("XDG_CONFIG_HOME");
