@@ -6,66 +6,19 @@
 # preview and the explorer closed and the status line read.
 # Prints "explorer: shown", "preview: shown", "find: TEXT", "pdf: written"
 # and "status: TEXT"; leaves screenshots in OUTDIR.
-program=$1
+PROGRAM=$1
 log=$2
-out=$3
+OUT=$3
+out=$OUT
 call=$4
 pdf=$5
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$out/display" 2>/dev/null &
-xvfb=$!
-tries=0
-while [ ! -s "$out/display" ] && [ $tries -lt 100 ]; do sleep 0.1; tries=$((tries + 1)); done
-DISPLAY=":$(cat "$out/display")"
-export DISPLAY
-
-QT_QPA_PLATFORM=xcb "$program" &
-pid=$!
-
-finish() {
-  kill "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  wait "$xvfb" 2>/dev/null
-  exit "$1"
-}
-
-window_named() {
-  timeout "${2:-30}" xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1
-}
-
-visible_named() {
-  for w in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do
-    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && return 0
-  done
-  return 1
-}
-
-gone() {
-  n=0
-  while xwininfo -id "$1" 2>/dev/null | grep -q IsViewable && [ $n -lt 150 ]; do
-    n=$((n + 1))
-    sleep 0.2
-  done
-}
+. "$(dirname "$0")/xsession.sh"
 
 main=$(window_named "Korvel Reporter")
 [ -n "$main" ] || { echo "no main window"; finish 1; }
 
-xdotool mousemove --window "$main" 349 33 click 1
-dialog=$(window_named "Open")
-[ -n "$dialog" ] || { echo "no file dialog"; finish 1; }
-sleep 0.5
-xdotool windowfocus --sync "$dialog" 2>/dev/null
-xdotool type --delay 5 "$log"
-sleep 0.5
-if visible_named "korvel-reporter"; then
-  xdotool key Escape
-  sleep 0.3
-fi
-xdotool key Return
-gone "$dialog"
-sleep 0.5
+open_log "$main" "$log"
+sleep 0.2
 
 # "Reporter"; a first click after the dialog may only bring the window back.
 explorer=""
@@ -140,7 +93,5 @@ xdotool windowfocus --sync "$explorer" 2>/dev/null
 xdotool key Escape
 gone "$explorer"
 sleep 0.5
-import -window "$main" "$out/main.png"
-convert "$out/main.png" -crop 540x16+2+55 +repage -resize 400% "$out/status.png"
-echo "status: $(tesseract "$out/status.png" - --psm 7 2>/dev/null | head -n 1 | sed 's/ *$//')"
+echo "status: $(read_status "$main")"
 finish 0
