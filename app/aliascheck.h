@@ -1,11 +1,11 @@
 // Makes sure the database alias the program works through exists.
 #pragma once
 
+#include "labels/alias.h"
+
 #include <QString>
 
 class TKorvelApplication;
-
-inline constexpr char kAliasName[] = "korvel";
 
 // When no alias `korvel` exists, adds it as a persistent standard alias on the
 // program's directory with the Paradox driver and shows "BDE Alias Added". An

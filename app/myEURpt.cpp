@@ -3,13 +3,16 @@
 #include "aliascheck.h"
 #include "application.h"
 #include "datapath.h"
-#include "labeltables.h"
 #include "prompts.h"
 #include "ui_myEURpt.h"
+#include "waitcursor.h"
 
 #include "engine/database.h"
 #include "engine/datasource.h"
+#include "engine/query.h"
 #include "engine/table.h"
+#include "labels/builder.h"
+#include "labels/labeltables.h"
 
 #include "report/designer/designer.h"
 #include "report/dictionary/dictionary.h"
@@ -221,7 +224,18 @@ void TmyEndUserSolution::OpentClick(QObject*)
 
 void TmyEndUserSolution::btnLaunchClick(QObject*)
 {
-    // The label builder and the report explorer are not built yet.
+    {
+        // Steps 1 to 11 run without returning to the message loop.
+        const TWaitCursor wait;
+        BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
+    }
+    // The launch returns when the user closes the explorer window.
+    if (ppReportExplorer1->Execute()) {
+        pnlStatusBar->setText(QStringLiteral("Explorer Launch Successful."));
+        return;
+    }
+    pnlStatusBar->setText(QStringLiteral("Error: ") + ppReportExplorer1->ErrorText());
+    app_.Prompts().Beep();
 }
 
 void TmyEndUserSolution::noteFocusWindow(QWindow* window)

@@ -1,5 +1,6 @@
 #include "prompts.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
 
@@ -52,4 +53,9 @@ void TMessageBoxPrompts::ShowError(const QString& title, const QString& text)
 void TMessageBoxPrompts::ShowNotice(const QString& title, const QString& text)
 {
     MakeNoticeBox(title, text)->exec();
+}
+
+void TMessageBoxPrompts::Beep()
+{
+    QApplication::beep();
 }

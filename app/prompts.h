@@ -24,6 +24,8 @@ public:
     // Both wait until the user closes the box.
     virtual void ShowError(const QString& title, const QString& text) = 0;
     virtual void ShowNotice(const QString& title, const QString& text) = 0;
+    // The system's default beep.
+    virtual void Beep() = 0;
 };
 
 // Shows the real boxes.
@@ -31,4 +33,5 @@ class TMessageBoxPrompts : public TPrompts {
 public:
     void ShowError(const QString& title, const QString& text) override;
     void ShowNotice(const QString& title, const QString& text) override;
+    void Beep() override;
 };

@@ -2,7 +2,7 @@
 # desktop entry with the icon in the hicolor theme (PNG and SVG).
 include(GNUInstallDirs)
 
-set(KORVEL_TOOLS korvel-setup paradox-dump report-print loggen)
+set(KORVEL_TOOLS korvel-setup korvel-labels paradox-dump report-print loggen)
 foreach(tool IN LISTS KORVEL_TOOLS)
   if(TARGET ${tool})
     install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -7,16 +7,22 @@
 #include "engine/database.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 
 namespace {
 
-bool mainWindowBuilt()
+TmyEndUserSolution* mainWindow()
 {
     for (QWidget* widget : QApplication::topLevelWidgets())
-        if (qobject_cast<TmyEndUserSolution*>(widget))
-            return true;
-    return false;
+        if (auto* window = qobject_cast<TmyEndUserSolution*>(widget))
+            return window;
+    return nullptr;
+}
+
+bool mainWindowBuilt()
+{
+    return mainWindow() != nullptr;
 }
 
 }  // namespace
@@ -29,6 +35,12 @@ void TPromptRecorder::ShowError(const QString& title, const QString& text)
 void TPromptRecorder::ShowNotice(const QString& title, const QString& text)
 {
     shown_.push_back({QStringLiteral("notice"), title, text, mainWindowBuilt()});
+}
+
+void TPromptRecorder::Beep()
+{
+    const TmyEndUserSolution* window = mainWindow();
+    shown_.push_back({QStringLiteral("beep"), {}, window ? window->pnlStatusBar->text() : QString(), window != nullptr});
 }
 
 void AppTest::SetUp()

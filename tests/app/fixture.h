@@ -18,7 +18,7 @@
 #include <vector>
 
 struct TShownBox {
-    QString Kind;          // "error" or "notice"
+    QString Kind;          // "error", "notice" or "beep"
     QString Title;
     QString Text;
     bool WindowBuilt;      // whether the main window existed when it was shown
@@ -29,6 +29,9 @@ public:
     explicit TPromptRecorder(std::vector<TShownBox>& shown) : shown_(shown) {}
     void ShowError(const QString& title, const QString& text) override;
     void ShowNotice(const QString& title, const QString& text) override;
+    // Recorded as a box of kind "beep", so its order among the rest shows,
+    // with the status line's text at the time as its text.
+    void Beep() override;
 
 private:
     std::vector<TShownBox>& shown_;

@@ -3,13 +3,13 @@
 #include "fixture.h"
 
 #include "datadir.h"
-#include "labeltables.h"
 #include "samplelog.h"
 
 #include "engine/errors.h"
 #include "engine/field.h"
 #include "engine/query.h"
 #include "engine/table.h"
+#include "labels/labeltables.h"
 #include "labels/records.h"
 
 #include <algorithm>

@@ -4,6 +4,7 @@
 #include "engine/database.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSize>
@@ -83,6 +84,29 @@ TEST_F(RealProgram, FirstStartShowsTheNoticeBeforeTheMainWindow)
     EXPECT_TRUE(centredOnScreen(run.output, QStringLiteral("korvel-reporter"))) << run.output.toStdString();
     EXPECT_FALSE(run.output.contains(QStringLiteral("\"Korvel Reporter\":"))) << run.output.toStdString();
     EXPECT_TRUE(Session().IsAlias(QStringLiteral("korvel")));
+}
+
+// A user opens the sample log, presses "Reporter", sees the explorer, closes
+// it and reads the status line; the script drives the program with xdotool
+// and reads the status line from a screenshot.
+TEST_F(RealProgram, ReporterOpensTheExplorerAndReportsItsLaunch)
+{
+    SetUpDataDirectory(data.path(), false);
+    Session().AddStandardAlias(QStringLiteral("korvel"), data.path(), QStringLiteral("PARADOX"));
+    QTemporaryDir shots;
+    ASSERT_TRUE(shots.isValid());
+    QProcess script;
+    script.setProcessChannelMode(QProcess::MergedChannels);
+    script.start(QStringLiteral("sh"), {QStringLiteral(KORVEL_PRESS_REPORTER_SCRIPT), QStringLiteral(KORVEL_REPORTER_PROGRAM),
+                                        data.path() + QStringLiteral("/logSample.db"), shots.path()});
+    ASSERT_TRUE(script.waitForFinished(180000));
+    const QString output = QString::fromLocal8Bit(script.readAll());
+    EXPECT_EQ(script.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("explorer: shown\n"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("status: Explorer Launch Successful.\n"))) << output.toStdString();
+    const paradox::Table labels = paradox::Table::open((data.path() + QStringLiteral("/QSLLabels.DB")).toStdString());
+    EXPECT_GT(labels.info().recordCount, 0u);
+    EXPECT_TRUE(QFileInfo::exists(data.path() + QStringLiteral("/lb.DB")));
 }
 
 }  // namespace

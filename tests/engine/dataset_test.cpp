@@ -379,3 +379,30 @@ TEST_F(LabelTable, DataSourceForwardsTheDataSetsNotices)
     table.Close();
     EXPECT_EQ(states, 2);
 }
+
+// A batch of thousands of appends reads back as it was posted, whether read
+// while the batch runs, after it ends, or after the table closed mid-batch.
+TEST_F(LabelTable, BatchedAppendsAreAllWrittenInTheirOrder)
+{
+    table.Open();
+    table.BeginBatch();
+    const int total = 9000;   // more than two batches
+    for (int i = 0; i < total; ++i) {
+        table.Append();
+        call()->SetAsString(QStringLiteral("C%1").arg(i));
+        table.Post();
+        ASSERT_EQ(call()->AsString(), QStringLiteral("C%1").arg(i));
+    }
+    EXPECT_EQ(table.RecordCount(), total);
+    ASSERT_TRUE(table.Locate(QStringLiteral("Call"), QStringLiteral("C4500")));
+    EXPECT_EQ(table.RecNo(), 4501);
+    table.Append();
+    call()->SetAsString(QStringLiteral("LAST"));
+    table.Post();
+    table.Close();   // writes what the batch still keeps
+    const QStringList calls = storedCalls();
+    ASSERT_EQ(calls.size(), total + 1);
+    EXPECT_EQ(calls.first(), QStringLiteral("C0"));
+    EXPECT_EQ(calls[8999], QStringLiteral("C8999"));
+    EXPECT_EQ(calls.last(), QStringLiteral("LAST"));
+}

@@ -14,6 +14,7 @@ struct Tool {
 };
 
 const Tool kTools[] = {
+    {"korvel-labels", KORVEL_LABELS_PROGRAM},
     {"korvel-setup", KORVEL_SETUP_PROGRAM},
     {"loggen", LOGGEN_PROGRAM},
     {"paradox-dump", PARADOX_DUMP_PROGRAM},

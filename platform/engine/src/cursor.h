@@ -46,6 +46,10 @@ public:
     virtual int update(int position, const Row& row);
     virtual void remove(int position);
     virtual void reload() {}
+    // Batched appends are kept and written together; turning batching off
+    // and flush() write what is kept, failing as the write fails.
+    virtual void setBatched(bool) {}
+    virtual void flush() {}
 
     // Text for errors: the table or the query the cursor reads.
     virtual QString name() const = 0;

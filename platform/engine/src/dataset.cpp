@@ -2,6 +2,8 @@
 #include "engine/dataset.h"
 #include "engine/errors.h"
 
+#include <exception>
+
 namespace engine {
 
 int Cursor::append(const Row&)
@@ -158,6 +160,14 @@ void TDataSet::Close()
 {
     if (!Active())
         return;
+    // Posted records still kept for a batched write are written; the dataset
+    // closes even when that write fails, and the failure is reported.
+    std::exception_ptr unwritten;
+    try {
+        cursor_->flush();
+    } catch (...) {
+        unwritten = std::current_exception();
+    }
     // A record in progress is discarded, never posted.
     unbindFields();
     cursor_.reset();
@@ -169,6 +179,8 @@ void TDataSet::Close()
     state_ = TDataSetState::dsInactive;
     emit StateChanged();
     emit DataChanged(nullptr);
+    if (unwritten)
+        std::rethrow_exception(unwritten);
 }
 
 void TDataSet::setState(TDataSetState state)

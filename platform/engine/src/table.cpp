@@ -75,6 +75,19 @@ std::unique_ptr<engine::Cursor> TTable::CreateCursor()
     return std::make_unique<engine::TableCursor>(FilePath(), index, readOnly_);
 }
 
+void TTable::BeginBatch()
+{
+    if (!Active())
+        DatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    OpenCursor()->setBatched(true);
+}
+
+void TTable::EndBatch()
+{
+    if (Active())
+        OpenCursor()->setBatched(false);
+}
+
 void TTable::EmptyTable()
 {
     if (Active()) {

@@ -10,6 +10,9 @@ namespace engine {
 
 namespace {
 
+// Batched appends written at a time: few writes, little memory.
+constexpr std::size_t kBatchSize = 4096;
+
 // Blank first, then by value; text compared without regard to letter case.
 int compareValues(const paradox::Value& a, const paradox::Value& b)
 {
@@ -49,6 +52,8 @@ TableCursor::TableCursor(const QString& path, const QStringList& indexFields, bo
 
 void TableCursor::reload()
 {
+    writePending();
+    unlisted_ = 0;
     cachedPosition_ = -1;
     ids_.clear();
     keys_.clear();
@@ -98,7 +103,9 @@ bool TableCursor::keyLess(const Key& a, const Key& b) const
 
 bool TableCursor::fetch(int position, Row& row)
 {
-    if (position < 0 || position >= int(ids_.size()))
+    if (position >= int(ids_.size()) && position != cachedPosition_)
+        listWritten();
+    if (position < 0 || position >= count())
         return false;
     if (position != cachedPosition_) {
         const paradox::Record record = guarded([&] { return table_->read(ids_[std::size_t(position)]); });
@@ -162,7 +169,17 @@ int TableCursor::placeSorted(paradox::RecordId id, Key key)
 int TableCursor::append(const Row& row)
 {
     ensureWritable();
-    const paradox::Record record = toRecord(row);
+    paradox::Record record = toRecord(row);
+    if (batched_ && keyColumns_.empty()) {
+        cachedRow_.resize(qsizetype(record.size()));
+        for (std::size_t i = 0; i < record.size(); ++i)
+            cachedRow_[qsizetype(i)] = toVariant(record[i]);
+        pending_.push_back(std::move(record));
+        cachedPosition_ = count() - 1;
+        if (pending_.size() >= kBatchSize)
+            writePending();
+        return cachedPosition_;
+    }
     const paradox::RecordId id = guarded([&] { return table_->append(record); });
     cachedPosition_ = -1;
     return placeSorted(id, keyOf(record));
@@ -170,6 +187,7 @@ int TableCursor::append(const Row& row)
 
 int TableCursor::update(int position, const Row& row)
 {
+    listWritten();
     ensureWritable();
     const paradox::Record record = toRecord(row);
     const int place = physical_[std::size_t(position)];
@@ -181,9 +199,42 @@ int TableCursor::update(int position, const Row& row)
 
 void TableCursor::remove(int position)
 {
+    listWritten();
     ensureWritable();
     guarded([&] { table_->remove(ids_[std::size_t(position)]); });
     reload();
+}
+
+void TableCursor::setBatched(bool on)
+{
+    batched_ = on;
+    if (!on)
+        writePending();
+}
+
+void TableCursor::flush()
+{
+    writePending();
+}
+
+// One write for the kept records. Records that fail to be written are
+// dropped: the error says so, and a later write must not repeat it.
+void TableCursor::writePending()
+{
+    if (pending_.empty())
+        return;
+    std::vector<paradox::Record> records;
+    records.swap(pending_);
+    guarded([&] { table_->appendAll(records); });
+    unlisted_ += int(records.size());
+}
+
+// The ids of batched records, for the reads and changes that need them.
+void TableCursor::listWritten()
+{
+    writePending();
+    if (unlisted_ > 0)
+        reload();
 }
 
 }  // namespace engine

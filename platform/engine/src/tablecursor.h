@@ -22,12 +22,14 @@ public:
 
     const QList<TFieldDef>& fieldDefs() const override { return defs_; }
     bool fetch(int position, Row& row) override;
-    int count() override { return int(ids_.size()); }
+    int count() override { return int(ids_.size() + pending_.size()) + unlisted_; }
     bool canModify() const override { return !readOnly_; }
     int append(const Row& row) override;
     int update(int position, const Row& row) override;
     void remove(int position) override;
     void reload() override;
+    void setBatched(bool on) override;
+    void flush() override;
     QString name() const override { return path_; }
 
 private:
@@ -37,6 +39,8 @@ private:
     Key keyOf(const paradox::Record& record) const;
     bool keyLess(const Key& a, const Key& b) const;
     int placeSorted(paradox::RecordId id, Key key);
+    void writePending();
+    void listWritten();
 
     QString path_;
     bool readOnly_;
@@ -49,6 +53,11 @@ private:
     std::vector<int> physical_;   // parallel to ids_: the record's place in the table's own order
     int cachedPosition_ = -1;
     Row cachedRow_;
+    // Batched appends of a table in its own order: records kept for one
+    // write, and records written whose ids are not listed yet.
+    bool batched_ = false;
+    std::vector<paradox::Record> pending_;
+    int unlisted_ = 0;
 };
 
 }  // namespace engine

@@ -97,6 +97,8 @@ protected:
     virtual std::unique_ptr<engine::Cursor> CreateCursor() = 0;
     // "<name>: Cannot perform this operation on an open dataset" when open.
     void CheckInactive() const;
+    // The engine cursor while open; nullptr while closed.
+    engine::Cursor* OpenCursor() const { return cursor_.get(); }
 
 private:
     friend class TField;

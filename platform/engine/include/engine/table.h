@@ -26,6 +26,13 @@ public:
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool on);                      // closed only
 
+    // Bulk filling: from BeginBatch on, records appended to a table without
+    // IndexFieldNames are written a few thousand at a time instead of one by
+    // one. EndBatch and Close write what is left; an error of a write shows
+    // at the Post, EndBatch or Close that makes it. Open only.
+    void BeginBatch();
+    void EndBatch();
+
     // Removes every record, keeping the table. An open table is closed,
     // emptied and opened again, discarding a record in progress.
     void EmptyTable();

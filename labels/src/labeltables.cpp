@@ -1,10 +1,10 @@
-#include "labeltables.h"
+#include "labels/labeltables.h"
 
-#include "aliascheck.h"
+#include "labels/alias.h"
+#include "labels/records.h"
 
 #include "engine/query.h"
 #include "engine/table.h"
-#include "labels/records.h"
 
 TTable* MakeLogTable(QObject* owner)
 {

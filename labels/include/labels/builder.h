@@ -1,0 +1,52 @@
+// The label builder: the working copy of the chosen log and the label records
+// made from its unsent QSOs, one record per callsign and group of four QSOs.
+// The "Reporter" command and korvel-labels both run it.
+#pragma once
+
+#include "engine/database.h"
+
+#include <QString>
+
+class TQuery;
+class TTable;
+
+// Copies the table `source` of database `db` with its whole family (.DB, .MB
+// and the rest) to `destination`, replacing the table there; the engine's
+// error when it refuses. The replacement never leaves half a table.
+void CopyLogTable(engine::DatabaseHandle db, const QString& source, const QString& destination);
+
+// Where the working copy goes: lb.DB in the directory that the query's
+// database (the alias) points at, which is where the query reads it.
+QString WorkingCopyPath(const TQuery& query);
+
+// The texts of a label slot.
+QString BandText(qint64 band);           // "20m", "160m", "1296" (cut to 4)
+QString QslNote(bool cardReceived);      // "QSL Rcvd THX" or "-Please QSL-"
+QString RouteLine(const QString& route); // "Via: " and the route
+
+struct TLabelCounts {
+    qint64 QsosSelected = 0;       // rows of the label query
+    qint64 BlankCallsSkipped = 0;  // of those, skipped for a blank callsign
+    qint64 LabelsWritten = 0;      // label records posted
+};
+
+// Steps 9 to 11 over an open label query and an open, empty label table:
+// walks the query from its current row to its end, grouping the QSOs of one
+// callsign four to a record, and posts the last record. A QSO with a blank
+// callsign is skipped.
+TLabelCounts FillLabels(TQuery& query, TTable& labels);
+
+struct TWorkingCopyCounts {
+    qint64 Qsos = 0;        // every QSO of the working copy
+    qint64 BlankQSent = 0;  // those whose QSent is blank, which the label query leaves out
+};
+
+// Counts the working copy lb.DB of the database `databaseName` (an alias or
+// a directory), with one pass of local SQL.
+TWorkingCopyCounts CountWorkingCopy(const QString& databaseName);
+
+// Steps 1 to 11: closes the query, copies the log of `log` to the working
+// copy through the engine, opens the query on it, empties the label table
+// and fills it. `log` is closed again on every path out, errors included.
+// Errors of the data layer and of the engine leave as exceptions.
+TLabelCounts BuildLabels(TTable& log, TQuery& query, TTable& labels);

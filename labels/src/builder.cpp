@@ -1,0 +1,180 @@
+#include "labels/builder.h"
+
+#include "engine/direct.h"
+#include "engine/field.h"
+#include "engine/query.h"
+#include "engine/table.h"
+
+#include <QFileInfo>
+
+#include <array>
+
+namespace {
+
+// The QSO's fields that reach a label, found once per run.
+struct TQsoFields {
+    explicit TQsoFields(const TQuery& q)
+        : Call(q.FieldByName(QStringLiteral("Call"))), Country(q.FieldByName(QStringLiteral("Country"))),
+          Prefix(q.FieldByName(QStringLiteral("Prefix"))), Route(q.FieldByName(QStringLiteral("Route"))),
+          Date(q.FieldByName(QStringLiteral("Date"))), Time(q.FieldByName(QStringLiteral("Time"))),
+          Band(q.FieldByName(QStringLiteral("Band"))), Sent(q.FieldByName(QStringLiteral("Sent"))),
+          Mode(q.FieldByName(QStringLiteral("Mode"))), QRcvd(q.FieldByName(QStringLiteral("QRcvd")))
+    {
+    }
+    TField *Call, *Country, *Prefix, *Route, *Date, *Time, *Band, *Sent, *Mode, *QRcvd;
+};
+
+struct TSlotFields {
+    TField *Date, *Utc, *Band, *Rst, *Mode, *Qsl;
+};
+
+struct TLabelFields {
+    explicit TLabelFields(const TTable& t)
+        : Call(t.FieldByName(QStringLiteral("Call"))), Country(t.FieldByName(QStringLiteral("Country"))),
+          Prefix(t.FieldByName(QStringLiteral("Prefix"))), Viacall(t.FieldByName(QStringLiteral("Viacall")))
+    {
+        for (int n = 1; n <= 4; ++n) {
+            const QString s = QString::number(n);
+            Slots[std::size_t(n - 1)] = {t.FieldByName("Date" + s), t.FieldByName("Utc" + s),
+                                         t.FieldByName("Band" + s), t.FieldByName("Rst" + s),
+                                         t.FieldByName("2x" + s),   t.FieldByName("QSL" + s)};
+        }
+    }
+    TField *Call, *Country, *Prefix, *Viacall;
+    std::array<TSlotFields, 4> Slots{};
+};
+
+void fillSlot(const TSlotFields& slot, const TQsoFields& qso)
+{
+    slot.Date->SetAsDateTime(qso.Date->AsDateTime());
+    slot.Utc->SetAsDateTime(qso.Time->AsDateTime());
+    slot.Band->SetAsString(BandText(qso.Band->AsInteger()));
+    slot.Rst->SetAsString(qso.Sent->AsString());
+    slot.Mode->SetAsString(qso.Mode->AsString());
+    slot.Qsl->SetAsString(QslNote(qso.QRcvd->AsBoolean()));
+}
+
+}  // namespace
+
+void CopyLogTable(engine::DatabaseHandle db, const QString& source, const QString& destination)
+{
+    engine::copyTable(db, true, source, QString(), destination);
+}
+
+QString WorkingCopyPath(const TQuery& query)
+{
+    // Resolved as the query resolves "lb.db", so an existing copy keeps the
+    // letter case of its name.
+    TTable probe;
+    probe.SetDatabaseName(query.DatabaseName());
+    probe.SetTableName(QStringLiteral("lb.DB"));
+    return QFileInfo(probe.FilePath()).absoluteFilePath();
+}
+
+QString BandText(qint64 band)
+{
+    return (QString::number(band) + QLatin1Char('m')).left(4);
+}
+
+QString QslNote(bool cardReceived)
+{
+    return cardReceived ? QStringLiteral("QSL Rcvd THX") : QStringLiteral("-Please QSL-");
+}
+
+QString RouteLine(const QString& route)
+{
+    return QStringLiteral("Via: ") + route;
+}
+
+namespace {
+
+TLabelCounts fillLabels(TQuery& query, TTable& labels)
+{
+    const TQsoFields qso(query);
+    const TLabelFields label(labels);
+    TLabelCounts counts;
+    bool inProgress = false;
+    int slot = 1;
+    for (; !query.Eof(); query.Next()) {
+        ++counts.QsosSelected;
+        const QString call = qso.Call->AsString();
+        if (call.trimmed().isEmpty()) {
+            ++counts.BlankCallsSkipped;
+            continue;
+        }
+        // The stored callsign is cut to the label's width, so a longer one
+        // never matches and each of its QSOs starts a record of its own.
+        if (!inProgress || label.Call->AsString() != call || slot == 5) {
+            labels.Append();
+            label.Call->SetAsString(call);
+            label.Country->SetAsString(qso.Country->AsString());
+            label.Prefix->SetAsString(qso.Prefix->AsString());
+            inProgress = true;
+            ++counts.LabelsWritten;
+            slot = 1;
+        }
+        const QString route = qso.Route->AsString();
+        if (!route.isEmpty())
+            label.Viacall->SetAsString(RouteLine(route));
+        if (slot <= 4)
+            fillSlot(label.Slots[std::size_t(slot - 1)], qso);
+        ++slot;
+    }
+    if (inProgress)
+        labels.Post();
+    return counts;
+}
+
+}  // namespace
+
+TLabelCounts FillLabels(TQuery& query, TTable& labels)
+{
+    labels.BeginBatch();
+    try {
+        const TLabelCounts counts = fillLabels(query, labels);
+        labels.EndBatch();
+        return counts;
+    } catch (...) {
+        // The records posted before the error stay in the table.
+        try {
+            labels.EndBatch();
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+TWorkingCopyCounts CountWorkingCopy(const QString& databaseName)
+{
+    TQuery count;
+    count.setObjectName(QStringLiteral("CountQuery"));
+    count.SetDatabaseName(databaseName);
+    count.SetSQL({QStringLiteral("select count(*) as Qsos,"),
+                  QStringLiteral(" sum(case when qsent is null then 1 else 0 end) as BlankQSent"),
+                  QStringLiteral("from lb.db")});
+    count.Open();
+    return {count.FieldByName(QStringLiteral("Qsos"))->AsInteger(),
+            count.FieldByName(QStringLiteral("BlankQSent"))->AsInteger()};
+}
+
+TLabelCounts BuildLabels(TTable& log, TQuery& query, TTable& labels)
+{
+    query.Close();
+    // The log is open only for the copy, and closed again however it ends,
+    // so that the next choice of a log can change its name.
+    try {
+        log.Open();
+        engine::initEngine();
+        const QString destination = WorkingCopyPath(query);
+        CopyLogTable(log.DBHandle(), log.TableName(), destination);
+    } catch (...) {
+        log.Close();
+        throw;
+    }
+    log.Close();
+    query.Open();
+    labels.Close();
+    labels.EmptyTable();
+    labels.Open();
+    return FillLabels(query, labels);
+}

@@ -1,0 +1,167 @@
+// "Reporter" pressed in the main window: the labels of the chosen log, the
+// explorer shown until the user closes it, the status line and the beep in
+// their order, the error box on a failure, the wait cursor, and where the
+// working copy goes when the alias points elsewhere.
+#include "fixture.h"
+
+#include "datadir.h"
+#include "samplelog.h"
+#include "startup.h"
+
+#include "engine/query.h"
+#include "engine/table.h"
+#include "labels/records.h"
+#include "report/explorer/explorer.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include <paradox/table.h>
+
+namespace {
+
+std::size_t recordsIn(const QString& table)
+{
+    return paradox::Table::open(table.toStdString()).info().recordCount;
+}
+
+class Reporter : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        window = startUp();
+        ASSERT_NE(window, nullptr);
+        shown.clear();
+        choose(dataDir() + QStringLiteral("logSample.db"));
+    }
+    void choose(const QString& log)
+    {
+        window->SetOpenDialogRunner([log](QFileDialog&) { return std::optional<QString>(log); });
+        window->Opent->click();
+        ASSERT_EQ(window->pnlStatusBar->text(), QStringLiteral("File Open Successful."));
+    }
+    // Presses "Reporter"; a modal window that comes up is noted and closed.
+    // The watch belongs to the test, so it never outlives it.
+    void press()
+    {
+        explorerTitle.clear();
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [this] {
+            auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!modal || !modal->isVisible())
+                return;
+            explorerTitle = modal->windowTitle();
+            statusWhileShown = window->pnlStatusBar->text();
+            modal->close();
+        });
+        watch.start(20);
+        window->btnLaunch->click();
+    }
+
+    std::unique_ptr<TmyEndUserSolution> window;
+    QString explorerTitle;
+    QString statusWhileShown;
+};
+
+TEST_F(Reporter, BuildsTheLabelsAndReportsTheExplorerAfterItCloses)
+{
+    QFile::remove(dataDir() + QStringLiteral("lb.DB"));
+    press();
+    EXPECT_EQ(explorerTitle, QStringLiteral("Report Explorer"));
+    EXPECT_EQ(statusWhileShown, QStringLiteral("File Open Successful."));
+    EXPECT_EQ(window->pnlStatusBar->text(), QStringLiteral("Explorer Launch Successful."));
+    EXPECT_TRUE(shown.empty()) << shown.front().Kind.toStdString() << ": " << shown.front().Text.toStdString();
+    // The alias was added on the program's directory, so the copy is there.
+    EXPECT_EQ(recordsIn(dataDir() + QStringLiteral("lb.DB")), SampleLogRecords().size());
+    EXPECT_GT(recordsIn(dataDir() + QStringLiteral("QSLLabels.DB")), 0u);
+    EXPECT_FALSE(window->Table1->Active());
+    EXPECT_TRUE(window->wwQuery1->Eof());
+    EXPECT_EQ(window->tbQSLLabels->State(), TDataSetState::dsBrowse);
+}
+
+TEST_F(Reporter, AFailedLaunchSetsTheStatusLineThenBeeps)
+{
+    window->ppReportExplorer1->setDesigner(nullptr);
+    press();
+    EXPECT_TRUE(explorerTitle.isEmpty()) << "a window came up: " << explorerTitle.toStdString();
+    const QString status = QStringLiteral("Error: Designer property is not assigned.");
+    EXPECT_EQ(window->pnlStatusBar->text(), status);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Kind, QStringLiteral("beep"));
+    EXPECT_EQ(shown[0].Text, status);   // the status line was set before the beep
+    // The labels are built all the same.
+    EXPECT_GT(recordsIn(dataDir() + QStringLiteral("QSLLabels.DB")), 0u);
+}
+
+TEST_F(Reporter, AFailureOfTheBuildShowsTheErrorBoxAndLaunchesNothing)
+{
+    choose(dataDir() + QStringLiteral("logGone.db"));
+    press();
+    EXPECT_TRUE(explorerTitle.isEmpty()) << "a window came up: " << explorerTitle.toStdString();
+    EXPECT_EQ(window->pnlStatusBar->text(), QStringLiteral("File Open Successful."));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Kind, QStringLiteral("error"));
+    EXPECT_TRUE(shown[0].Text.startsWith(QStringLiteral("Table does not exist: "))) << shown[0].Text.toStdString();
+    EXPECT_TRUE(shown[0].Text.endsWith(QStringLiteral("logGone.db."))) << shown[0].Text.toStdString();
+    // Table1 is closed again, so the next choice can change its name.
+    EXPECT_FALSE(window->Table1->Active());
+    choose(dataDir() + QStringLiteral("logSample.db"));
+    press();
+    EXPECT_EQ(window->pnlStatusBar->text(), QStringLiteral("Explorer Launch Successful."));
+}
+
+TEST_F(Reporter, TheWaitCursorShowsWhileTheCommandBuilds)
+{
+    QList<Qt::CursorShape> whileBuilding;
+    QObject::connect(window->wwQuery1, &TDataSet::StateChanged, window.get(), [&] {
+        whileBuilding.append(QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor);
+    });
+    press();
+    ASSERT_FALSE(whileBuilding.isEmpty());
+    for (Qt::CursorShape shape : whileBuilding)
+        EXPECT_EQ(shape, Qt::WaitCursor);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    choose(dataDir() + QStringLiteral("logGone.db"));
+    press();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);   // gone on the error path too
+}
+
+class ReporterWithAliasElsewhere : public AppTest {};
+
+TEST_F(ReporterWithAliasElsewhere, TheWorkingCopyGoesWhereTheQueryReadsIt)
+{
+    // A user's own alias on another directory; the program's directory holds
+    // a stale copy of another log.
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    layDataDirectory(elsewhere.path() + u'/');
+    addAlias(elsewhere.path());
+    layDataDirectory();
+    WriteTable(dataDir(), {QStringLiteral("lb.DB"), ParadoxFields(QsoRecord())}, {});
+    auto window = StartUp(app());
+    ASSERT_NE(window, nullptr);
+    shown.clear();
+    window->SetOpenDialogRunner([&](QFileDialog&) { return std::optional<QString>(dataDir() + "logSample.db"); });
+    window->Opent->click();
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    watch.start(20);
+    window->btnLaunch->click();
+
+    EXPECT_EQ(window->pnlStatusBar->text(), QStringLiteral("Explorer Launch Successful."));
+    EXPECT_EQ(recordsIn(elsewhere.path() + QStringLiteral("/lb.DB")), SampleLogRecords().size());
+    EXPECT_GT(recordsIn(elsewhere.path() + QStringLiteral("/QSLLabels.DB")), 0u);
+    EXPECT_EQ(recordsIn(dataDir() + QStringLiteral("lb.DB")), 0u);   // untouched
+    EXPECT_EQ(recordsIn(dataDir() + QStringLiteral("QSLLabels.DB")), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+#include "labelfixture.h"
+
+#include "datadir.h"
+#include "tsv.h"
+
+#include "engine/database.h"
+#include "engine/field.h"
+#include "engine/query.h"
+#include "engine/table.h"
+#include "labels/alias.h"
+#include "labels/labeltables.h"
+#include "labels/records.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+std::size_t column(const char* name)
+{
+    const QList<TRecordField>& record = QsoRecord();
+    for (qsizetype i = 0; i < record.size(); ++i)
+        if (record[i].Name == QLatin1String(name))
+            return std::size_t(i);
+    throw std::logic_error(name);
+}
+
+template <class T>
+paradox::Value valueOf(const std::optional<T>& v)
+{
+    return v ? paradox::Value(*v) : paradox::Value();
+}
+
+paradox::Value textOf(const std::string& s)
+{
+    return s.empty() ? paradox::Value() : paradox::Value(s);
+}
+
+}  // namespace
+
+paradox::Record QsoRecordOf(const TQso& qso)
+{
+    paradox::Record r(std::size_t(QsoRecord().size()));
+    if (qso.Day > 0)
+        r[column("Date")] = paradox::Date::fromYmd(2024, 5, qso.Day);
+    if (qso.Minute >= 0)
+        r[column("Time")] = paradox::Time{qso.Minute * 60'000};
+    r[column("Call")] = textOf(qso.Call);
+    r[column("Band")] = valueOf(qso.Band);
+    r[column("QSent")] = valueOf(qso.QSent);
+    r[column("QRcvd")] = valueOf(qso.QRcvd);
+    r[column("Route")] = textOf(qso.Route);
+    r[column("Country")] = textOf(qso.Country);
+    r[column("Prefix")] = textOf(qso.Prefix);
+    r[column("Sent")] = textOf(qso.Sent);
+    r[column("Mode")] = textOf(qso.Mode);
+    r[column("Notes")] = std::string("worked on a quiet band");
+    return r;
+}
+
+std::string LabelLine(const std::string& via, const std::string& call, const std::string& country,
+                      const std::string& prefix, const std::vector<std::string>& slotTexts)
+{
+    const auto blank = [](const std::string& s) { return s.empty() ? std::string("\\N") : s; };
+    // Per slot: date, time, band, rst, mode, qsl.
+    std::vector<std::vector<std::string>> parts(4, std::vector<std::string>(6, "\\N"));
+    for (std::size_t n = 0; n < slotTexts.size(); ++n) {
+        std::size_t from = 0;
+        for (std::size_t k = 0; k < 6; ++k) {
+            const std::size_t bar = slotTexts[n].find('|', from);
+            parts[n][k] = blank(slotTexts[n].substr(from, bar - from));
+            from = bar + 1;
+        }
+    }
+    std::vector<std::string> fields{blank(via), blank(call)};
+    for (std::size_t n = 0; n < 4; ++n)
+        for (std::size_t k : {0, 1, 3, 4})
+            fields.push_back(parts[n][k]);
+    for (std::size_t n = 0; n < 4; ++n)
+        fields.push_back(parts[n][2]);
+    fields.push_back(blank(country));
+    for (std::size_t n = 0; n < 4; ++n)
+        fields.push_back(parts[n][5]);
+    fields.push_back(blank(prefix));
+    std::string line;
+    for (const std::string& f : fields)
+        line += (line.empty() ? "" : "\t") + f;
+    return line;
+}
+
+void LabelTest::SetUp()
+{
+    ASSERT_TRUE(config_.isValid() && data_.isValid() && logs_.isValid());
+    qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
+    Session().AddStandardAlias(QString::fromLatin1(kAliasName), dataDir(), QStringLiteral("PARADOX"));
+    WriteTable(dataDir(), LabelTable());
+    Table1 = MakeLogTable(&owner);
+    wwQuery1 = MakeLabelQuery(&owner);
+    tbQSLLabels = MakeLabelTable(&owner);
+}
+
+void LabelTest::TearDown()
+{
+    for (TDataSet* d : std::initializer_list<TDataSet*>{Table1, wwQuery1, tbQSLLabels})
+        d->Close();
+}
+
+QString LabelTest::writeLog(const QString& name, const std::vector<TQso>& qsos)
+{
+    std::vector<paradox::Record> records;
+    for (const TQso& q : qsos)
+        records.push_back(QsoRecordOf(q));
+    // In one batch: a log of thousands of QSOs is written in moments.
+    for (const char* ext : {".db", ".mb"})
+        QFile::remove(logPath(QFileInfo(name).completeBaseName() + QLatin1String(ext)));
+    paradox::Table::create(logPath(name).toStdString(), ParadoxFields(QsoRecord())).appendAll(records);
+    Table1->SetTableName(logPath(name));
+    return logPath(name);
+}
+
+std::vector<std::string> LabelTest::labelLines() const
+{
+    return labelLines(dataDir());
+}
+
+std::vector<std::string> LabelTest::labelLines(const QString& directory) const
+{
+    const paradox::Table table = paradox::Table::open((directory + QStringLiteral("/QSLLabels.DB")).toStdString());
+    std::vector<std::string> lines;
+    for (auto cursor = table.cursor(); cursor.next();) {
+        std::string line = korvel::tsv::recordLine(cursor.record());
+        while (!line.empty() && line.back() == '\n')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}

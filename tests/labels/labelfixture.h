@@ -1,0 +1,68 @@
+// Small Korvel logs written with our Paradox library, the three components of
+// the label builder over them, and QSLLabels.DB read back in the dump form.
+#pragma once
+
+#include "paradox/table.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class TTable;
+class TwwQuery;
+class TwwTable;
+
+// One QSO of a test log; what a case does not set has a plain value.
+struct TQso {
+    std::string Call;
+    int Day = 1;                          // of May 2024; 0: blank date
+    int Minute = 720;                     // of the day; -1: blank time
+    std::optional<std::int64_t> Band = 20;
+    std::optional<bool> QSent = false;
+    std::optional<bool> QRcvd = false;
+    std::string Route;
+    std::string Country = "United States";
+    std::string Prefix = "K";
+    std::string Sent = "59";
+    std::string Mode = "SSB";
+};
+
+// The 60 fields of a QSO record, with the values of `qso`.
+paradox::Record QsoRecordOf(const TQso& qso);
+
+// One slot of an expected label: "date|time|band|rst|mode|qsl".
+// An expected label in the dump form of paradox-dump, from its parts.
+std::string LabelLine(const std::string& via, const std::string& call, const std::string& country,
+                      const std::string& prefix, const std::vector<std::string>& slotTexts);
+
+class LabelTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The data directory (the alias points at it) and a directory for logs.
+    QString dataDir() const { return data_.path(); }
+    QString logPath(const QString& name) const { return logs_.path() + u'/' + name; }
+    // Writes a log of `qsos` and chooses it for Table1; answers its path.
+    QString writeLog(const QString& name, const std::vector<TQso>& qsos);
+    // QSLLabels.DB as paradox-dump prints its records.
+    std::vector<std::string> labelLines() const;
+    std::vector<std::string> labelLines(const QString& directory) const;
+
+    QObject owner;
+    TTable* Table1 = nullptr;
+    TwwQuery* wwQuery1 = nullptr;
+    TwwTable* tbQSLLabels = nullptr;
+
+private:
+    QTemporaryDir config_;
+    QTemporaryDir data_;
+    QTemporaryDir logs_;
+};
