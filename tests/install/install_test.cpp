@@ -15,7 +15,7 @@
 
 namespace {
 
-const char* const kTools[] = {"korvel-setup", "paradox-dump", "report-print", "loggen"};
+const char* const kTools[] = {"korvel-setup", "korvel-labels", "paradox-dump", "report-print", "loggen"};
 
 class Installed : public testing::Test {
 protected:
