@@ -1,12 +1,14 @@
 // The designer's own dialogs: page setup, columns and data settings.
 #include "surfacekit.h"
 
+#include "panels/inspector.h"
 #include "surface/tool.h"
 #include "window/datasettingsdialog.h"
 #include "window/designerwindow.h"
 #include "window/pagesetupdialog.h"
 
 #include "report/designer/designer.h"
+#include "report/model/dbcalc.h"
 #include "report/model/group.h"
 
 #include <QCheckBox>
@@ -129,4 +131,60 @@ TEST(Groups, AGroupOnAFieldStacksItsBandsAroundTheDetailAndUndoes)
     window.Document().UndoStack().undo();
     EXPECT_EQ(layout.report.SaveToText(), before);
     EXPECT_EQ(window.Scene().BandItems().size(), 4);
+}
+
+TEST(Groups, ADBCalcResetsPerGroupChosenInTheInspector)
+{
+    Surface s;
+    TppGroup* group = AddGroup(s.layout.report, QStringLiteral("Country"));
+    auto* calc = qobject_cast<TppDBCalc*>(s.scene.Tool().Place(QStringLiteral("TppDBCalc"), group->FooterBand(), {}));
+    ASSERT_NE(calc, nullptr);
+    TppInspector inspector(s.document);
+    auto* type = qobject_cast<QComboBox*>(inspector.EditorOf("DBCalcType"));
+    auto* reset = qobject_cast<QComboBox*>(inspector.EditorOf("ResetType"));
+    auto* resetGroup = qobject_cast<QComboBox*>(inspector.EditorOf("ResetGroup"));
+    ASSERT_TRUE(type && reset && resetGroup);
+    EXPECT_EQ(type->currentText(), "dcSum");
+    type->setCurrentIndex(type->findText("dcCount"));
+    emit type->activated(type->currentIndex());
+    reset->setCurrentIndex(reset->findText("rtGroup"));
+    emit reset->activated(reset->currentIndex());
+    inspector.Reload();
+    resetGroup = qobject_cast<QComboBox*>(inspector.EditorOf("ResetGroup"));
+    ASSERT_NE(resetGroup, nullptr);
+    const int at = resetGroup->findText("Country");
+    ASSERT_GT(at, 0);
+    resetGroup->setCurrentIndex(at);
+    emit resetGroup->activated(at);
+    EXPECT_EQ(calc->DBCalcType(), TppDBCalc::dcCount);
+    EXPECT_EQ(calc->ResetType(), TppDBCalc::rtGroup);
+    EXPECT_EQ(calc->ResetGroup(), group);
+    EXPECT_EQ(s.document.UndoStack().count(), 4);
+}
+
+TEST(Groups, SettingsOfAnExistingGroupChangeAsOneStep)
+{
+    fixture::Layout layout;
+    TppDesigner designer;
+    designer.setReport(&layout.report);
+    TppDesignerWindow window(designer, layout.report);
+    TppGroup* group = AddGroup(layout.report, QStringLiteral("Country"));
+    window.Scene().Rebuild();
+    const QByteArray before = layout.report.SaveToText();
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->findChild<QComboBox*>("groupField")->currentText(), "Country");
+        dialog->findChild<QComboBox*>("groupField")->setCurrentText("Call");
+        dialog->findChild<QCheckBox*>("groupKeepTogether")->setChecked(true);
+        dialog->findChild<QCheckBox*>("groupNewColumn")->setChecked(true);
+        dialog->accept();
+    });
+    window.EditGroup(group);
+    EXPECT_EQ(group->BreakName(), "Call");
+    EXPECT_TRUE(group->KeepTogether());
+    EXPECT_TRUE(group->NewColumn());
+    EXPECT_EQ(TppBandItem::Title(group->HeaderBand()), "Group Header: Call");
+    window.Document().UndoStack().undo();
+    EXPECT_EQ(layout.report.SaveToText(), before);
 }

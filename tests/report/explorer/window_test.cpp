@@ -3,10 +3,18 @@
 #include "fixture.h"
 #include "harwick.h"
 
+#include "reporting/labelreport.h"
 #include "reporting/logbook.h"
+
+#include "engine/engine.h"
+#include "labels/records.h"
+#include "report/labelstock/labelpage.h"
+#include "report/model/components.h"
 
 #include "report/devices/previewwindow.h"
 #include "report/draw/drawcommand.h"
+
+#include <algorithm>
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
@@ -433,6 +441,65 @@ TEST_F(ExplorerWindow, PreviewShowsAStoredReportOverItsData)
     EXPECT_TRUE(texts.contains(harwick::callsign(0))) << texts.join(u'|').toStdString();
     EXPECT_EQ(report->DeviceType(), QStringLiteral("Screen"));
     EXPECT_EQ(explorer->CurrentItem().Name, QStringLiteral("log Book"));
+}
+
+TEST_F(ExplorerWindow, ALabelReportAsksForItsFirstLabelAndThePreviewLeavesTheOthersEmpty)
+{
+    layTables();
+    std::vector<paradox::Record> labels;
+    for (int n = 0; n < 10; ++n) {
+        paradox::Record r(std::size_t(LabelRecord().size()));
+        for (qsizetype i = 0; i < LabelRecord().size(); ++i)
+            if (LabelRecord()[i].Name == QLatin1String("Call"))
+                r[std::size_t(i)] = "K" + std::to_string(100 + n);
+        labels.push_back(std::move(r));
+    }
+    WriteTable(path(), LabelTable(), labels);
+    Session().AddStandardAlias(QStringLiteral("korvel"), path(), QStringLiteral("PARADOX"));
+    wire();
+    const reporting::ReadyLabelReport ready = reporting::ReadyLabelReports().at(0);
+    const TppLabelStock stock = reporting::StockOf(ready);
+    {
+        TppReport labelReport;
+        reporting::BuildQslLabelLayout(labelReport, stock);
+        repository().SaveTemplate({0, kReport, ready.Name, -1}, labelReport.SaveToText());
+    }
+    std::optional<int> answer;
+    int asked = 0;
+    report::SetStartLabelChooser([&](const TppLabelStock&, QWidget*) {
+        ++asked;
+        return answer;
+    });
+    QList<int> firstTops;
+    bool previewed = false;
+    inWindow([&](QDialog& w) {
+        chooseFolder(w, QStringLiteral("All Folders"));
+        chooseItem(w, ready.Name);
+        command(w, "actPreview")->trigger();  // cancelled at the question: no preview
+        answer = 6;
+        // The preview makes its pages while it shows them: look once it is done.
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* preview = qobject_cast<TppPreviewWindow*>(QApplication::activeModalWidget());
+            if (!preview || preview->generating() || previewed)
+                return;
+            previewed = true;
+            for (const TppDrawCommand* c : preview->pages().page(0)->drawCommands())
+                if (auto* text = qobject_cast<const TppDrawText*>(c); text && text->Text().startsWith(u'K'))
+                    firstTops.append(c->rect().top());
+            preview->close();
+        });
+        poll.start(0);
+        command(w, "actPreview")->trigger();
+    });
+    report::SetStartLabelChooser({});
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(asked, 2);
+    ASSERT_TRUE(previewed);
+    ASSERT_EQ(firstTops.size(), 10);
+    // Label 7 (row 3) is the first printed; nothing stands in the rows above.
+    EXPECT_GE(*std::min_element(firstTops.begin(), firstTops.end()), stock.LabelRect(6).top());
+    EXPECT_LT(*std::min_element(firstTops.begin(), firstTops.end()), stock.LabelRect(9).top());
 }
 
 TEST_F(ExplorerWindow, PrintSendsAStoredReportOverItsDataToThePrinter)

@@ -6,6 +6,7 @@
 #include "core/snapshot.h"
 
 #include "report/model/customcomponent.h"
+#include "report/model/group.h"
 #include "report/model/report.h"
 
 #include <QCheckBox>
@@ -242,6 +243,18 @@ QWidget* TppInspector::editorFor(QObject* holder, const QMetaProperty& prop, con
     }
     if (prop.metaType().flags() & QMetaType::PointerToQObject) {
         const QMetaObject* wanted = prop.metaType().metaObject();
+        if (wanted && wanted->inherits(&TppGroup::staticMetaObject)) {
+            // A group of the report, by the field it breaks on.
+            auto* box = new QComboBox;
+            box->addItem(QString(), QVariant::fromValue<QObject*>(nullptr));
+            for (TppGroup* g : GroupsOf(m_document.Report()))
+                box->addItem(g->BreakName(), QVariant::fromValue<QObject*>(g));
+            box->setCurrentIndex(std::max(0, box->findData(QVariant::fromValue<QObject*>(value.value<QObject*>()))));
+            connect(box, &QComboBox::activated, this, [this, box, path](int index) {
+                write(path, QVariant::fromValue(qobject_cast<TppGroup*>(box->itemData(index).value<QObject*>())));
+            });
+            return box;
+        }
         if (!wanted || !wanted->inherits(&TppDataPipeline::staticMetaObject))
             return nullptr;
         auto* box = new QComboBox;

@@ -23,6 +23,7 @@ class TppDesignView;
 class TppDesigner;
 class TppEditToolBar;
 class TppFormatToolBar;
+class TppGroup;
 class TppInspector;
 class TppPaletteBars;
 class TppPreviewWindow;
@@ -78,6 +79,7 @@ public:
     void EditColumns();
     // A new group on a data field, with its header and footer bands.
     void AddGroup();
+    void EditGroup(TppGroup* group);
     void EditPageSetup();
     void SetUnits(int units);
 

@@ -42,6 +42,28 @@ TppGroupDialog::TppGroupDialog(const TppReport& report, QWidget* parent) : QDial
     fillFields();
 }
 
+TppGroupDialog::TppGroupDialog(const TppReport& report, const TppGroup& group, QWidget* parent)
+    : TppGroupDialog(report, parent)
+{
+    setWindowTitle(QStringLiteral("Group Settings"));
+    if (group.DataPipeline())
+        m_pipeline->setCurrentIndex(std::max(0, m_pipeline->findData(QVariant::fromValue<QObject*>(group.DataPipeline()))));
+    m_field->setCurrentText(group.BreakName());
+    m_newPage->setChecked(group.NewPage());
+    m_newColumn->setChecked(group.NewColumn());
+    m_keepTogether->setChecked(group.KeepTogether());
+}
+
+void TppGroupDialog::ApplyTo(TppGroup& group) const
+{
+    if (!m_field->currentText().trimmed().isEmpty())
+        group.setBreakName(m_field->currentText().trimmed());
+    group.setDataPipeline(qobject_cast<TppDataPipeline*>(m_pipeline->currentData().value<QObject*>()));
+    group.setNewPage(m_newPage->isChecked());
+    group.setNewColumn(m_newColumn->isChecked());
+    group.setKeepTogether(m_keepTogether->isChecked());
+}
+
 void TppGroupDialog::fillFields()
 {
     m_field->clear();

@@ -16,6 +16,9 @@ class TppGroupDialog : public QDialog {
 
 public:
     TppGroupDialog(const TppReport& report, QWidget* parent = nullptr);
+    // For an existing group: its values shown, ApplyTo writes them back.
+    TppGroupDialog(const TppReport& report, const TppGroup& group, QWidget* parent = nullptr);
+    void ApplyTo(TppGroup& group) const;
 
     // A group as chosen, with its header and footer bands; not yet in the
     // report. Nullptr without a break field.

@@ -99,8 +99,18 @@ void TppDesignerWindow::buildReportMenu()
     });
     menu->addSeparator();
     addAction(menu, QStringLiteral("actionAddGroup"), QStringLiteral("Add &Group..."), {}, [this] { AddGroup(); });
+    QMenu* settings = menu->addMenu(QStringLiteral("Group &Settings"));
     QMenu* remove = menu->addMenu(QStringLiteral("&Remove Group"));
-    connect(menu, &QMenu::aboutToShow, this, [this, remove] {
+    connect(menu, &QMenu::aboutToShow, this, [this, settings, remove] {
+        settings->clear();
+        for (TppGroup* g : GroupsOf(m_report)) {
+            QPointer<TppGroup> target(g);
+            connect(settings->addAction(g->BreakName()), &QAction::triggered, this, [this, target] {
+                if (target)
+                    EditGroup(target);
+            });
+        }
+        settings->setEnabled(!settings->isEmpty());
         remove->clear();
         for (TppGroup* g : GroupsOf(m_report)) {
             QPointer<TppGroup> target(g);
@@ -156,6 +166,15 @@ void TppDesignerWindow::AddGroup()
     std::vector<TppInsertCommand::Item> items;
     items.push_back({&m_report, index, std::unique_ptr<TppComponent>(group.release()), nullptr});
     m_document->UndoStack().push(new TppInsertCommand(QStringLiteral("Add group"), std::move(items)));
+}
+
+void TppDesignerWindow::EditGroup(TppGroup* group)
+{
+    TppGroupDialog dialog(m_report, *group, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_document->Transaction(QStringLiteral("Group Settings"), {group}, [&] { dialog.ApplyTo(*group); });
+    m_scene->Rebuild();
 }
 
 void TppDesignerWindow::EditColumns()
