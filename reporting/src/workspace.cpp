@@ -1,5 +1,6 @@
 #include "reporting/workspace.h"
 
+#include "report/dataworkspace/workspace.h"
 #include "report/designer/designer.h"
 #include "report/dictionary/dictionary.h"
 #include "report/explorer/explorer.h"
@@ -62,6 +63,12 @@ void ConfigureDesigner(TppDesigner& designer, TppReport* report, TppDataDictiona
     data->setAllowEditSQL(true);
     data->setDataDictionary(dictionary);
     data->setUseDataDictionary(false);
+    // The Data tab: the report's data views and the Query Wizard over the
+    // database the data settings name when a view is made.
+    designer.setDataWorkspaceFactory([](TppDesigner& d, QWidget* parent) -> QWidget* {
+        return new dw::TdaDataWorkspace(
+            d.Report(), [&d] { return d.DataSettings()->DatabaseName(); }, parent);
+    });
 }
 
 void ConfigureExplorer(TppReportExplorer& explorer, TppDesigner* designer, TppBDEPipeline* folders,

@@ -24,6 +24,12 @@ void TQuery::SetSQL(const QStringList& lines)
     sql_ = lines;
 }
 
+void TQuery::SetParams(const QVariantList& values)
+{
+    Close();
+    params_ = values;
+}
+
 engine::DatabaseHandle TQuery::DBHandle() const
 {
     return engine::connectionFor(databaseName_);
@@ -31,11 +37,11 @@ engine::DatabaseHandle TQuery::DBHandle() const
 
 std::unique_ptr<engine::Cursor> TQuery::CreateCursor()
 {
-    return std::make_unique<engine::sql::QueryCursor>(objectName(), DBHandle()->directory, sql_.join(u'\n'), true);
+    return std::make_unique<engine::sql::QueryCursor>(objectName(), DBHandle()->directory, sql_.join(u'\n'), true, params_);
 }
 
 void TQuery::ExecSQL()
 {
     CheckInactive();
-    engine::sql::QueryCursor(objectName(), DBHandle()->directory, sql_.join(u'\n'), false).execute();
+    engine::sql::QueryCursor(objectName(), DBHandle()->directory, sql_.join(u'\n'), false, params_).execute();
 }

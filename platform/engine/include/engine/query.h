@@ -21,6 +21,7 @@
 #include "engine/dataset.h"
 
 #include <QStringList>
+#include <QVariant>
 
 class TQuery : public TDataSet {
     Q_OBJECT
@@ -34,6 +35,10 @@ public:
     QStringList& SQL() { return sql_; }
     const QStringList& SQL() const { return sql_; }
     void SetSQL(const QStringList& lines);          // closes the query first
+    // Values of the SQL's "?" placeholders, in order; they reach SQLite as
+    // bound values, never as SQL text. Their count must match the text's.
+    const QVariantList& Params() const { return params_; }
+    void SetParams(const QVariantList& values);     // closes the query first
     // Runs a statement that returns no rows.
     void ExecSQL();
     engine::DatabaseHandle DBHandle() const;
@@ -44,6 +49,7 @@ protected:
 private:
     QString databaseName_;
     QStringList sql_;
+    QVariantList params_;
 };
 
 // The data-aware component set's query: the same query.

@@ -137,6 +137,52 @@ const char* textBytes(sqlite3_stmt* stmt, int i)
 }
 
 
+// Binds `params` to the placeholders of `stmt` in order; the reason when
+// they do not fit ("" when bound).
+QString bindParams(sqlite3_stmt* stmt, const QVariantList& params)
+{
+    const int wanted = sqlite3_bind_parameter_count(stmt);
+    if (wanted != params.size())
+        return QStringLiteral("The SQL has %1 parameters but %2 values were given").arg(wanted).arg(params.size());
+    for (int i = 0; i < wanted; ++i) {
+        const QVariant& v = params[i];
+        const int at = i + 1;
+        int rc = SQLITE_OK;
+        QByteArray bytes;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(stmt, at);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool: rc = sqlite3_bind_int64(stmt, at, v.toBool() ? 1 : 0); break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong: rc = sqlite3_bind_int64(stmt, at, v.toLongLong()); break;
+            case QMetaType::Double:
+            case QMetaType::Float: rc = sqlite3_bind_double(stmt, at, v.toDouble()); break;
+            case QMetaType::QByteArray:
+                bytes = v.toByteArray();
+                rc = sqlite3_bind_blob(stmt, at, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+                break;
+            default:
+                // Dates and times in the column forms of vtab.h.
+                if (v.typeId() == QMetaType::QDate)
+                    bytes = v.toDate().toString(Qt::ISODate).toUtf8();
+                else if (v.typeId() == QMetaType::QTime)
+                    bytes = v.toTime().toString(QStringLiteral("HH:mm:ss")).toUtf8();
+                else if (v.typeId() == QMetaType::QDateTime)
+                    bytes = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+                else
+                    bytes = v.toString().toUtf8();
+                rc = sqlite3_bind_text(stmt, at, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+            }
+        }
+        if (rc != SQLITE_OK)
+            return QStringLiteral("cannot bind parameter %1").arg(at);
+    }
+    return {};
+}
+
 }  // namespace
 
 // The value of a column in the form its field takes. A value of another kind
@@ -244,6 +290,7 @@ struct QueryCursor::Impl {
     sqlite3* db = nullptr;
     sqlite3_stmt* stmt = nullptr;
     QString sql;
+    QVariantList params;
     std::vector<Conv> convs;
     std::vector<int> direct;   // see directColumns: the table column of each result column
     Scan* scan = nullptr;      // a direct statement's scan, while it stands on a row
@@ -339,7 +386,7 @@ struct QueryCursor::Impl {
             return;
         sqlite3_stmt* directStmt = nullptr;
         if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &directStmt, nullptr) != SQLITE_OK ||
-            sqlite3_column_count(directStmt) != 1) {
+            sqlite3_column_count(directStmt) != 1 || !bindParams(directStmt, params).isEmpty()) {
             sqlite3_finalize(directStmt);
             return;
         }
@@ -363,9 +410,11 @@ struct QueryCursor::Impl {
     }
 };
 
-QueryCursor::QueryCursor(const QString& component, const QString& directory, const QString& sqlText, bool expectRows)
+QueryCursor::QueryCursor(const QString& component, const QString& directory, const QString& sqlText, bool expectRows,
+                         const QVariantList& params)
     : d_(std::make_unique<Impl>()), component_(component)
 {
+    d_->params = params;
     const auto fail = [&](TEngineErrorKind kind, const QString& why) {
         throw EDBEngineError(kind, component_ + QStringLiteral(": ") + why);
     };
@@ -427,6 +476,8 @@ QueryCursor::QueryCursor(const QString& component, const QString& directory, con
     for (const char* p = tail; p && *p; ++p)
         if (!std::strchr(" \t\r\n;", *p))
             fail(TEngineErrorKind::Sql, QStringLiteral("Invalid SQL: only one statement can be run"));
+    if (const QString why = bindParams(d_->stmt, params); !why.isEmpty())
+        fail(TEngineErrorKind::Sql, why);
 
     const int columns = sqlite3_column_count(d_->stmt);
     if (expectRows && columns == 0)
@@ -516,7 +567,7 @@ int QueryCursor::count()
                                 .toUtf8();
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(d_->db, utf8.constData(), int(utf8.size()), &stmt, nullptr) == SQLITE_OK &&
-        sqlite3_step(stmt) == SQLITE_ROW)
+        bindParams(stmt, d_->params).isEmpty() && sqlite3_step(stmt) == SQLITE_ROW)
         d_->total = int(sqlite3_column_int64(stmt, 0));
     sqlite3_finalize(stmt);
     if (d_->total < 0) {

@@ -3,6 +3,8 @@
 
 #include "../cursor.h"
 
+#include <QVariant>
+
 #include <memory>
 
 namespace engine::sql {
@@ -17,8 +19,10 @@ extern bool directColumns;
 class QueryCursor : public Cursor {
 public:
     // Prepares `sql` over the tables of `directory`. Errors name `component`:
-    // EDBEngineError "<component>: <cause>".
-    QueryCursor(const QString& component, const QString& directory, const QString& sql, bool expectRows);
+    // EDBEngineError "<component>: <cause>". `params` are bound to the
+    // statement's placeholders in order.
+    QueryCursor(const QString& component, const QString& directory, const QString& sql, bool expectRows,
+                const QVariantList& params = {});
     ~QueryCursor() override;
 
     const QList<TFieldDef>& fieldDefs() const override { return defs_; }

@@ -122,6 +122,8 @@ bool TppReportExplorer::Execute()
 {
     if (!CheckSettings().isEmpty())
         return false;
+    // The pipelines and field names may have changed since the last launch.
+    m_repository.reset();
     bindOnce();
     runWindow();
     return true;

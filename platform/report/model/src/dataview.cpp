@@ -12,11 +12,38 @@ TdaField::TdaField(QObject* owner) : TppComponent(owner) {}
 
 TdaTable::TdaTable(QObject* owner) : TppComponent(owner) {}
 
+TdaCriteria::TdaCriteria(QObject* owner) : TppComponent(owner) {}
+
+int TdaCriteria::ValueCount() const
+{
+    switch (m_operator) {
+    case ppm::dacoBetween: return 2;
+    case ppm::dacoInList: return int(m_values.size());
+    case ppm::dacoBlank:
+    case ppm::dacoNotBlank: return 0;
+    default: return 1;
+    }
+}
+
+TdaOrderField::TdaOrderField(QObject* owner) : TppComponent(owner) {}
+
 TdaSQL::TdaSQL(QObject* owner) : TppComponent(owner) {}
 
 bool TdaSQL::CanHold(const TppComponent* child) const
 {
-    return qobject_cast<const TdaField*>(child) || qobject_cast<const TdaTable*>(child);
+    return qobject_cast<const TdaField*>(child) || qobject_cast<const TdaTable*>(child) ||
+           qobject_cast<const TdaCriteria*>(child) || qobject_cast<const TdaOrderField*>(child);
+}
+
+QVariantList TdaSQL::ParamValues() const
+{
+    QVariantList values;
+    for (const TdaCriteria* criteria : Criteria()) {
+        const QStringList typed = criteria->Values();
+        for (int i = 0; i < criteria->ValueCount(); ++i)
+            values.append(i < typed.size() ? QVariant(typed[i]) : QVariant(QString()));
+    }
+    return values;
 }
 
 TdaDataView::TdaDataView(QObject* owner) : TppComponent(owner) {}
@@ -86,12 +113,15 @@ void TdaBDEQueryDataView::OpenData()
         if (!databaseExists(sql->DatabaseName()))
             throw EDataError(QStringLiteral("%1: database '%2' does not exist (no alias or open database of that name)")
                                  .arg(label, sql->DatabaseName()));
-        if (m_query->Active() && m_query->DatabaseName() == sql->DatabaseName() && m_query->SQL() == sql->SQLText())
+        const QVariantList params = sql->ParamValues();
+        if (m_query->Active() && m_query->DatabaseName() == sql->DatabaseName() && m_query->SQL() == sql->SQLText() &&
+            m_query->Params() == params)
             return;
         m_query->Close();
         m_query->setObjectName(label);
         m_query->SetDatabaseName(sql->DatabaseName());
         m_query->SetSQL(sql->SQLText());
+        m_query->SetParams(params);
         m_query->Open();
     } catch (const EDatabaseError& e) {
         const QString prefix = label + QLatin1String(": ");

@@ -57,7 +57,7 @@ void addBuiltIns(QHash<QString, Entry>& m)
     add<TppReport, TppTitleBand, TppHeaderBand, TppColumnHeaderBand, TppDetailBand, TppColumnFooterBand,
         TppFooterBand, TppSummaryBand, TppLabel, TppDBText, TppSystemVariable, TppMemo, TppDBMemo, TppLine,
         TppShape, TppImage, TppDBImage, TppField, TppDataPipeline, TppBDEPipeline, TppChildBDEPipeline,
-        TdaDataModule, TdaBDEQueryDataView, TdaSQL, TdaField, TdaTable>(m);
+        TdaDataModule, TdaBDEQueryDataView, TdaSQL, TdaField, TdaTable, TdaCriteria, TdaOrderField>(m);
     add<TppGroup, TppGroupHeaderBand, TppGroupFooterBand, TppDBCalc>(m);
     add<TppRichText, TppDBRichText, TppBarCode, TppDBBarCode, TppRegion>(m);
 }

@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QPointer>
 #include <QStringList>
+#include <QVariantList>
 
 #include <memory>
 
@@ -128,6 +129,73 @@ private:
     QString m_tableName;
 };
 
+// A search condition: the field, the operator and the values as the user
+// typed them. The values run as bound parameters of the SQL, never as text.
+class TdaCriteria : public TppComponent {
+    Q_OBJECT
+    Q_PROPERTY(bool AutoSearch READ AutoSearch WRITE setAutoSearch)
+    Q_PROPERTY(QString FieldName READ FieldName WRITE setFieldName)
+    Q_PROPERTY(ppm::TdaCriteriaJoin Join READ Join WRITE setJoin)
+    Q_PROPERTY(bool Mandatory READ Mandatory WRITE setMandatory)
+    Q_PROPERTY(ppm::TdaCriteriaOperator Operator READ Operator WRITE setOperator)
+    Q_PROPERTY(QString TableSQLAlias READ TableSQLAlias WRITE setTableSQLAlias)
+    Q_PROPERTY(QStringList Values READ Values WRITE setValues)
+
+public:
+    Q_INVOKABLE explicit TdaCriteria(QObject* owner = nullptr);
+
+    bool AutoSearch() const { return m_autoSearch; }
+    void setAutoSearch(bool v) { m_autoSearch = v; }
+    QString FieldName() const { return m_fieldName; }
+    void setFieldName(const QString& v) { m_fieldName = v; }
+    ppm::TdaCriteriaJoin Join() const { return m_join; }
+    void setJoin(ppm::TdaCriteriaJoin v) { m_join = v; }
+    bool Mandatory() const { return m_mandatory; }
+    void setMandatory(bool v) { m_mandatory = v; }
+    ppm::TdaCriteriaOperator Operator() const { return m_operator; }
+    void setOperator(ppm::TdaCriteriaOperator v) { m_operator = v; }
+    QString TableSQLAlias() const { return m_tableSQLAlias; }
+    void setTableSQLAlias(const QString& v) { m_tableSQLAlias = v; }
+    QStringList Values() const { return m_values; }
+    void setValues(const QStringList& v) { m_values = v; }
+
+    // How many values the operator takes: 2 for between, all the values
+    // for an in list, none for blank and not blank, else 1.
+    int ValueCount() const;
+
+private:
+    bool m_autoSearch = false;
+    QString m_fieldName;
+    ppm::TdaCriteriaJoin m_join = ppm::dacjAnd;
+    bool m_mandatory = false;
+    ppm::TdaCriteriaOperator m_operator = ppm::dacoEqual;
+    QString m_tableSQLAlias;
+    QStringList m_values;
+};
+
+// One sort field of a query data view.
+class TdaOrderField : public TppComponent {
+    Q_OBJECT
+    Q_PROPERTY(bool Ascending READ Ascending WRITE setAscending)
+    Q_PROPERTY(QString FieldName READ FieldName WRITE setFieldName)
+    Q_PROPERTY(QString TableSQLAlias READ TableSQLAlias WRITE setTableSQLAlias)
+
+public:
+    Q_INVOKABLE explicit TdaOrderField(QObject* owner = nullptr);
+
+    bool Ascending() const { return m_ascending; }
+    void setAscending(bool v) { m_ascending = v; }
+    QString FieldName() const { return m_fieldName; }
+    void setFieldName(const QString& v) { m_fieldName = v; }
+    QString TableSQLAlias() const { return m_tableSQLAlias; }
+    void setTableSQLAlias(const QString& v) { m_tableSQLAlias = v; }
+
+private:
+    bool m_ascending = true;
+    QString m_fieldName;
+    QString m_tableSQLAlias;
+};
+
 class TdaSQL : public TppComponent {
     Q_OBJECT
     Q_PROPERTY(QString DataPipelineName READ DataPipelineName WRITE setDataPipelineName)
@@ -162,6 +230,11 @@ public:
 
     QList<TdaField*> Fields() const { return ChildrenOfType<TdaField>(); }
     QList<TdaTable*> Tables() const { return ChildrenOfType<TdaTable>(); }
+    QList<TdaCriteria*> Criteria() const { return ChildrenOfType<TdaCriteria>(); }
+    QList<TdaOrderField*> OrderFields() const { return ChildrenOfType<TdaOrderField>(); }
+    // The values of the criteria in the order of their placeholders in the
+    // SQL text.
+    QVariantList ParamValues() const;
     bool CanHold(const TppComponent* child) const override;
 
 private:

@@ -46,6 +46,17 @@ Q_ENUM_NS(TdaSQLType)
 enum TdaJoinType { dajtNone, dajtInner, dajtLeftOuter, dajtRightOuter, dajtFullOuter };
 Q_ENUM_NS(TdaJoinType)
 
+// Operators of a search condition of a query data view.
+enum TdaCriteriaOperator {
+    dacoEqual, dacoNotEqual, dacoLess, dacoLessOrEqual, dacoGreater, dacoGreaterOrEqual,
+    dacoLike, dacoBetween, dacoInList, dacoBlank, dacoNotBlank
+};
+Q_ENUM_NS(TdaCriteriaOperator)
+
+// How a search condition joins the ones before it.
+enum TdaCriteriaJoin { dacjAnd, dacjOr };
+Q_ENUM_NS(TdaCriteriaJoin)
+
 // Symbologies of the barcode components, encoded by libzint.
 enum TppBarCodeType {
     bcCodabar, bcCode128, bcCode39, bcCode93, bcEAN_8, bcEAN_13, bcInterleaved2of5, bcPostNet, bcUPC_A, bcUPC_E,

@@ -1,0 +1,54 @@
+// What the user chose for a query data view: tables with their joins,
+// output fields, search conditions and sort order, by name as the user saw
+// them. Names are checked against the database before any SQL is made.
+#pragma once
+
+#include "report/model/types.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace dw {
+
+struct TableChoice {
+    QString tableName;                          // the table's file name, "QSLLabels.DB"
+    QString tableAlias;                         // the name shown to the user; the base name when empty
+    // For every table after the first: how it joins the table before it
+    // (dajtInner or dajtLeftOuter) and on which field pairs.
+    ppm::TdaJoinType joinType = ppm::dajtNone;
+    QString joinTo;                             // tableName of an earlier table
+    QList<QPair<QString, QString>> joinFields;  // (field of joinTo, field of this table)
+};
+
+struct FieldChoice {
+    QString tableName;
+    QString fieldName;
+    QString alias;                              // the output column's name; the field name when empty
+};
+
+struct ConditionChoice {
+    QString tableName;
+    QString fieldName;
+    ppm::TdaCriteriaOperator op = ppm::dacoEqual;
+    QStringList values;                         // as typed; two for between, any number for in list
+    ppm::TdaCriteriaJoin join = ppm::dacjAnd;   // with the conditions before it
+    bool autoSearch = false;
+    bool mandatory = false;
+};
+
+struct SortChoice {
+    QString tableName;
+    QString fieldName;
+    bool ascending = true;
+};
+
+struct QueryChoices {
+    QString databaseName;                       // an alias or an open database of the session
+    QList<TableChoice> tables;
+    QList<FieldChoice> fields;                  // empty: every field of every table
+    QList<ConditionChoice> conditions;
+    QList<SortChoice> sort;
+};
+
+}  // namespace dw

@@ -1,0 +1,56 @@
+// The Query Wizard: a table of the database, its fields, search conditions,
+// sort order and the view's name, turned into query choices.
+#pragma once
+
+#include "report/dataworkspace/querychoices.h"
+#include "report/dataworkspace/schema.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QTableWidget;
+
+namespace dw {
+
+class TdaQueryWizard : public QDialog {
+    Q_OBJECT
+
+public:
+    // Offers the tables of `databaseName`; EDatabaseError when it has none
+    // readable or is unknown.
+    explicit TdaQueryWizard(const QString& databaseName, QWidget* parent = nullptr);
+
+    // The table's fields, in the table's order (shown checked).
+    QListWidget* FieldList() const { return m_fields; }
+    QComboBox* TableBox() const { return m_table; }
+    // One row per condition: field, operator, value ("a;b" for between and in list), and/or.
+    QTableWidget* ConditionTable() const { return m_conditions; }
+    QListWidget* SortList() const { return m_sort; }
+    QLineEdit* NameEdit() const { return m_name; }
+
+    void AddCondition(const QString& field, ppm::TdaCriteriaOperator op, const QString& values,
+                      ppm::TdaCriteriaJoin join = ppm::dacjAnd);
+    // Checks `field` in the sort list (a plain list of the fields, ascending).
+    void AddSort(const QString& field, bool ascending = true);
+
+    QueryChoices Choices() const;
+    QString ViewName() const;
+
+private:
+    void ShowTable(const QString& tableName);
+
+    QString m_database;
+    TableInfo m_info;
+    QComboBox* m_table;
+    QListWidget* m_fields;
+    QTableWidget* m_conditions;
+    QListWidget* m_sort;
+    QLineEdit* m_name;
+};
+
+// The texts of the operators as the wizard offers them, in enum order.
+QStringList operatorTexts();
+
+}  // namespace dw

@@ -1,0 +1,279 @@
+#include "report/dataworkspace/querybuilder.h"
+
+#include "sqltext.h"
+
+#include "report/model/dataview.h"
+#include "report/model/errors.h"
+#include "report/model/report.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <memory>
+
+namespace dw {
+namespace {
+
+bool isPlainIdentifier(const QString& name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return plain.match(name).hasMatch();
+}
+
+// The table's base name as an identifier: letters, digits and "_" only.
+QString sqlAliasFor(const QString& tableName, const QList<CheckedTable>& taken)
+{
+    QString base = QFileInfo(tableName).completeBaseName();
+    base.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")), QStringLiteral("_"));
+    if (base.isEmpty() || base[0].isDigit())
+        base.prepend(u'T');
+    QString alias = base;
+    for (int n = 2;; ++n) {
+        bool used = false;
+        for (const CheckedTable& t : taken)
+            used = used || t.sqlAlias.compare(alias, Qt::CaseInsensitive) == 0;
+        if (!used)
+            return alias;
+        alias = base + u'_' + QString::number(n);
+    }
+}
+
+const CheckedTable* tableOf(const CheckedQuery& query, const QString& tableName)
+{
+    for (const CheckedTable& t : query.tables)
+        if (t.choice.tableName.compare(tableName, Qt::CaseInsensitive) == 0)
+            return &t;
+    throw QueryChoiceError(QStringLiteral("The table '%1' is not part of the query").arg(tableName));
+}
+
+FieldInfo fieldOf(const CheckedTable& table, const QString& fieldName)
+{
+    if (const FieldInfo* f = table.info.field(fieldName))
+        return *f;
+    throw QueryChoiceError(QStringLiteral("The table '%1' has no field '%2'").arg(table.info.tableName, fieldName));
+}
+
+void checkTables(const QueryChoices& choices, CheckedQuery& query)
+{
+    if (choices.tables.isEmpty())
+        throw QueryChoiceError(QStringLiteral("The query needs a table"));
+    for (const TableChoice& choice : choices.tables) {
+        CheckedTable t{choice, readTable(choices.databaseName, choice.tableName), {}};
+        t.sqlAlias = sqlAliasFor(t.info.tableName, query.tables);
+        if (!query.tables.isEmpty()) {
+            if (choice.joinType != ppm::dajtInner && choice.joinType != ppm::dajtLeftOuter)
+                throw QueryChoiceError(QStringLiteral("The table '%1' needs an inner or left outer join").arg(choice.tableName));
+            if (choice.joinFields.isEmpty())
+                throw QueryChoiceError(QStringLiteral("The join of '%1' needs at least one pair of fields").arg(choice.tableName));
+            const CheckedTable* to = tableOf(query, choice.joinTo);
+            for (const auto& [left, right] : choice.joinFields) {
+                fieldOf(*to, left);
+                fieldOf(t, right);
+            }
+        }
+        query.tables.append(t);
+    }
+}
+
+void checkFields(const QueryChoices& choices, CheckedQuery& query)
+{
+    for (const FieldChoice& choice : choices.fields) {
+        const CheckedTable* table = tableOf(query, choice.tableName);
+        const FieldInfo field = fieldOf(*table, choice.fieldName);
+        const QString alias = choice.alias.isEmpty() ? field.name : choice.alias;
+        if (!choice.alias.isEmpty() && !isPlainIdentifier(alias))
+            throw QueryChoiceError(QStringLiteral("The column name '%1' may hold only letters, digits and _").arg(alias));
+        query.fields.append({table, field, alias});
+    }
+    if (query.fields.isEmpty())
+        for (const CheckedTable& table : query.tables)
+            for (const FieldInfo& field : table.info.fields)
+                query.fields.append({&table, field, field.name});
+}
+
+void checkConditions(const QueryChoices& choices, CheckedQuery& query)
+{
+    for (const ConditionChoice& choice : choices.conditions) {
+        const CheckedTable* table = tableOf(query, choice.tableName);
+        const FieldInfo field = fieldOf(*table, choice.fieldName);
+        const qsizetype given = choice.values.size();
+        const bool fits = choice.op == ppm::dacoBetween   ? given == 2
+                          : choice.op == ppm::dacoInList  ? given >= 1
+                          : choice.op == ppm::dacoBlank || choice.op == ppm::dacoNotBlank ? given == 0
+                                                                                          : given == 1;
+        if (!fits)
+            throw QueryChoiceError(QStringLiteral("The condition on '%1' has %2 values, which its operator does not take")
+                                       .arg(field.name)
+                                       .arg(given));
+        query.conditions.append({table, field, choice});
+    }
+}
+
+void checkSort(const QueryChoices& choices, CheckedQuery& query)
+{
+    for (const SortChoice& choice : choices.sort) {
+        const CheckedTable* table = tableOf(query, choice.tableName);
+        query.sort.append({table, fieldOf(*table, choice.fieldName), choice.ascending});
+    }
+}
+
+CheckedQuery check(const QueryChoices& choices)
+{
+    CheckedQuery query;
+    // The list's elements are pointed at: room for all before any is added.
+    query.tables.reserve(choices.tables.size());
+    checkTables(choices, query);
+    checkFields(choices, query);
+    checkConditions(choices, query);
+    checkSort(choices, query);
+    return query;
+}
+
+void clearEntries(TdaSQL& sql)
+{
+    for (TppComponent* child : QList<TppComponent*>(sql.Children()))
+        if (qobject_cast<TdaField*>(child) || qobject_cast<TdaTable*>(child) || qobject_cast<TdaCriteria*>(child) ||
+            qobject_cast<TdaOrderField*>(child)) {
+            sql.RemoveChild(child);
+            delete child;
+        }
+}
+
+void addEntries(TdaSQL& sql, const CheckedQuery& query)
+{
+    for (const CheckedField& f : query.fields) {
+        auto* entry = new TdaField;
+        entry->setFieldName(f.field.name);
+        entry->setSQLFieldName(f.alias);
+        entry->setAlias(f.alias);
+        entry->setFieldAlias(f.alias);
+        entry->setFieldLength(f.field.size);
+        entry->setDisplayWidth(f.field.size);
+        entry->setDataType(f.field.dataType);
+        entry->setTableAlias(f.table->choice.tableAlias.isEmpty() ? f.table->sqlAlias : f.table->choice.tableAlias);
+        entry->setTableName(f.table->info.tableName);
+        entry->setTableSQLAlias(f.table->sqlAlias);
+        sql.AddChild(entry);
+    }
+    for (const CheckedTable& t : query.tables) {
+        auto* table = new TdaTable;
+        table->setChildType(5);
+        table->setAlias(t.sqlAlias);
+        table->setJoinType(t.choice.joinType);
+        table->setSQLAlias(t.sqlAlias);
+        table->setTableAlias(t.choice.tableAlias.isEmpty() ? t.sqlAlias : t.choice.tableAlias);
+        table->setTableName(t.info.tableName);
+        sql.AddChild(table);
+    }
+    for (const CheckedCondition& c : query.conditions) {
+        auto* criteria = new TdaCriteria;
+        criteria->setTableSQLAlias(c.table->sqlAlias);
+        criteria->setFieldName(c.field.name);
+        criteria->setOperator(c.choice.op);
+        criteria->setValues(c.choice.values);
+        criteria->setJoin(c.choice.join);
+        criteria->setAutoSearch(c.choice.autoSearch);
+        criteria->setMandatory(c.choice.mandatory);
+        sql.AddChild(criteria);
+    }
+    for (const CheckedSort& s : query.sort) {
+        auto* order = new TdaOrderField;
+        order->setTableSQLAlias(s.table->sqlAlias);
+        order->setFieldName(s.field.name);
+        order->setAscending(s.ascending);
+        sql.AddChild(order);
+    }
+}
+
+QString pipelineNameFor(const QString& viewName)
+{
+    QString name = viewName;
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")), QStringLiteral("_"));
+    return name.isEmpty() || name[0].isDigit() ? u'p' + name : name;
+}
+
+QString freeViewName(const TdaDataModule& module)
+{
+    for (int n = 1;; ++n) {
+        const QString name = QStringLiteral("daBDEQueryDataView%1").arg(n);
+        if (!module.FindComponent(name))
+            return name;
+    }
+}
+
+void addPipelineFields(TppDataPipeline& pipeline, const TdaSQL& sql)
+{
+    int position = 0;
+    for (const TdaField* entry : sql.Fields()) {
+        auto* field = new TppField;
+        field->setFieldName(entry->SQLFieldName());
+        field->setFieldAlias(entry->Alias());
+        field->setFieldLength(entry->FieldLength());
+        field->setDisplayWidth(entry->DisplayWidth());
+        field->setDataType(entry->DataType());
+        field->setTableName(entry->TableSQLAlias());
+        field->setPosition(position++);
+        pipeline.AddChild(field);
+    }
+}
+
+}  // namespace
+
+void buildSQL(TdaSQL& sql, const QueryChoices& choices)
+{
+    const CheckedQuery query = check(choices);
+    const QStringList text = sqlText(query);
+    clearEntries(sql);
+    addEntries(sql, query);
+    sql.setDatabaseName(choices.databaseName);
+    sql.setEditSQLAsText(false);
+    sql.setSQLText(text);
+}
+
+TdaBDEQueryDataView* createQueryDataView(TppReport& report, const QString& viewName, const QueryChoices& choices)
+{
+    if (viewName.trimmed().isEmpty())
+        throw QueryChoiceError(QStringLiteral("The data view needs a name"));
+    if (const TdaDataModule* module = report.DataModule())
+        for (const TdaDataView* view : module->DataViews())
+            if (view->UserName().compare(viewName, Qt::CaseInsensitive) == 0)
+                throw QueryChoiceError(QStringLiteral("A data view named '%1' exists already").arg(viewName));
+
+    auto view = std::make_unique<TdaBDEQueryDataView>();
+    auto* sql = new TdaSQL;
+    sql->setName(QStringLiteral("daSQL1"));
+    view->AddChild(sql);
+    buildSQL(*sql, choices);
+
+    const QString pipelineName = pipelineNameFor(viewName);
+    auto* pipeline = new TppChildBDEPipeline;
+    pipeline->setName(pipelineName);
+    pipeline->setUserName(pipelineName);
+    pipeline->setAutoCreateFields(false);
+    view->AddChild(pipeline);
+    sql->setDataPipelineName(pipelineName);
+    addPipelineFields(*pipeline, *sql);
+
+    view->setUserName(viewName);
+    view->setReport(&report);
+    view->OpenData();
+
+    const bool hadModule = report.DataModule() != nullptr;
+    TdaDataModule* module = report.EnsureDataModule();
+    if (!hadModule)
+        module->setName(QStringLiteral("daDataModule1"));
+    const int index = int(module->DataViews().size());
+    view->setName(freeViewName(*module));
+    view->setLeft(10 + index * 210);
+    view->setTop(10);
+    view->setWidth(200);
+    view->setHeight(300);
+    view->setNameColumnWidth(105);
+    view->setSizeColumnWidth(35);
+    view->setTypeColumnWidth(52);
+    TdaBDEQueryDataView* added = view.release();
+    module->AddChild(added);
+    return added;
+}
+
+}  // namespace dw
