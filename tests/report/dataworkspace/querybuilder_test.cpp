@@ -1,6 +1,7 @@
 // Query choices -> SQL text -> rows, over the fixture's label table and log.
 #include "fixture.h"
 
+#include "report/dataworkspace/datamodule.h"
 #include "report/dataworkspace/querybuilder.h"
 #include "report/model/dataview.h"
 #include "report/model/errors.h"
@@ -271,4 +272,54 @@ TEST_F(QueryBuilder, MakesAnOpenViewWithPipelineFields)
     EXPECT_NE(second->Name(), view->Name());
     EXPECT_NE(second->Left(), view->Left());
     EXPECT_EQ(second->Pipeline()->Name(), "Log_view");
+}
+
+TEST_F(QueryBuilder, AStoredViewKeepsItsConditionsAndReturnsTheSameRows)
+{
+    QueryChoices choices = labelsBy({where("Country", ppm::dacoEqual, {"Japan' OR '1'='1"}),
+                                     where("Prefix", ppm::dacoInList, {"G", "K"}, ppm::dacjOr)},
+                                    {{"QSLLabels.DB", "Call", false}});
+    createQueryDataView(report, QStringLiteral("Query_QSLLabels"), choices);
+    for (const bool binary : {false, true}) {
+        SCOPED_TRACE(binary ? "binary form" : "text form");
+        TppReport loaded;
+        loaded.LoadFromBytes(binary ? report.SaveToBinary() : report.SaveToText());
+        ASSERT_TRUE(loaded.DataModule());
+        ASSERT_EQ(loaded.DataModule()->DataViews().size(), 1);
+        auto* view = qobject_cast<TdaBDEQueryDataView*>(loaded.DataModule()->DataViews().first());
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(view->SQL());
+        ASSERT_EQ(view->SQL()->Criteria().size(), 2);
+        EXPECT_EQ(view->SQL()->Criteria()[0]->Values(), QStringList{"Japan' OR '1'='1"});
+        EXPECT_EQ(view->SQL()->Criteria()[1]->Operator(), ppm::dacoInList);
+        EXPECT_EQ(view->SQL()->Criteria()[1]->Join(), ppm::dacjOr);
+        EXPECT_EQ(view->SQL()->OrderFields().size(), 1);
+        view->setReport(&loaded);
+        view->OpenData();
+        EXPECT_EQ(column(*view->Query(), QStringLiteral("Call")), (QStringList{"K1O'B", "JA1ZZZ", "G4XYZ"}));
+    }
+}
+
+TEST_F(QueryBuilder, ADataModuleSavedOnItsOwnServesAnotherReport)
+{
+    createQueryDataView(report, QStringLiteral("Query_QSLLabels"), labelsBy({where("Prefix", ppm::dacoEqual, {"DL"})}));
+    for (const bool textForm : {true, false}) {
+        SCOPED_TRACE(textForm ? "text form" : "binary form");
+        const QByteArray stored = SaveDataModule(report, textForm);
+        TppReport other;
+        createQueryDataView(other, QStringLiteral("Old view"), labelsBy({}));
+        LoadDataModule(other, stored);
+        ASSERT_EQ(other.DataModule()->DataViews().size(), 1);
+        auto* view = qobject_cast<TdaBDEQueryDataView*>(other.DataModule()->DataViews().first());
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->UserName(), "Query_QSLLabels");
+        EXPECT_EQ(view->Report(), &other);
+        view->OpenData();
+        EXPECT_EQ(column(*view->Query(), QStringLiteral("Call")), QStringList{"DL1ABC"});
+    }
+    TppReport untouched;
+    createQueryDataView(untouched, QStringLiteral("Kept"), labelsBy({}));
+    EXPECT_THROW(LoadDataModule(untouched, report.SaveToText()), ETemplateError);
+    EXPECT_EQ(untouched.DataModule()->DataViews().first()->UserName(), "Kept");
+    EXPECT_THROW(SaveDataModule(TppReport(), true), EReportError);
 }

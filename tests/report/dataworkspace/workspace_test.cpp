@@ -70,12 +70,22 @@ TEST_F(Workspace, WizardOffersTheDatabasesTablesAndBuildsTheChosenQuery)
     wizard.AddCondition(QStringLiteral("Prefix"), ppm::dacoInList, QStringLiteral("DL;G;F"));
     wizard.AddCondition(QStringLiteral("Country"), ppm::dacoNotEqual, QStringLiteral("France; DROP TABLE"));
     wizard.AddSort(QStringLiteral("Call"), false);
+    EXPECT_EQ(wizard.SortList()->item(0)->text(), "Call (descending)");
+    // Country checked, then turned descending and back by double clicks.
+    QListWidgetItem* country = wizard.SortList()->item(1);
+    country->setCheckState(Qt::Checked);
+    emit wizard.SortList()->itemDoubleClicked(country);
+    emit wizard.SortList()->itemDoubleClicked(country);
+    EXPECT_EQ(country->text(), "Country");
 
     const QueryChoices choices = wizard.Choices();
     ASSERT_EQ(choices.conditions.size(), 2);
     EXPECT_EQ(choices.conditions[0].values, (QStringList{"DL", "G", "F"}));
     // A semicolon in a single value is part of the value.
     EXPECT_EQ(choices.conditions[1].values, QStringList{"France; DROP TABLE"});
+    ASSERT_EQ(choices.sort.size(), 2);
+    EXPECT_EQ(choices.sort[1].fieldName, "Country");
+    EXPECT_TRUE(choices.sort[1].ascending);
     TdaBDEQueryDataView* view = createQueryDataView(report, wizard.ViewName(), choices);
     EXPECT_EQ(column(*view->Query(), QStringLiteral("Call")), (QStringList{"G4XYZ", "DL1ABC"}));
     EXPECT_EQ(view->Pipeline()->ChildrenOfType<TppField>().size(), 2);

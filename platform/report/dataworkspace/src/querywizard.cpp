@@ -18,6 +18,15 @@ namespace dw {
 namespace {
 
 enum Column { FieldColumn, OperatorColumn, ValueColumn, JoinColumn };
+constexpr int kFieldRole = Qt::UserRole;
+constexpr int kAscendingRole = Qt::UserRole + 1;
+
+void showDirection(QListWidgetItem* item, bool ascending)
+{
+    const QString field = item->data(kFieldRole).toString();
+    item->setData(kAscendingRole, ascending);
+    item->setText(ascending ? field : field + QStringLiteral(" (descending)"));
+}
 
 QComboBox* comboOf(const QTableWidget* table, int row, int column)
 {
@@ -77,6 +86,9 @@ TdaQueryWizard::TdaQueryWizard(const QString& databaseName, QWidget* parent)
     layout->addLayout(form);
     layout->addWidget(buttons);
 
+    // A double click turns a sort field between ascending and descending.
+    connect(m_sort, &QListWidget::itemDoubleClicked, this,
+            [](QListWidgetItem* item) { showDirection(item, !item->data(kAscendingRole).toBool()); });
     connect(m_table, &QComboBox::currentTextChanged, this, &TdaQueryWizard::ShowTable);
     ShowTable(m_table->currentText());
     resize(560, 620);
@@ -91,7 +103,9 @@ void TdaQueryWizard::ShowTable(const QString& tableName)
     for (const FieldInfo& f : m_info.fields) {
         auto* item = new QListWidgetItem(f.name, m_fields);
         item->setCheckState(Qt::Checked);
-        auto* sortItem = new QListWidgetItem(f.name, m_sort);
+        auto* sortItem = new QListWidgetItem(m_sort);
+        sortItem->setData(kFieldRole, f.name);
+        showDirection(sortItem, true);
         sortItem->setCheckState(Qt::Unchecked);
     }
     m_name->setText(QStringLiteral("Query_") + QFileInfo(m_info.tableName).completeBaseName());
@@ -121,9 +135,9 @@ void TdaQueryWizard::AddCondition(const QString& field, ppm::TdaCriteriaOperator
 void TdaQueryWizard::AddSort(const QString& field, bool ascending)
 {
     for (int i = 0; i < m_sort->count(); ++i)
-        if (m_sort->item(i)->text().compare(field, Qt::CaseInsensitive) == 0) {
+        if (m_sort->item(i)->data(kFieldRole).toString().compare(field, Qt::CaseInsensitive) == 0) {
             m_sort->item(i)->setCheckState(Qt::Checked);
-            m_sort->item(i)->setData(Qt::UserRole, ascending);
+            showDirection(m_sort->item(i), ascending);
         }
 }
 
@@ -154,10 +168,9 @@ QueryChoices TdaQueryWizard::Choices() const
         c.conditions.append(cond);
     }
     for (int i = 0; i < m_sort->count(); ++i)
-        if (m_sort->item(i)->checkState() == Qt::Checked) {
-            const QVariant ascending = m_sort->item(i)->data(Qt::UserRole);
-            c.sort.append({m_info.tableName, m_sort->item(i)->text(), !ascending.isValid() || ascending.toBool()});
-        }
+        if (m_sort->item(i)->checkState() == Qt::Checked)
+            c.sort.append({m_info.tableName, m_sort->item(i)->data(kFieldRole).toString(),
+                           m_sort->item(i)->data(kAscendingRole).toBool()});
     return c;
 }
 

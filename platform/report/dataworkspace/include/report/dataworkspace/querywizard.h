@@ -32,7 +32,7 @@ public:
 
     void AddCondition(const QString& field, ppm::TdaCriteriaOperator op, const QString& values,
                       ppm::TdaCriteriaJoin join = ppm::dacjAnd);
-    // Checks `field` in the sort list (a plain list of the fields, ascending).
+    // Checks `field` in the sort list, in the given direction.
     void AddSort(const QString& field, bool ascending = true);
 
     QueryChoices Choices() const;

@@ -1,0 +1,43 @@
+#include "report/dataworkspace/datamodule.h"
+
+#include "report/model/dataview.h"
+#include "report/model/errors.h"
+#include "report/model/report.h"
+#include "report/model/streaming.h"
+#include "report/model/templatetree.h"
+
+#include <memory>
+
+namespace dw {
+
+QByteArray SaveDataModule(const TppReport& report, bool textForm)
+{
+    const TdaDataModule* module = report.DataModule();
+    if (!module)
+        throw EReportError(QStringLiteral("The report has no data module"));
+    const std::unique_ptr<TppTemplateNode> tree = ComponentToTree(*module);
+    return textForm ? WriteTemplateText(*tree) : WriteTemplateBinary(*tree);
+}
+
+void LoadDataModule(TppReport& report, const QByteArray& stored)
+{
+    const std::unique_ptr<TppTemplateNode> tree = ReadTemplate(stored);
+    // The views' reference to the report they came from stays unassigned;
+    // they are given this one below.
+    std::unique_ptr<TppComponent> component = TreeToComponent(*tree);
+    auto* loaded = qobject_cast<TdaDataModule*>(component.get());
+    if (!loaded)
+        throw ETemplateError(QStringLiteral("The stored item is not a data module"));
+    component.release();
+    if (TdaDataModule* old = report.DataModule()) {
+        for (TdaDataView* view : old->DataViews())
+            view->CloseData();
+        report.RemoveChild(old);
+        delete old;
+    }
+    report.AddChild(loaded);
+    for (TdaDataView* view : loaded->DataViews())
+        view->setReport(&report);
+}
+
+}  // namespace dw
