@@ -189,6 +189,26 @@ TEST(Renderer, TextStopsAtTheFootOfItsBox)
     }
 }
 
+// An empty line of an underlined text that is cut at its sides draws
+// nothing (an empty run with a line under it crashed Qt's decoration code).
+TEST(Renderer, EmptyLinesOfCutUnderlinedTextDrawNothing)
+{
+    const auto owned = blankPage(100000, 40000);
+    TppPage& page = *owned;
+    auto* text = page.add<TppDrawText>();
+    text->setRect({10000, 5000, 10000, 20000});
+    text->setText(QStringLiteral("A text far longer than its box\n\nlast"));
+    text->setTransparent(true);
+    text->Font()->setName(QStringLiteral("ARIAL"));
+    text->Font()->setSize(10);
+    text->Font()->setStyle(pp::TFontStyles(pp::fsUnderline) | pp::fsStrikeOut);
+    text->Font()->setColor(kMaroon);
+    const QImage image = render(page, 200);
+    const QRect ink = inkBox(image, kMaroon);
+    EXPECT_LE(ink.right(), 20000 * 200 / 25400.0 + 1);
+    EXPECT_GT(ink.height(), 2 * 5000 * 200 / 25400.0);  // the last line is there
+}
+
 TEST(Renderer, TextIsCutAtTheSidesOfItsBoxUnlessAutoSized)
 {
     for (const bool autoSize : {false, true}) {

@@ -273,6 +273,12 @@ void TppDrawText::draw(TppRenderContext& context) const
     double top = box.top();
     while (!breaker.atEnd() && top <= lowest) {
         const Line line = layout.line(breaker.next());
+        // Nothing to draw, and an empty run with a line under it would crash
+        // Qt's decoration code.
+        if (line.text.isEmpty()) {
+            top += spacing;
+            continue;
+        }
         if (!clipped && !m_autoSize && line.width > box.width() + 0.01) {
             // Cut what runs past the sides; a line may still reach below.
             const QPointF from(onGrid(box.left(), grid.x()), onGrid(box.top() - ascent, grid.y()));

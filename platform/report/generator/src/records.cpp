@@ -191,7 +191,7 @@ int RecordStream::measureGroup(int group, int budget)
     int total = 0;
     const auto add = [&](TppBand* band) {
         if (total <= budget)
-            total = addClamped(total, heightOf(band, budget - total + 1));
+            total = addClamped(total, heightOf(band, addClamped(addClamped(budget, -(long long)total), 1)));
     };
     for (int g = group; g < m_groups.size(); ++g)
         add(m_groups[g]->HeaderBand());

@@ -4,6 +4,9 @@
 
 #include "report/draw/drawcommand.h"
 
+#include <algorithm>
+#include <limits>
+
 TppStretchLayout::~TppStretchLayout() = default;
 
 TppStretchable::~TppStretchable() = default;
@@ -17,15 +20,15 @@ TppTextStretch::TppTextStretch(TppCustomText& element, std::shared_ptr<const Tpp
 int TppTextStretch::LayOutPiece(int room, bool mustProgress)
 {
     m_piece.clear();
-    const int spacing = m_lines.metrics().lineSpacing;
-    int height = 0;
+    const qint64 spacing = m_lines.metrics().lineSpacing;
+    qint64 height = 0;
     while (!m_lines.atEnd() && (room - height >= spacing || (mustProgress && height == 0))) {
         if (height > 0)
             m_piece += QLatin1Char('\n');
         m_piece += m_lines.next();
         height += spacing;
     }
-    return height;
+    return int(std::min<qint64>(height, std::numeric_limits<int>::max()));
 }
 
 bool TppTextStretch::Finished() const { return m_lines.atEnd(); }

@@ -2,7 +2,14 @@
 // page at a time: the title band on the first page, the page header on every
 // page, the column header and footer in every column, the detail band once
 // per record down each column and across the columns, the page footer at the
-// bottom of every page, the summary band after the last record.
+// bottom of every page, the summary band after the last record. Groups
+// frame the runs of records with equal break values in their header and
+// footer bands (a new page or column, or the whole group kept together, as
+// each group asks). A band whose elements stretch grows with them and, when
+// the column ends first, goes on at the top of the next one.
+//
+// Before the first page, a report naming a data pipeline that was not found
+// when its template loaded is refused with EReportError naming it.
 //
 // Every printed element gets one draw command of its draw-command class,
 // placed by the layout rectangle of its print pass: OnPrint fires, the
