@@ -141,13 +141,15 @@ void label(TppBand& band, const QString& name, QRect box, const QString& caption
     l->Font()->setStyle(style);
 }
 
-void dbText(TppBand& band, TppDataPipeline* data, const QString& field, QRect box, int size, pp::TFontStyles style)
+TppDBText* dbText(TppBand& band, TppDataPipeline* data, const QString& field, QRect box, int size,
+                  pp::TFontStyles style)
 {
     auto* t = place<TppDBText>(band, QStringLiteral("ppDB") + field, box);
     t->setDataPipeline(data);
     t->setDataField(field);
     t->Font()->setSize(size);
     t->Font()->setStyle(style);
+    return t;
 }
 
 // One label inside its band: the heading line, the contacts table, the
@@ -171,17 +173,20 @@ void buildLabel(TppBand& detail, TppDataPipeline* data, const TppLabelStock& sto
     top += 2 * line;
 
     // Date, UTC, Band, Mode, RST, QSL: shares of the label's width.
-    const int shares[6] = {19, 16, 9, 12, 9, 35};
+    const int shares[6] = {21, 11, 10, 12, 9, 37};
     const char* headings[6] = {"Date", "UTC", "Band", "Mode", "RST", "QSL"};
     const char* stems[6] = {"Date", "Utc", "Band", "2x", "Rst", "QSL"};
+    const char* formats[6] = {"yyyy-MM-dd", "HH:mm", "", "", "", ""};
     int x = left;
     for (int c = 0; c < 6; ++c) {
         const int w = width * shares[c] / 100;
         label(detail, QStringLiteral("ppLabelHead%1").arg(QLatin1String(headings[c])), QRect(x, top, w, line),
               QLatin1String(headings[c]), small, pp::fsBold);
-        for (int n = 1; n <= 4; ++n)
-            dbText(detail, data, QLatin1String(stems[c]) + QString::number(n), QRect(x, top + n * line, w, line), small,
-                   {});
+        for (int n = 1; n <= 4; ++n) {
+            TppDBText* slot = dbText(detail, data, QLatin1String(stems[c]) + QString::number(n),
+                                     QRect(x, top + n * line, w, line), small, {});
+            slot->setDisplayFormat(QLatin1String(formats[c]));
+        }
         x += w;
     }
     top += 5 * line;

@@ -183,6 +183,9 @@ TEST_F(ReadyLabels, PrintTheCallTheRouteTheFilledSlotsAndTheCountryAndNothingFor
     EXPECT_EQ(second.count(QStringLiteral("-Please QSL-")), 3);
     EXPECT_EQ(second.count(QStringLiteral("594")), 1);
     EXPECT_EQ(second.count(QStringLiteral("2024-03-04")), 1);
+    // Dates and times print in their display formats; a time without seconds.
+    EXPECT_EQ(second.count(QStringLiteral("12:04")), 1);
+    EXPECT_EQ(second.count(QStringLiteral("12:04:00")), 0);
 }
 
 TEST_F(ReadyLabels, SurviveTheStoredFormsUnchanged)

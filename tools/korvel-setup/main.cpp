@@ -2,14 +2,13 @@
 #include "datadir.h"
 #include "options.h"
 
-#include "reporting/labelreport.h"
+#include "readyreports.h"
 
 #include <QGuiApplication>
 #include <QStringList>
 #include <QTextStream>
 
 #include <exception>
-#include <memory>
 
 namespace {
 
@@ -20,23 +19,6 @@ const tooloptions::CommandLine kCommandLine(
     "kept unless --force is given. A new repository gets the ready QSL label\n"
     "reports in its folder \"QSL Labels\".",
     {{"--force", "", "replace the tables that exist"}});
-
-// A new repository starts with the ready label reports; items go in only
-// when their folder was laid in the same run, so that they never name a
-// folder of another repository.
-TTableSeed ReadyReportsSeed()
-{
-    auto folderLaid = std::make_shared<bool>(false);
-    return [folderLaid](const TDataTable& table) -> std::vector<paradox::Record> {
-        if (table.FileName == QLatin1String("rbFolder.db")) {
-            *folderLaid = true;
-            return reporting::ReadyLabelFolderRecords(table.Fields);
-        }
-        if (table.FileName == QLatin1String("rbItem.DB") && *folderLaid)
-            return reporting::ReadyLabelItemRecords(table.Fields, 1);
-        return {};
-    };
-}
 
 }  // namespace
 

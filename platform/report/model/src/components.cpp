@@ -76,6 +76,19 @@ TppDBText::TppDBText(QObject* owner) : TppCustomText(owner) {}
 
 KORVEL_SETTER(TppDBText, setDisplayFormat, const QString&, m_displayFormat)
 
+QString TppDBText::Text() const
+{
+    if (m_displayFormat.isEmpty() || !DataPipeline() || DataField().isEmpty())
+        return FieldText();
+    const QVariant value = DataPipeline()->GetFieldValue(DataField());
+    switch (value.typeId()) {
+    case QMetaType::QDate: return value.toDate().toString(m_displayFormat);
+    case QMetaType::QTime: return value.toTime().toString(m_displayFormat);
+    case QMetaType::QDateTime: return value.toDateTime().toString(m_displayFormat);
+    default: return FieldText();
+    }
+}
+
 TppSystemVariable::TppSystemVariable(QObject* owner) : TppCustomText(owner)
 {
     setAutoSize(true);

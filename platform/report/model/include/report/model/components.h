@@ -66,10 +66,12 @@ class TppDBText : public TppCustomText {
 public:
     Q_INVOKABLE explicit TppDBText(QObject* owner = nullptr);
 
+    // How a date, time or date-time field prints, in Qt's date and time
+    // format ("yyyy-MM-dd", "HH:mm"); empty: the field's own text.
     QString DisplayFormat() const { return m_displayFormat; }
     void setDisplayFormat(const QString& f);
     bool UsesDataField() const override { return true; }
-    QString Text() const override { return FieldText(); }
+    QString Text() const override;
 
 private:
     QString m_displayFormat;
