@@ -210,6 +210,7 @@ void BuildQslLabelLayout(TppReport& report, const TppLabelStock& stock)
 {
     report.ClearLayout();
     report::SetUpLabelPage(report, stock);
+    report.PrinterSetup()->setDocumentName(QStringLiteral("QSL Labels"));
     TppChildBDEPipeline* data = buildDataView(report);
     report.setDataPipeline(data);
     buildLabel(*report.EnsureBand<TppDetailBand>(), data, stock);
