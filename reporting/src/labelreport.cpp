@@ -1,5 +1,7 @@
 #include "reporting/labelreport.h"
 
+#include "queryview.h"
+
 #include "report/labelstock/labelpage.h"
 #include "report/model/band.h"
 #include "report/model/components.h"
@@ -46,41 +48,10 @@ QList<LabelField> labelFields()
 
 TppChildBDEPipeline* buildDataView(TppReport& report)
 {
-    TdaDataModule* module = report.EnsureDataModule();
-    module->setName(QStringLiteral("daDataModule1"));
-    auto* view = new TdaBDEQueryDataView;
-    view->setName(QStringLiteral("daBDEQueryDataView1"));
-    view->setUserName(QStringLiteral("Query_QSLLabels"));
-    view->setReport(&report);
-    view->setLeft(10);
-    view->setTop(10);
-    view->setWidth(200);
-    view->setHeight(449);
-    view->setNameColumnWidth(105);
-    view->setSizeColumnWidth(35);
-    view->setTypeColumnWidth(52);
-    module->AddChild(view);
-
-    TppChildBDEPipeline* pipeline = view->Pipeline();
-    if (!pipeline) {
-        pipeline = new TppChildBDEPipeline;
-        view->AddChild(pipeline);
-    }
-    pipeline->setName(QStringLiteral("QSLLabels"));
-    pipeline->setUserName(QStringLiteral("QSLLabels"));
-    pipeline->setAutoCreateFields(false);
-
-    TdaSQL* sql = view->SQL();
-    if (!sql) {
-        sql = new TdaSQL;
-        view->AddChild(sql);
-    }
-    sql->setName(QStringLiteral("daSQL1"));
-    sql->setDatabaseName(QStringLiteral("korvel"));
-    sql->setDatabaseType(ppm::dtParadox);
-    sql->setDataPipelineName(QStringLiteral("QSLLabels"));
-    sql->setSQLText({QStringLiteral("SELECT * "), QStringLiteral("FROM \"QSLLabels.DB\" QSLLabels "),
-                     QStringLiteral("ORDER BY QSLLabels.Call")});
+    const QueryView query = AddQueryView(report, QStringLiteral("Query_QSLLabels"), QStringLiteral("QSLLabels"),
+                                         QStringLiteral("korvel"));
+    query.sql->setSQLText({QStringLiteral("SELECT * "), QStringLiteral("FROM \"QSLLabels.DB\" QSLLabels "),
+                           QStringLiteral("ORDER BY QSLLabels.Call")});
 
     int position = 0;
     for (const LabelField& def : labelFields()) {
@@ -92,7 +63,7 @@ TppChildBDEPipeline* buildDataView(TppReport& report)
         field->setPosition(position++);
         field->setTableName(QStringLiteral("QSLLabels"));
         field->setDataType(def.type);
-        pipeline->AddChild(field);
+        query.pipeline->AddChild(field);
 
         auto* entry = new TdaField;
         entry->setFieldName(def.name);
@@ -105,17 +76,10 @@ TppChildBDEPipeline* buildDataView(TppReport& report)
         entry->setTableName(QStringLiteral("QSLLabels.DB"));
         entry->setTableSQLAlias(QStringLiteral("QSLLabels"));
         entry->setDataType(def.type);
-        sql->AddChild(entry);
+        query.sql->AddChild(entry);
     }
-    auto* table = new TdaTable;
-    table->setChildType(5);
-    table->setAlias(QStringLiteral("QSLLabels"));
-    table->setJoinType(ppm::dajtNone);
-    table->setSQLAlias(QStringLiteral("QSLLabels"));
-    table->setTableAlias(QStringLiteral("QSLLabels"));
-    table->setTableName(QStringLiteral("QSLLabels.DB"));
-    sql->AddChild(table);
-    return pipeline;
+    AddSingleTable(*query.sql, QStringLiteral("QSLLabels"), QStringLiteral("QSLLabels.DB"));
+    return query.pipeline;
 }
 
 template <class T> T* place(TppBand& band, const QString& name, QRect box)
@@ -210,6 +174,7 @@ void BuildQslLabelLayout(TppReport& report, const TppLabelStock& stock)
 {
     report.ClearLayout();
     report::SetUpLabelPage(report, stock);
+    report.PrinterSetup()->setDocumentName(QStringLiteral("QSL Labels"));
     TppChildBDEPipeline* data = buildDataView(report);
     report.setDataPipeline(data);
     buildLabel(*report.EnsureBand<TppDetailBand>(), data, stock);

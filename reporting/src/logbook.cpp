@@ -1,5 +1,7 @@
 #include "reporting/logbook.h"
 
+#include "queryview.h"
+
 #include "report/model/band.h"
 #include "report/model/components.h"
 #include "report/model/dataview.h"
@@ -236,59 +238,14 @@ void buildFields(TppChildBDEPipeline& pipeline, TdaSQL& sql)
 // view's pipeline.
 TppChildBDEPipeline* buildDataModule(TppReport& report)
 {
-    TdaDataModule* module = report.EnsureDataModule();
-    module->setName(QStringLiteral("daDataModule1"));
-
-    auto* view = new TdaBDEQueryDataView;
-    view->setName(QStringLiteral("daBDEQueryDataView1"));
-    view->setUserName(QStringLiteral("Query_Contacts"));
-    view->setReport(&report);
-    view->setLeft(10);
-    view->setTop(10);
-    view->setWidth(200);
-    view->setHeight(449);
-    view->setNameColumnWidth(105);
-    view->setSizeColumnWidth(35);
-    view->setTypeColumnWidth(52);
-    view->setSortMode(0);
-    view->setAutoSearchTabOrder(0);
-    module->AddChild(view);
-
-    // A view may come with its pipeline and SQL object already made.
-    TppChildBDEPipeline* pipeline = view->Pipeline();
-    if (!pipeline) {
-        pipeline = new TppChildBDEPipeline;
-        view->AddChild(pipeline);
-    }
-    pipeline->setName(QStringLiteral("Contacts"));
-    pipeline->setUserName(QStringLiteral("Contacts"));
-    pipeline->setAutoCreateFields(false);
-
-    TdaSQL* sql = view->SQL();
-    if (!sql) {
-        sql = new TdaSQL;
-        view->AddChild(sql);
-    }
-    sql->setName(QStringLiteral("daSQL1"));
-    sql->setDatabaseName(QStringLiteral("Harwick"));
-    sql->setDatabaseType(ppm::dtParadox);
-    sql->setDataPipelineName(QStringLiteral("Contacts"));
-    sql->setLinkColor(clMaroon);
-    sql->setMaxSQLFieldAliasLength(25);
-    sql->setSQLText(sqlText());
-
-    buildFields(*pipeline, *sql);
-
-    auto* table = new TdaTable;
-    table->setChildType(5);
-    table->setAlias(QStringLiteral("Contacts"));
-    table->setJoinType(ppm::dajtNone);
-    table->setSQLAlias(QStringLiteral("Contacts"));
-    table->setTableAlias(QStringLiteral("Contacts"));
-    table->setTableName(QStringLiteral("Contacts.DB"));
-    sql->AddChild(table);
-
-    return pipeline;
+    const QueryView query = AddQueryView(report, QStringLiteral("Query_Contacts"), QStringLiteral("Contacts"),
+                                         QStringLiteral("Harwick"));
+    query.sql->setLinkColor(clMaroon);
+    query.sql->setMaxSQLFieldAliasLength(25);
+    query.sql->setSQLText(sqlText());
+    buildFields(*query.pipeline, *query.sql);
+    AddSingleTable(*query.sql, QStringLiteral("Contacts"), QStringLiteral("Contacts.DB"));
+    return query.pipeline;
 }
 
 void buildBands(TppReport& report, TppDataPipeline* contacts)

@@ -4,6 +4,8 @@
 #include "engine/database.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -107,6 +109,47 @@ TEST_F(RealProgram, ReporterOpensTheExplorerAndReportsItsLaunch)
     const paradox::Table labels = paradox::Table::open((data.path() + QStringLiteral("/QSLLabels.DB")).toStdString());
     EXPECT_GT(labels.info().recordCount, 0u);
     EXPECT_TRUE(QFileInfo::exists(data.path() + QStringLiteral("/lb.DB")));
+}
+
+// The label road: a data directory as korvel-setup lays it (with its ready
+// label reports), the sample log, "Reporter", the 3 x 10 labels previewed
+// from the explorer, a callsign found in the preview, and the labels as PDF.
+TEST_F(RealProgram, TheReadyLabelReportPreviewsFindsACallAndPrintsToPdf)
+{
+    QProcess setup;
+    setup.start(QStringLiteral(KORVEL_SETUP_PROGRAM), {data.path()});
+    ASSERT_TRUE(setup.waitForFinished(60000));
+    ASSERT_EQ(setup.exitCode(), 0) << setup.readAllStandardError().toStdString();
+    Session().AddStandardAlias(QStringLiteral("korvel"), data.path(), QStringLiteral("PARADOX"));
+    QTemporaryDir shots;
+    ASSERT_TRUE(shots.isValid());
+    const QString pdf = shots.filePath(QStringLiteral("labels.pdf"));
+    QProcess script;
+    script.setProcessChannelMode(QProcess::MergedChannels);
+    script.start(QStringLiteral("sh"), {QStringLiteral(KORVEL_PRINT_LABELS_SCRIPT), QStringLiteral(KORVEL_REPORTER_PROGRAM),
+                                        data.path() + QStringLiteral("/logSample.db"), shots.path(),
+                                        QStringLiteral("DL1ABC"), pdf});
+    ASSERT_TRUE(script.waitForFinished(240000));
+    const QString output = QString::fromLocal8Bit(script.readAll());
+    QDir().mkpath(QStringLiteral(KORVEL_TEST_OUTPUT_DIR));
+    for (const char* shot : {"found.png", "first-label.png", "explorer.png"}) {
+        QFile::remove(QStringLiteral(KORVEL_TEST_OUTPUT_DIR "/labels-") + QLatin1String(shot));
+        QFile::copy(shots.filePath(QLatin1String(shot)), QStringLiteral(KORVEL_TEST_OUTPUT_DIR "/labels-") + QLatin1String(shot));
+    }
+    EXPECT_EQ(script.exitCode(), 0) << output.toStdString();
+    for (const char* line : {"explorer: shown\n", "preview: shown\n", "pdf: written\n",
+                             "status: Explorer Launch Successful.\n"})
+        EXPECT_TRUE(output.contains(QLatin1String(line))) << line << output.toStdString();
+    // The find bar counts the matches of the callsign ("2 of N" after one Return).
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("find: .*\\b2 of \\d+")).match(output).hasMatch()) << output.toStdString();
+
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString labels = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(labels.contains(QStringLiteral("DL1ABC"))) << labels.left(2000).toStdString();
+    EXPECT_GE(labels.count(QStringLiteral("To Radio")), 30);
+    EXPECT_TRUE(labels.contains(QStringLiteral("QSL Rcvd THX")) || labels.contains(QStringLiteral("-Please QSL-")));
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 
 namespace {
 
-const char* const kTools[] = {"korvel-setup", "paradox-dump", "report-print", "loggen"};
+const char* const kTools[] = {"korvel-setup", "korvel-labels", "paradox-dump", "report-print", "loggen"};
 
 class Installed : public testing::Test {
 protected:
@@ -71,7 +71,9 @@ TEST_F(Installed, EveryToolHasAManPageWithEveryOption)
         ASSERT_TRUE(rendered.finished) << "groff is needed to check man pages";
         EXPECT_EQ(rendered.err, QString()) << tool;
         const QString text = QString(rendered.out).remove(QRegularExpression(QStringLiteral(".\b")));
-        EXPECT_TRUE(text.contains(QStringLiteral("%1 -").arg(QLatin1String(tool)))) << tool << ": no NAME line";
+        // Justified text may widen the blanks of the NAME line.
+        const QRegularExpression nameLine(QRegularExpression::escape(QLatin1String(tool)) + QStringLiteral("\\s+-\\s"));
+        EXPECT_TRUE(text.contains(nameLine)) << tool << ": no NAME line";
 
         const ProcessRun help = runProcess(file(QStringLiteral("bin/%1").arg(QLatin1String(tool))), {QStringLiteral("--help")});
         const QRegularExpression option(QStringLiteral("^  (--[a-z-]+)"), QRegularExpression::MultilineOption);

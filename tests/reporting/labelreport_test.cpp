@@ -71,7 +71,7 @@ protected:
         // (five contacts); the others one contact each.
         std::vector<paradox::Record> records{label("W1AW", 4, "K1XX"), label("W1AW", 1)};
         for (int i = 0; i < 33; ++i)
-            records.push_back(label("K" + std::to_string(100 + i), 1));
+            records.push_back(label(std::string("K").append(std::to_string(100 + i)), 1));
         WriteTable(data, LabelTable(), records);
         Session().AddStandardAlias(QStringLiteral("korvel"), data, QStringLiteral("PARADOX"));
     }

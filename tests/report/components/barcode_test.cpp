@@ -250,7 +250,10 @@ class BarCodeTurns : public ::testing::TestWithParam<std::tuple<SymbolCase, Turn
 // A turned barcode is the unturned one turned: compared pixel by pixel.
 TEST_P(BarCodeTurns, TurnedSymbolIsTheUnturnedOneTurned)
 {
-    const auto& [symbol, turn] = GetParam();
+    // Named, not bound: a lambda cannot capture a structured binding in
+    // every compiler the project builds with.
+    const SymbolCase& symbol = std::get<0>(GetParam());
+    const TurnCase& turn = std::get<1>(GetParam());
     auto image = [&](ppm::TppBarCodeOrientation orientation) {
         fixture::Report r;
         TppBarCode* code = placeBarCode(r, symbol, orientation);

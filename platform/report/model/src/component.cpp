@@ -72,7 +72,7 @@ void TppComponent::RemoveChild(TppComponent* child)
     m_children.removeOne(child);
     child->m_parentComponent = nullptr;
     child->setParent(nullptr);
-    ChildRemoved(child);
+    ChildDetached(child);
     PropertyChanged();
 }
 

@@ -57,7 +57,8 @@ public:
 
 protected:
     virtual void ChildAdded(TppComponent*) {}
-    virtual void ChildRemoved(TppComponent*) {}
+    // Not ChildRemoved: that is the report's signal, which would hide it.
+    virtual void ChildDetached(TppComponent*) {}
     // Tells the report the layout changed (designer, generated pages).
     virtual void PropertyChanged();
 

@@ -1,0 +1,73 @@
+# Shared by the scripts that drive korvel-reporter on an X server of their
+# own: the server, the program, and waiting for windows. Source it with
+# PROGRAM and OUT set; it starts both and sets DISPLAY.
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$OUT/display" 2>/dev/null &
+xvfb=$!
+tries=0
+while [ ! -s "$OUT/display" ] && [ $tries -lt 100 ]; do sleep 0.1; tries=$((tries + 1)); done
+DISPLAY=":$(cat "$OUT/display")"
+export DISPLAY
+
+QT_QPA_PLATFORM=xcb "$PROGRAM" &
+pid=$!
+
+finish() {
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  wait "$xvfb" 2>/dev/null
+  exit "$1"
+}
+
+# The visible window named exactly NAME, waiting up to SECONDS (30) for it.
+window_named() {
+  timeout "${2:-30}" xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1
+}
+
+# Whether a visible window is named exactly NAME (popups carry the
+# program's name but answer no search by name).
+visible_named() {
+  for w in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do
+    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "$1" ] && return 0
+  done
+  return 1
+}
+
+# Waits until window ID is no longer visible.
+gone() {
+  n=0
+  while xwininfo -id "$1" 2>/dev/null | grep -q IsViewable && [ $n -lt 150 ]; do
+    n=$((n + 1))
+    sleep 0.2
+  done
+}
+
+# "Open Table" in the main window MAIN, the log LOG typed into the file
+# dialog and accepted. The dialog offers the typed name in a completion list;
+# a user closes it before accepting, or it keeps the pointer and takes the
+# next click.
+open_log() {
+  xdotool mousemove --window "$1" 349 33 click 1
+  dialog=$(window_named "Open")
+  [ -n "$dialog" ] || { echo "no file dialog"; finish 1; }
+  sleep 0.5
+  xdotool windowfocus --sync "$dialog" 2>/dev/null
+  xdotool type --delay 5 "$2"
+  sleep 0.5
+  if visible_named "korvel-reporter"; then
+    xdotool key Escape
+    sleep 0.3
+  fi
+  xdotool key Return
+  gone "$dialog"
+  sleep 0.3
+}
+
+# The status line of MAIN as read from the screen: its bottom 18 pixels,
+# inside its border, enlarged for reading.
+read_status() {
+  import -window "$1" "$OUT/main.png"
+  convert "$OUT/main.png" -crop 540x16+2+55 +repage -resize 400% "$OUT/status.png"
+  tesseract "$OUT/status.png" - --psm 7 2>/dev/null | head -n 1 | sed 's/ *$//'
+}
