@@ -1,7 +1,7 @@
 // The designer's own dialogs: page setup, columns and data settings.
 #include "surfacekit.h"
 
-#include "panels/inspector.h"
+#include "panels/propertypanel.h"
 #include "surface/tool.h"
 #include "window/datasettingsdialog.h"
 #include "window/designerwindow.h"

@@ -4,7 +4,7 @@
 
 #include "core/palettes.h"
 #include "panels/edittoolbar.h"
-#include "panels/inspector.h"
+#include "panels/propertypanel.h"
 #include "panels/palettebar.h"
 #include "panels/paletteimages.h"
 #include "panels/popuppresenter.h"

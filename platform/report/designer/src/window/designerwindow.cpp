@@ -3,7 +3,7 @@
 #include "core/document.h"
 #include "panels/edittoolbar.h"
 #include "panels/formattoolbar.h"
-#include "panels/inspector.h"
+#include "panels/propertypanel.h"
 #include "panels/palettebar.h"
 #include "panels/popuppresenter.h"
 #include "surface/scene.h"

@@ -1,4 +1,4 @@
-#include "panels/inspector.h"
+#include "panels/propertypanel.h"
 
 #include "core/datasources.h"
 #include "core/document.h"
