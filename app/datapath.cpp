@@ -38,7 +38,7 @@ void layOut(const QString& directory)
     if (!staging.isValid())
         throw std::runtime_error("Cannot lay out " + directory.toStdString() + ": " +
                                  staging.errorString().toStdString());
-    SetUpDataDirectory(staging.path(), false, ReadyReportsSeed());
+    SetUpDataDirectory(staging.path(), false, ReadyReportsSeed(staging.path()));
     // QTemporaryDir makes its directory private; the tables are the user's own.
     QFile::setPermissions(staging.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
                                               | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther

@@ -252,4 +252,36 @@ TEST(DataDirectory, KilledAtAnyMomentLeavesOnlyWholeTables)
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("logSample.db"))));
 }
 
+// A run cut short between the folder and the item table: the next run lays
+// the item table with the ready reports in the folder that was kept, and
+// only in a "QSL Labels" folder at the top.
+TEST(DataDirectory, AnItemTableLaidBesideAKeptFolderTableGetsTheReadyReportsOnlyInTheirFolder)
+{
+    auto run = [](const QString& dir) {
+        QProcess setup;
+        setup.start(QStringLiteral(KORVEL_SETUP_PROGRAM), {dir});
+        EXPECT_TRUE(setup.waitForFinished(60000));
+        EXPECT_EQ(setup.exitCode(), 0);
+    };
+    auto items = [](const QString& dir) {
+        return openTable(dir, "rbItem.DB").info().recordCount;
+    };
+    QTemporaryDir dir;
+    run(dir.path());
+    ASSERT_EQ(items(dir.path()), 2u);
+    QFile::remove(dir.filePath(QStringLiteral("rbItem.DB")));
+    QFile::remove(dir.filePath(QStringLiteral("rbItem.MB")));
+    run(dir.path());
+    EXPECT_EQ(items(dir.path()), 2u);
+    const paradox::Table table = openTable(dir.path(), "rbItem.DB");
+    for (paradox::Table::Cursor c = table.cursor(); c.next();)
+        EXPECT_EQ(std::get<std::int64_t>(c.value(table.fieldIndex("FolderId"))), 1);
+
+    // A repository of the user's own, without that folder: no items are laid.
+    QTemporaryDir own;
+    WriteTable(own.path(), RepositoryTables().front(), {{paradox::Value{}, std::string("Cards"), std::int64_t(0)}});
+    run(own.path());
+    EXPECT_EQ(items(own.path()), 0u);
+}
+
 }  // namespace

@@ -37,7 +37,7 @@ int main(int argc, char** argv)
     QTextStream err(stderr);
     try {
         const QString directory = QString::fromLocal8Bit(parsed.operands.front());
-        const TSetUpResult result = SetUpDataDirectory(directory, parsed.has("--force"), ReadyReportsSeed());
+        const TSetUpResult result = SetUpDataDirectory(directory, parsed.has("--force"), ReadyReportsSeed(directory));
         QTextStream out(stdout);
         for (const QString& name : result.Created)
             out << "created " << name << '\n';

@@ -3,8 +3,10 @@
 
 #include "datadir.h"
 
-// The seed for SetUpDataDirectory: the folder "QSL Labels" in a new folder
-// table, and the ready QSL label reports in a new item table, but only when
-// their folder was laid in the same run, so that they never name a folder of
-// another repository.
-TTableSeed ReadyReportsSeed();
+// The seed for SetUpDataDirectory in `directory`: the folder "QSL Labels" in
+// a new folder table, and the ready QSL label reports in a new item table,
+// in that folder: the one laid in the same run, or the top-level "QSL
+// Labels" of a folder table that was kept (a run cut short between the two
+// tables); with no such folder, the new item table starts empty, so its
+// items never name a folder of another repository.
+TTableSeed ReadyReportsSeed(const QString& directory);
