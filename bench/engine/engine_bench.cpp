@@ -20,10 +20,14 @@
 #include <filesystem>
 #include <string>
 
+#include "measure.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using bench::peakMb;
+using bench::since;
 
 struct Figures {
     double seconds = 0;
@@ -33,18 +37,6 @@ struct Figures {
     double peakMb = 0;
     double checksum = 0;
 };
-
-double since(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double peakMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024;
-}
 
 Figures decodeOnce(const fs::path& db)
 {

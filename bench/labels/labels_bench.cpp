@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QObject>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +27,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "measure.h"
 
 namespace {
 
@@ -45,44 +46,12 @@ struct Figures {
     double fillSeconds = 0;
 };
 
-double since(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using bench::peakMb;
+using bench::since;
 
-double peakMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024;
-}
-
-// Runs `work` in a child; its figures come back through a pipe.
 bool inChild(Figures& out, const auto& work)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return false;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        int status = 0;
-        try {
-            const Figures f = work();
-            if (write(fds[1], &f, sizeof f) != ssize_t(sizeof f))
-                status = 3;
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "labels-bench: %s\n", e.what());
-            status = 2;
-        }
-        _exit(status);
-    }
-    close(fds[1]);
-    const bool got = read(fds[0], &out, sizeof out) == ssize_t(sizeof out);
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return got && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return bench::inChild(out, work, "labels-bench");
 }
 
 std::vector<fs::path> familyOf(const fs::path& db)

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "loggen.h"
+#include "measure.h"
 
 namespace {
 
@@ -98,30 +99,8 @@ Figures measure(const fs::path& db) {
     return f;
 }
 
-// Runs `work` in a child process so that each figure of peak memory is the
-// child's own; the child sends its figures back through a pipe.
 bool inChild(Figures& out, const auto& work) {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        int status = 0;
-        try {
-            Figures f = work();
-            if (write(fds[1], &f, sizeof f) != ssize_t(sizeof f)) status = 3;
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "paradox-bench: %s\n", e.what());
-            status = 2;
-        }
-        _exit(status);
-    }
-    close(fds[1]);
-    const bool got = read(fds[0], &out, sizeof out) == ssize_t(sizeof out);
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return got && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return bench::inChild(out, work, "paradox-bench");
 }
 
 }  // namespace
