@@ -70,7 +70,10 @@ TdaQueryWizard::TdaQueryWizard(const SchemaSource& source, QWidget* parent)
     setWindowTitle(QStringLiteral("Query Wizard"));
     const QList<OfferedTable> tables = offeredTables(source);
     if (tables.isEmpty())
-        throw EDatabaseError(QStringLiteral("The database '%1' holds no tables").arg(source.databaseName));
+        throw EDatabaseError(source.dictionary
+                                 ? QStringLiteral("The data dictionary lists no table of the database '%1'")
+                                       .arg(source.databaseName)
+                                 : QStringLiteral("The database '%1' holds no tables").arg(source.databaseName));
     for (const OfferedTable& t : tables)
         m_table->addItem(t.alias, t.tableName);
     m_conditions->setHorizontalHeaderLabels({QStringLiteral("Field"), QStringLiteral("Operator"), QStringLiteral("Value"),
