@@ -311,3 +311,21 @@ TEST_F(DictionaryInUse, AWizardOverADictionaryListingNoTableOfTheDatabaseSaysSo)
         EXPECT_EQ(e.Message(), "The data dictionary lists no table of the database 'korvel'");
     }
 }
+
+TEST_F(DictionaryInUse, NoFieldChosenMeansEveryFieldOfferedForOutputOnly)
+{
+    layLabelDictionary();
+    TdaQueryWizard wizard(source());
+    for (int i = 0; i < wizard.FieldList()->count(); ++i)
+        wizard.FieldList()->item(i)->setCheckState(Qt::Unchecked);
+    QStringList names;
+    for (const FieldChoice& f : wizard.Choices().fields)
+        names << f.fieldName;
+    // Prefix is not selectable.
+    EXPECT_EQ(names, (QStringList{"Call", "Country"}));
+
+    // The field list has nothing of lb.DB.
+    wizard.TableBox()->setCurrentText(QStringLiteral("Log book"));
+    EXPECT_EQ(wizard.FieldList()->count(), 0);
+    EXPECT_THROW(wizard.Choices(), QueryChoiceError);
+}
