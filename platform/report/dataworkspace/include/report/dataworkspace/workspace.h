@@ -6,6 +6,7 @@
 #pragma once
 
 #include "report/dataworkspace/datamodule.h"
+#include "report/dataworkspace/schema.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -18,6 +19,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QPushButton;
 class TdaDataView;
+class TppDataDictionary;
 class TppDesigner;
 class TppReport;
 
@@ -30,6 +32,11 @@ public:
     // `databaseName` answers the database the data settings name at the
     // moment a view is made.
     TdaDataWorkspace(TppReport* report, std::function<QString()> databaseName, QWidget* parent = nullptr);
+    // `dictionary` answers the data dictionary the data settings have in use
+    // at that moment, null when none.
+    void setDictionary(std::function<const TppDataDictionary*()> dictionary) { m_dictionary = std::move(dictionary); }
+    // The database and dictionary the query tools work on now.
+    SchemaSource Source() const;
 
     // Edits go on the designer's undo stack and data modules are kept by
     // its host; without a designer the workspace keeps its own stack and
@@ -74,6 +81,7 @@ private:
 
     QPointer<TppReport> m_report;
     std::function<QString()> m_databaseName;
+    std::function<const TppDataDictionary*()> m_dictionary;
     QMdiArea* m_area;
     QPointer<TppDesigner> m_designer;
     QUndoStack m_ownStack;
