@@ -76,11 +76,7 @@ TppDesignerWindow::TppDesignerWindow(TppDesigner& designer, TppReport& report, Q
     addDockWidget(Qt::RightDockWidgetArea, dock);
 
     buildMenus();
-    connect(&m_document->UndoStack(), &QUndoStack::indexChanged, this, [this] {
-        // Page setup and columns change without signals of their own.
-        m_scene->Relayout();
-        updateActions();
-    });
+    connect(&m_document->UndoStack(), &QUndoStack::indexChanged, this, &TppDesignerWindow::updateActions);
     connect(m_document.get(), &TppDesignDocument::SelectionChanged, this, &TppDesignerWindow::updateActions);
     connect(m_document.get(), &TppDesignDocument::ModifiedChanged, this, &TppDesignerWindow::updateActions);
     connect(&m_report, &TppReport::LayoutReplaced, this, [this] {
