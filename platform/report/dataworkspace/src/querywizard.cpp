@@ -17,7 +17,7 @@
 namespace dw {
 namespace {
 
-enum Column { FieldColumn, OperatorColumn, ValueColumn, JoinColumn };
+enum Column { FieldColumn, OperatorColumn, ValueColumn, JoinColumn, AutoSearchColumn, MandatoryColumn };
 constexpr int kFieldRole = Qt::UserRole;
 constexpr int kAscendingRole = Qt::UserRole + 1;
 
@@ -33,6 +33,20 @@ QComboBox* comboOf(const QTableWidget* table, int row, int column)
     return qobject_cast<QComboBox*>(table->cellWidget(row, column));
 }
 
+QTableWidgetItem* checkItem(bool checked)
+{
+    auto* item = new QTableWidgetItem;
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    return item;
+}
+
+bool isChecked(const QTableWidget* table, int row, int column)
+{
+    const QTableWidgetItem* item = table->item(row, column);
+    return item && item->checkState() == Qt::Checked;
+}
+
 }  // namespace
 
 QStringList operatorTexts()
@@ -45,7 +59,7 @@ QStringList operatorTexts()
 
 TdaQueryWizard::TdaQueryWizard(const QString& databaseName, QWidget* parent)
     : QDialog(parent), m_database(databaseName), m_table(new QComboBox), m_fields(new QListWidget),
-      m_conditions(new QTableWidget(0, 4)), m_sort(new QListWidget), m_name(new QLineEdit)
+      m_conditions(new QTableWidget(0, 6)), m_sort(new QListWidget), m_name(new QLineEdit)
 {
     setWindowTitle(QStringLiteral("Query Wizard"));
     const QStringList tables = tableNames(databaseName);
@@ -53,7 +67,11 @@ TdaQueryWizard::TdaQueryWizard(const QString& databaseName, QWidget* parent)
         throw EDatabaseError(QStringLiteral("The database '%1' holds no tables").arg(databaseName));
     m_table->addItems(tables);
     m_conditions->setHorizontalHeaderLabels({QStringLiteral("Field"), QStringLiteral("Operator"), QStringLiteral("Value"),
-                                             QStringLiteral("And/Or")});
+                                             QStringLiteral("And/Or"), QStringLiteral("Ask"), QStringLiteral("Required")});
+    m_conditions->horizontalHeaderItem(AutoSearchColumn)
+        ->setToolTip(QStringLiteral("Auto search: ask for the value each time the report prints or previews"));
+    m_conditions->horizontalHeaderItem(MandatoryColumn)
+        ->setToolTip(QStringLiteral("Mandatory: the report does not print until a value is given"));
     m_conditions->horizontalHeader()->setStretchLastSection(true);
 
     auto* addCondition = new QPushButton(QStringLiteral("Add condition"));
@@ -112,7 +130,7 @@ void TdaQueryWizard::ShowTable(const QString& tableName)
 }
 
 void TdaQueryWizard::AddCondition(const QString& field, ppm::TdaCriteriaOperator op, const QString& values,
-                                  ppm::TdaCriteriaJoin join)
+                                  ppm::TdaCriteriaJoin join, bool autoSearch, bool mandatory)
 {
     const int row = m_conditions->rowCount();
     m_conditions->insertRow(row);
@@ -130,6 +148,8 @@ void TdaQueryWizard::AddCondition(const QString& field, ppm::TdaCriteriaOperator
     m_conditions->setCellWidget(row, OperatorColumn, opBox);
     m_conditions->setItem(row, ValueColumn, new QTableWidgetItem(values));
     m_conditions->setCellWidget(row, JoinColumn, joinBox);
+    m_conditions->setItem(row, AutoSearchColumn, checkItem(autoSearch));
+    m_conditions->setItem(row, MandatoryColumn, checkItem(mandatory));
 }
 
 void TdaQueryWizard::AddSort(const QString& field, bool ascending)
@@ -158,9 +178,14 @@ QueryChoices TdaQueryWizard::Choices() const
         cond.op = ppm::TdaCriteriaOperator(comboOf(m_conditions, row, OperatorColumn)->currentIndex());
         const QTableWidgetItem* value = m_conditions->item(row, ValueColumn);
         const QString typed = value ? value->text() : QString();
+        cond.autoSearch = isChecked(m_conditions, row, AutoSearchColumn);
+        cond.mandatory = cond.autoSearch && isChecked(m_conditions, row, MandatoryColumn);
         // Between and in list take several values, separated by ";"; the
-        // other operators take the text as typed, ";" included.
-        if (cond.op == ppm::dacoBetween || cond.op == ppm::dacoInList)
+        // other operators take the text as typed, ";" included. An auto
+        // search may leave them to be asked: between then has two blanks.
+        if (cond.op == ppm::dacoBetween && cond.autoSearch && typed.isEmpty())
+            cond.values = {QString(), QString()};
+        else if (cond.op == ppm::dacoBetween || cond.op == ppm::dacoInList)
             cond.values = typed.split(u';');
         else if (cond.op != ppm::dacoBlank && cond.op != ppm::dacoNotBlank)
             cond.values = {typed};

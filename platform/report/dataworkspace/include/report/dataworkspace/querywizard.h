@@ -25,13 +25,15 @@ public:
     // The table's fields, in the table's order (shown checked).
     QListWidget* FieldList() const { return m_fields; }
     QComboBox* TableBox() const { return m_table; }
-    // One row per condition: field, operator, value ("a;b" for between and in list), and/or.
+    // One row per condition: field, operator, value ("a;b" for between and
+    // in list), and/or, and two check boxes: auto search (ask the value at
+    // each print or preview) and mandatory (a value must be given then).
     QTableWidget* ConditionTable() const { return m_conditions; }
     QListWidget* SortList() const { return m_sort; }
     QLineEdit* NameEdit() const { return m_name; }
 
     void AddCondition(const QString& field, ppm::TdaCriteriaOperator op, const QString& values,
-                      ppm::TdaCriteriaJoin join = ppm::dacjAnd);
+                      ppm::TdaCriteriaJoin join = ppm::dacjAnd, bool autoSearch = false, bool mandatory = false);
     // Checks `field` in the sort list, in the given direction.
     void AddSort(const QString& field, bool ascending = true);
 

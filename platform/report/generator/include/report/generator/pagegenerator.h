@@ -8,6 +8,10 @@
 // each group asks). A band whose elements stretch grows with them and, when
 // the column ends first, goes on at the top of the next one.
 //
+// Made for a report whose data views have auto-search conditions, it asks
+// the report's asker for their values first (autosearch.h), and throws
+// report::Cancelled when the user cancels.
+//
 // Before the first page, a report naming a data pipeline that was not found
 // when its template loaded is refused with EReportError naming it.
 //
