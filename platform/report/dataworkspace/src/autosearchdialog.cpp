@@ -61,6 +61,7 @@ TdaAutoSearchDialog::TdaAutoSearchDialog(QList<TdaAutoSearchValue> values, QWidg
         m_rows.append(widgets);
     }
     grid->setColumnStretch(2, 1);
+    grid->setHorizontalSpacing(14);
 
     m_message->setObjectName(QStringLiteral("autoSearchMessage"));
     m_message->setStyleSheet(QStringLiteral("color: #b00000"));
