@@ -45,6 +45,9 @@ TppEditToolBar::TppEditToolBar(TppDesignDocument& document, QWidget* parent)
             }
     });
     connect(&document.Report(), &TppReport::LayoutReplaced, this, &TppEditToolBar::Reload);
+    // As tall with no editor shown as with one, so the design below does not
+    // jump each time the selection changes.
+    setMinimumHeight(sizeHint().height());
     Reload();
 }
 
