@@ -1,6 +1,8 @@
 // The designer window: title, placement per user, tabs, closing with changes.
 #include "fixture.h"
 
+#include "designerrun.h"
+
 #include "core/commands.h"
 #include "surface/banditem.h"
 #include "surface/scene.h"
@@ -35,17 +37,6 @@ struct Host : TppDesignerHost {
     void NewReport(TppReport&) override {}
     QString ReportName() const override { return QStringLiteral("QSL Labels"); }
 };
-
-// Runs `drive` on the shown window; the designer returns once it closes.
-void runDesigner(TppDesigner& designer, const std::function<void(TppDesignerWindow&)>& drive)
-{
-    QObject::connect(&designer, &TppDesigner::Shown, &designer, [&](TppDesignerWindow* w) {
-        drive(*w);
-        if (w->isVisible())
-            w->close();
-    }, Qt::SingleShotConnection);
-    designer.ShowModal();
-}
 
 struct WindowTest : ::testing::Test {
     void SetUp() override { QFile::remove(TppDesigner::SettingsFileName()); }
