@@ -7,6 +7,7 @@
 #include "report/explorer/explorer.h"
 #include "report/generator/print.h"
 #include "report/labelstock/labelpage.h"
+#include "report/model/autosearch.h"
 #include "report/model/report.h"
 
 #include "engine/errors.h"
@@ -446,6 +447,15 @@ void TppExplorerWindow::designCurrent()
 
 void TppExplorerWindow::OpenSelected()
 {
+    // A data module has no layout to design or print; it is used from a
+    // report's Data tab.
+    if (const QList<TppItemKey> chosen = SelectedItems(); chosen.size() == 1 && chosen.first().ItemType == kDataModule) {
+        m_explorer.ShowError(QStringLiteral("'%1' is a data module, not a report. Open a report and load it on the "
+                                            "designer's Data tab with Load Data Module...")
+                                 .arg(chosen.first().Name),
+                             this);
+        return;
+    }
     const std::optional<TppItemKey> item = selectedReport();
     if (!item || !m_commands.value(QStringLiteral("actOpen"))->isEnabled())
         return;
@@ -481,8 +491,10 @@ void TppExplorerWindow::printItem(const TppItemKey& item, const QString& device)
         loadIntoReport(item);
         TppReport* report = m_explorer.Report();
         report->setDeviceType(device);
-        // A label report may start on a partly used sheet.
-        if (report::AskStartLabel(*report, this))
+        // The auto-search values first, then, for a label report, the first
+        // label of a partly used sheet.
+        const TppAutoSearchAnswer answer(*report);
+        if (answer.Accepted() && report::AskStartLabel(*report, this))
             report::print(*report, this);
     });
 }

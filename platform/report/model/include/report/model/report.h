@@ -20,6 +20,7 @@
 #include <memory>
 
 class TdaDataModule;
+struct TdaAutoSearchValue;
 class TppPopupMenu;
 
 class TppPrinterSetup : public QObject {
@@ -242,6 +243,15 @@ public:
     void setExternalResolver(ComponentResolver r) { m_resolver = std::move(r); }
     const ComponentResolver& ExternalResolver() const { return m_resolver; }
 
+    // Run time only: answers the values of the data views' auto-search
+    // conditions before a run (false: the user cancelled), and whether the
+    // coming runs are answered already (see autosearch.h).
+    using AutoSearchAsker = std::function<bool(QList<TdaAutoSearchValue>& values)>;
+    const AutoSearchAsker& AutoSearchAsk() const { return m_autoSearchAsker; }
+    void setAutoSearchAsker(AutoSearchAsker asker) { m_autoSearchAsker = std::move(asker); }
+    bool AutoSearchAnswered() const { return m_autoSearchAnswered; }
+    void setAutoSearchAnswered(bool v) { m_autoSearchAnswered = v; }
+
     // Generation state, set by the engine.
     bool Generating() const { return m_generating; }
     void setGenerating(bool v) { m_generating = v; }
@@ -300,6 +310,8 @@ private:
     ppm::TppUnitType m_units = ppm::utInches;
     QString m_version;
     ComponentResolver m_resolver;
+    AutoSearchAsker m_autoSearchAsker;
+    bool m_autoSearchAnswered = false;
     bool m_generating = false;
     bool m_loading = false;
     TppSystemValues m_systemValues;
