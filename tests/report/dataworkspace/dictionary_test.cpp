@@ -13,6 +13,7 @@
 #include "report/model/report.h"
 
 #include "engine/datasource.h"
+#include "engine/errors.h"
 #include "engine/query.h"
 #include "engine/table.h"
 
@@ -245,6 +246,7 @@ TEST_F(DictionaryInUse, TheWizardShowsAliasesWhereTheFlagsAllowAndTheSQLNamesThe
     workspace.setDictionary([this] { return &dictionary; });
     QStringList tables, output, search, sort;
     bool prefixSearchable = false, countrySearchable = true;
+    bool prefixAskable = true, callAsked = false, callRequiredEditable = true;
     QTimer::singleShot(0, [&] {
         auto* wizard = qobject_cast<TdaQueryWizard*>(QApplication::activeModalWidget());
         ASSERT_TRUE(wizard);
@@ -254,8 +256,14 @@ TEST_F(DictionaryInUse, TheWizardShowsAliasesWhereTheFlagsAllowAndTheSQLNamesThe
         sort = texts(wizard->SortList());
         countrySearchable = wizard->AddCondition(QStringLiteral("Country"), ppm::dacoEqual, QStringLiteral("Japan"));
         prefixSearchable = wizard->AddCondition(QStringLiteral("prefix"), ppm::dacoInList, QStringLiteral("DL;K"));
-        wizard->AddCondition(QStringLiteral("Call"), ppm::dacoNotBlank, QString());
+        wizard->AddCondition(QStringLiteral("Call"), ppm::dacoNotBlank, QString(), ppm::dacjAnd, false, false);
         search = texts(qobject_cast<QComboBox*>(wizard->ConditionTable()->cellWidget(0, 0)));
+        // The dictionary's flags set the Ask and Required boxes: Prefix
+        // offers no auto search, Call's is asked and mandatory.
+        const QTableWidget* conditions = wizard->ConditionTable();
+        prefixAskable = conditions->item(0, 4)->flags().testFlag(Qt::ItemIsUserCheckable);
+        callAsked = conditions->item(1, 4)->checkState() == Qt::Checked;
+        callRequiredEditable = conditions->item(1, 5)->flags().testFlag(Qt::ItemIsUserCheckable);
         wizard->AddSort(QStringLiteral("Prefix"), false);
         wizard->accept();
     });
@@ -267,6 +275,9 @@ TEST_F(DictionaryInUse, TheWizardShowsAliasesWhereTheFlagsAllowAndTheSQLNamesThe
     EXPECT_EQ(sort, (QStringList{"Prefix"}));
     EXPECT_FALSE(countrySearchable);
     EXPECT_TRUE(prefixSearchable);
+    EXPECT_FALSE(prefixAskable);
+    EXPECT_TRUE(callAsked);
+    EXPECT_FALSE(callRequiredEditable);
 
     ASSERT_TRUE(report.DataModule());
     ASSERT_EQ(report.DataModule()->DataViews().size(), 1);
@@ -297,4 +308,34 @@ TEST_F(DictionaryInUse, TheWizardShowsAliasesWhereTheFlagsAllowAndTheSQLNamesThe
     EXPECT_EQ(criteria[1]->FieldName(), "Call");
     EXPECT_TRUE(criteria[1]->AutoSearch());
     EXPECT_TRUE(criteria[1]->Mandatory());
+}
+
+TEST_F(DictionaryInUse, AWizardOverADictionaryListingNoTableOfTheDatabaseSaysSo)
+{
+    writeLists({{"Missing.DB", "Gone"}}, {});
+    wire();
+    try {
+        TdaQueryWizard wizard(source());
+        FAIL() << "the wizard opened";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), "The data dictionary lists no table of the database 'korvel'");
+    }
+}
+
+TEST_F(DictionaryInUse, NoFieldChosenMeansEveryFieldOfferedForOutputOnly)
+{
+    layLabelDictionary();
+    TdaQueryWizard wizard(source());
+    for (int i = 0; i < wizard.FieldList()->count(); ++i)
+        wizard.FieldList()->item(i)->setCheckState(Qt::Unchecked);
+    QStringList names;
+    for (const FieldChoice& f : wizard.Choices().fields)
+        names << f.fieldName;
+    // Prefix is not selectable.
+    EXPECT_EQ(names, (QStringList{"Call", "Country"}));
+
+    // The field list has nothing of lb.DB.
+    wizard.TableBox()->setCurrentText(QStringLiteral("Log book"));
+    EXPECT_EQ(wizard.FieldList()->count(), 0);
+    EXPECT_THROW(wizard.Choices(), QueryChoiceError);
 }
