@@ -21,6 +21,7 @@ struct CheckedField {
     const CheckedTable* table = nullptr;
     FieldInfo field;
     QString alias;        // the output column's name, a plain identifier
+    ppm::TdaCalcType calc = ppm::dacaNone;
 };
 
 struct CheckedCondition {
@@ -45,7 +46,8 @@ struct CheckedQuery {
 // "name" with inner quotes doubled.
 QString quoted(const QString& name);
 
-// The statement, one entry per line.
+// The statement, one entry per line. With any calculated column the plain
+// columns make the GROUP BY.
 QStringList sqlText(const CheckedQuery& query);
 
 }  // namespace dw

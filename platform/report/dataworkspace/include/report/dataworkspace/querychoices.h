@@ -25,6 +25,9 @@ struct FieldChoice {
     QString tableName;
     QString fieldName;
     QString alias;                              // the output column's name; the field name when empty
+    // A calculation over the field (its column named "Sum_Power" and so on
+    // when no alias is given); the plain columns then group the rows.
+    ppm::TdaCalcType calc = ppm::dacaNone;
 };
 
 struct ConditionChoice {
@@ -35,6 +38,8 @@ struct ConditionChoice {
     ppm::TdaCriteriaJoin join = ppm::dacjAnd;   // with the conditions before it
     bool autoSearch = false;
     bool mandatory = false;
+    int openParentheses = 0;                    // "(" before the condition
+    int closeParentheses = 0;                   // ")" after it
 };
 
 struct SortChoice {
@@ -46,7 +51,7 @@ struct SortChoice {
 struct QueryChoices {
     QString databaseName;                       // an alias or an open database of the session
     QList<TableChoice> tables;
-    QList<FieldChoice> fields;                  // empty: every field of every table
+    QList<FieldChoice> fields;                  // none at all: every field of every table
     QList<ConditionChoice> conditions;
     QList<SortChoice> sort;
 };
