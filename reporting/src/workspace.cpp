@@ -66,8 +66,11 @@ void ConfigureDesigner(TppDesigner& designer, TppReport* report, TppDataDictiona
     // The Data tab: the report's data views and the Query Wizard over the
     // database the data settings name when a view is made.
     designer.setDataWorkspaceFactory([](TppDesigner& d, QWidget* parent) -> QWidget* {
-        return new dw::TdaDataWorkspace(
+        auto* workspace = new dw::TdaDataWorkspace(
             d.Report(), [&d] { return d.DataSettings()->DatabaseName(); }, parent);
+        // The Query Designer's changes are steps of the designer's undo stack.
+        workspace->SetQueryDesignerSettings([&d] { return d.DataSettings()->AllowEditSQL(); }, [&d] { return d.UndoStack(); });
+        return workspace;
     });
 }
 

@@ -4,7 +4,9 @@
 
 #include <paradox/table.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QTimer>
 
 using paradox::FieldType;
 
@@ -97,4 +99,17 @@ QStringList DataFixture::column(TDataSet& data, const QString& field)
         data.Next();
     }
     return values;
+}
+
+void whenModal(std::function<void(QWidget*)> fill)
+{
+    // The dialog may open only after queued events; looked for a while.
+    auto attempt = std::make_shared<std::function<void(int)>>();
+    *attempt = [fill, attempt](int left) {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            fill(modal);
+        else if (left > 0)
+            QTimer::singleShot(10, [attempt, left] { (*attempt)(left - 1); });
+    };
+    QTimer::singleShot(0, [attempt] { (*attempt)(200); });
 }

@@ -8,8 +8,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
+class QWidget;
 class TDataSet;
 
 class DataFixture : public ::testing::Test {
@@ -29,3 +31,6 @@ protected:
 
 void PrintTo(const QString& s, std::ostream* os);
 void PrintTo(const QStringList& list, std::ostream* os);
+
+// Answers the next modal dialog with `fill`, from the event loop.
+void whenModal(std::function<void(QWidget*)> fill);

@@ -43,6 +43,15 @@ QStringList operatorTexts()
             QStringLiteral("blank"),   QStringLiteral("not blank")};
 }
 
+QStringList typedValues(ppm::TdaCriteriaOperator op, const QString& typed)
+{
+    if (op == ppm::dacoBetween || op == ppm::dacoInList)
+        return typed.split(u';');
+    if (op == ppm::dacoBlank || op == ppm::dacoNotBlank)
+        return {};
+    return {typed};
+}
+
 TdaQueryWizard::TdaQueryWizard(const QString& databaseName, QWidget* parent)
     : QDialog(parent), m_database(databaseName), m_table(new QComboBox), m_fields(new QListWidget),
       m_conditions(new QTableWidget(0, 4)), m_sort(new QListWidget), m_name(new QLineEdit)
@@ -158,12 +167,7 @@ QueryChoices TdaQueryWizard::Choices() const
         cond.op = ppm::TdaCriteriaOperator(comboOf(m_conditions, row, OperatorColumn)->currentIndex());
         const QTableWidgetItem* value = m_conditions->item(row, ValueColumn);
         const QString typed = value ? value->text() : QString();
-        // Between and in list take several values, separated by ";"; the
-        // other operators take the text as typed, ";" included.
-        if (cond.op == ppm::dacoBetween || cond.op == ppm::dacoInList)
-            cond.values = typed.split(u';');
-        else if (cond.op != ppm::dacoBlank && cond.op != ppm::dacoNotBlank)
-            cond.values = {typed};
+        cond.values = typedValues(cond.op, typed);
         cond.join = comboOf(m_conditions, row, JoinColumn)->currentIndex() == 1 ? ppm::dacjOr : ppm::dacjAnd;
         c.conditions.append(cond);
     }

@@ -64,6 +64,11 @@ TppDesigner::TppDesigner(QObject* owner)
 
 TppDesigner::~TppDesigner() = default;
 
+QUndoStack* TppDesigner::UndoStack() const
+{
+    return m_window ? &m_window->Document().UndoStack() : nullptr;
+}
+
 TppReport* TppDesigner::Report() const
 {
     return m_report;

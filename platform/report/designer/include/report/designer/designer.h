@@ -22,6 +22,7 @@
 
 #include <functional>
 
+class QUndoStack;
 class QWidget;
 class TppDataDictionary;
 class TppReport;
@@ -157,6 +158,9 @@ public:
     void ShowModal(QWidget* parent = nullptr);
     // The window while it is shown, else nullptr.
     TppDesignerWindow* Window() const { return m_window; }
+    // The open window's undo stack, for edits made outside the design
+    // surface (the data workspace's); nullptr while no window is shown.
+    QUndoStack* UndoStack() const;
 
     void setDataWorkspaceFactory(TppDataWorkspaceFactory factory) { m_dataWorkspace = std::move(factory); }
 
