@@ -77,7 +77,7 @@ TEST_F(QueryDesigner, ShowsAViewsChoicesOnItsTabsAndGivesThemBack)
     QueryEdit stored = queryEditOf(*view);
     TableChoice log{kLog, {}, ppm::dajtLeftOuter, kLabels, {{"Call", "Call"}}};
     stored.choices.tables.append(log);
-    stored.choices.fields = {{kLog, "Band", "Bands"}, {kLabels, "Call", {}}, {kLog, "Power", "Most", ppm::dacaMax}};
+    stored.choices.fields = {{kLog, "Band", "Bands"}, {kLabels, "Call", {}}, {kLog, "Power", "Most", {}, ppm::dacaMax}};
     ConditionChoice asked;
     asked.tableName = kLabels;
     asked.fieldName = QStringLiteral("Prefix");
@@ -241,9 +241,8 @@ TEST_F(QueryDesigner, HandEditingTheSQLDisablesTheOtherTabs)
 
 TEST_F(QueryDesigner, TheDataTabOpensItAndAFailureKeepsTheDialogAndTheView)
 {
-    QUndoStack stack;
     TdaDataWorkspace workspace(&report, [] { return QStringLiteral("korvel"); });
-    workspace.SetQueryDesignerSettings([] { return true; }, [&stack] { return &stack; });
+    QUndoStack& stack = workspace.UndoStack();
     workspace.show();
     QMdiSubWindow* window = workspace.WindowOf(view);
     ASSERT_TRUE(window);

@@ -33,7 +33,7 @@ QueryChoices from(const QString& tableName)
 
 FieldChoice out(const char* field, ppm::TdaCalcType calc = ppm::dacaNone, const char* alias = "")
 {
-    return {kLog, QString::fromLatin1(field), QString::fromLatin1(alias), calc};
+    return {kLog, QString::fromLatin1(field), QString::fromLatin1(alias), {}, calc};
 }
 
 ConditionChoice cond(const QString& table, const char* field, ppm::TdaCriteriaOperator op, QStringList values = {},
@@ -292,7 +292,7 @@ TEST_F(ViewEdit, AChangeIsOneUndoStepOverSQLAndPipelineFields)
     log.joinTo = kLabels;
     log.joinFields = {{"Call", "Call"}};
     edit.choices.tables.append(log);
-    edit.choices.fields = {{kLabels, "Call", {}, ppm::dacaNone}, {kLog, "Power", {}, ppm::dacaSum}};
+    edit.choices.fields = {{kLabels, "Call", {}, {}, ppm::dacaNone}, {kLog, "Power", {}, {}, ppm::dacaSum}};
     edit.choices.conditions = {cond(kLabels, "Country", ppm::dacoNotBlank)};
 
     QUndoStack stack;

@@ -126,12 +126,12 @@ void checkFields(const QueryChoices& choices, CheckedQuery& query)
         for (const CheckedField& other : query.fields)
             if (other.alias.compare(alias, Qt::CaseInsensitive) == 0)
                 throw QueryChoiceError(QStringLiteral("Two output columns are named '%1'; give one an alias").arg(alias));
-        query.fields.append({table, field, alias, choice.calc});
+        query.fields.append({table, field, alias, choice.shownAs.isEmpty() ? alias : choice.shownAs, choice.calc});
     }
     if (query.fields.isEmpty())
         for (const CheckedTable& table : query.tables)
             for (const FieldInfo& field : table.info.fields)
-                query.fields.append({&table, field, field.name});
+                query.fields.append({&table, field, field.name, field.name});
 }
 
 // Every value converts to the field's type before any SQL is made.
@@ -228,7 +228,7 @@ void addEntries(TdaSQL& sql, const CheckedQuery& query)
         entry->setFieldName(f.field.name);
         entry->setSQLFieldName(f.alias);
         entry->setAlias(f.alias);
-        entry->setFieldAlias(f.alias);
+        entry->setFieldAlias(f.shownAs);
         entry->setCalcType(f.calc);
         entry->setFieldLength(f.calc == ppm::dacaNone || f.calc == ppm::dacaMin || f.calc == ppm::dacaMax ? f.field.size : 0);
         entry->setDisplayWidth(entry->FieldLength());
@@ -305,7 +305,7 @@ void addPipelineFields(TppDataPipeline& pipeline, const TdaSQL& sql)
     for (const TdaField* entry : sql.Fields()) {
         auto* field = new TppField;
         field->setFieldName(entry->SQLFieldName());
-        field->setFieldAlias(entry->Alias());
+        field->setFieldAlias(entry->FieldAlias());
         field->setFieldLength(entry->FieldLength());
         field->setDisplayWidth(entry->DisplayWidth());
         field->setDataType(entry->DataType());
@@ -340,7 +340,8 @@ QueryChoices choicesOf(const TdaSQL& sql)
     }
     for (const TdaField* f : sql.Fields()) {
         const QString name = f->SQLFieldName().isEmpty() ? f->FieldName() : f->SQLFieldName();
-        choices.fields.append({f->TableName(), f->FieldName(), name == f->FieldName() ? QString() : name, f->CalcType()});
+        const QString shownAs = f->FieldAlias() == name ? QString() : f->FieldAlias();
+        choices.fields.append({f->TableName(), f->FieldName(), name == f->FieldName() ? QString() : name, shownAs, f->CalcType()});
     }
     for (const TdaCriteria* c : sql.Criteria()) {
         ConditionChoice condition;

@@ -29,6 +29,7 @@ constexpr int kFieldRole = Qt::UserRole + 1;
 constexpr int kAutoSearchRole = Qt::UserRole + 2;
 constexpr int kMandatoryRole = Qt::UserRole + 3;
 constexpr int kTableAliasRole = Qt::UserRole + 4;
+constexpr int kShownRole = Qt::UserRole + 5;
 
 QTableWidget* grid(const QStringList& headers)
 {
@@ -176,6 +177,7 @@ TdaQueryDesigner::TdaQueryDesigner(const QueryEdit& edit, bool allowEditSQL, QWi
                     MoveField(row--, -1);
                 m_fields->item(int(i), 0)->setCheckState(Qt::Checked);
                 m_fields->item(int(i), 1)->setText(plain[i].alias);
+                m_fields->item(int(i), 0)->setData(kShownRole, plain[i].shownAs);
                 break;
             }
         }
@@ -482,12 +484,13 @@ QueryChoices TdaQueryDesigner::choices() const
     for (int row = 0; row < m_fields->rowCount(); ++row) {
         const QTableWidgetItem* item = m_fields->item(row, 0);
         if (item->checkState() == Qt::Checked)
-            c.fields.append({item->data(kTableRole).toString(), item->data(kFieldRole).toString(), textAt(m_fields, row, 1)});
+            c.fields.append({item->data(kTableRole).toString(), item->data(kFieldRole).toString(), textAt(m_fields, row, 1),
+                             item->data(kShownRole).toString()});
     }
     for (int row = 0; row < m_calcs->rowCount(); ++row) {
         const auto [table, field] = chosenField(comboAt(m_calcs, row, 1));
         const auto calc = ppm::TdaCalcType(int(ppm::dacaSum) + comboAt(m_calcs, row, 0)->currentIndex());
-        c.fields.append({table, field, textAt(m_calcs, row, 2), calc});
+        c.fields.append({table, field, textAt(m_calcs, row, 2), {}, calc});
     }
     for (int row = 0; row < m_search->rowCount(); ++row) {
         ConditionChoice cond;

@@ -6,6 +6,7 @@
 #include "report/dataworkspace/querydesigner.h"
 #include "report/dataworkspace/queryedit.h"
 
+#include "report/designer/designer.h"
 #include "report/model/dataview.h"
 #include "report/model/errors.h"
 
@@ -18,12 +19,6 @@
 #include <QTreeWidget>
 
 namespace dw {
-
-void TdaDataWorkspace::SetQueryDesignerSettings(std::function<bool()> allowEditSQL, std::function<QUndoStack*()> undoStack)
-{
-    m_allowEditSQL = std::move(allowEditSQL);
-    m_undoStack = std::move(undoStack);
-}
 
 void TdaDataWorkspace::connectQueryDesigner(QMdiSubWindow* window, TdaDataView* view)
 {
@@ -54,13 +49,13 @@ void TdaDataWorkspace::EditDataView(TdaDataView* dataView)
     QPointer<TdaBDEQueryDataView> view = qobject_cast<TdaBDEQueryDataView*>(dataView);
     if (!view)
         return;
-    const bool allowEditSQL = m_allowEditSQL ? m_allowEditSQL() : true;
+    const bool allowEditSQL = !m_designer || m_designer->RunDataSettings()->AllowEditSQL();
     TdaQueryDesigner designer(queryEditOf(*view), allowEditSQL, this);
     designer.SetApply([this, view](const QueryEdit& edit) -> QString {
         if (!view)
             return QStringLiteral("The data view is gone");
         try {
-            applyQueryEdit(*view, edit, m_undoStack ? m_undoStack() : nullptr, [self = QPointer(this)] {
+            applyQueryEdit(*view, edit, &UndoStack(), [self = QPointer(this)] {
                 if (self)
                     self->Refresh();
             });

@@ -38,18 +38,77 @@ TppEditToolBar::TppEditToolBar(TppDesignDocument& document, QWidget* parent)
     connect(m_pick, &QComboBox::activated, this, &TppEditToolBar::pickChosen);
     connect(&document, &TppDesignDocument::SelectionChanged, this, &TppEditToolBar::Reload);
     connect(&document.Report(), &TppReport::ComponentChanged, this, [this](TppComponent* c) {
-        if (c == m_component.data())
-            Reload();
+        for (const auto& edited : std::as_const(m_components))
+            if (c == edited.data()) {
+                Reload();
+                return;
+            }
     });
     connect(&document.Report(), &TppReport::LayoutReplaced, this, &TppEditToolBar::Reload);
+    // As tall with no editor shown as with one, so the design below does not
+    // jump each time the selection changes.
+    setMinimumHeight(sizeHint().height());
     Reload();
+}
+
+namespace {
+
+QStringList pickValues(TppCustomComponent* c)
+{
+    QStringList values;
+    c->ListDefaultPropValues(values);
+    return values;
+}
+
+// The selection edits one property in one way: same name, kind and type,
+// and for a pick list the same entries.
+bool editedAlike(const QList<TppCustomComponent*>& selection)
+{
+    const TppCustomComponent* first = selection.first();
+    const QByteArray name = first->DefaultPropName().toLatin1();
+    const int at = first->metaObject()->indexOfProperty(name.constData());
+    for (TppCustomComponent* c : selection) {
+        const int index = c->metaObject()->indexOfProperty(name.constData());
+        if (c->DefaultPropName() != first->DefaultPropName() || c->DefaultPropEditType() != first->DefaultPropEditType()
+            || (index < 0) != (at < 0)
+            || (index >= 0 && c->metaObject()->property(index).metaType() != first->metaObject()->property(at).metaType()))
+            return false;
+        if (first->DefaultPropEditType() == ppEditType::PickList
+            && pickValues(c) != pickValues(selection.first()))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+QList<TppComponent*> TppEditToolBar::targets() const
+{
+    QList<TppComponent*> out;
+    for (const auto& c : m_components)
+        if (c)
+            out.append(c);
+    return out;
+}
+
+bool TppEditToolBar::mixed(const char* name) const
+{
+    for (const auto& c : m_components)
+        if (c && m_component && c->property(name) != m_component->property(name))
+            return true;
+    return false;
 }
 
 void TppEditToolBar::Reload()
 {
     const QList<TppCustomComponent*> selection = m_document.Selection();
-    m_component = selection.size() == 1 ? selection.first() : nullptr;
+    m_components.clear();
+    if (!selection.isEmpty() && editedAlike(selection))
+        for (TppCustomComponent* c : selection)
+            m_components.append(c);
+    m_component = m_components.isEmpty() ? nullptr : m_components.first();
     m_kind = m_component && !m_component->DefaultPropName().isEmpty() ? m_component->DefaultPropEditType() : -1;
+    const QByteArray name = m_component ? m_component->DefaultPropName().toLatin1() : QByteArray();
     m_loading = true;
     const bool text = m_kind == ppEditType::Text || m_kind == ppEditType::Memo;
     const bool pipeline = m_kind == ppEditType::DataField || m_kind == ppEditType::DataPipeline;
@@ -58,7 +117,7 @@ void TppEditToolBar::Reload()
     m_fieldAction->setVisible(m_kind == ppEditType::DataField);
     m_pickAction->setVisible(m_kind == ppEditType::PickList);
     if (text) {
-        const QString value = m_component->property(m_component->DefaultPropName().toLatin1().constData()).toString();
+        const QString value = mixed(name.constData()) ? QString() : m_component->property(name.constData()).toString();
         if (!m_text->hasFocus() || m_text->text() != value)
             m_text->setText(value);
     }
@@ -68,16 +127,16 @@ void TppEditToolBar::Reload()
         for (TppDataPipeline* p : AvailablePipelines(m_document.Report()))
             m_pipeline->addItem(PipelineCaption(p), QVariant::fromValue<QObject*>(p));
         m_pipeline->setCurrentIndex(
-            std::max(0, m_pipeline->findData(QVariant::fromValue<QObject*>(m_component->DataPipeline()))));
+            mixed("DataPipeline")
+                ? -1
+                : std::max(0, m_pipeline->findData(QVariant::fromValue<QObject*>(m_component->DataPipeline()))));
         fillFields();
     }
     if (m_kind == ppEditType::PickList) {
-        QStringList values;
-        m_component->ListDefaultPropValues(values);
         m_pick->clear();
-        m_pick->addItems(values);
-        const QVariant current = m_component->property(m_component->DefaultPropName().toLatin1().constData());
-        m_pick->setCurrentIndex(current.isValid() ? ReadOrdinal(current) : -1);
+        m_pick->addItems(pickValues(m_component));
+        const QVariant current = m_component->property(name.constData());
+        m_pick->setCurrentIndex(current.isValid() && !mixed(name.constData()) ? ReadOrdinal(current) : -1);
         m_pick->setToolTip(m_component->DefaultPropHint());
     }
     m_loading = false;
@@ -86,13 +145,28 @@ void TppEditToolBar::Reload()
 void TppEditToolBar::fillFields()
 {
     m_field->clear();
-    if (!m_component)
+    // Fields are offered for one pipeline only.
+    m_field->setEnabled(m_component && !mixed("DataPipeline"));
+    if (!m_field->isEnabled())
         return;
     m_field->addItems(PipelineFieldNames(m_component->DataPipeline()));
+    if (mixed("DataField")) {
+        m_field->setCurrentIndex(-1);
+        return;
+    }
     const int at = m_field->findText(m_component->DataField(), Qt::MatchFixedString);
     if (at < 0 && !m_component->DataField().isEmpty())
         m_field->addItem(m_component->DataField());
     m_field->setCurrentIndex(m_field->findText(m_component->DataField(), Qt::MatchFixedString));
+}
+
+void TppEditToolBar::write(const QByteArray& name, const QVariant& value)
+{
+    for (TppComponent* c : targets())
+        if (c->property(name.constData()) != value) {
+            m_document.SetProperty(targets(), name, value);
+            return;
+        }
 }
 
 void TppEditToolBar::textEdited()
@@ -100,26 +174,25 @@ void TppEditToolBar::textEdited()
     if (m_loading || !m_component)
         return;
     const QByteArray name = m_component->DefaultPropName().toLatin1();
-    if (m_component->property(name.constData()).toString() != m_text->text())
-        m_document.SetProperty({m_component.data()}, name, m_text->text());
+    // A blank over differing texts that was not typed in writes nothing.
+    if (mixed(name.constData()) && !m_text->isModified())
+        return;
+    write(name, m_text->text());
 }
 
 void TppEditToolBar::pipelineChosen(int index)
 {
-    if (m_loading || !m_component)
+    if (m_loading || !m_component || index < 0)
         return;
     auto* pipeline = qobject_cast<TppDataPipeline*>(m_pipeline->itemData(index).value<QObject*>());
-    if (pipeline != m_component->DataPipeline())
-        m_document.SetProperty({m_component.data()}, "DataPipeline", QVariant::fromValue(pipeline));
+    write("DataPipeline", QVariant::fromValue(pipeline));
 }
 
 void TppEditToolBar::fieldChosen(int index)
 {
     if (m_loading || !m_component || index < 0)
         return;
-    const QString field = m_field->itemText(index);
-    if (field != m_component->DataField())
-        m_document.SetProperty({m_component.data()}, m_component->DefaultPropName().toLatin1(), field);
+    write(m_component->DefaultPropName().toLatin1(), m_field->itemText(index));
 }
 
 void TppEditToolBar::pickChosen(int index)
@@ -130,7 +203,5 @@ void TppEditToolBar::pickChosen(int index)
     const int at = m_component->metaObject()->indexOfProperty(name.constData());
     if (at < 0)
         return;
-    const QVariant value = OrdinalVariant(m_component->metaObject()->property(at), index);
-    if (m_component->property(name.constData()) != value)
-        m_document.SetProperty({m_component.data()}, name, value);
+    write(name, OrdinalVariant(m_component->metaObject()->property(at), index));
 }

@@ -25,6 +25,7 @@ struct FieldChoice {
     QString tableName;
     QString fieldName;
     QString alias;                              // the output column's name; the field name when empty
+    QString shownAs = {};                       // the name the view shows (a dictionary alias); the column's when empty
     // A calculation over the field (its column named "Sum_Power" and so on
     // when no alias is given); the plain columns then group the rows.
     ppm::TdaCalcType calc = ppm::dacaNone;

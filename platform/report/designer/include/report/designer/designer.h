@@ -15,12 +15,14 @@
 #include "report/model/component.h"
 #include "report/model/types.h"
 
+#include <QByteArray>
 #include <QFlags>
 #include <QPointer>
 #include <QRect>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QUndoStack;
 class QWidget;
@@ -99,6 +101,20 @@ public:
     virtual void NewReport(TppReport& report) = 0;
     // The name of the report being edited (the designer's title shows it).
     virtual QString ReportName() const = 0;
+
+    // Data modules kept apart from any report, so one query serves several
+    // layouts. A host that keeps none leaves these as they are (the Data
+    // tab then offers neither).
+    virtual bool KeepsDataModules() const { return false; }
+    // Asks for a folder and a name, then stores what `stored` gives for the
+    // store's form (text when true); false when cancelled.
+    virtual bool SaveDataModule(const std::function<QByteArray(bool textForm)>& /*stored*/, QWidget* /*parent*/)
+    {
+        return false;
+    }
+    // Asks for a stored data module and answers its stored form; nullopt
+    // when cancelled.
+    virtual std::optional<QByteArray> LoadDataModule(QWidget* /*parent*/) { return std::nullopt; }
 };
 
 // Installs the palette procedure and registers the platform's components on
@@ -148,7 +164,17 @@ public:
 
     TppReport* Report() const override;
     void setReport(TppReport* report);
+    // The configured data settings: what every run starts with.
     TppDataSettings* DataSettings() const { return m_dataSettings; }
+    // The data settings in force for the rest of the run: the configured
+    // ones until the Data Settings command changes them, then the changed
+    // copy, which every later designer window, the query tools and the
+    // explorer's launch check go by. The configured ones stay as they are.
+    const TppDataSettings* RunDataSettings() const { return m_runDataSettings ? m_runDataSettings : m_dataSettings; }
+    void SetRunDataSettings(const TppDataSettings& changed);
+    // The dictionary the query tools name tables and fields through now:
+    // the run's, when the run's settings have it in use; else null.
+    TppDataDictionary* DictionaryInUse() const;
 
     TppDesignerHost* Host() const { return m_host; }
     void setHost(TppDesignerHost* host) { m_host = host; }
@@ -158,8 +184,8 @@ public:
     void ShowModal(QWidget* parent = nullptr);
     // The window while it is shown, else nullptr.
     TppDesignerWindow* Window() const { return m_window; }
-    // The open window's undo stack, for edits made outside the design
-    // surface (the data workspace's); nullptr while no window is shown.
+    // The undo stack of the shown window's document (every edit of the
+    // layout, the Data tab's too, goes on it), else nullptr.
     QUndoStack* UndoStack() const;
 
     void setDataWorkspaceFactory(TppDataWorkspaceFactory factory) { m_dataWorkspace = std::move(factory); }
@@ -198,6 +224,7 @@ private:
     int m_windowWidth = 600;
     QPointer<TppReport> m_report;
     TppDataSettings* m_dataSettings;  // child
+    TppDataSettings* m_runDataSettings = nullptr;  // child, once changed
     TppDesignerHost* m_host = nullptr;
     TppDesignerWindow* m_window = nullptr;
     TppDataWorkspaceFactory m_dataWorkspace;
