@@ -203,6 +203,7 @@ TEST_F(QueryEditing, TypedValuesMatchLogicalNumberAndDateFields)
         {"date in the locale's form", cond(kLog, "Date", dacoLess, {"01.12.2026"}), {"K1O'B|10m"}},
         {"date between", cond(kLog, "Date", dacoBetween, {"2026-12-01", "9.12.2026"}), {"DL1ABC|20m", "DL1ABC|40m"}},
         {"date blank", cond(kLog, "Date", dacoBlank), {"ZZ9ZZ|80m"}},
+        {"no value: equals nothing", cond(kLog, "Power", dacoEqual, {""}), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,7 +220,7 @@ TEST_F(QueryEditing, TypedValuesMatchLogicalNumberAndDateFields)
     const Bad bad[] = {
         {cond(kLog, "Sent", dacoEqual, {"maybe"}), "The value 'maybe' for Sent is not True or False (or Yes, No, T, F)"},
         {cond(kLog, "Power", dacoEqual, {"ten"}), "The value 'ten' for Power is not a whole number"},
-        {cond(kLog, "Freq", dacoBetween, {"1", ""}), "The value '' for Freq is not a number"},
+        {cond(kLog, "Freq", dacoBetween, {"1", "x1"}), "The value 'x1' for Freq is not a number"},
         {cond(kLog, "Date", dacoEqual, {"31.02.2026"}), "The value '31.02.2026' for Date is not a date"},
     };
     for (const Bad& b : bad) {

@@ -105,6 +105,10 @@ QString kindOf(ppm::TppDataType type)
 QVariant CriteriaValue(ppm::TppDataType type, const QString& typed, const QString& fieldName)
 {
     const QString text = typed.trimmed();
+    // No value (an auto search left unanswered) matches nothing, as a blank.
+    if (text.isEmpty() && type != ppm::dtNotKnown && type != ppm::dtString && type != ppm::dtChar && type != ppm::dtMemo &&
+        type != ppm::dtVariant)
+        return {};
     QVariant value;
     switch (type) {
     case ppm::dtBoolean:
