@@ -159,6 +159,7 @@ void TdaDataWorkspace::Refresh()
         auto* window = m_area->addSubWindow(fieldList(*view));
         window->setWindowTitle(titleOf(*view));
         window->setProperty(kViewProperty, QVariant::fromValue<QObject*>(view));
+        connectQueryDesigner(window, view);
         if (view->Width() > 0 && view->Height() > 0)
             window->setGeometry(view->Left(), view->Top(), view->Width(), view->Height());
         window->installEventFilter(this);
