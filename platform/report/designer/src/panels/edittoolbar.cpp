@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMetaProperty>
+#include <QUndoStack>
 
 TppEditToolBar::TppEditToolBar(TppDesignDocument& document, QWidget* parent)
     : QToolBar(QStringLiteral("Edit"), parent), m_document(document)
@@ -42,6 +43,11 @@ TppEditToolBar::TppEditToolBar(TppDesignDocument& document, QWidget* parent)
             Reload();
     });
     connect(&document.Report(), &TppReport::LayoutReplaced, this, &TppEditToolBar::Reload);
+    // The report's pipeline has no change signal of its own.
+    connect(&document.UndoStack(), &QUndoStack::indexChanged, this, [this] {
+        if (m_editsReport)
+            Reload();
+    });
     Reload();
 }
 
@@ -50,6 +56,9 @@ void TppEditToolBar::Reload()
     const QList<TppCustomComponent*> selection = m_document.Selection();
     m_component = selection.size() == 1 ? selection.first() : nullptr;
     m_kind = m_component && !m_component->DefaultPropName().isEmpty() ? m_component->DefaultPropEditType() : -1;
+    m_editsReport = selection.isEmpty();
+    if (m_editsReport)
+        m_kind = ppEditType::DataPipeline;
     m_loading = true;
     const bool text = m_kind == ppEditType::Text || m_kind == ppEditType::Memo;
     const bool pipeline = m_kind == ppEditType::DataField || m_kind == ppEditType::DataPipeline;
@@ -65,10 +74,12 @@ void TppEditToolBar::Reload()
     if (pipeline) {
         m_pipeline->clear();
         m_pipeline->addItem(QString(), QVariant::fromValue<QObject*>(nullptr));
-        for (TppDataPipeline* p : AvailablePipelines(m_document.Report()))
+        const TppReport& report = m_document.Report();
+        for (TppDataPipeline* p : m_editsReport ? ReportPipelines(report) : AvailablePipelines(report))
             m_pipeline->addItem(PipelineCaption(p), QVariant::fromValue<QObject*>(p));
-        m_pipeline->setCurrentIndex(
-            std::max(0, m_pipeline->findData(QVariant::fromValue<QObject*>(m_component->DataPipeline()))));
+        TppDataPipeline* current = m_editsReport ? report.DataPipeline() : m_component->DataPipeline();
+        m_pipeline->setCurrentIndex(std::max(0, m_pipeline->findData(QVariant::fromValue<QObject*>(current))));
+        m_pipeline->setToolTip(m_editsReport ? QStringLiteral("The report's data pipeline") : QString());
         fillFields();
     }
     if (m_kind == ppEditType::PickList) {
@@ -106,9 +117,15 @@ void TppEditToolBar::textEdited()
 
 void TppEditToolBar::pipelineChosen(int index)
 {
-    if (m_loading || !m_component)
+    if (m_loading)
         return;
     auto* pipeline = qobject_cast<TppDataPipeline*>(m_pipeline->itemData(index).value<QObject*>());
+    if (m_editsReport) {
+        ChooseReportPipeline(m_document, pipeline);
+        return;
+    }
+    if (!m_component)
+        return;
     if (pipeline != m_component->DataPipeline())
         m_document.SetProperty({m_component.data()}, "DataPipeline", QVariant::fromValue(pipeline));
 }

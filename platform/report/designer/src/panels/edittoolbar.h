@@ -2,6 +2,7 @@
 // way its DefaultPropEditType asks: a text box (kinds 0 and 1), a pipeline
 // and a field drop-down (2), a pipeline drop-down (3), or an unsorted pick
 // list filled by ListDefaultPropValues (4) with the hint DefaultPropHint.
+// With nothing selected it edits the report itself: its pipeline (3).
 // A choice writes the property through the undo stack. Reloads when the
 // component notifies the designer.
 #pragma once
@@ -22,6 +23,8 @@ public:
     TppEditToolBar(TppDesignDocument& document, QWidget* parent = nullptr);
 
     // The kind shown, or -1 when nothing is edited.
+    // True while the report itself is edited (nothing is selected).
+    bool EditsReport() const { return m_editsReport; }
     int Kind() const { return m_kind; }
     QLineEdit* TextBox() const { return m_text; }
     QComboBox* PipelineBox() const { return m_pipeline; }
@@ -41,6 +44,7 @@ private:
     TppDesignDocument& m_document;
     QPointer<TppCustomComponent> m_component;
     int m_kind = -1;
+    bool m_editsReport = false;
     bool m_loading = false;
     QLineEdit* m_text;
     QComboBox* m_pipeline;
