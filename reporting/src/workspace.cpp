@@ -64,10 +64,12 @@ void ConfigureDesigner(TppDesigner& designer, TppReport* report, TppDataDictiona
     data->setDataDictionary(dictionary);
     data->setUseDataDictionary(false);
     // The Data tab: the report's data views and the Query Wizard over the
-    // database the data settings name when a view is made.
+    // database (and dictionary) the run's data settings name when a view is made.
     designer.setDataWorkspaceFactory([](TppDesigner& d, QWidget* parent) -> QWidget* {
-        return new dw::TdaDataWorkspace(
-            d.Report(), [&d] { return d.DataSettings()->DatabaseName(); }, parent);
+        auto* workspace = new dw::TdaDataWorkspace(
+            d.Report(), [&d] { return d.RunDataSettings()->DatabaseName(); }, parent);
+        workspace->setDictionary([&d] { return d.DictionaryInUse(); });
+        return workspace;
     });
 }
 

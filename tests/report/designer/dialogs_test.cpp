@@ -8,15 +8,21 @@
 #include "window/pagesetupdialog.h"
 
 #include "report/designer/designer.h"
+#include "report/dictionary/dictionary.h"
+#include "engine/database.h"
 #include "report/model/dbcalc.h"
 #include "report/model/group.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTimer>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -47,29 +53,135 @@ TEST(PageSetupDialog, ANamedPaperTurnedLandscapeAndACustomSize)
     EXPECT_EQ(setup.PaperName(), "Custom");
 }
 
-TEST(DataSettingsDialog, ChangesTheDesignersSettingsOnlyWhenAllowed)
+namespace {
+
+QStringList itemTexts(const QComboBox* box)
+{
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemText(i);
+    return out;
+}
+
+// Runs the File menu's Data Settings in `window`, letting `fill` work on the
+// dialog before it is accepted.
+void runDataSettings(TppDesignerWindow& window, const std::function<void(TppDataSettingsDialog&)>& fill)
+{
+    QTimer::singleShot(0, [fill] {
+        auto* dialog = qobject_cast<TppDataSettingsDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        fill(*dialog);
+        dialog->accept();
+    });
+    window.Action("actionDataSettings")->trigger();
+}
+
+}  // namespace
+
+TEST(DataSettingsDialog, OfferedOnlyWhenAllowed)
 {
     fixture::Layout layout;
     TppDesigner designer;
     designer.setReport(&layout.report);
-    designer.DataSettings()->setDatabaseName(QStringLiteral("korvel"));
     for (bool allowed : {false, true}) {
         designer.setAllowDataSettingsChange(allowed);
         TppDesignerWindow window(designer, layout.report);
         EXPECT_EQ(window.Action("actionDataSettings") != nullptr, allowed);
     }
-    TppDataSettingsDialog dialog(*designer.DataSettings());
-    EXPECT_EQ(dialog.Database()->text(), "korvel");
+}
+
+TEST(DataSettingsDialog, OffersTheAliasesAndTheSessionsDatabases)
+{
+    QTemporaryDir data;
+    if (!Session().IsAlias(QStringLiteral("korvel")))
+        Session().AddStandardAlias(QStringLiteral("korvel"), data.path(), QStringLiteral("PARADOX"));
+    TDatabase euDatabase;
+    euDatabase.SetAliasName(QStringLiteral("korvel"));
+    euDatabase.SetDatabaseName(QStringLiteral("euDatabase"));
+    euDatabase.SetLoginPrompt(false);
+    euDatabase.Open();
+
+    QObject owner;
+    auto* dictionary = new TppDataDictionary(&owner);
+    dictionary->setUserName(QStringLiteral("DataDictionary1"));
+    auto* other = new TppDataDictionary(&owner);
+    other->setName(QStringLiteral("ppDataDictionary2"));
+    TppDataSettings settings;
+    settings.setDatabaseName(QStringLiteral("korvel"));
+    settings.setDataDictionary(dictionary);
+    TppDataSettingsDialog dialog(settings, {dictionary, other});
+
+    const QStringList databases = itemTexts(dialog.Database());
+    EXPECT_TRUE(databases.contains("korvel"));
+    EXPECT_TRUE(databases.contains("euDatabase"));
+    EXPECT_EQ(databases.count("korvel"), 1);
+    EXPECT_EQ(dialog.Database()->currentText(), "korvel");
+    EXPECT_TRUE(dialog.Database()->isEditable());
+    EXPECT_EQ(dialog.SessionType()->currentText(), "BDESession");
+    EXPECT_EQ(dialog.DatabaseType()->currentText(), "dtParadox");
     EXPECT_EQ(dialog.SQLType()->currentText(), "sqBDELocal");
-    // No dictionary attached: it cannot be switched on.
-    EXPECT_FALSE(dialog.UseDataDictionary()->isEnabled());
-    dialog.Database()->setText(QStringLiteral("other"));
+    EXPECT_EQ(itemTexts(dialog.Dictionary()), (QStringList{"(none)", "DataDictionary1", "ppDataDictionary2"}));
+    EXPECT_EQ(dialog.Dictionary()->currentText(), "DataDictionary1");
+    EXPECT_TRUE(dialog.UseDataDictionary()->isEnabled());
+    EXPECT_FALSE(dialog.UseDataDictionary()->isChecked());
+
+    dialog.Database()->setCurrentText(QStringLiteral("euDatabase"));
+    dialog.DatabaseType()->setCurrentText(QStringLiteral("dtOther"));
     dialog.SQLType()->setCurrentIndex(2);
     dialog.UseDataDictionary()->setChecked(true);
-    dialog.Apply(*designer.DataSettings());
-    EXPECT_EQ(designer.DataSettings()->DatabaseName(), "other");
-    EXPECT_EQ(designer.DataSettings()->SQLType(), ppm::sqSQL2);
-    EXPECT_FALSE(designer.DataSettings()->UseDataDictionary());
+    TppDataSettings changed;
+    dialog.Apply(changed);
+    EXPECT_EQ(changed.DatabaseName(), "euDatabase");
+    EXPECT_EQ(changed.DatabaseType(), ppm::dtOther);
+    EXPECT_EQ(changed.SQLType(), ppm::sqSQL2);
+    EXPECT_EQ(changed.DataDictionary(), dictionary);
+    EXPECT_TRUE(changed.UseDataDictionary());
+
+    // No dictionary chosen: there is none to use.
+    dialog.Dictionary()->setCurrentIndex(0);
+    EXPECT_FALSE(dialog.UseDataDictionary()->isEnabled());
+    dialog.Apply(changed);
+    EXPECT_EQ(changed.DataDictionary(), nullptr);
+    EXPECT_FALSE(changed.UseDataDictionary());
+    euDatabase.Close();
+}
+
+TEST(DataSettingsDialog, ChangesLastForTheRunAndLeaveTheConfiguredSettings)
+{
+    fixture::Layout layout;
+    QObject owner;
+    auto* dictionary = new TppDataDictionary(&owner);
+    auto* designer = new TppDesigner(&owner);
+    designer->setReport(&layout.report);
+    designer->setAllowDataSettingsChange(true);
+    designer->DataSettings()->setDatabaseName(QStringLiteral("korvel"));
+    designer->DataSettings()->setDataDictionary(dictionary);
+    EXPECT_EQ(designer->RunDataSettings(), designer->DataSettings());
+    EXPECT_EQ(designer->DictionaryInUse(), nullptr);
+    {
+        TppDesignerWindow window(*designer, layout.report);
+        runDataSettings(window, [](TppDataSettingsDialog& d) {
+            EXPECT_EQ(d.Database()->currentText(), "korvel");
+            d.Database()->setCurrentText(QStringLiteral("euDatabase"));
+            d.UseDataDictionary()->setChecked(true);
+        });
+    }
+    EXPECT_EQ(designer->RunDataSettings()->DatabaseName(), "euDatabase");
+    EXPECT_EQ(designer->DictionaryInUse(), dictionary);
+    EXPECT_EQ(designer->DataSettings()->DatabaseName(), "korvel");
+    EXPECT_FALSE(designer->DataSettings()->UseDataDictionary());
+
+    // A designer window opened later in the run starts from the changed
+    // settings, and a second change builds on them.
+    TppDesignerWindow later(*designer, layout.report);
+    runDataSettings(later, [](TppDataSettingsDialog& d) {
+        EXPECT_EQ(d.Database()->currentText(), "euDatabase");
+        EXPECT_TRUE(d.UseDataDictionary()->isChecked());
+        d.SQLType()->setCurrentIndex(1);
+    });
+    EXPECT_EQ(designer->RunDataSettings()->DatabaseName(), "euDatabase");
+    EXPECT_EQ(designer->RunDataSettings()->SQLType(), ppm::sqSQL1);
+    EXPECT_EQ(designer->DataSettings()->SQLType(), ppm::sqBDELocal);
 }
 
 TEST(ColumnsDialog, CountWidthAndPositionsAsOneStep)

@@ -2,6 +2,8 @@
 // hourglass, the first-launch binding and the modal window.
 #include "fixture.h"
 
+#include "report/dataworkspace/workspace.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
@@ -185,6 +187,51 @@ TEST_F(Launch, SuccessShowsTheWindowModallyAndReturnsWhenItCloses)
     EXPECT_EQ(size, QSize(600, 400));
     EXPECT_TRUE(modal);
     EXPECT_EQ(explorer->Window(), nullptr);
+}
+
+// What the Data Settings command leaves behind: the run's settings with the
+// dictionary switched on (and another database).
+void switchDictionaryOnForTheRun(TppDesigner& designer)
+{
+    TppDataSettings changed;
+    changed.Assign(*designer.RunDataSettings());
+    changed.setUseDataDictionary(true);
+    changed.setDatabaseName(QStringLiteral("euDatabase"));
+    designer.SetRunDataSettings(changed);
+}
+
+TEST_F(Launch, TheDictionarySwitchedOnForTheRunIsCheckedFromTheNextLaunchOn)
+{
+    const auto noSortable = [](TDataTable& t) {
+        if (t.FileName == QLatin1String("rbField.db"))
+            dropColumn(t, "Sortable");
+    };
+    layAndWire(noSortable);
+    EXPECT_EQ(explorer->CheckSettings(), QString());
+    switchDictionaryOnForTheRun(*designer);
+    const QString failure = QStringLiteral("FieldPipeline.Sortable field: 'Sortable' could not be found.");
+    EXPECT_FALSE(explorer->Execute());
+    EXPECT_EQ(explorer->ErrorText(), failure);
+    EXPECT_FALSE(designer->DataSettings()->UseDataDictionary());
+
+    // The next run starts from the configured settings: no dictionary check.
+    wire();
+    EXPECT_EQ(designer->RunDataSettings(), designer->DataSettings());
+    EXPECT_EQ(explorer->CheckSettings(), QString());
+}
+
+TEST_F(Launch, TheDataTabWorksOnTheRunsSettings)
+{
+    layAndWire();
+    switchDictionaryOnForTheRun(*designer);
+    dw::SchemaSource source;
+    whenModalShown([&](QWidget& window) {
+        if (auto* workspace = window.findChild<dw::TdaDataWorkspace*>())
+            source = workspace->Source();
+    });
+    designer->ShowModal();
+    EXPECT_EQ(source.databaseName, QStringLiteral("euDatabase"));
+    EXPECT_EQ(source.dictionary, dictionary);
 }
 
 struct BindingCase {

@@ -83,12 +83,12 @@ void checkFields(const QueryChoices& choices, CheckedQuery& query)
         const QString alias = choice.alias.isEmpty() ? field.name : choice.alias;
         if (!choice.alias.isEmpty() && !isPlainIdentifier(alias))
             throw QueryChoiceError(QStringLiteral("The column name '%1' may hold only letters, digits and _").arg(alias));
-        query.fields.append({table, field, alias});
+        query.fields.append({table, field, alias, choice.shownAs.isEmpty() ? alias : choice.shownAs});
     }
     if (query.fields.isEmpty())
         for (const CheckedTable& table : query.tables)
             for (const FieldInfo& field : table.info.fields)
-                query.fields.append({&table, field, field.name});
+                query.fields.append({&table, field, field.name, field.name});
 }
 
 void checkConditions(const QueryChoices& choices, CheckedQuery& query)
@@ -146,7 +146,7 @@ void addEntries(TdaSQL& sql, const CheckedQuery& query)
         entry->setFieldName(f.field.name);
         entry->setSQLFieldName(f.alias);
         entry->setAlias(f.alias);
-        entry->setFieldAlias(f.alias);
+        entry->setFieldAlias(f.shownAs);
         entry->setFieldLength(f.field.size);
         entry->setDisplayWidth(f.field.size);
         entry->setDataType(f.field.dataType);
@@ -207,7 +207,7 @@ void addPipelineFields(TppDataPipeline& pipeline, const TdaSQL& sql)
     for (const TdaField* entry : sql.Fields()) {
         auto* field = new TppField;
         field->setFieldName(entry->SQLFieldName());
-        field->setFieldAlias(entry->Alias());
+        field->setFieldAlias(entry->FieldAlias());
         field->setFieldLength(entry->FieldLength());
         field->setDisplayWidth(entry->DisplayWidth());
         field->setDataType(entry->DataType());

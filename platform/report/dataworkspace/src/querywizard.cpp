@@ -20,12 +20,27 @@ namespace {
 enum Column { FieldColumn, OperatorColumn, ValueColumn, JoinColumn };
 constexpr int kFieldRole = Qt::UserRole;
 constexpr int kAscendingRole = Qt::UserRole + 1;
+constexpr int kShownRole = Qt::UserRole + 2;
 
 void showDirection(QListWidgetItem* item, bool ascending)
 {
-    const QString field = item->data(kFieldRole).toString();
+    const QString shown = item->data(kShownRole).toString();
     item->setData(kAscendingRole, ascending);
-    item->setText(ascending ? field : field + QStringLiteral(" (descending)"));
+    item->setText(ascending ? shown : shown + QStringLiteral(" (descending)"));
+}
+
+// A list entry showing a field's alias and keeping its name.
+QListWidgetItem* fieldItem(const OfferedField& f, QListWidget* list)
+{
+    auto* item = new QListWidgetItem(f.alias, list);
+    item->setData(kFieldRole, f.field.name);
+    item->setData(kShownRole, f.alias);
+    return item;
+}
+
+QString fieldNameOf(const QListWidgetItem* item)
+{
+    return item->data(kFieldRole).toString();
 }
 
 QComboBox* comboOf(const QTableWidget* table, int row, int column)
@@ -44,14 +59,20 @@ QStringList operatorTexts()
 }
 
 TdaQueryWizard::TdaQueryWizard(const QString& databaseName, QWidget* parent)
-    : QDialog(parent), m_database(databaseName), m_table(new QComboBox), m_fields(new QListWidget),
+    : TdaQueryWizard(SchemaSource{databaseName, nullptr}, parent)
+{
+}
+
+TdaQueryWizard::TdaQueryWizard(const SchemaSource& source, QWidget* parent)
+    : QDialog(parent), m_source(source), m_table(new QComboBox), m_fields(new QListWidget),
       m_conditions(new QTableWidget(0, 4)), m_sort(new QListWidget), m_name(new QLineEdit)
 {
     setWindowTitle(QStringLiteral("Query Wizard"));
-    const QStringList tables = tableNames(databaseName);
+    const QList<OfferedTable> tables = offeredTables(source);
     if (tables.isEmpty())
-        throw EDatabaseError(QStringLiteral("The database '%1' holds no tables").arg(databaseName));
-    m_table->addItems(tables);
+        throw EDatabaseError(QStringLiteral("The database '%1' holds no tables").arg(source.databaseName));
+    for (const OfferedTable& t : tables)
+        m_table->addItem(t.alias, t.tableName);
     m_conditions->setHorizontalHeaderLabels({QStringLiteral("Field"), QStringLiteral("Operator"), QStringLiteral("Value"),
                                              QStringLiteral("And/Or")});
     m_conditions->horizontalHeader()->setStretchLastSection(true);
@@ -59,8 +80,11 @@ TdaQueryWizard::TdaQueryWizard(const QString& databaseName, QWidget* parent)
     auto* addCondition = new QPushButton(QStringLiteral("Add condition"));
     auto* removeCondition = new QPushButton(QStringLiteral("Remove condition"));
     connect(addCondition, &QPushButton::clicked, this, [this] {
-        if (!m_info.fields.isEmpty())
-            AddCondition(m_info.fields.first().name, ppm::dacoEqual, QString());
+        for (const OfferedField& f : m_offered)
+            if (f.searchable) {
+                AddCondition(f.field.name, ppm::dacoEqual, QString());
+                return;
+            }
     });
     connect(removeCondition, &QPushButton::clicked, this, [this] {
         if (m_conditions->currentRow() >= 0)
@@ -89,37 +113,44 @@ TdaQueryWizard::TdaQueryWizard(const QString& databaseName, QWidget* parent)
     // A double click turns a sort field between ascending and descending.
     connect(m_sort, &QListWidget::itemDoubleClicked, this,
             [](QListWidgetItem* item) { showDirection(item, !item->data(kAscendingRole).toBool()); });
-    connect(m_table, &QComboBox::currentTextChanged, this, &TdaQueryWizard::ShowTable);
-    ShowTable(m_table->currentText());
+    connect(m_table, &QComboBox::currentIndexChanged, this,
+            [this] { ShowTable(m_table->currentData().toString()); });
+    ShowTable(m_table->currentData().toString());
     resize(560, 620);
 }
 
 void TdaQueryWizard::ShowTable(const QString& tableName)
 {
-    m_info = readTable(m_database, tableName);
+    m_info = readTable(m_source.databaseName, tableName);
+    m_offered = offeredFields(m_source, m_info.tableName);
     m_fields->clear();
     m_sort->clear();
     m_conditions->setRowCount(0);
-    for (const FieldInfo& f : m_info.fields) {
-        auto* item = new QListWidgetItem(f.name, m_fields);
-        item->setCheckState(Qt::Checked);
-        auto* sortItem = new QListWidgetItem(m_sort);
-        sortItem->setData(kFieldRole, f.name);
-        showDirection(sortItem, true);
-        sortItem->setCheckState(Qt::Unchecked);
+    for (const OfferedField& f : m_offered) {
+        if (f.selectable)
+            fieldItem(f, m_fields)->setCheckState(Qt::Checked);
+        if (f.sortable) {
+            QListWidgetItem* sortItem = fieldItem(f, m_sort);
+            showDirection(sortItem, true);
+            sortItem->setCheckState(Qt::Unchecked);
+        }
     }
     m_name->setText(QStringLiteral("Query_") + QFileInfo(m_info.tableName).completeBaseName());
 }
 
-void TdaQueryWizard::AddCondition(const QString& field, ppm::TdaCriteriaOperator op, const QString& values,
+bool TdaQueryWizard::AddCondition(const QString& field, ppm::TdaCriteriaOperator op, const QString& values,
                                   ppm::TdaCriteriaJoin join)
 {
+    const OfferedField* offered = offeredField(m_offered, field);
+    if (!offered || !offered->searchable)
+        return false;
     const int row = m_conditions->rowCount();
     m_conditions->insertRow(row);
     auto* fieldBox = new QComboBox;
-    for (const FieldInfo& f : m_info.fields)
-        fieldBox->addItem(f.name);
-    fieldBox->setCurrentText(field);
+    for (const OfferedField& f : m_offered)
+        if (f.searchable)
+            fieldBox->addItem(f.alias, f.field.name);
+    fieldBox->setCurrentIndex(fieldBox->findData(offered->field.name));
     auto* opBox = new QComboBox;
     opBox->addItems(operatorTexts());
     opBox->setCurrentIndex(int(op));
@@ -130,12 +161,13 @@ void TdaQueryWizard::AddCondition(const QString& field, ppm::TdaCriteriaOperator
     m_conditions->setCellWidget(row, OperatorColumn, opBox);
     m_conditions->setItem(row, ValueColumn, new QTableWidgetItem(values));
     m_conditions->setCellWidget(row, JoinColumn, joinBox);
+    return true;
 }
 
 void TdaQueryWizard::AddSort(const QString& field, bool ascending)
 {
     for (int i = 0; i < m_sort->count(); ++i)
-        if (m_sort->item(i)->data(kFieldRole).toString().compare(field, Qt::CaseInsensitive) == 0) {
+        if (fieldNameOf(m_sort->item(i)).compare(field, Qt::CaseInsensitive) == 0) {
             m_sort->item(i)->setCheckState(Qt::Checked);
             showDirection(m_sort->item(i), ascending);
         }
@@ -144,17 +176,26 @@ void TdaQueryWizard::AddSort(const QString& field, bool ascending)
 QueryChoices TdaQueryWizard::Choices() const
 {
     QueryChoices c;
-    c.databaseName = m_database;
+    c.databaseName = m_source.databaseName;
     TableChoice table;
     table.tableName = m_info.tableName;
+    // The view names the table as the dictionary does.
+    if (m_source.dictionary)
+        table.tableAlias = m_table->currentText();
     c.tables = {table};
     for (int i = 0; i < m_fields->count(); ++i)
         if (m_fields->item(i)->checkState() == Qt::Checked)
-            c.fields.append({m_info.tableName, m_fields->item(i)->text(), {}});
+            c.fields.append({m_info.tableName, fieldNameOf(m_fields->item(i)), {}, m_fields->item(i)->data(kShownRole).toString()});
     for (int row = 0; row < m_conditions->rowCount(); ++row) {
         ConditionChoice cond;
         cond.tableName = m_info.tableName;
-        cond.fieldName = comboOf(m_conditions, row, FieldColumn)->currentText();
+        cond.fieldName = comboOf(m_conditions, row, FieldColumn)->currentData().toString();
+        // The dictionary's flags: a value asked for at print, and whether
+        // one must be given there.
+        if (const OfferedField* f = offeredField(m_offered, cond.fieldName)) {
+            cond.autoSearch = f->autoSearch;
+            cond.mandatory = f->autoSearch && f->mandatory;
+        }
         cond.op = ppm::TdaCriteriaOperator(comboOf(m_conditions, row, OperatorColumn)->currentIndex());
         const QTableWidgetItem* value = m_conditions->item(row, ValueColumn);
         const QString typed = value ? value->text() : QString();
@@ -169,7 +210,7 @@ QueryChoices TdaQueryWizard::Choices() const
     }
     for (int i = 0; i < m_sort->count(); ++i)
         if (m_sort->item(i)->checkState() == Qt::Checked)
-            c.sort.append({m_info.tableName, m_sort->item(i)->data(kFieldRole).toString(),
+            c.sort.append({m_info.tableName, fieldNameOf(m_sort->item(i)),
                            m_sort->item(i)->data(kAscendingRole).toBool()});
     return c;
 }

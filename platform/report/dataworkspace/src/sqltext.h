@@ -21,6 +21,7 @@ struct CheckedField {
     const CheckedTable* table = nullptr;
     FieldInfo field;
     QString alias;        // the output column's name, a plain identifier
+    QString shownAs = {}; // the name the view shows
 };
 
 struct CheckedCondition {

@@ -117,13 +117,17 @@ void TdaDataWorkspace::ShowError(const QString& text)
     QMessageBox::warning(this, QStringLiteral("Data"), text);
 }
 
+SchemaSource TdaDataWorkspace::Source() const
+{
+    return {m_databaseName ? m_databaseName() : QString(), m_dictionary ? m_dictionary() : nullptr};
+}
+
 void TdaDataWorkspace::NewDataView()
 {
     if (!m_report)
         return;
-    const QString database = m_databaseName ? m_databaseName() : QString();
     try {
-        TdaQueryWizard wizard(database, this);
+        TdaQueryWizard wizard(Source(), this);
         if (wizard.exec() != QDialog::Accepted)
             return;
         createQueryDataView(*m_report, wizard.ViewName(), wizard.Choices());

@@ -64,6 +64,19 @@ TppDesigner::TppDesigner(QObject* owner)
 
 TppDesigner::~TppDesigner() = default;
 
+void TppDesigner::SetRunDataSettings(const TppDataSettings& changed)
+{
+    if (!m_runDataSettings)
+        m_runDataSettings = new TppDataSettings(this);
+    m_runDataSettings->Assign(changed);
+}
+
+TppDataDictionary* TppDesigner::DictionaryInUse() const
+{
+    const TppDataSettings* run = RunDataSettings();
+    return run->UseDataDictionary() ? run->DataDictionary() : nullptr;
+}
+
 TppReport* TppDesigner::Report() const
 {
     return m_report;

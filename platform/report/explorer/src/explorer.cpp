@@ -58,9 +58,10 @@ QString TppReportExplorer::CheckSettings()
         return m_errorText = QStringLiteral("Designer property is not assigned.");
     if (!m_designer->Report())
         return m_errorText = QStringLiteral("Report property of Designer is not assigned.");
-    const TppDataSettings* data = m_designer->DataSettings();
-    if (data->UseDataDictionary() && data->DataDictionary()) {
-        m_errorText = data->DataDictionary()->CheckSettings();
+    // The run's settings: switching the dictionary on in Data Settings brings
+    // its check into the next launch.
+    if (const TppDataDictionary* dictionary = m_designer->DictionaryInUse()) {
+        m_errorText = dictionary->CheckSettings();
         if (!m_errorText.isEmpty())
             return m_errorText;
     }

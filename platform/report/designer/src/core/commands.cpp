@@ -152,8 +152,15 @@ void TppSnapshotCommand::undo()
 
 TppSetPropertyCommand::TppSetPropertyCommand(const QList<TppComponent*>& objects, const QByteArray& path,
                                              const QVariant& value)
-    : m_path(path), m_new(value)
+    : TppSetPropertyCommand(objects, path, QList<QVariant>(objects.size(), value))
 {
+}
+
+TppSetPropertyCommand::TppSetPropertyCommand(const QList<TppComponent*>& objects, const QByteArray& path,
+                                             const QList<QVariant>& values)
+    : m_path(path), m_new(values)
+{
+    Q_ASSERT(values.size() == objects.size());
     setText(QStringLiteral("Change %1").arg(QString::fromLatin1(path)));
     for (TppComponent* o : objects) {
         m_objects.append(o);
@@ -167,7 +174,7 @@ void TppSetPropertyCommand::redo()
     for (int i = 0; i < m_objects.size(); ++i) {
         if (!m_objects[i])
             continue;
-        WritePropertyPath(m_objects[i], m_path, m_new);
+        WritePropertyPath(m_objects[i], m_path, m_new[i]);
         changed = changed || ReadPropertyPath(m_objects[i], m_path) != m_old[i];
     }
     // A write the object refused (while generating, say) leaves no step.

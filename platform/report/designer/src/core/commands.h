@@ -90,9 +90,12 @@ private:
     bool m_first = true;
 };
 
+// One property written on several objects, the same value on each or one
+// value per object (a style bit set on fonts that differ otherwise).
 class TppSetPropertyCommand : public QUndoCommand {
 public:
     TppSetPropertyCommand(const QList<TppComponent*>& objects, const QByteArray& path, const QVariant& value);
+    TppSetPropertyCommand(const QList<TppComponent*>& objects, const QByteArray& path, const QList<QVariant>& values);
     void redo() override;
     void undo() override;
     int id() const override { return 1; }
@@ -102,7 +105,7 @@ private:
     QList<QPointer<TppComponent>> m_objects;
     QByteArray m_path;
     QList<QVariant> m_old;
-    QVariant m_new;
+    QList<QVariant> m_new;
 };
 
 // The rectangle of a component in its band, thousandths of a millimetre.

@@ -94,3 +94,11 @@ void TppDesignDocument::SetProperty(const QList<TppComponent*>& objects, const Q
         return;
     m_stack.push(new TppSetPropertyCommand(objects, path, value));
 }
+
+void TppDesignDocument::SetProperty(const QList<TppComponent*>& objects, const QByteArray& path,
+                                    const QList<QVariant>& values)
+{
+    if (objects.isEmpty() || values.size() != objects.size())
+        return;
+    m_stack.push(new TppSetPropertyCommand(objects, path, values));
+}

@@ -44,6 +44,8 @@ public:
     // One undoable write of a property (by path, "Font.Size") on each object;
     // consecutive writes of the same property on the same objects merge.
     void SetProperty(const QList<TppComponent*>& objects, const QByteArray& path, const QVariant& value);
+    // The same with a value for each object, one step.
+    void SetProperty(const QList<TppComponent*>& objects, const QByteArray& path, const QList<QVariant>& values);
 
     // Every band of the report, in stored order.
     QList<TppBand*> Bands() const;

@@ -109,14 +109,21 @@ QVariant ReadPropertyPath(const QObject* object, const QByteArray& path)
 
 bool WritePropertyPath(QObject* object, const QByteArray& path, const QVariant& value)
 {
+    QObject* target = nullptr;
+    const QMetaProperty prop = PropertyAtPath(object, path, &target);
+    return prop.isValid() && prop.write(target, value);
+}
+
+QMetaProperty PropertyAtPath(const QObject* object, const QByteArray& path, QObject** holderOut)
+{
     QByteArray last;
-    QObject* target = holder(object, path, last);
+    QObject* target = holder(const_cast<QObject*>(object), path, last);
+    if (holderOut)
+        *holderOut = target;
     if (!target)
-        return false;
+        return {};
     const int index = target->metaObject()->indexOfProperty(last.constData());
-    if (index < 0)
-        return false;
-    return target->metaObject()->property(index).write(target, value);
+    return index < 0 ? QMetaProperty() : target->metaObject()->property(index);
 }
 
 int ReadOrdinal(const QVariant& v)

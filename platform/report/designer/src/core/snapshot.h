@@ -37,6 +37,10 @@ QVariant ReadPropertyPath(const QObject* object, const QByteArray& path);
 bool WritePropertyPath(QObject* object, const QByteArray& path, const QVariant& value);
 
 class QMetaProperty;
+// The property a path leads to, and the object holding it; an invalid
+// property when there is none.
+QMetaProperty PropertyAtPath(const QObject* object, const QByteArray& path, QObject** holderOut = nullptr);
+
 // The ordinal of an enumerated (or integer) value whatever its size, and a
 // value of the property's own type from an ordinal: a pick list's index
 // becomes a one-byte enumeration value.

@@ -39,8 +39,11 @@ TppEditToolBar::TppEditToolBar(TppDesignDocument& document, QWidget* parent)
     connect(m_pick, &QComboBox::activated, this, &TppEditToolBar::pickChosen);
     connect(&document, &TppDesignDocument::SelectionChanged, this, &TppEditToolBar::Reload);
     connect(&document.Report(), &TppReport::ComponentChanged, this, [this](TppComponent* c) {
-        if (c == m_component.data())
-            Reload();
+        for (const auto& edited : std::as_const(m_components))
+            if (c == edited.data()) {
+                Reload();
+                return;
+            }
     });
     connect(&document.Report(), &TppReport::LayoutReplaced, this, &TppEditToolBar::Reload);
     // The report's pipeline has no change signal of its own.
@@ -51,14 +54,67 @@ TppEditToolBar::TppEditToolBar(TppDesignDocument& document, QWidget* parent)
     Reload();
 }
 
+namespace {
+
+QStringList pickValues(TppCustomComponent* c)
+{
+    QStringList values;
+    c->ListDefaultPropValues(values);
+    return values;
+}
+
+// The selection edits one property in one way: same name, kind and type,
+// and for a pick list the same entries.
+bool editedAlike(const QList<TppCustomComponent*>& selection)
+{
+    const TppCustomComponent* first = selection.first();
+    const QByteArray name = first->DefaultPropName().toLatin1();
+    const int at = first->metaObject()->indexOfProperty(name.constData());
+    for (TppCustomComponent* c : selection) {
+        const int index = c->metaObject()->indexOfProperty(name.constData());
+        if (c->DefaultPropName() != first->DefaultPropName() || c->DefaultPropEditType() != first->DefaultPropEditType()
+            || (index < 0) != (at < 0)
+            || (index >= 0 && c->metaObject()->property(index).metaType() != first->metaObject()->property(at).metaType()))
+            return false;
+        if (first->DefaultPropEditType() == ppEditType::PickList
+            && pickValues(c) != pickValues(selection.first()))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+QList<TppComponent*> TppEditToolBar::targets() const
+{
+    QList<TppComponent*> out;
+    for (const auto& c : m_components)
+        if (c)
+            out.append(c);
+    return out;
+}
+
+bool TppEditToolBar::mixed(const char* name) const
+{
+    for (const auto& c : m_components)
+        if (c && m_component && c->property(name) != m_component->property(name))
+            return true;
+    return false;
+}
+
 void TppEditToolBar::Reload()
 {
     const QList<TppCustomComponent*> selection = m_document.Selection();
-    m_component = selection.size() == 1 ? selection.first() : nullptr;
+    m_components.clear();
+    if (!selection.isEmpty() && editedAlike(selection))
+        for (TppCustomComponent* c : selection)
+            m_components.append(c);
+    m_component = m_components.isEmpty() ? nullptr : m_components.first();
     m_kind = m_component && !m_component->DefaultPropName().isEmpty() ? m_component->DefaultPropEditType() : -1;
     m_editsReport = selection.isEmpty();
     if (m_editsReport)
         m_kind = ppEditType::DataPipeline;
+    const QByteArray name = m_component ? m_component->DefaultPropName().toLatin1() : QByteArray();
     m_loading = true;
     const bool text = m_kind == ppEditType::Text || m_kind == ppEditType::Memo;
     const bool pipeline = m_kind == ppEditType::DataField || m_kind == ppEditType::DataPipeline;
@@ -67,7 +123,7 @@ void TppEditToolBar::Reload()
     m_fieldAction->setVisible(m_kind == ppEditType::DataField);
     m_pickAction->setVisible(m_kind == ppEditType::PickList);
     if (text) {
-        const QString value = m_component->property(m_component->DefaultPropName().toLatin1().constData()).toString();
+        const QString value = mixed(name.constData()) ? QString() : m_component->property(name.constData()).toString();
         if (!m_text->hasFocus() || m_text->text() != value)
             m_text->setText(value);
     }
@@ -77,18 +133,22 @@ void TppEditToolBar::Reload()
         const TppReport& report = m_document.Report();
         for (TppDataPipeline* p : m_editsReport ? ReportPipelines(report) : AvailablePipelines(report))
             m_pipeline->addItem(PipelineCaption(p), QVariant::fromValue<QObject*>(p));
-        TppDataPipeline* current = m_editsReport ? report.DataPipeline() : m_component->DataPipeline();
-        m_pipeline->setCurrentIndex(std::max(0, m_pipeline->findData(QVariant::fromValue<QObject*>(current))));
+        if (m_editsReport)
+            m_pipeline->setCurrentIndex(
+                std::max(0, m_pipeline->findData(QVariant::fromValue<QObject*>(report.DataPipeline()))));
+        else
+            m_pipeline->setCurrentIndex(
+                mixed("DataPipeline")
+                    ? -1
+                    : std::max(0, m_pipeline->findData(QVariant::fromValue<QObject*>(m_component->DataPipeline()))));
         m_pipeline->setToolTip(m_editsReport ? QStringLiteral("The report's data pipeline") : QString());
         fillFields();
     }
     if (m_kind == ppEditType::PickList) {
-        QStringList values;
-        m_component->ListDefaultPropValues(values);
         m_pick->clear();
-        m_pick->addItems(values);
-        const QVariant current = m_component->property(m_component->DefaultPropName().toLatin1().constData());
-        m_pick->setCurrentIndex(current.isValid() ? ReadOrdinal(current) : -1);
+        m_pick->addItems(pickValues(m_component));
+        const QVariant current = m_component->property(name.constData());
+        m_pick->setCurrentIndex(current.isValid() && !mixed(name.constData()) ? ReadOrdinal(current) : -1);
         m_pick->setToolTip(m_component->DefaultPropHint());
     }
     m_loading = false;
@@ -97,13 +157,28 @@ void TppEditToolBar::Reload()
 void TppEditToolBar::fillFields()
 {
     m_field->clear();
-    if (!m_component)
+    // Fields are offered for one pipeline only.
+    m_field->setEnabled(m_component && !mixed("DataPipeline"));
+    if (!m_field->isEnabled())
         return;
     m_field->addItems(PipelineFieldNames(m_component->DataPipeline()));
+    if (mixed("DataField")) {
+        m_field->setCurrentIndex(-1);
+        return;
+    }
     const int at = m_field->findText(m_component->DataField(), Qt::MatchFixedString);
     if (at < 0 && !m_component->DataField().isEmpty())
         m_field->addItem(m_component->DataField());
     m_field->setCurrentIndex(m_field->findText(m_component->DataField(), Qt::MatchFixedString));
+}
+
+void TppEditToolBar::write(const QByteArray& name, const QVariant& value)
+{
+    for (TppComponent* c : targets())
+        if (c->property(name.constData()) != value) {
+            m_document.SetProperty(targets(), name, value);
+            return;
+        }
 }
 
 void TppEditToolBar::textEdited()
@@ -111,32 +186,30 @@ void TppEditToolBar::textEdited()
     if (m_loading || !m_component)
         return;
     const QByteArray name = m_component->DefaultPropName().toLatin1();
-    if (m_component->property(name.constData()).toString() != m_text->text())
-        m_document.SetProperty({m_component.data()}, name, m_text->text());
+    // A blank over differing texts that was not typed in writes nothing.
+    if (mixed(name.constData()) && !m_text->isModified())
+        return;
+    write(name, m_text->text());
 }
 
 void TppEditToolBar::pipelineChosen(int index)
 {
-    if (m_loading)
+    if (m_loading || index < 0)
         return;
     auto* pipeline = qobject_cast<TppDataPipeline*>(m_pipeline->itemData(index).value<QObject*>());
     if (m_editsReport) {
         ChooseReportPipeline(m_document, pipeline);
         return;
     }
-    if (!m_component)
-        return;
-    if (pipeline != m_component->DataPipeline())
-        m_document.SetProperty({m_component.data()}, "DataPipeline", QVariant::fromValue(pipeline));
+    if (m_component)
+        write("DataPipeline", QVariant::fromValue(pipeline));
 }
 
 void TppEditToolBar::fieldChosen(int index)
 {
     if (m_loading || !m_component || index < 0)
         return;
-    const QString field = m_field->itemText(index);
-    if (field != m_component->DataField())
-        m_document.SetProperty({m_component.data()}, m_component->DefaultPropName().toLatin1(), field);
+    write(m_component->DefaultPropName().toLatin1(), m_field->itemText(index));
 }
 
 void TppEditToolBar::pickChosen(int index)
@@ -147,7 +220,5 @@ void TppEditToolBar::pickChosen(int index)
     const int at = m_component->metaObject()->indexOfProperty(name.constData());
     if (at < 0)
         return;
-    const QVariant value = OrdinalVariant(m_component->metaObject()->property(at), index);
-    if (m_component->property(name.constData()) != value)
-        m_document.SetProperty({m_component.data()}, name, value);
+    write(name, OrdinalVariant(m_component->metaObject()->property(at), index));
 }

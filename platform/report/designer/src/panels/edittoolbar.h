@@ -2,9 +2,11 @@
 // way its DefaultPropEditType asks: a text box (kinds 0 and 1), a pipeline
 // and a field drop-down (2), a pipeline drop-down (3), or an unsorted pick
 // list filled by ListDefaultPropValues (4) with the hint DefaultPropHint.
+// A choice writes the property through the undo stack. Several selected
+// components that edit the same property the same way are edited together:
+// a blank shows where they differ, and a choice writes to each as one step.
 // With nothing selected it edits the report itself: its pipeline (3).
-// A choice writes the property through the undo stack. Reloads when the
-// component notifies the designer.
+// Reloads when a component notifies the designer.
 #pragma once
 
 #include <QPointer>
@@ -40,9 +42,14 @@ private:
     void fieldChosen(int index);
     void pickChosen(int index);
     void fillFields();
+    void write(const QByteArray& name, const QVariant& value);
+    QList<TppComponent*> targets() const;
+    // Whether the edited components differ at `name`.
+    bool mixed(const char* name) const;
 
     TppDesignDocument& m_document;
-    QPointer<TppCustomComponent> m_component;
+    QPointer<TppCustomComponent> m_component;  // the first of those edited
+    QList<QPointer<TppCustomComponent>> m_components;
     int m_kind = -1;
     bool m_editsReport = false;
     bool m_loading = false;

@@ -21,7 +21,9 @@ TppFormatToolBar::TppFormatToolBar(TppDesignDocument& document, QWidget* parent)
     addWidget(m_font);
     m_size = new QSpinBox(this);
     m_size->setObjectName(QStringLiteral("fontSize"));
-    m_size->setRange(1, 400);
+    // The lowest value is the blank of a selection whose sizes differ.
+    m_size->setRange(0, 400);
+    m_size->setSpecialValueText(QStringLiteral(" "));
     addWidget(m_size);
     auto style = [this](const QString& text, int bit) {
         QAction* a = addAction(text);
@@ -52,7 +54,8 @@ TppFormatToolBar::TppFormatToolBar(TppDesignDocument& document, QWidget* parent)
     connect(addAction(QStringLiteral("Line Colour")), &QAction::triggered, this, [this] { chooseColour("Pen.Color"); });
     m_lineWidth = new QSpinBox(this);
     m_lineWidth->setObjectName(QStringLiteral("lineWidth"));
-    m_lineWidth->setRange(0, 50);
+    m_lineWidth->setRange(-1, 50);
+    m_lineWidth->setSpecialValueText(QStringLiteral(" "));
     m_lineWidth->setToolTip(QStringLiteral("Line width"));
     addWidget(m_lineWidth);
 
@@ -61,11 +64,11 @@ TppFormatToolBar::TppFormatToolBar(TppDesignDocument& document, QWidget* parent)
             Apply("Font.Name", f.family());
     });
     connect(m_size, &QSpinBox::valueChanged, this, [this](int v) {
-        if (!m_loading)
+        if (!m_loading && v > 0)
             Apply("Font.Size", v);
     });
     connect(m_lineWidth, &QSpinBox::valueChanged, this, [this](int v) {
-        if (!m_loading)
+        if (!m_loading && v >= 0)
             Apply("Pen.Width", v);
     });
     connect(&document, &TppDesignDocument::SelectionChanged, this, &TppFormatToolBar::Reload);
@@ -78,31 +81,50 @@ TppFormatToolBar::TppFormatToolBar(TppDesignDocument& document, QWidget* parent)
     Reload();
 }
 
+namespace {
+
+// The values at `path` of the components that have it.
+QList<QVariant> valuesAt(const QList<TppCustomComponent*>& components, const QByteArray& path)
+{
+    QList<QVariant> out;
+    for (TppCustomComponent* c : components)
+        if (const QVariant v = ReadPropertyPath(c, path); v.isValid())
+            out.append(v);
+    return out;
+}
+
+bool allEqual(const QList<QVariant>& values)
+{
+    return !values.isEmpty() && values.count(values.first()) == values.size();
+}
+
+}  // namespace
+
 void TppFormatToolBar::Reload()
 {
     const QList<TppCustomComponent*> selection = m_document.Selection();
     m_loading = true;
-    QObject* font = nullptr;
-    QObject* pen = nullptr;
-    for (TppCustomComponent* c : selection) {
-        if (!font)
-            font = c->property("Font").value<QObject*>();
-        if (!pen)
-            pen = c->property("Pen").value<QObject*>();
-    }
-    m_font->setEnabled(font);
-    m_size->setEnabled(font);
-    m_lineWidth->setEnabled(pen);
-    if (font) {
-        m_font->setCurrentFont(QFont(font->property("Name").toString()));
-        m_size->setValue(font->property("Size").toInt());
-        const int style = ReadOrdinal(font->property("Style"));
-        m_bold->setChecked(style & pp::fsBold);
-        m_italic->setChecked(style & pp::fsItalic);
-        m_underline->setChecked(style & pp::fsUnderline);
-    }
-    if (pen)
-        m_lineWidth->setValue(pen->property("Width").toInt());
+    const QList<QVariant> names = valuesAt(selection, "Font.Name");
+    const QList<QVariant> sizes = valuesAt(selection, "Font.Size");
+    const QList<QVariant> styles = valuesAt(selection, "Font.Style");
+    const QList<QVariant> widths = valuesAt(selection, "Pen.Width");
+    m_font->setEnabled(!names.isEmpty());
+    m_size->setEnabled(!sizes.isEmpty());
+    m_lineWidth->setEnabled(!widths.isEmpty());
+    // Where the selected components differ, the box is blank.
+    if (allEqual(names))
+        m_font->setCurrentFont(QFont(names.first().toString()));
+    else
+        m_font->setCurrentIndex(-1);
+    m_size->setValue(allEqual(sizes) ? sizes.first().toInt() : m_size->minimum());
+    m_lineWidth->setValue(allEqual(widths) ? widths.first().toInt() : m_lineWidth->minimum());
+    // A style shows as on when every selected font has it.
+    int common = styles.isEmpty() ? 0 : ~0;
+    for (const QVariant& s : styles)
+        common &= ReadOrdinal(s);
+    m_bold->setChecked(common & pp::fsBold);
+    m_italic->setChecked(common & pp::fsItalic);
+    m_underline->setChecked(common & pp::fsUnderline);
     m_loading = false;
 }
 
@@ -122,6 +144,8 @@ void TppFormatToolBar::ApplyFill(const QColor& colour)
     QList<TppComponent*> brushed, plain;
     for (TppCustomComponent* c : m_document.Selection())
         (ReadPropertyPath(c, "Brush.Color").isValid() ? brushed : plain).append(c);
+    if (brushed.isEmpty() && plain.isEmpty())
+        return;
     m_document.UndoStack().beginMacro(QStringLiteral("Fill colour"));
     if (!brushed.isEmpty())
         m_document.SetProperty(brushed, "Brush.Color", colour);
@@ -132,14 +156,21 @@ void TppFormatToolBar::ApplyFill(const QColor& colour)
 
 void TppFormatToolBar::ToggleStyle(int bit, bool on)
 {
+    // Each font keeps its other styles.
+    QList<TppComponent*> targets;
+    QList<QVariant> values;
     for (TppCustomComponent* c : m_document.Selection()) {
         const QVariant now = ReadPropertyPath(c, "Font.Style");
         if (!now.isValid())
             continue;
         const int style = on ? (ReadOrdinal(now) | bit) : (ReadOrdinal(now) & ~bit);
-        Apply("Font.Style", QVariant::fromValue(pp::TFontStyles(style)));
-        return;
+        if (style == ReadOrdinal(now))
+            continue;
+        targets.append(c);
+        values.append(QVariant::fromValue(pp::TFontStyles(style)));
     }
+    if (!targets.isEmpty())
+        m_document.SetProperty(targets, "Font.Style", values);
 }
 
 void TppFormatToolBar::chooseColour(const QByteArray& path)

@@ -55,7 +55,7 @@ TppInspector::TppInspector(TppDesignDocument& document, QWidget* parent) : QWidg
     connect(&document, &TppDesignDocument::SelectionChanged, this, &TppInspector::Reload);
     connect(&document.UndoStack(), &QUndoStack::indexChanged, this, &TppInspector::scheduleReload);
     connect(&document.Report(), &TppReport::ComponentChanged, this, [this](TppComponent* c) {
-        if (c == m_object.data() || c == &m_document.Report())
+        if (c == &m_document.Report() || m_objects.contains(c))
             scheduleReload();
     });
     Reload();
@@ -87,27 +87,67 @@ QWidget* TppInspector::EditorOf(const QString& path) const
     return row < 0 ? nullptr : m_table->cellWidget(row, 1);
 }
 
+bool TppInspector::Mixed(const QString& path) const
+{
+    return m_mixed.contains(path);
+}
+
+QList<TppComponent*> TppInspector::objects() const
+{
+    QList<TppComponent*> out;
+    for (const auto& o : m_objects)
+        if (o)
+            out.append(o);
+    return out;
+}
+
 void TppInspector::Reload()
 {
-    const QList<TppCustomComponent*> selection = m_document.Selection();
-    m_object = selection.size() == 1 ? selection.first() : nullptr;
+    m_objects.clear();
+    for (TppCustomComponent* c : m_document.Selection())
+        m_objects.append(c);
+    m_mixed.clear();
     m_table->setRowCount(0);
-    if (!m_object)
+    if (m_objects.isEmpty())
         return;
-    m_table->insertRow(0);
-    m_table->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Name")));
-    auto* name = new QLineEdit(m_object->Name());
-    connect(name, &QLineEdit::editingFinished, this, [this, name] {
-        if (!m_object || name->text() == m_object->Name())
-            return;
-        if (!m_document.Report().IsNameUnique(name->text(), m_object)) {
-            name->setText(m_object->Name());
-            return;
-        }
-        m_document.Transaction(QStringLiteral("Rename"), {m_object.data()}, [&] { m_object->setName(name->text()); });
-    });
-    m_table->setCellWidget(0, 1, name);
-    addRows(m_object, QByteArray(), 0);
+    if (m_objects.size() == 1) {
+        // Names are unique, so only one object's can be edited.
+        QPointer<TppComponent> object = m_objects.first();
+        m_table->insertRow(0);
+        m_table->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Name")));
+        auto* name = new QLineEdit(object->Name());
+        connect(name, &QLineEdit::editingFinished, this, [this, name, object] {
+            if (!object || name->text() == object->Name())
+                return;
+            if (!m_document.Report().IsNameUnique(name->text(), object)) {
+                name->setText(object->Name());
+                return;
+            }
+            m_document.Transaction(QStringLiteral("Rename"), {object.data()}, [&] { object->setName(name->text()); });
+        });
+        m_table->setCellWidget(0, 1, name);
+    }
+    addRows(m_objects.first(), QByteArray(), 0);
+}
+
+// Every other selected object has a designable, writable property of the
+// same type at the path.
+bool TppInspector::common(const QMetaProperty& prop, const QByteArray& path) const
+{
+    for (int i = 1; i < m_objects.size(); ++i) {
+        const QMetaProperty other = PropertyAtPath(m_objects[i], path);
+        if (!other.isValid() || !other.isWritable() || !other.isDesignable() || other.metaType() != prop.metaType())
+            return false;
+    }
+    return true;
+}
+
+bool TppInspector::differs(const QByteArray& path, const QVariant& value) const
+{
+    for (const auto& o : m_objects)
+        if (o && ReadPropertyPath(o, path) != value)
+            return true;
+    return false;
 }
 
 void TppInspector::addRows(QObject* object, const QByteArray& prefix, int depth)
@@ -125,11 +165,14 @@ void TppInspector::addRows(QObject* object, const QByteArray& prefix, int depth)
                 addRows(prop.read(object).value<QObject*>(), path + '.', depth + 1);
             continue;
         }
-        if (!prop.isWritable())
+        if (!prop.isWritable() || !common(prop, path))
             continue;
-        QWidget* editor = editorFor(object, prop, path);
+        const bool mixed = differs(path, prop.read(object));
+        QWidget* editor = editorFor(object, prop, path, mixed);
         if (!editor)
             continue;
+        if (mixed)
+            m_mixed.append(QString::fromLatin1(path));
         const int row = m_table->rowCount();
         m_table->insertRow(row);
         m_table->setItem(row, 0, new QTableWidgetItem(QString::fromLatin1(path)));
@@ -139,19 +182,23 @@ void TppInspector::addRows(QObject* object, const QByteArray& prefix, int depth)
 
 void TppInspector::write(const QByteArray& path, const QVariant& value)
 {
-    if (m_object && ReadPropertyPath(m_object, path) != value)
-        m_document.SetProperty({m_object.data()}, path, value);
+    if (differs(path, value))
+        m_document.SetProperty(objects(), path, value);
 }
 
-QWidget* TppInspector::editorFor(QObject* holder, const QMetaProperty& prop, const QByteArray& path)
+// A mixed row shows no value: no current entry, a blank number, an empty
+// text, a partly checked box; leaving it untouched writes nothing.
+QWidget* TppInspector::editorFor(QObject* holder, const QMetaProperty& prop, const QByteArray& path, bool mixed)
 {
     const QVariant value = prop.read(holder);
     const int type = prop.metaType().id();
     if (prop.isEnumType()) {
         const QMetaEnum me = prop.enumerator();
         if (me.isFlag()) {
-            auto* edit = new QLineEdit(QString::fromLatin1(me.valueToKeys(ReadOrdinal(value))));
-            connect(edit, &QLineEdit::editingFinished, this, [this, edit, me, prop, path] {
+            auto* edit = new QLineEdit(mixed ? QString() : QString::fromLatin1(me.valueToKeys(ReadOrdinal(value))));
+            connect(edit, &QLineEdit::editingFinished, this, [this, edit, me, prop, path, mixed] {
+                if (mixed && !edit->isModified())
+                    return;
                 bool ok = false;
                 const int bits = me.keysToValue(edit->text().toLatin1().constData(), &ok);
                 if (ok || edit->text().isEmpty())
@@ -162,22 +209,38 @@ QWidget* TppInspector::editorFor(QObject* holder, const QMetaProperty& prop, con
         auto* box = new QComboBox;
         for (int k = 0; k < me.keyCount(); ++k)
             box->addItem(QString::fromLatin1(me.key(k)), me.value(k));
-        box->setCurrentIndex(box->findData(ReadOrdinal(value)));
+        box->setCurrentIndex(mixed ? -1 : box->findData(ReadOrdinal(value)));
         connect(box, &QComboBox::activated, this,
                 [this, box, prop, path](int index) { write(path, OrdinalVariant(prop, box->itemData(index).toInt())); });
         return box;
     }
     if (type == QMetaType::Bool) {
         auto* check = new QCheckBox;
-        check->setChecked(value.toBool());
-        connect(check, &QCheckBox::clicked, this, [this, path](bool on) { write(path, on); });
+        if (mixed) {
+            check->setTristate(true);
+            check->setCheckState(Qt::PartiallyChecked);
+        } else {
+            check->setChecked(value.toBool());
+        }
+        connect(check, &QCheckBox::clicked, this, [this, check, path] {
+            check->setTristate(false);
+            write(path, check->checkState() == Qt::Checked);
+        });
         return check;
     }
     if (type == QMetaType::Int) {
         auto* spin = new QSpinBox;
         spin->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-        spin->setValue(value.toInt());
-        connect(spin, &QSpinBox::editingFinished, this, [this, spin, path] { write(path, spin->value()); });
+        if (mixed) {
+            spin->setSpecialValueText(QStringLiteral(" "));
+            spin->setValue(spin->minimum());
+        } else {
+            spin->setValue(value.toInt());
+        }
+        connect(spin, &QSpinBox::editingFinished, this, [this, spin, path, mixed] {
+            if (!mixed || spin->value() != spin->minimum())
+                write(path, spin->value());
+        });
         return spin;
     }
     if (type == QMetaType::Double) {
@@ -190,7 +253,12 @@ QWidget* TppInspector::editorFor(QObject* holder, const QMetaProperty& prop, con
         } else {
             spin->setDecimals(3);
         }
-        spin->setValue(value.toDouble());
+        if (mixed) {
+            spin->setSpecialValueText(QStringLiteral(" "));
+            spin->setValue(spin->minimum());
+        } else {
+            spin->setValue(value.toDouble());
+        }
         const double shown = spin->value();
         connect(spin, &QDoubleSpinBox::editingFinished, this, [this, spin, path, shown] {
             if (spin->value() != shown)
@@ -201,7 +269,7 @@ QWidget* TppInspector::editorFor(QObject* holder, const QMetaProperty& prop, con
     if (type == QMetaType::QColor) {
         auto* button = new QPushButton;
         const QColor colour = value.value<QColor>();
-        button->setText(colour.isValid() ? colour.name() : QStringLiteral("none"));
+        button->setText(mixed ? QString() : colour.isValid() ? colour.name() : QStringLiteral("none"));
         connect(button, &QPushButton::clicked, this, [this, button, colour, path] {
             const QColor chosen = QColorDialog::getColor(colour, button);
             if (chosen.isValid())
@@ -214,19 +282,27 @@ QWidget* TppInspector::editorFor(QObject* holder, const QMetaProperty& prop, con
         box->setEditable(true);
         auto* element = qobject_cast<TppCustomComponent*>(holder);
         box->addItems(PipelineFieldNames(element ? element->DataPipeline() : nullptr));
-        box->setCurrentText(value.toString());
+        box->setCurrentText(mixed ? QString() : value.toString());
         connect(box, &QComboBox::activated, this, [this, box, path] { write(path, box->currentText()); });
-        connect(box->lineEdit(), &QLineEdit::editingFinished, this, [this, box, path] { write(path, box->currentText()); });
+        connect(box->lineEdit(), &QLineEdit::editingFinished, this, [this, box, path, mixed] {
+            if (!mixed || box->lineEdit()->isModified())
+                write(path, box->currentText());
+        });
         return box;
     }
     if (type == QMetaType::QString) {
-        auto* edit = new QLineEdit(value.toString());
-        connect(edit, &QLineEdit::editingFinished, this, [this, edit, path] { write(path, edit->text()); });
+        auto* edit = new QLineEdit(mixed ? QString() : value.toString());
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit, path, mixed] {
+            if (!mixed || edit->isModified())
+                write(path, edit->text());
+        });
         return edit;
     }
     if (type == QMetaType::QStringList) {
-        auto* button = new QPushButton(QStringLiteral("%1 line(s)...").arg(value.toStringList().size()));
-        connect(button, &QPushButton::clicked, this, [this, button, value, path] {
+        auto* button = new QPushButton(mixed ? QStringLiteral("...")
+                                             : QStringLiteral("%1 line(s)...").arg(value.toStringList().size()));
+        const QVariant shown = mixed ? QVariant(QStringList()) : value;
+        connect(button, &QPushButton::clicked, this, [this, button, value = shown, path] {
             QDialog dialog(button);
             dialog.setWindowTitle(QString::fromLatin1(path));
             auto* layout = new QVBoxLayout(&dialog);
@@ -249,7 +325,7 @@ QWidget* TppInspector::editorFor(QObject* holder, const QMetaProperty& prop, con
             box->addItem(QString(), QVariant::fromValue<QObject*>(nullptr));
             for (TppGroup* g : GroupsOf(m_document.Report()))
                 box->addItem(g->BreakName(), QVariant::fromValue<QObject*>(g));
-            box->setCurrentIndex(std::max(0, box->findData(QVariant::fromValue<QObject*>(value.value<QObject*>()))));
+            box->setCurrentIndex(mixed ? -1 : std::max(0, box->findData(QVariant::fromValue<QObject*>(value.value<QObject*>()))));
             connect(box, &QComboBox::activated, this, [this, box, path](int index) {
                 write(path, QVariant::fromValue(qobject_cast<TppGroup*>(box->itemData(index).value<QObject*>())));
             });
@@ -261,7 +337,7 @@ QWidget* TppInspector::editorFor(QObject* holder, const QMetaProperty& prop, con
         box->addItem(QString(), QVariant::fromValue<QObject*>(nullptr));
         for (TppDataPipeline* p : AvailablePipelines(m_document.Report()))
             box->addItem(PipelineCaption(p), QVariant::fromValue<QObject*>(p));
-        box->setCurrentIndex(std::max(0, box->findData(QVariant::fromValue<QObject*>(value.value<QObject*>()))));
+        box->setCurrentIndex(mixed ? -1 : std::max(0, box->findData(QVariant::fromValue<QObject*>(value.value<QObject*>()))));
         connect(box, &QComboBox::activated, this, [this, box, path](int index) {
             auto* p = qobject_cast<TppDataPipeline*>(box->itemData(index).value<QObject*>());
             write(path, QVariant::fromValue(p));

@@ -35,9 +35,15 @@ void TppDesignerWindow::buildFileMenu()
     addAction(file, QStringLiteral("actionLoadFromFile"), QStringLiteral("&Load from File..."), {}, [this] { LoadFromFile(); });
     if (m_designer.AllowDataSettingsChange()) {
         addAction(file, QStringLiteral("actionDataSettings"), QStringLiteral("&Data Settings..."), {}, [this] {
-            TppDataSettingsDialog dialog(*m_designer.DataSettings(), this);
-            if (dialog.exec() == QDialog::Accepted)
-                dialog.Apply(*m_designer.DataSettings());
+            // The run's settings change; what is configured stays for the next run.
+            TppDataSettingsDialog dialog(*m_designer.RunDataSettings(),
+                                         TppDataSettingsDialog::DictionariesFor(m_designer), this);
+            if (dialog.exec() != QDialog::Accepted)
+                return;
+            TppDataSettings changed;
+            changed.Assign(*m_designer.RunDataSettings());
+            dialog.Apply(changed);
+            m_designer.SetRunDataSettings(changed);
         });
     }
     file->addSeparator();

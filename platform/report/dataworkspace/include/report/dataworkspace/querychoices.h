@@ -25,6 +25,7 @@ struct FieldChoice {
     QString tableName;
     QString fieldName;
     QString alias;                              // the output column's name; the field name when empty
+    QString shownAs = {};                       // the name the view shows (a dictionary alias); the column's when empty
 };
 
 struct ConditionChoice {

@@ -21,8 +21,14 @@ public:
     // Offers the tables of `databaseName`; EDatabaseError when it has none
     // readable or is unknown.
     explicit TdaQueryWizard(const QString& databaseName, QWidget* parent = nullptr);
+    // Offers what `source` offers (offeredTables, offeredFields): with a
+    // dictionary, tables and fields under their aliases, each field only
+    // where its flags allow it; a condition on an automatic-search field
+    // asks for its value at print.
+    explicit TdaQueryWizard(const SchemaSource& source, QWidget* parent = nullptr);
 
-    // The table's fields, in the table's order (shown checked).
+    // The table's fields offered for output, in the table's order (shown
+    // checked, under their aliases).
     QListWidget* FieldList() const { return m_fields; }
     QComboBox* TableBox() const { return m_table; }
     // One row per condition: field, operator, value ("a;b" for between and in list), and/or.
@@ -30,7 +36,9 @@ public:
     QListWidget* SortList() const { return m_sort; }
     QLineEdit* NameEdit() const { return m_name; }
 
-    void AddCondition(const QString& field, ppm::TdaCriteriaOperator op, const QString& values,
+    // A condition row on `field` (its name in the table, as for AddSort);
+    // false, and no row, when the field is not offered in search conditions.
+    bool AddCondition(const QString& field, ppm::TdaCriteriaOperator op, const QString& values,
                       ppm::TdaCriteriaJoin join = ppm::dacjAnd);
     // Checks `field` in the sort list, in the given direction.
     void AddSort(const QString& field, bool ascending = true);
@@ -41,8 +49,9 @@ public:
 private:
     void ShowTable(const QString& tableName);
 
-    QString m_database;
+    SchemaSource m_source;
     TableInfo m_info;
+    QList<OfferedField> m_offered;
     QComboBox* m_table;
     QListWidget* m_fields;
     QTableWidget* m_conditions;

@@ -3,6 +3,8 @@
 // the Query Wizard), rename and delete.
 #pragma once
 
+#include "report/dataworkspace/schema.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -11,6 +13,7 @@
 class QMdiArea;
 class QMdiSubWindow;
 class TdaDataView;
+class TppDataDictionary;
 class TppReport;
 
 namespace dw {
@@ -22,6 +25,11 @@ public:
     // `databaseName` answers the database the data settings name at the
     // moment a view is made.
     TdaDataWorkspace(TppReport* report, std::function<QString()> databaseName, QWidget* parent = nullptr);
+    // `dictionary` answers the data dictionary the data settings have in use
+    // at that moment, null when none.
+    void setDictionary(std::function<const TppDataDictionary*()> dictionary) { m_dictionary = std::move(dictionary); }
+    // The database and dictionary the query tools work on now.
+    SchemaSource Source() const;
 
     QMdiArea* Area() const { return m_area; }
     // The window of `view`, or null.
@@ -45,6 +53,7 @@ private:
 
     QPointer<TppReport> m_report;
     std::function<QString()> m_databaseName;
+    std::function<const TppDataDictionary*()> m_dictionary;
     QMdiArea* m_area;
 };
 

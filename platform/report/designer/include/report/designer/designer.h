@@ -147,7 +147,17 @@ public:
 
     TppReport* Report() const override;
     void setReport(TppReport* report);
+    // The configured data settings: what every run starts with.
     TppDataSettings* DataSettings() const { return m_dataSettings; }
+    // The data settings in force for the rest of the run: the configured
+    // ones until the Data Settings command changes them, then the changed
+    // copy, which every later designer window, the query tools and the
+    // explorer's launch check go by. The configured ones stay as they are.
+    const TppDataSettings* RunDataSettings() const { return m_runDataSettings ? m_runDataSettings : m_dataSettings; }
+    void SetRunDataSettings(const TppDataSettings& changed);
+    // The dictionary the query tools name tables and fields through now:
+    // the run's, when the run's settings have it in use; else null.
+    TppDataDictionary* DictionaryInUse() const;
 
     TppDesignerHost* Host() const { return m_host; }
     void setHost(TppDesignerHost* host) { m_host = host; }
@@ -194,6 +204,7 @@ private:
     int m_windowWidth = 600;
     QPointer<TppReport> m_report;
     TppDataSettings* m_dataSettings;  // child
+    TppDataSettings* m_runDataSettings = nullptr;  // child, once changed
     TppDesignerHost* m_host = nullptr;
     TppDesignerWindow* m_window = nullptr;
     TppDataWorkspaceFactory m_dataWorkspace;
