@@ -20,26 +20,14 @@ main=$(window_named "Korvel Reporter")
 open_log "$main" "$log"
 sleep 0.2
 
-# "Reporter"; a first click after the dialog may only bring the window back.
-explorer=""
-for attempt in 1 2 3; do
-  xdotool mousemove --window "$main" 437 33 click 1
-  explorer=$(window_named "Report Explorer" 20)
-  [ -n "$explorer" ] && break
-done
+press_reporter "$main"
 [ -n "$explorer" ] || { echo "no explorer"; import -window root "$out/no-explorer.png"; finish 1; }
 echo "explorer: shown"
 sleep 1
 
-# The folder "QSL Labels" under "All Folders", its first report, then
-# File > Print Preview; the first label of a fresh sheet is the default.
-xdotool windowfocus --sync "$explorer" 2>/dev/null
-xdotool key Down
-sleep 0.5
-xdotool key Tab
-sleep 0.3
-xdotool key Home
-sleep 0.5
+# The first report of "QSL Labels", then File > Print Preview; the first
+# label of a fresh sheet is the default.
+choose_first_label_report
 import -window root "$out/explorer.png"
 xdotool key alt+f
 sleep 0.5
@@ -65,24 +53,8 @@ import -window root "$out/found.png"
 convert "$out/found.png" -crop 300x24+560+30 +repage -resize 400% "$out/findcount.png"
 echo "find: $(tesseract "$out/findcount.png" - --psm 7 2>/dev/null | head -n 1 | sed 's/ *$//')"
 
-# "PDF..." on the preview's tool bar, the file name, Return.
-xdotool mousemove --window "$preview" 120 15 click 1
-save=$(window_named "Export to PDF")
-[ -n "$save" ] || { echo "no save dialog"; import -window root "$out/no-save.png"; finish 1; }
-sleep 0.5
-xdotool windowfocus --sync "$save" 2>/dev/null
-xdotool key ctrl+a
-xdotool type --delay 5 "$pdf"
-sleep 0.5
-if visible_named "korvel-reporter"; then
-  xdotool key Escape
-  sleep 0.3
-fi
-xdotool key Return
-gone "$save"
-n=0
-while [ ! -s "$pdf" ] && [ $n -lt 100 ]; do sleep 0.2; n=$((n + 1)); done
-[ -s "$pdf" ] && echo "pdf: written"
+# "PDF..." on the preview's tool bar.
+export_pdf "$preview" 120 15 "$pdf"
 
 xdotool windowfocus --sync "$preview" 2>/dev/null
 xdotool key Escape

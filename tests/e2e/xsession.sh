@@ -71,3 +71,50 @@ read_status() {
   convert "$OUT/main.png" -crop 540x16+2+55 +repage -resize 400% "$OUT/status.png"
   tesseract "$OUT/status.png" - --psm 7 2>/dev/null | head -n 1 | sed 's/ *$//'
 }
+
+# "Reporter" in the main window MAIN; sets explorer to the explorer's window,
+# empty when none came. A first click after the file dialog may only bring
+# the window back.
+press_reporter() {
+  explorer=""
+  for attempt in 1 2 3; do
+    xdotool mousemove --window "$1" 437 33 click 1
+    explorer=$(window_named "Report Explorer" 20)
+    [ -n "$explorer" ] && break
+  done
+}
+
+# In the explorer: the folder "QSL Labels" under "All Folders", then the
+# first report of its item list.
+choose_first_label_report() {
+  xdotool windowfocus --sync "$explorer" 2>/dev/null
+  xdotool key Down
+  sleep 0.5
+  xdotool key Tab
+  sleep 0.3
+  xdotool key Home
+  sleep 0.5
+}
+
+# The "PDF..." button at X Y of window W, the file PDF typed into the save
+# dialog and accepted; waits up to 20 seconds for the file. Prints
+# "pdf: written" when it came.
+export_pdf() {
+  xdotool mousemove --window "$1" "$2" "$3" click 1
+  save=$(window_named "Export to PDF")
+  [ -n "$save" ] || { echo "no save dialog"; import -window root "$out/no-save.png"; finish 1; }
+  sleep 0.5
+  xdotool windowfocus --sync "$save" 2>/dev/null
+  xdotool key ctrl+a
+  xdotool type --delay 5 "$4"
+  sleep 0.5
+  if visible_named "korvel-reporter"; then
+    xdotool key Escape
+    sleep 0.3
+  fi
+  xdotool key Return
+  gone "$save"
+  n=0
+  while [ ! -s "$4" ] && [ $n -lt 100 ]; do sleep 0.2; n=$((n + 1)); done
+  [ -s "$4" ] && echo "pdf: written"
+}

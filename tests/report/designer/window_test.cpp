@@ -4,6 +4,7 @@
 #include "core/commands.h"
 #include "surface/banditem.h"
 #include "surface/scene.h"
+#include "surface/view.h"
 #include "window/designerwindow.h"
 
 #include "report/designer/designer.h"
@@ -11,6 +12,7 @@
 #include "report/labelstock/labelpage.h"
 #include "report/model/band.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -175,6 +177,33 @@ TEST_F(WindowTest, PreviewTabGeneratesTheReport)
         pages = w.Preview().pageCount();
     });
     EXPECT_EQ(pages, 1);
+}
+
+// The page opens at its top left corner, band names readable, and the
+// design does not move when a selection shows or hides the edit toolbar's
+// editors.
+TEST_F(WindowTest, OpensAtThePagesTopLeftAndStaysPutWhenTheSelectionChanges)
+{
+    QPoint corner, emptyAt, labelAt, dataAt;
+    runDesigner(designer, [&](TppDesignerWindow& w) {
+        w.resize(700, 500);
+        QApplication::processEvents();
+        corner = w.View().mapFromScene(QPointF(0, 0));
+        const auto viewAt = [&w] {
+            QApplication::processEvents();
+            return w.View().mapTo(&w, QPoint(0, 0));
+        };
+        emptyAt = viewAt();
+        w.Document().Select({layout.label});
+        labelAt = viewAt();
+        w.Document().Select({layout.dbText});
+        dataAt = viewAt();
+    });
+    EXPECT_GE(corner.x(), 0);
+    EXPECT_GE(corner.y(), 0);
+    EXPECT_LT(corner.x(), 40);
+    EXPECT_EQ(labelAt, emptyAt);
+    EXPECT_EQ(dataAt, emptyAt);
 }
 
 TEST_F(WindowTest, ClosingWithChangesAsksAndCancelKeepsTheWindowOpen)

@@ -21,28 +21,11 @@ namespace {
 
 using table::kMargin;
 
-QString numberedLines(int count)
-{
-    QStringList lines;
-    for (int i = 1; i <= count; ++i)
-        lines << QString("line %1").arg(i);
-    return lines.join('\n');
-}
+using table::numberedLines;
 
 TppDBMemo* addMemo(table::Report& r, TppBand* band, int top, int height)
 {
-    auto* memo = new TppDBMemo;
-    memo->setName("memo");
-    memo->setmmLeft(0);
-    memo->setmmTop(top);
-    memo->setmmWidth(80000);
-    memo->setmmHeight(height);
-    memo->setTransparent(true);
-    memo->setDataPipeline(&r.pipeline);
-    memo->setDataField("Notes");
-    memo->setStretch(true);
-    band->AddChild(memo);
-    return memo;
+    return r.addDBMemo(band, "memo", "Notes", top, height);
 }
 
 int spacingOf(const TppCustomText& text) { return report::textMetrics(*text.Font()).lineSpacing; }

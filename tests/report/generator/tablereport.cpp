@@ -32,7 +32,7 @@ table::Report::Report(QStringList fields, std::vector<QVariantList> rows) : pipe
 
 namespace {
 
-template <class T> T* place(TppBand* band, const QString& name, int top, int left)
+template <class T> T* place(TppComponent* parent, const QString& name, int top, int left)
 {
     auto* element = new T;
     element->setName(name);
@@ -42,13 +42,13 @@ template <class T> T* place(TppBand* band, const QString& name, int top, int lef
     element->setmmHeight(4000);
     element->setTransparent(true);
     element->setAutoSize(false);
-    band->AddChild(element);
+    parent->AddChild(element);
     return element;
 }
 
 }  // namespace
 
-TppDBText* table::Report::addDBText(TppBand* band, const QString& name, const QString& field, int top, int left)
+TppDBText* table::Report::addDBText(TppComponent* band, const QString& name, const QString& field, int top, int left)
 {
     auto* text = place<TppDBText>(band, name, top, left);
     text->setDataPipeline(&pipeline);
@@ -56,7 +56,7 @@ TppDBText* table::Report::addDBText(TppBand* band, const QString& name, const QS
     return text;
 }
 
-TppLabel* table::Report::addLabel(TppBand* band, const QString& name, const QString& caption, int top, int left)
+TppLabel* table::Report::addLabel(TppComponent* band, const QString& name, const QString& caption, int top, int left)
 {
     auto* label = place<TppLabel>(band, name, top, left);
     label->setCaption(caption);
@@ -70,6 +70,36 @@ TppDBCalc* table::Report::addCalc(TppBand* band, const QString& name, const QStr
     calc->setDataField(field);
     calc->setDBCalcType(type);
     return calc;
+}
+
+TppDBMemo* table::Report::addDBMemo(TppComponent* parent, const QString& name, const QString& field, int top,
+                                    int height)
+{
+    auto* memo = place<TppDBMemo>(parent, name, top, 0);
+    memo->setmmWidth(80000);
+    memo->setmmHeight(height);
+    memo->setDataPipeline(&pipeline);
+    memo->setDataField(field);
+    memo->setStretch(true);
+    return memo;
+}
+
+TppMemo* table::Report::addMemo(TppComponent* parent, const QString& name, const QString& lines, int top, int height)
+{
+    auto* memo = place<TppMemo>(parent, name, top, 0);
+    memo->setmmWidth(80000);
+    memo->setmmHeight(height);
+    memo->setLines(lines.split('\n'));
+    memo->setStretch(true);
+    return memo;
+}
+
+QString table::numberedLines(int count)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << QString("line %1").arg(i);
+    return lines.join('\n');
 }
 
 TppGroup* table::Report::addGroup(const QString& field, const QString& prefix)

@@ -55,12 +55,19 @@ struct Report {
     Pipeline pipeline;
     TppDetailBand* detail;
 
-    // A data text on `band` printing `field`, named `name`, at `top`.
-    TppDBText* addDBText(TppBand* band, const QString& name, const QString& field, int top = 0, int left = 0);
-    TppLabel* addLabel(TppBand* band, const QString& name, const QString& caption, int top = 0, int left = 0);
+    // A data text on `band` (or a region) printing `field`, named `name`, at `top`.
+    TppDBText* addDBText(TppComponent* band, const QString& name, const QString& field, int top = 0, int left = 0);
+    TppLabel* addLabel(TppComponent* band, const QString& name, const QString& caption, int top = 0, int left = 0);
     TppDBCalc* addCalc(TppBand* band, const QString& name, const QString& field, TppDBCalc::TppDBCalcType type);
+    // Stretching memos 80 mm wide on `parent`, a band or a region: one over
+    // a field of the records, one of fixed lines.
+    TppDBMemo* addDBMemo(TppComponent* parent, const QString& name, const QString& field, int top, int height);
+    TppMemo* addMemo(TppComponent* parent, const QString& name, const QString& lines, int top, int height);
     TppGroup* addGroup(const QString& field, const QString& prefix);
 };
+
+// "line 1" to "line <count>", one a line.
+QString numberedLines(int count);
 
 // Every page the report makes.
 std::vector<std::unique_ptr<TppPage>> pages(TppReport& report);

@@ -25,6 +25,16 @@ TppStretchable* stretchableOf(TppCustomComponent* element)
     return s != nullptr && s->Stretches() && element->DrawCommandClass() != nullptr ? s : nullptr;
 }
 
+// A memo or rich text that stretches, or a region holding one that prints.
+bool canStretch(TppCustomComponent* element)
+{
+    if (stretchableOf(element) != nullptr)
+        return true;
+    const QList<TppCustomComponent*> inner = element->ContainedComponents();
+    return std::any_of(inner.begin(), inner.end(),
+                       [](TppCustomComponent* e) { return prints(*e) && canStretch(e); });
+}
+
 // Room under a stretching element that the band keeps below it.
 int gapBelow(const TppCustomComponent& element, int bandHeight)
 {
@@ -53,6 +63,129 @@ int report::detail::addClamped(long long a, long long b)
 }
 
 using report::detail::BandOccurrence;
+using report::detail::Frame;
+
+Frame::Frame(QList<TppCustomComponent*> elements, int design) : m_elements(std::move(elements)), m_design(design) {}
+
+Frame::~Frame() = default;
+
+void Frame::start(bool printing)
+{
+    // A stretching element hears OnPrint before its content is laid out;
+    // the others as they print.
+    for (TppCustomComponent* element : std::as_const(m_elements)) {
+        if (!canStretch(element))
+            continue;
+        if (printing)
+            element->DoOnPrint();
+        m_onPrintDone.push_back(element);
+        if (!prints(*element))
+            continue;
+        if (TppStretchable* s = stretchableOf(element)) {
+            m_stretchers.push_back({element, s->StartStretch(), nullptr});
+        } else if (canStretch(element)) {
+            auto frame = std::make_unique<Frame>(element->ContainedComponents(), std::max(0, element->mmHeight()));
+            frame->start(printing);
+            m_stretchers.push_back({element, nullptr, std::move(frame)});
+        }
+    }
+}
+
+int Frame::layOut(int room, bool mustProgress)
+{
+    const bool first = m_pieces++ == 0;
+    int height = first ? m_design : 0;
+    bool allDone = true;
+    for (Stretcher& s : m_stretchers) {
+        s.pieceHeight = 0;
+        s.extent = 0;
+        if (s.done)
+            continue;
+        const int offset = first ? s.element->mmTop() : 0;
+        const int gap = gapBelow(*s.element, m_design);
+        const int inner = std::max(0, addClamped((long long)room - offset, -gap));
+        if (s.frame) {
+            s.pieceHeight = s.frame->layOut(inner, mustProgress);
+            s.done = s.frame->finished();
+        } else {
+            s.pieceHeight = s.layout->LayOutPiece(inner, mustProgress);
+            s.done = s.layout->Finished();
+        }
+        allDone = allDone && s.done;
+        s.extent = s.pieceHeight;
+        if (first && s.done)
+            s.extent = std::max(s.extent, s.element->mmHeight());
+        height = std::max(height, addClamped(addClamped(offset, s.extent), gap));
+    }
+    if (!allDone)
+        height = std::max(height, room);
+    m_finished = allDone;
+    m_height = height;
+    return height;
+}
+
+void Frame::print(int left, int top, const PieceTarget& target)
+{
+    const bool first = m_pieces == 1;
+    for (TppCustomComponent* element : std::as_const(m_elements)) {
+        if (first && std::find(m_onPrintDone.begin(), m_onPrintDone.end(), element) == m_onPrintDone.end())
+            element->DoOnPrint();
+        if (!prints(*element))
+            continue;
+        auto stretcher = std::find_if(m_stretchers.begin(), m_stretchers.end(),
+                                      [&](const Stretcher& s) { return s.element == element; });
+        if (stretcher != m_stretchers.end()) {
+            if (stretcher->pieceHeight <= 0 && !first)
+                continue;
+            const int offset = first ? element->mmTop() : 0;
+            printElement(*element, left, addClamped(top, offset), stretcher->extent, &*stretcher, target);
+            continue;
+        }
+        // Shifted elements keep their distance to the bottom and print under
+        // the last piece; the others print with the first piece, and again
+        // on later pieces when they reprint on overflow.
+        if (element->ShiftWithParent()) {
+            if (m_finished || element->ReprintOnOverFlow()) {
+                const int fromBottom = addClamped(m_design, -(long long)element->mmTop());
+                printElement(*element, left, addClamped((long long)top + m_height, -(long long)fromBottom),
+                             element->mmHeight(), nullptr, target);
+            }
+        } else if (first || element->ReprintOnOverFlow()) {
+            printElement(*element, left, addClamped(top, element->mmTop()), element->mmHeight(), nullptr, target);
+        }
+    }
+}
+
+void Frame::printElement(TppCustomComponent& element, int left, int top, int height, const Stretcher* stretcher,
+                         const PieceTarget& target) const
+{
+    TppLayoutRect rect;
+    rect.Left = addClamped(left, element.mmLeft());
+    rect.Top = top;
+    rect.Right = addClamped(rect.Left, std::max(0, element.mmWidth()));
+    rect.Bottom = addClamped(rect.Top, std::max(0, height));
+    element.setPrintRect(rect);
+
+    if (std::unique_ptr<TppDrawCommand> command(createDrawCommand(element.DrawCommandClass())); command) {
+        if (stretcher != nullptr && stretcher->layout)
+            stretcher->layout->FillPiece(*command);
+        else
+            element.FillDrawCommand(*command);
+        cutToBox(*command, target);
+        element.DoOnDrawCommandCreate(command.get());
+        target.page->addDrawCommand(command.release());
+    }
+    // What a region holds prints over its box, placed from its corner.
+    if (stretcher != nullptr && stretcher->frame) {
+        stretcher->frame->print(rect.Left, rect.Top, target);
+        return;
+    }
+    for (TppCustomComponent* inner : element.ContainedComponents()) {
+        inner->DoOnPrint();
+        if (prints(*inner))
+            printElement(*inner, rect.Left, addClamped(rect.Top, inner->mmTop()), inner->mmHeight(), nullptr, target);
+    }
+}
 
 BandOccurrence::BandOccurrence(TppBand* band) : m_band(band) {}
 
@@ -67,125 +200,29 @@ bool BandOccurrence::stretches() const
 {
     if (m_band == nullptr || !m_band->Visible())
         return false;
-    for (TppCustomComponent* element : m_band->Objects())
-        if (prints(*element) && stretchableOf(element) != nullptr)
-            return true;
-    return false;
-}
-
-void BandOccurrence::start(bool printing)
-{
-    m_started = true;
-    if (m_band == nullptr || !m_band->Visible())
-        return;
-    // A stretching element hears OnPrint before its content is laid out (the
-    // handler may hide it or change its text); the others as they print.
-    for (TppCustomComponent* element : m_band->Objects()) {
-        if (stretchableOf(element) == nullptr)
-            continue;
-        if (printing)
-            element->DoOnPrint();
-        m_onPrintDone.push_back(element);
-        if (TppStretchable* s = stretchableOf(element); s != nullptr && prints(*element))
-            m_stretchers.push_back({element, s->StartStretch()});
-    }
+    const QList<TppCustomComponent*> elements = m_band->Objects();
+    return std::any_of(elements.begin(), elements.end(),
+                       [](TppCustomComponent* e) { return prints(*e) && canStretch(e); });
 }
 
 int BandOccurrence::printPiece(int left, int top, int room, bool mustProgress, const PieceTarget& target)
 {
-    const bool first = m_pieces++ == 0;
-    if (!m_started)
-        start(target.page != nullptr);
     if (m_band == nullptr || !m_band->Visible()) {
         m_finished = true;
         return 0;
     }
-    const int design = designHeight();
+    if (!m_frame) {
+        m_frame = std::make_unique<Frame>(m_band->Objects(), designHeight());
+        m_frame->start(target.page != nullptr);
+    }
     // A band without height shows nothing, unless something in it stretches.
-    if (design == 0 && m_stretchers.empty()) {
+    if (designHeight() == 0 && !m_frame->stretches()) {
         m_finished = true;
         return 0;
     }
-    int height = first ? design : 0;
-    bool allDone = true;
-    for (Stretcher& s : m_stretchers) {
-        s.pieceHeight = 0;
-        if (s.done)
-            continue;
-        const int offset = first ? s.element->mmTop() : 0;
-        const int gap = gapBelow(*s.element, design);
-        s.pieceHeight = s.layout->LayOutPiece(std::max(0, addClamped((long long)room - offset, -gap)), mustProgress);
-        s.done = s.layout->Finished();
-        allDone = allDone && s.done;
-        int extent = s.pieceHeight;
-        if (first && s.done)
-            extent = std::max(extent, s.element->mmHeight());
-        height = std::max(height, addClamped(addClamped(offset, extent), gap));
-    }
-    if (!allDone)
-        height = std::max(height, room);
-    m_finished = allDone;
-
-    if (target.page == nullptr)
-        return height;
-    for (TppCustomComponent* element : m_band->Objects()) {
-        if (first && std::find(m_onPrintDone.begin(), m_onPrintDone.end(), element) == m_onPrintDone.end())
-            element->DoOnPrint();
-        if (!prints(*element))
-            continue;
-        auto stretcher = std::find_if(m_stretchers.begin(), m_stretchers.end(),
-                                      [&](const Stretcher& s) { return s.element == element; });
-        if (stretcher != m_stretchers.end()) {
-            if (stretcher->pieceHeight <= 0 && !first)
-                continue;
-            const int offset = first ? element->mmTop() : 0;
-            int extent = stretcher->pieceHeight;
-            if (first && stretcher->done)
-                extent = std::max(extent, element->mmHeight());
-            printElement(*element, left, addClamped(top, offset), extent, target);
-            continue;
-        }
-        // Shifted elements keep their distance to the band's bottom and print
-        // under its last piece; the others print with the first piece, and
-        // again on later pieces when they reprint on overflow.
-        if (element->ShiftWithParent()) {
-            if (m_finished || element->ReprintOnOverFlow()) {
-                const int fromBottom = addClamped(design, -(long long)element->mmTop());
-                printElement(*element, left, addClamped((long long)top + height, -(long long)fromBottom),
-                             element->mmHeight(), target);
-            }
-        } else if (first || element->ReprintOnOverFlow()) {
-            printElement(*element, left, addClamped(top, element->mmTop()), element->mmHeight(), target);
-        }
-    }
+    const int height = m_frame->layOut(room, mustProgress);
+    m_finished = m_frame->finished();
+    if (target.page != nullptr)
+        m_frame->print(left, top, target);
     return height;
-}
-
-void BandOccurrence::printElement(TppCustomComponent& element, int left, int top, int height,
-                                  const PieceTarget& target) const
-{
-    TppLayoutRect rect;
-    rect.Left = addClamped(left, element.mmLeft());
-    rect.Top = top;
-    rect.Right = addClamped(rect.Left, std::max(0, element.mmWidth()));
-    rect.Bottom = addClamped(rect.Top, std::max(0, height));
-    element.setPrintRect(rect);
-
-    if (std::unique_ptr<TppDrawCommand> command(createDrawCommand(element.DrawCommandClass())); command) {
-        auto stretcher = std::find_if(m_stretchers.begin(), m_stretchers.end(),
-                                      [&](const Stretcher& s) { return s.element == &element; });
-        if (stretcher != m_stretchers.end())
-            stretcher->layout->FillPiece(*command);
-        else
-            element.FillDrawCommand(*command);
-        cutToBox(*command, target);
-        element.DoOnDrawCommandCreate(command.get());
-        target.page->addDrawCommand(command.release());
-    }
-    // What a region holds prints over its box, placed from its corner.
-    for (TppCustomComponent* inner : element.ContainedComponents()) {
-        inner->DoOnPrint();
-        if (prints(*inner))
-            printElement(*inner, rect.Left, addClamped(rect.Top, inner->mmTop()), inner->mmHeight(), target);
-    }
 }

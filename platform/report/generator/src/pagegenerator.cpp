@@ -72,10 +72,11 @@ public:
 private:
     void start();
     void stop();
-    void rewind();
+    void rewind(bool measuring);
     // Lays out the next page; prints onto `page` unless it is null (counting).
     void layOut(TppPage* page);
-    // A band that prints whole where it stands (title, headers, footers).
+    // A band that prints once where it stands, cut to `room` when it
+    // stretches (headers and footers).
     int printFixed(TppBand* band, int left, int top, int room);
     int columnLeft(int column) const;
     void startColumn();
@@ -99,6 +100,9 @@ private:
     bool m_openedPipeline = false;
     int m_pageNo = 0;
     bool m_finished = false;
+    // The title, printed at the top of as many pages as it needs.
+    std::unique_ptr<BandOccurrence> m_title;
+    bool m_startPlacesSkipped = false;
 
     // The page being laid out.
     report::detail::PieceTarget m_target;
@@ -151,16 +155,18 @@ void TppPageGenerator::Run::start()
         pipeline->Open();
         m_openedPipeline = true;
     }
-    if (printsPageCount(m_report)) {
-        rewind();
+    const bool counts = printsPageCount(m_report);
+    if (counts || m_records.needsFirstPass()) {
+        rewind(true);
         int pages = 0;
         while (!m_finished) {
             layOut(nullptr);
             ++pages;
         }
-        m_pageCount = pages;
+        if (counts)
+            m_pageCount = pages;
     }
-    rewind();
+    rewind(false);
 }
 
 void TppPageGenerator::Run::stop()
@@ -173,13 +179,15 @@ void TppPageGenerator::Run::stop()
         m_report.DataPipeline()->Close();
 }
 
-void TppPageGenerator::Run::rewind()
+void TppPageGenerator::Run::rewind(bool measuring)
 {
     m_pageNo = 0;
     m_finished = false;
     m_occurrence.reset();
     m_begun = false;
-    m_records.rewind();
+    m_records.rewind(measuring);
+    m_title = std::make_unique<BandOccurrence>(shown(m_report.FindBand<TppTitleBand>()));
+    m_startPlacesSkipped = false;
 }
 
 int TppPageGenerator::Run::printFixed(TppBand* band, int left, int top, int room)
@@ -206,11 +214,14 @@ void TppPageGenerator::Run::startColumn()
     m_columnTop = m_y;
     m_columnEmpty = true;
     m_columnFooterDone = false;
-    // Groups that go on in this column show their headers again; the column
-    // still counts as empty, so that what follows always gets printed.
+    // Groups that go on in this column show their headers again, but for a
+    // header still going on itself; the column still counts as empty, so
+    // that what follows always gets printed.
+    const bool headerGoesOn = m_occurrence && m_records.front().kind == Job::GroupStart;
     for (int g : m_records.openGroups()) {
         TppGroup* group = m_records.groups()[g];
-        if (!group->ReprintOnSubsequentPage() || shown(group->HeaderBand()) == nullptr)
+        if (!group->ReprintOnSubsequentPage() || shown(group->HeaderBand()) == nullptr
+            || (headerGoesOn && m_records.front().group == g))
             continue;
         m_y = addClamped(m_y, printFixed(group->HeaderBand(), columnLeft(m_column), m_y, heightOf(group->HeaderBand())));
     }
@@ -329,9 +340,9 @@ void TppPageGenerator::Run::layOut(TppPage* page)
         values.DocumentName = paper.DocumentName;
         m_report.setSystemValues(values);
     }
-    m_records.startPage();
+    m_records.startPage(m_pageNo);
 
-    TppBand* title = shown(m_report.FindBand<TppTitleBand>());
+    TppBand* columnHeader = shown(m_report.FindBand<TppColumnHeaderBand>());
     TppBand* header = shown(m_report.FindBand<TppHeaderBand>());
     TppBand* columnFooter = shown(m_report.FindBand<TppColumnFooterBand>());
     TppBand* footer = shown(m_report.FindBand<TppFooterBand>());
@@ -341,12 +352,21 @@ void TppPageGenerator::Run::layOut(TppPage* page)
     m_target.page = page;
     m_target.pageRight = addClamped(paper.mmPaperWidth, -(long long)paper.mmMarginRight);
     m_target.pageBottom = addClamped(paper.mmPaperHeight, -(long long)paper.mmMarginBottom);
-    // The title and the page header may stretch down to the page footer;
-    // what does not fit there is not continued.
+    // The title stretches down to the page header's place above the page
+    // footer and goes on at the top of the next page, until it has printed
+    // whole; only then do the records start.
     int top = paper.mmMarginTop;
-    if (m_pageNo == 1 && title != nullptr)
-        top = addClamped(top, printFixed(title, m_left, top, addClamped(m_footerTop, -(long long)top)));
-    top = addClamped(top, printFixed(header, m_left, top, addClamped(m_footerTop, -(long long)top)));
+    if (!m_title->finished()) {
+        const int room = std::max(0, addClamped(addClamped(m_footerTop, -(long long)top), -(long long)heightOf(header)));
+        top = addClamped(top, m_title->printPiece(m_left, top, room, true, m_target));
+    }
+    const bool titleGoesOn = !m_title->finished();
+    // The page header starts afresh on every page, so what it cannot show
+    // would never print: it is cut where it would leave no room for a row
+    // of details under its column header and above the column footer.
+    const long long rowRoom = (long long)heightOf(columnHeader) + heightOf(shown(m_report.FindBand<TppDetailBand>()))
+                              + heightOf(columnFooter);
+    top = addClamped(top, printFixed(header, m_left, top, addClamped(addClamped(m_footerTop, -(long long)top), -rowRoom)));
     m_top = top;
 
     m_columns = std::clamp(m_report.Columns(), 1, report::limits::kMostColumns);
@@ -355,17 +375,22 @@ void TppPageGenerator::Run::layOut(TppPage* page)
     m_columnBottom = addClamped(m_footerTop, -(long long)heightOf(columnFooter));
 
     m_column = 0;
-    startColumn();
-    m_rowTop = m_y;
-    m_rowHeight = 0;
-    if (m_pageNo == 1)
-        skipStartPlaces();
-    while (!m_records.done() && printJob()) {
+    if (!titleGoesOn) {
+        startColumn();
+        m_rowTop = m_y;
+        m_rowHeight = 0;
+        if (!m_startPlacesSkipped) {
+            m_startPlacesSkipped = true;
+            skipStartPlaces();
+        }
+        while (!m_records.done() && printJob()) {
+        }
+        if (!m_columnFooterDone)
+            printFixed(columnFooter, columnLeft(m_column), m_columnBottom, heightOf(columnFooter));
     }
-    if (!m_columnFooterDone)
-        printFixed(columnFooter, columnLeft(m_column), m_columnBottom, heightOf(columnFooter));
     m_finished = m_records.done();
     printFixed(footer, m_left, m_footerTop, heightOf(footer));
+    m_records.endPage();
 }
 
 std::unique_ptr<TppPage> TppPageGenerator::Run::next()

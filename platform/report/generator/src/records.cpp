@@ -2,69 +2,39 @@
 
 #include "bandlayout.h"
 
-#include "report/model/dbcalc.h"
 #include "report/model/group.h"
 #include "report/model/report.h"
 
-namespace {
-
-void collectCalcs(const QList<TppCustomComponent*>& elements, QList<TppDBCalc*>& out)
-{
-    for (TppCustomComponent* element : elements) {
-        if (auto* calc = qobject_cast<TppDBCalc*>(element))
-            out.append(calc);
-        collectCalcs(element->ContainedComponents(), out);
-    }
-}
-
-// Every DB calc of the report, in regions too.
-QList<TppDBCalc*> calcsOf(const TppReport& report)
-{
-    QList<TppDBCalc*> out;
-    const auto collect = [&](const TppBand* band) {
-        if (band != nullptr)
-            collectCalcs(band->Objects(), out);
-    };
-    for (const TppBand* band : report.Bands())
-        collect(band);
-    for (const TppGroup* group : GroupsOf(report)) {
-        collect(group->HeaderBand());
-        collect(group->FooterBand());
-    }
-    return out;
-}
-
-bool resetsWith(const TppDBCalc& calc, TppDBCalc::TppResetType type, const TppGroup* group = nullptr)
-{
-    const bool perGroup = calc.ResetType() == TppDBCalc::rtGroup && calc.ResetGroup() != nullptr;
-    if (type == TppDBCalc::rtGroup)
-        return perGroup && calc.ResetGroup() == group;
-    return !perGroup && calc.ResetType() == type;
-}
-
-}  // namespace
+#include <algorithm>
 
 using report::detail::Job;
+using report::detail::PlacedCalc;
 using report::detail::RecordStream;
+using report::detail::resetsWith;
 
 RecordStream::RecordStream(TppReport& report)
-    : m_report(report), m_pipeline(report.DataPipeline()), m_groups(GroupsOf(report)), m_calcs(calcsOf(report))
+    : m_report(report), m_pipeline(report.DataPipeline()), m_groups(GroupsOf(report)), m_calcs(placedCalcs(report))
 {
 }
 
-void RecordStream::rewind()
+void RecordStream::rewind(bool measuring)
 {
+    m_measuring = measuring;
+    if (measuring)
+        m_pageTotals.clear();
     m_jobs.clear();
     m_groupValues.assign(size_t(m_groups.size()), QString());
     m_open.assign(size_t(m_groups.size()), false);
-    for (TppDBCalc* calc : std::as_const(m_calcs))
-        calc->Reset();
+    for (const PlacedCalc& placed : std::as_const(m_calcs))
+        placed.calc->Reset();
     m_current = 0;
     bool records = true;
     if (m_pipeline != nullptr) {
         m_pipeline->First();
         records = !m_pipeline->Eof();
     }
+    if (!measuring)
+        readAhead(nullptr);
     // Without a pipeline the detail band prints once.
     if (records) {
         for (int g = 0; g < m_groups.size(); ++g)
@@ -103,20 +73,72 @@ void RecordStream::begin()
     if (job.kind == Job::GroupStart) {
         m_groupValues[size_t(job.group)] = breakValue(job.group);
         m_open[size_t(job.group)] = true;
-        for (TppDBCalc* calc : std::as_const(m_calcs))
-            if (resetsWith(*calc, TppDBCalc::rtGroup, m_groups[job.group]))
-                calc->Reset();
+        const TppGroup* group = m_groups[job.group];
+        for (const PlacedCalc& placed : std::as_const(m_calcs))
+            if (resetsWith(*placed.calc, TppDBCalc::rtGroup, group))
+                placed.calc->Reset();
+        if (!m_measuring)
+            readAhead(group);
     } else if (job.kind == Job::Detail) {
-        for (TppDBCalc* calc : std::as_const(m_calcs))
-            calc->Accumulate();
+        // A total found ahead already covers this record; the first pass
+        // runs every figure to find the page totals.
+        for (const PlacedCalc& placed : std::as_const(m_calcs))
+            if (placed.shows == PlacedCalc::Running || m_measuring)
+                placed.calc->Accumulate();
     }
 }
 
-void RecordStream::startPage()
+void RecordStream::readAhead(const TppGroup* group)
 {
-    for (TppDBCalc* calc : std::as_const(m_calcs))
-        if (resetsWith(*calc, TppDBCalc::rtPage))
-            calc->Reset();
+    const PlacedCalc::Shows shows = group != nullptr ? PlacedCalc::GroupTotal : PlacedCalc::ReportTotal;
+    QList<TppDBCalc*> calcs;
+    for (const PlacedCalc& placed : std::as_const(m_calcs))
+        if (placed.shows == shows && placed.group == group)
+            calcs.append(placed.calc);
+    if (calcs.isEmpty())
+        return;
+    const int level = group != nullptr ? int(m_groups.indexOf(group)) : -1;
+    const int start = m_current;
+    for (int record = start;; ++record) {
+        moveTo(record);
+        const bool past = m_pipeline != nullptr ? m_pipeline->Eof() : record > start;
+        if (past || (record > start && breaksWithin(level)))
+            break;
+        for (TppDBCalc* calc : std::as_const(calcs))
+            calc->Accumulate();
+    }
+    moveTo(start);
+}
+
+bool RecordStream::needsFirstPass() const
+{
+    return std::any_of(m_calcs.begin(), m_calcs.end(),
+                       [](const PlacedCalc& placed) { return placed.shows == PlacedCalc::PageTotal; });
+}
+
+void RecordStream::startPage(int pageNo)
+{
+    for (const PlacedCalc& placed : std::as_const(m_calcs))
+        if (resetsWith(*placed.calc, TppDBCalc::rtPage))
+            placed.calc->Reset();
+    if (m_measuring || pageNo < 1 || size_t(pageNo) > m_pageTotals.size())
+        return;
+    const std::vector<TppDBCalc::Figures>& totals = m_pageTotals[size_t(pageNo - 1)];
+    size_t i = 0;
+    for (const PlacedCalc& placed : std::as_const(m_calcs))
+        if (placed.shows == PlacedCalc::PageTotal && i < totals.size())
+            placed.calc->RestoreFigures(totals[i++]);
+}
+
+void RecordStream::endPage()
+{
+    if (!m_measuring || !needsFirstPass())
+        return;
+    std::vector<TppDBCalc::Figures> totals;
+    for (const PlacedCalc& placed : std::as_const(m_calcs))
+        if (placed.shows == PlacedCalc::PageTotal)
+            totals.push_back(placed.calc->CurrentFigures());
+    m_pageTotals.push_back(std::move(totals));
 }
 
 void RecordStream::finish()
@@ -157,6 +179,14 @@ void RecordStream::advance(int record)
 }
 
 QString RecordStream::breakValue(int group) const { return m_groups[group]->BreakValue(); }
+
+bool RecordStream::breaksWithin(int group) const
+{
+    for (int g = 0; g <= group; ++g)
+        if (breakValue(g) != m_groupValues[size_t(g)])
+            return true;
+    return false;
+}
 
 int RecordStream::breakLevel(const std::vector<QString>& held) const
 {

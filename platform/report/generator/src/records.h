@@ -2,8 +2,11 @@
 // for every record its group footers and headers where groups break, then
 // its detail band; after the last record the open groups' footers and the
 // summary. The data pipeline is moved to the record each band belongs to
-// (a group footer prints with the last record of its group).
+// (a group footer prints with the last record of its group). The DB calcs
+// follow the records: see totals.h for which figure each one shows.
 #pragma once
+
+#include "totals.h"
 
 #include <QList>
 #include <QString>
@@ -13,7 +16,6 @@
 
 class TppBand;
 class TppDataPipeline;
-class TppDBCalc;
 class TppGroup;
 class TppReport;
 
@@ -30,7 +32,9 @@ class RecordStream {
 public:
     explicit RecordStream(TppReport& report);
 
-    void rewind();
+    // Starts over; `measuring` for a first pass that lays the pages out
+    // without printing, which finds the page totals.
+    void rewind(bool measuring);
     bool done() const { return m_jobs.empty(); }
     const Job& front() const { return m_jobs.front(); }
     // The band the front job prints, nullptr when none.
@@ -44,8 +48,13 @@ public:
     const QList<TppGroup*>& groups() const { return m_groups; }
     // Groups whose header has printed and whose footer has not, outermost first.
     QList<int> openGroups() const;
-    // Resets the figures of the DB calcs that start again with each page.
-    void startPage();
+    // Resets the figures of the DB calcs that start again with each page,
+    // and puts back the page totals the first pass found for page `pageNo`.
+    void startPage(int pageNo);
+    // The page is laid out: a first pass keeps its totals.
+    void endPage();
+    // Whether a calc shows a page total, which needs a first pass.
+    bool needsFirstPass() const;
     // Moves the pipeline to a record (no-op without one).
     void moveTo(int record);
     int current() const { return m_current; }
@@ -60,11 +69,20 @@ private:
     // The outermost group that breaks between the values held and the
     // current record's; -1 when none does.
     int breakLevel(const std::vector<QString>& held) const;
+    // Whether group `group` or one around it breaks at the current record.
+    bool breaksWithin(int group) const;
+    // Reads ahead over the records of the run starting at the current one
+    // (of `group`, or the whole report for nullptr) and brings the calcs
+    // that show its total to it.
+    void readAhead(const TppGroup* group);
 
     TppReport& m_report;
     TppDataPipeline* m_pipeline;
     QList<TppGroup*> m_groups;
-    QList<TppDBCalc*> m_calcs;
+    QList<PlacedCalc> m_calcs;
+    bool m_measuring = false;
+    // Per page, the figures of the calcs that show a page total.
+    std::vector<std::vector<TppDBCalc::Figures>> m_pageTotals;
     std::deque<Job> m_jobs;
     std::vector<QString> m_groupValues;
     std::vector<bool> m_open;

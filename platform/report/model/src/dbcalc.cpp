@@ -49,15 +49,14 @@ void TppDBCalc::setResetType(TppResetType v)
 
 void TppDBCalc::Reset()
 {
-    m_sum = m_min = m_max = 0;
-    m_count = 0;
+    m_figures = {};
 }
 
 void TppDBCalc::Accumulate()
 {
     TppDataPipeline* pipeline = DataPipeline();
     if (m_calcType == dcCount && DataField().isEmpty()) {
-        ++m_count;
+        ++m_figures.count;
         return;
     }
     if (pipeline == nullptr || DataField().isEmpty())
@@ -67,7 +66,7 @@ void TppDBCalc::Accumulate()
         return;
     if (m_calcType == dcCount) {
         if (!value.toString().isEmpty())
-            ++m_count;
+            ++m_figures.count;
         return;
     }
     bool ok = false;
@@ -75,20 +74,20 @@ void TppDBCalc::Accumulate()
     // Blanks and texts that are no number take no part, as empty fields.
     if (!ok || !std::isfinite(v))
         return;
-    m_min = m_count == 0 ? v : std::min(m_min, v);
-    m_max = m_count == 0 ? v : std::max(m_max, v);
-    m_sum += v;
-    ++m_count;
+    m_figures.min = m_figures.count == 0 ? v : std::min(m_figures.min, v);
+    m_figures.max = m_figures.count == 0 ? v : std::max(m_figures.max, v);
+    m_figures.sum += v;
+    ++m_figures.count;
 }
 
 double TppDBCalc::Value() const
 {
     switch (m_calcType) {
-    case dcSum: return m_sum;
-    case dcCount: return double(m_count);
-    case dcMinimum: return m_min;
-    case dcMaximum: return m_max;
-    case dcAverage: return m_count > 0 ? m_sum / double(m_count) : 0;
+    case dcSum: return m_figures.sum;
+    case dcCount: return double(m_figures.count);
+    case dcMinimum: return m_figures.min;
+    case dcMaximum: return m_figures.max;
+    case dcAverage: return m_figures.count > 0 ? m_figures.sum / double(m_figures.count) : 0;
     }
     return 0;
 }

@@ -51,6 +51,9 @@ TppEditToolBar::TppEditToolBar(TppDesignDocument& document, QWidget* parent)
         if (m_editsReport)
             Reload();
     });
+    // As tall with no editor shown as with one, so the design below does not
+    // jump each time the selection changes.
+    setMinimumHeight(sizeHint().height());
     Reload();
 }
 

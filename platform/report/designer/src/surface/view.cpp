@@ -24,6 +24,17 @@ TppDesignView::TppDesignView(TppDesignScene* scene, QWidget* parent) : QGraphics
     setObjectName(QStringLiteral("designView"));
     SetZoom(100);
     connect(scene, &TppDesignScene::LayoutChanged, this, &TppDesignView::ViewChanged);
+    connect(scene, &TppDesignScene::LayoutChanged, this, &TppDesignView::keepCorner);
+    for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()})
+        connect(bar, &QScrollBar::actionTriggered, this, [this] { m_userScrolled = true; });
+}
+
+void TppDesignView::keepCorner()
+{
+    if (m_userScrolled)
+        return;
+    horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+    verticalScrollBar()->setValue(verticalScrollBar()->minimum());
 }
 
 qreal TppDesignView::Scale() const
@@ -35,6 +46,7 @@ void TppDesignView::SetZoom(int percent)
 {
     m_zoom = std::clamp(percent, kMinZoom, kMaxZoom);
     setTransform(QTransform::fromScale(Scale(), Scale()));
+    keepCorner();
     emit ZoomChanged(m_zoom);
     emit ViewChanged();
 }
@@ -64,7 +76,14 @@ void TppDesignView::scrollContentsBy(int dx, int dy)
 void TppDesignView::resizeEvent(QResizeEvent* event)
 {
     QGraphicsView::resizeEvent(event);
+    keepCorner();
     emit ViewChanged();
+}
+
+void TppDesignView::showEvent(QShowEvent* event)
+{
+    QGraphicsView::showEvent(event);
+    keepCorner();
 }
 
 TppRuler::TppRuler(Qt::Orientation orientation, TppDesignView* view, TppDesignScene* scene, QWidget* parent)

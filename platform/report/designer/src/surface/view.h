@@ -31,10 +31,16 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // Until the user scrolls, the page's top left corner stays in sight;
+    // the view would otherwise centre a page wider than the window.
+    void keepCorner();
+
     TppDesignScene* m_scene;
     int m_zoom = 100;
+    bool m_userScrolled = false;
 };
 
 // A ruler beside the view, in the report's unit, marking the extent of the

@@ -1,12 +1,17 @@
 // Generates the pages of a report from its bands and its data pipeline, one
-// page at a time: the title band on the first page, the page header on every
-// page, the column header and footer in every column, the detail band once
-// per record down each column and across the columns, the page footer at the
+// page at a time: the title band at the top of the first page (going on at
+// the top of the next ones while it stretches), the page header on every
+// page (cut where it stretches past its room, as it starts afresh on each),
+// the column header and footer in every column, the detail band once per
+// record down each column and across the columns, the page footer at the
 // bottom of every page, the summary band after the last record. Groups
 // frame the runs of records with equal break values in their header and
 // footer bands (a new page or column, or the whole group kept together, as
-// each group asks). A band whose elements stretch grows with them and, when
-// the column ends first, goes on at the top of the next one.
+// each group asks). A band whose elements stretch (memos, rich texts, and
+// regions holding them) grows with them and, when the column ends first,
+// goes on at the top of the next one. A DB calc in the band that opens the
+// run of records it resets with (the title, a page header, its group's
+// header) shows that run's total; elsewhere the figure so far.
 //
 // Before the first page, a report naming a data pipeline that was not found
 // when its template loaded is refused with EReportError naming it.

@@ -1,6 +1,8 @@
-// A data element that prints a running figure of a field over the records
-// printed so far: their sum, count, minimum, maximum or average, started
-// again at the report's start, at each page, or at each break of a group.
+// A data element that prints a figure of a field over records: their sum,
+// count, minimum, maximum or average, started again at the report's start,
+// at each page, or at each break of a group. The engine decides which
+// records by where the element is placed (a running figure, or a total
+// found ahead of the records it covers).
 #pragma once
 
 #include "report/model/components.h"
@@ -40,11 +42,21 @@ public:
     QString Text() const override;
 
     // Driven by the engine: Reset at each start the reset type names, and
-    // Accumulate once for every record printed.
+    // Accumulate once for every record the figure covers (the pipeline on it).
     void Reset();
     void Accumulate();
     // The figure so far; 0 before any value (a count: the records counted).
     double Value() const;
+    // What Value is made of, so that a figure found ahead of printing can be
+    // kept and put back when its band prints.
+    struct Figures {
+        double sum = 0;
+        double min = 0;
+        double max = 0;
+        qint64 count = 0;
+    };
+    Figures CurrentFigures() const { return m_figures; }
+    void RestoreFigures(const Figures& figures) { m_figures = figures; }
     QString TextOf(double value) const;
 
 private:
@@ -52,8 +64,5 @@ private:
     QString m_displayFormat;
     QPointer<TppGroup> m_resetGroup;
     TppResetType m_resetType = rtReport;
-    double m_sum = 0;
-    double m_min = 0;
-    double m_max = 0;
-    qint64 m_count = 0;
+    Figures m_figures;
 };
