@@ -69,6 +69,7 @@ void ConfigureDesigner(TppDesigner& designer, TppReport* report, TppDataDictiona
         auto* workspace = new dw::TdaDataWorkspace(
             d.Report(), [&d] { return d.RunDataSettings()->DatabaseName(); }, parent);
         workspace->setDictionary([&d] { return d.DictionaryInUse(); });
+        workspace->SetDesigner(&d);
         return workspace;
     });
 }

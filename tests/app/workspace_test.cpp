@@ -7,12 +7,19 @@
 
 #include "engine/datasource.h"
 #include "engine/table.h"
+#include "report/dataworkspace/schema.h"
 #include "report/designer/designer.h"
 #include "report/dictionary/dictionary.h"
 #include "report/explorer/explorer.h"
 #include "report/model/band.h"
 #include "report/model/pipeline.h"
 #include "report/model/report.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QMainWindow>
 
 namespace {
 
@@ -145,6 +152,57 @@ TEST_F(WorkspaceTest, AStoredLogBookThatCannotBeReadIsIgnored)
     EXPECT_EQ(window->ppReport1->Columns(), 2);
     for (const TShownBox& box : shown)
         EXPECT_NE(box.Kind, QStringLiteral("error")) << box.Text.toStdString();
+}
+
+// Items of a combo box found by name in `dialog`.
+QStringList comboItems(const QWidget& dialog, const char* name)
+{
+    QStringList items;
+    if (const auto* box = dialog.findChild<QComboBox*>(QLatin1String(name)))
+        for (int i = 0; i < box->count(); ++i)
+            items << box->itemText(i);
+    return items;
+}
+
+TEST_F(WorkspaceTest, DataSettingsOfferTheSessionsDatabasesAndLastForThisRunOnly)
+{
+    auto window = startUp();
+    ASSERT_NE(window, nullptr);
+    TppDesigner& designer = *window->ppDesigner1;
+    QStringList databases, dictionaries;
+    // In the designer window: File, Data Settings; the database becomes the
+    // window's connection and the dictionary is switched on.
+    answerModal<QMainWindow>([&](QMainWindow& designerWindow) {
+        answerModal<QDialog>([&](QDialog& dialog) {
+            databases = comboItems(dialog, "databaseName");
+            dictionaries = comboItems(dialog, "dataDictionary");
+            dialog.findChild<QComboBox*>(QStringLiteral("databaseName"))->setCurrentText(QStringLiteral("euDatabase"));
+            dialog.findChild<QCheckBox*>(QStringLiteral("useDataDictionary"))->setChecked(true);
+            dialog.accept();
+        });
+        designerWindow.findChild<QAction*>(QStringLiteral("actionDataSettings"))->trigger();
+        designerWindow.close();
+    });
+    designer.ShowModal(window.get());
+    EXPECT_TRUE(databases.contains(QStringLiteral("korvel")));
+    EXPECT_TRUE(databases.contains(QStringLiteral("euDatabase")));
+    EXPECT_TRUE(dictionaries.contains(QStringLiteral("DataDictionary1")));
+    EXPECT_EQ(designer.RunDataSettings()->DatabaseName(), QStringLiteral("euDatabase"));
+    EXPECT_EQ(designer.DictionaryInUse(), window->ppDataDictionary1);
+    EXPECT_EQ(designer.DataSettings()->DatabaseName(), QStringLiteral("korvel"));
+    // The window's connection serves the query tools like the alias.
+    QStringList tables;
+    for (const dw::OfferedTable& t : dw::offeredTables({QStringLiteral("euDatabase"), nullptr}))
+        tables << t.tableName;
+    EXPECT_TRUE(tables.contains(QStringLiteral("QSLLabels.DB"))) << tables.join(u' ').toStdString();
+
+    // The next run starts from the configured settings.
+    window.reset();
+    const auto next = startUp();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->ppDesigner1->RunDataSettings()->DatabaseName(), QStringLiteral("korvel"));
+    EXPECT_FALSE(next->ppDesigner1->RunDataSettings()->UseDataDictionary());
+    EXPECT_EQ(next->ppDesigner1->DictionaryInUse(), nullptr);
 }
 
 }  // namespace

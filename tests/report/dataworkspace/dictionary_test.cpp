@@ -13,6 +13,7 @@
 #include "report/model/report.h"
 
 #include "engine/datasource.h"
+#include "engine/errors.h"
 #include "engine/query.h"
 #include "engine/table.h"
 
@@ -297,4 +298,34 @@ TEST_F(DictionaryInUse, TheWizardShowsAliasesWhereTheFlagsAllowAndTheSQLNamesThe
     EXPECT_EQ(criteria[1]->FieldName(), "Call");
     EXPECT_TRUE(criteria[1]->AutoSearch());
     EXPECT_TRUE(criteria[1]->Mandatory());
+}
+
+TEST_F(DictionaryInUse, AWizardOverADictionaryListingNoTableOfTheDatabaseSaysSo)
+{
+    writeLists({{"Missing.DB", "Gone"}}, {});
+    wire();
+    try {
+        TdaQueryWizard wizard(source());
+        FAIL() << "the wizard opened";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), "The data dictionary lists no table of the database 'korvel'");
+    }
+}
+
+TEST_F(DictionaryInUse, NoFieldChosenMeansEveryFieldOfferedForOutputOnly)
+{
+    layLabelDictionary();
+    TdaQueryWizard wizard(source());
+    for (int i = 0; i < wizard.FieldList()->count(); ++i)
+        wizard.FieldList()->item(i)->setCheckState(Qt::Unchecked);
+    QStringList names;
+    for (const FieldChoice& f : wizard.Choices().fields)
+        names << f.fieldName;
+    // Prefix is not selectable.
+    EXPECT_EQ(names, (QStringList{"Call", "Country"}));
+
+    // The field list has nothing of lb.DB.
+    wizard.TableBox()->setCurrentText(QStringLiteral("Log book"));
+    EXPECT_EQ(wizard.FieldList()->count(), 0);
+    EXPECT_THROW(wizard.Choices(), QueryChoiceError);
 }

@@ -4,7 +4,9 @@
 
 #include <paradox/table.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QTimer>
 
 using paradox::FieldType;
 
@@ -86,4 +88,12 @@ QStringList DataFixture::column(TDataSet& data, const QString& field)
         data.Next();
     }
     return values;
+}
+
+void whenModal(std::function<void(QWidget*)> fill)
+{
+    QTimer::singleShot(0, [fill] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            fill(modal);
+    });
 }

@@ -8,7 +8,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
+
+class QWidget;
 
 class TDataSet;
 
@@ -26,6 +29,9 @@ protected:
     QByteArray savedXdg_;
     bool hadXdg_ = false;
 };
+
+// Answers the next modal dialog with `fill`, from the event loop.
+void whenModal(std::function<void(QWidget*)> fill);
 
 void PrintTo(const QString& s, std::ostream* os);
 void PrintTo(const QStringList& list, std::ostream* os);

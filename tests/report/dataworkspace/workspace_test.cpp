@@ -38,16 +38,6 @@ void uncheck(QListWidget* list, const QString& text)
             list->item(i)->setCheckState(Qt::Unchecked);
 }
 
-// Answers the next modal dialog with `fill`, from the event loop.
-void whenModal(std::function<void(QWidget*)> fill)
-{
-    QTimer::singleShot(0, [fill] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal)
-            fill(modal);
-    });
-}
-
 class Workspace : public DataFixture {
 protected:
     TppReport report;

@@ -63,3 +63,44 @@ TEST(Geometry, ArrangeFollowsTheFirstOfTheSelection)
     EXPECT_EQ(designer::Arrange(Align::CentreDownBand, {QRect(0, 0, 4000, 1000)}, QSize(10000, 5000)),
               QList<QRect>({QRect(0, 2000, 4000, 1000)}));
 }
+
+TEST(Geometry, DragSnapsToANearEdgeElseToTheGrid)
+{
+    const QRect label(3175, 3175, 19050, 4233);  // right 22225, bottom 7408
+    const QRect other(26000, 10000, 10000, 5000);
+    const QRect sliver(25700, 0, 100, 100);
+    const Qt::Edges all = Qt::LeftEdge | Qt::RightEdge | Qt::TopEdge | Qt::BottomEdge;
+    const struct {
+        const char* name;
+        QPoint raw;
+        int step;
+        QList<QRect> moving;
+        Qt::Edges edges;
+        QList<QRect> others;
+        QPoint delta;
+        std::optional<int> guideX, guideY;
+    } cases[] = {
+        {"right meets left", {3600, 0}, 3175, {label}, all, {other}, {3775, 0}, 26000, {}},
+        {"at the tolerance", {3275, 0}, 3175, {label}, all, {other}, {3775, 0}, 26000, {}},
+        {"past the tolerance: grid", {3274, 0}, 3175, {label}, all, {other}, {3175, 0}, {}, {}},
+        {"left meets right", {33025, 0}, 3175, {label}, all, {other}, {32825, 0}, 36000, {}},
+        {"bottom meets top", {0, 2400}, 3175, {label}, all, {other}, {0, 2592}, {}, 10000},
+        {"both axes", {3600, 2400}, 3175, {label}, all, {other}, {3775, 2592}, 26000, 10000},
+        {"the nearest edge wins", {3600, 0}, 3175, {label}, all, {other, sliver}, {3575, 0}, 25800, {}},
+        {"edges off: grid only", {3600, 0}, 3175, {label}, {}, {other}, {3175, 0}, {}, {}},
+        {"no grid, no edges: as dragged", {3600, 0}, 0, {label}, {}, {other}, {3600, 0}, {}, {}},
+        {"no grid, edges on", {3600, 50}, 0, {label}, all, {other}, {3775, 50}, 26000, {}},
+        {"a resized right edge; y on the grid", {3600, 2400}, 3175, {label}, Qt::RightEdge, {other}, {3775, 3175}, 26000, {}},
+        {"only the moving edges count", {3600, 0}, 3175, {label}, Qt::LeftEdge, {other}, {3175, 0}, {}, {}},
+        {"any of the moving rectangles", {-3800, 0}, 3175, {label, QRect(30000, 20000, 1000, 1000)}, all, {other},
+         {-4000, 0}, 26000, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const designer::SnappedDrag s =
+            designer::SnapDrag(c.raw, label.topLeft(), c.step, c.moving, c.edges, c.others, 500);
+        EXPECT_EQ(s.delta, c.delta);
+        EXPECT_EQ(s.guideX, c.guideX);
+        EXPECT_EQ(s.guideY, c.guideY);
+    }
+}

@@ -9,6 +9,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,7 +25,7 @@ TEST(SurfaceDrag, MovesOntoTheGridAtEveryZoomAndUndoesExactly)
         QPoint expected;  // the label's new corner
     } cases[] = {
         {100, {7000, 2000}, {3175 + 2 * kGrid, 3175 + kGrid}},
-        {150, {-1500, 5000}, {3175, 3175 + 2 * kGrid}},
+        {150, {-1500, 6000}, {3175, 3175 + 2 * kGrid}},
         {200, {12000, 0}, {3175 + 4 * kGrid, 3175}},
         {400, {3300, 1700}, {3175 + kGrid, 3175 + kGrid}},
     };
@@ -83,7 +85,7 @@ TEST(SurfaceResize, EachHandleMovesItsEdgesOnly)
     const struct {
         TppHandleItem::Kind handle;
         QPoint to;  // where the handle is dropped, in the band
-        QRect expected;
+        QRect expected;  // null: where the pointer went
     } cases[] = {
         {TppHandleItem::BottomRight, {28575 + 500, 9525 - 400}, QRect(3175, 3175, 25400, 6350)},
         {TppHandleItem::Left, {6350 + 300, 5000}, QRect(6350, 3175, 15875, 4233)},
@@ -106,7 +108,7 @@ TEST(SurfaceKeys, ArrowsMoveByGridCtrlByPixelShiftResizes)
     const struct {
         int key;
         Qt::KeyboardModifiers mods;
-        QRect expected;
+        QRect expected;  // null: where the pointer went
     } cases[] = {
         {Qt::Key_Right, Qt::NoModifier, QRect(3175 + kGrid, 3175, 19050, 4233)},
         {Qt::Key_Up, Qt::NoModifier, QRect(3175, 0, 19050, 4233)},
@@ -238,4 +240,112 @@ TEST(SurfaceRegions, AComponentDroppedOnARegionGoesIntoItAndUndoesOut)
     s.document.UndoStack().undo();
     EXPECT_EQ(s.layout.report.SaveToText(), before);
     EXPECT_EQ(s.scene.ItemOf(s.layout.label)->parentItem(), s.scene.ItemOf(s.layout.detail));
+}
+
+TEST(SurfaceResize, AHandleResizesEverySelectedByTheSameOffsetAsOneStep)
+{
+    const struct {
+        TppHandleItem::Kind handle;
+        QPoint to;  // where the label's handle is dropped, in the band
+        QRect label, dbText;
+    } cases[] = {
+        {TppHandleItem::BottomRight, {28575 + 500, 9525 - 400}, QRect(3175, 3175, 25400, 6350),
+         QRect(25400, 3175, 31750, 6350)},
+        {TppHandleItem::Left, {6350 + 300, 5000}, QRect(6350, 3175, 15875, 4233), QRect(28575, 3175, 22225, 4233)},
+        {TppHandleItem::Top, {12000, 0}, QRect(3175, 0, 19050, 7408), QRect(25400, 0, 25400, 7408)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.handle));
+        Surface s;
+        s.document.Select({s.layout.label, s.layout.dbText});
+        const QByteArray before = s.layout.report.SaveToText();
+        const QPointF anchor = TppHandleItem::Anchor(QRectF(BoundsOf(s.layout.label)), c.handle);
+        s.Drag(s.At(s.layout.detail, anchor.toPoint()), s.At(s.layout.detail, c.to));
+        EXPECT_EQ(BoundsOf(s.layout.label), c.label);
+        EXPECT_EQ(BoundsOf(s.layout.dbText), c.dbText);
+        EXPECT_EQ(s.document.Selection().size(), 2);
+        EXPECT_EQ(s.document.UndoStack().count(), 1);
+        s.document.UndoStack().undo();
+        EXPECT_EQ(s.layout.report.SaveToText(), before);
+    }
+}
+
+TEST(SurfaceKeys, ShiftArrowsResizeEverySelectedAsOneStep)
+{
+    const struct {
+        int key;
+        QSize grow;
+    } cases[] = {{Qt::Key_Right, {kGrid, 0}}, {Qt::Key_Down, {0, kGrid}}, {Qt::Key_Left, {-kGrid, 0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        Surface s;
+        s.document.Select({s.layout.label, s.layout.dbText});
+        const QByteArray before = s.layout.report.SaveToText();
+        QTest::keyClick(&s.view, Qt::Key(c.key), Qt::ShiftModifier);
+        EXPECT_EQ(BoundsOf(s.layout.label).size(), QSize(19050, 4233) + c.grow);
+        EXPECT_EQ(BoundsOf(s.layout.dbText).size(), QSize(25400, 4233) + c.grow);
+        EXPECT_EQ(s.document.UndoStack().count(), 1);
+        s.document.UndoStack().undo();
+        EXPECT_EQ(s.layout.report.SaveToText(), before);
+    }
+}
+
+TEST(SurfaceSnap, DraggedEdgesMeetTheBandsOtherComponentsUnlessAltOrNoGrid)
+{
+    // The data text's left edge off the grid, at 26000; its top at 3175 and
+    // bottom at 7408. The label starts at (3175, 3175), 19050 wide.
+    const struct {
+        const char* name;
+        std::optional<TppHandleItem::Kind> handle;  // none: a move
+        QPoint by;
+        Qt::KeyboardModifiers mods;
+        bool grid;
+        QRect expected;  // null: where the pointer went
+    } cases[] = {
+        {"right edge meets its left", {}, {3600, 0}, Qt::NoModifier, true, QRect(6950, 3175, 19050, 4233)},
+        {"with Alt: the grid", {}, {3600, 0}, Qt::AltModifier, true, QRect(6350, 3175, 19050, 4233)},
+        {"without the grid: as dragged", {}, {3600, 0}, Qt::NoModifier, false, QRect()},
+        {"too far: the grid", {}, {-3000, 0}, Qt::NoModifier, true, QRect(0, 3175, 19050, 4233)},
+        {"top edge meets its bottom", {}, {0, 4000}, Qt::NoModifier, true, QRect(3175, 7408, 19050, 4233)},
+        {"a resized right edge meets its left", TppHandleItem::Right, {3600, 0}, Qt::NoModifier, true,
+         QRect(3175, 3175, 22825, 4233)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Surface s;
+        s.layout.dbText->SetBounds(26000, 3175, 25400, 4233);
+        s.scene.SetSnapToGrid(c.grid);
+        s.document.Select({s.layout.label});
+        const QPoint from = c.handle ? TppHandleItem::Anchor(QRectF(BoundsOf(s.layout.label)), *c.handle).toPoint()
+                                     : QPoint(9000, 5000);
+        const QPoint a = s.At(s.layout.detail, from), b = s.At(s.layout.detail, from + c.by);
+        s.Drag(a, b, c.mods);
+        const QPointF moved = s.view.mapToScene(b) - s.view.mapToScene(a);
+        const QRect dragged(3175 + int(std::lround(moved.x())), 3175, 19050, 4233);
+        EXPECT_EQ(BoundsOf(s.layout.label), c.expected.isNull() ? dragged : c.expected);
+        EXPECT_EQ(s.document.UndoStack().count(), 1);
+        EXPECT_TRUE(s.scene.Tool().Guides().isEmpty());
+    }
+}
+
+TEST(SurfaceSnap, AGuideLineShowsWhileTheEdgesMeet)
+{
+    Surface s;
+    s.layout.dbText->SetBounds(26000, 3175, 25400, 4233);
+    s.document.Select({s.layout.label});
+    const QPoint from = s.At(s.layout.detail, {9000, 5000});
+    s.Send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    s.Send(QEvent::MouseMove, s.At(s.layout.detail, {12600, 5000}), Qt::NoButton, Qt::LeftButton);
+    // Down the band at the left edge met, and across it at the tops that agree.
+    const TppBandItem* band = s.scene.ItemOf(s.layout.detail);
+    const qreal top = band->AreaTop();
+    const QList<QLineF> both = {QLineF(26000, top, 26000, top + 25400), QLineF(0, top + 3175, s.scene.BandWidth(), top + 3175)};
+    EXPECT_EQ(s.scene.Tool().Guides(), both);
+    // Away from the edge its guide goes.
+    s.Send(QEvent::MouseMove, s.At(s.layout.detail, {11000, 5000}), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(s.scene.Tool().Guides(), QList<QLineF>({both.last()}));
+    s.Send(QEvent::MouseMove, s.At(s.layout.detail, {12600, 5000}), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(s.scene.Tool().Guides(), both);
+    s.Send(QEvent::MouseButtonRelease, s.At(s.layout.detail, {12600, 5000}), Qt::LeftButton, Qt::NoButton);
+    EXPECT_TRUE(s.scene.Tool().Guides().isEmpty());
 }

@@ -615,6 +615,36 @@ TEST_F(ExplorerWindow, EnterOpensTheReportInTheDesigner)
     EXPECT_EQ(report->Template()->DatabaseSettings()->Name(), QStringLiteral("Three columns"));
 }
 
+TEST_F(ExplorerWindow, ADataModuleIsListedAsOneAndOpeningItSaysHowItIsUsed)
+{
+    layTables();
+    seedItems(path(), {{0, "Label query", 3, "object daDataModule1: TdaDataModule\nend\n"},
+                       {0, "Labels", 1, TppReport().SaveToText().constData()}});
+    wire();
+    QString type;
+    bool designerOpened = false;
+    bool printable = true;
+    inWindow([&](QDialog& w) {
+        chooseFolder(w, QStringLiteral("All Folders"));
+        chooseItem(w, QStringLiteral("Label query"));
+        type = itemList(w)->currentItem()->text(2);
+        printable = w.findChild<QAction*>(QStringLiteral("actPreview"))->isEnabled();
+        QTimer::singleShot(0, [&] {
+            QTest::qWait(50);
+            designerOpened = QApplication::activeModalWidget() != &w;
+            if (designerOpened)
+                QApplication::activeModalWidget()->close();
+        });
+        QTest::keyClick(itemList(w), Qt::Key_Return);
+        QTest::qWait(100);
+    });
+    EXPECT_EQ(type, "Data Module");
+    EXPECT_FALSE(printable);
+    EXPECT_FALSE(designerOpened);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("'Label query' is a data module"))) << errors[0].toStdString();
+}
+
 TEST_F(ExplorerWindow, APlaceAndSizeSavedByAnEarlierRunWinOverTheConfiguredOnes)
 {
     layAndWire();

@@ -19,16 +19,20 @@ QByteArray SaveDataModule(const TppReport& report, bool textForm)
     return textForm ? WriteTemplateText(*tree) : WriteTemplateBinary(*tree);
 }
 
-void LoadDataModule(TppReport& report, const QByteArray& stored)
+std::unique_ptr<TdaDataModule> ReadDataModule(const QByteArray& stored)
 {
     const std::unique_ptr<TppTemplateNode> tree = ReadTemplate(stored);
     // The views' reference to the report they came from stays unassigned;
-    // they are given this one below.
+    // the report they are loaded into is given to them.
     std::unique_ptr<TppComponent> component = TreeToComponent(*tree);
-    auto* loaded = qobject_cast<TdaDataModule*>(component.get());
-    if (!loaded)
+    if (!qobject_cast<TdaDataModule*>(component.get()))
         throw ETemplateError(QStringLiteral("The stored item is not a data module"));
-    component.release();
+    return std::unique_ptr<TdaDataModule>(static_cast<TdaDataModule*>(component.release()));
+}
+
+void LoadDataModule(TppReport& report, const QByteArray& stored)
+{
+    TdaDataModule* loaded = ReadDataModule(stored).release();
     if (TdaDataModule* old = report.DataModule()) {
         for (TdaDataView* view : old->DataViews())
             view->CloseData();

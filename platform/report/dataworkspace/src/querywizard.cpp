@@ -12,6 +12,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "report/dataworkspace/querybuilder.h"
+
 #include "engine/errors.h"
 
 namespace dw {
@@ -70,7 +72,10 @@ TdaQueryWizard::TdaQueryWizard(const SchemaSource& source, QWidget* parent)
     setWindowTitle(QStringLiteral("Query Wizard"));
     const QList<OfferedTable> tables = offeredTables(source);
     if (tables.isEmpty())
-        throw EDatabaseError(QStringLiteral("The database '%1' holds no tables").arg(source.databaseName));
+        throw EDatabaseError(source.dictionary
+                                 ? QStringLiteral("The data dictionary lists no table of the database '%1'")
+                                       .arg(source.databaseName)
+                                 : QStringLiteral("The database '%1' holds no tables").arg(source.databaseName));
     for (const OfferedTable& t : tables)
         m_table->addItem(t.alias, t.tableName);
     m_conditions->setHorizontalHeaderLabels({QStringLiteral("Field"), QStringLiteral("Operator"), QStringLiteral("Value"),
@@ -183,9 +188,20 @@ QueryChoices TdaQueryWizard::Choices() const
     if (m_source.dictionary)
         table.tableAlias = m_table->currentText();
     c.tables = {table};
+    const auto output = [&](const QListWidgetItem* item) {
+        c.fields.append({m_info.tableName, fieldNameOf(item), {}, item->data(kShownRole).toString()});
+    };
     for (int i = 0; i < m_fields->count(); ++i)
         if (m_fields->item(i)->checkState() == Qt::Checked)
-            c.fields.append({m_info.tableName, fieldNameOf(m_fields->item(i)), {}, m_fields->item(i)->data(kShownRole).toString()});
+            output(m_fields->item(i));
+    // No field chosen means every field, and with the dictionary in use that
+    // is every field it offers for output, never the others.
+    if (c.fields.isEmpty() && m_source.dictionary) {
+        for (int i = 0; i < m_fields->count(); ++i)
+            output(m_fields->item(i));
+        if (c.fields.isEmpty())
+            throw QueryChoiceError(QStringLiteral("The data dictionary offers no field of '%1' for output").arg(m_table->currentText()));
+    }
     for (int row = 0; row < m_conditions->rowCount(); ++row) {
         ConditionChoice cond;
         cond.tableName = m_info.tableName;

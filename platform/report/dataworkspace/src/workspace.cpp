@@ -1,9 +1,13 @@
 #include "report/dataworkspace/workspace.h"
 
 #include "fieldlist.h"
+#include "moduleedits.h"
+#include "viewcommands.h"
 
 #include "report/dataworkspace/querybuilder.h"
 #include "report/dataworkspace/querywizard.h"
+
+#include "report/designer/designer.h"
 
 #include "report/model/dataview.h"
 #include "report/model/errors.h"
@@ -19,7 +23,12 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
+
+#include <memory>
+#include <optional>
+#include <utility>
 
 namespace dw {
 namespace {
@@ -48,15 +57,54 @@ TdaDataWorkspace::TdaDataWorkspace(TppReport* report, std::function<QString()> d
         if (TdaDataView* view = CurrentView())
             DeleteDataView(view);
     });
+    m_saveModule = new QPushButton(QStringLiteral("Save Data Module..."));
+    m_saveModule->setObjectName(QStringLiteral("saveDataModule"));
+    m_loadModule = new QPushButton(QStringLiteral("Load Data Module..."));
+    m_loadModule->setObjectName(QStringLiteral("loadDataModule"));
+    connect(m_saveModule, &QPushButton::clicked, this, qOverload<>(&TdaDataWorkspace::SaveDataModule));
+    connect(m_loadModule, &QPushButton::clicked, this, qOverload<>(&TdaDataWorkspace::LoadDataModule));
     auto* bar = new QHBoxLayout;
     bar->addWidget(newButton);
     bar->addWidget(renameButton);
     bar->addWidget(deleteButton);
+    bar->addSpacing(16);
+    bar->addWidget(m_saveModule);
+    bar->addWidget(m_loadModule);
     bar->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(m_area, 1);
+    SetDesigner(nullptr);
+    if (m_report)
+        connect(m_report, &TppReport::LayoutReplaced, this, [this] {
+            // The old steps act on objects that are gone.
+            m_ownStack.clear();
+            Refresh();
+        });
     Refresh();
+}
+
+void TdaDataWorkspace::SetDesigner(TppDesigner* designer)
+{
+    if (m_stack)
+        disconnect(m_stack, nullptr, this, nullptr);
+    m_designer = designer;
+    m_stack = designer && designer->UndoStack() ? designer->UndoStack() : &m_ownStack;
+    connect(m_stack, &QUndoStack::indexChanged, this, &TdaDataWorkspace::Sync);
+    UpdateButtons();
+}
+
+QUndoStack& TdaDataWorkspace::UndoStack()
+{
+    return m_stack ? *m_stack : m_ownStack;
+}
+
+void TdaDataWorkspace::UpdateButtons()
+{
+    TppDesignerHost* host = m_designer ? m_designer->Host() : nullptr;
+    const bool keeps = host && host->KeepsDataModules();
+    m_saveModule->setVisible(keeps);
+    m_loadModule->setVisible(keeps);
 }
 
 QMdiSubWindow* TdaDataWorkspace::WindowOf(const TdaDataView* view) const
@@ -69,6 +117,7 @@ QMdiSubWindow* TdaDataWorkspace::WindowOf(const TdaDataView* view) const
 
 void TdaDataWorkspace::Refresh()
 {
+    const QScopedValueRollback placing(m_placing, true);
     for (QMdiSubWindow* window : m_area->subWindowList()) {
         window->removeEventFilter(this);
         m_area->removeSubWindow(window);
@@ -88,17 +137,46 @@ void TdaDataWorkspace::Refresh()
     }
 }
 
+void TdaDataWorkspace::Sync()
+{
+    const TdaDataModule* module = m_report ? m_report->DataModule() : nullptr;
+    const QList<TdaDataView*> views = module ? module->DataViews() : QList<TdaDataView*>();
+    const QList<QMdiSubWindow*> windows = m_area->subWindowList();
+    // Compared as addresses only: a window's view may be gone.
+    bool same = views.size() == windows.size();
+    for (QMdiSubWindow* window : windows)
+        same = same && views.contains(static_cast<TdaDataView*>(window->property(kViewProperty).value<QObject*>()));
+    if (!same) {
+        Refresh();
+        return;
+    }
+    const QScopedValueRollback placing(m_placing, true);
+    for (TdaDataView* view : views) {
+        QMdiSubWindow* window = WindowOf(view);
+        window->setWindowTitle(titleOf(*view));
+        if (view->Width() > 0 && view->Height() > 0)
+            window->setGeometry(TdaPlaceViewCommand::PlaceOf(*view));
+    }
+}
+
 bool TdaDataWorkspace::eventFilter(QObject* watched, QEvent* event)
 {
     auto* window = qobject_cast<QMdiSubWindow*>(watched);
-    if (window && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+    if (window && event->type() == QEvent::MouseButtonRelease)
+        m_dragEnded = true;
+    if (window && !m_placing && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
         // The view keeps the window's place and size, as stored with the report.
         if (auto* view = qobject_cast<TdaDataView*>(window->property(kViewProperty).value<QObject*>())) {
             const QRect g = window->geometry();
-            view->setLeft(g.left());
-            view->setTop(g.top());
-            view->setWidth(g.width());
-            view->setHeight(g.height());
+            if (view->Width() <= 0 || view->Height() <= 0) {
+                // Never placed: where the area put it is no user's edit.
+                view->setLeft(g.left());
+                view->setTop(g.top());
+                view->setWidth(g.width());
+                view->setHeight(g.height());
+            } else if (g != TdaPlaceViewCommand::PlaceOf(*view)) {
+                UndoStack().push(new TdaPlaceViewCommand(*view, g, std::exchange(m_dragEnded, false)));
+            }
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -130,7 +208,16 @@ void TdaDataWorkspace::NewDataView()
         TdaQueryWizard wizard(Source(), this);
         if (wizard.exec() != QDialog::Accepted)
             return;
-        createQueryDataView(*m_report, wizard.ViewName(), wizard.Choices());
+        // Made in the report, then handed to the undo step that puts it there.
+        const bool hadModule = m_report->DataModule() != nullptr;
+        std::unique_ptr<TdaDataView> view(createQueryDataView(*m_report, wizard.ViewName(), wizard.Choices()));
+        TdaDataModule* module = m_report->DataModule();
+        module->RemoveChild(view.get());
+        if (!hadModule) {
+            m_report->RemoveChild(module);
+            delete module;
+        }
+        PushNewView(UndoStack(), *m_report, std::move(view));
     } catch (const QueryChoiceError& e) {
         ShowError(e.why());
         return;
@@ -141,7 +228,7 @@ void TdaDataWorkspace::NewDataView()
         ShowError(e.Message());
         return;
     }
-    Refresh();
+    Sync();
 }
 
 void TdaDataWorkspace::AskRename()
@@ -168,9 +255,9 @@ void TdaDataWorkspace::RenameDataView(TdaDataView* view, const QString& name)
             ShowError(QStringLiteral("A data view named '%1' exists already").arg(trimmed));
             return;
         }
-    view->setUserName(trimmed);
-    if (QMdiSubWindow* window = WindowOf(view))
-        window->setWindowTitle(trimmed);
+    if (trimmed != view->UserName())
+        UndoStack().push(new TdaRenameViewCommand(*view, trimmed));
+    Sync();
 }
 
 void TdaDataWorkspace::DeleteDataView(TdaDataView* view)
@@ -178,14 +265,70 @@ void TdaDataWorkspace::DeleteDataView(TdaDataView* view)
     TdaDataModule* module = m_report ? m_report->DataModule() : nullptr;
     if (!module || !module->DataViews().contains(view))
         return;
-    if (QMdiSubWindow* window = WindowOf(view)) {
-        window->removeEventFilter(this);
-        m_area->removeSubWindow(window);
-        delete window;
+    PushDeleteView(UndoStack(), *m_report, *view);
+    Sync();
+}
+
+void TdaDataWorkspace::SaveDataModule()
+{
+    TppDesignerHost* host = m_designer ? m_designer->Host() : nullptr;
+    if (!host || !m_report)
+        return;
+    if (!m_report->DataModule() || m_report->DataModule()->DataViews().isEmpty()) {
+        ShowError(QStringLiteral("The report has no data views to save"));
+        return;
     }
-    view->CloseData();
-    module->RemoveChild(view);
-    delete view;
+    try {
+        host->SaveDataModule([this](bool textForm) { return dw::SaveDataModule(*m_report, textForm); }, this);
+    } catch (const EReportError& e) {
+        ShowError(e.Message());
+    } catch (const EDatabaseError& e) {
+        ShowError(e.Message());
+    }
+}
+
+void TdaDataWorkspace::LoadDataModule()
+{
+    TppDesignerHost* host = m_designer ? m_designer->Host() : nullptr;
+    if (!host || !m_report)
+        return;
+    try {
+        const std::optional<QByteArray> stored = host->LoadDataModule(this);
+        if (!stored)
+            return;
+        TdaLoadMode mode = TdaLoadMode::Replace;
+        if (m_report->DataModule() && !m_report->DataModule()->DataViews().isEmpty()) {
+            QMessageBox ask(QMessageBox::Question, QStringLiteral("Load Data Module"),
+                            QStringLiteral("Replace the report's data views by those of the data module, or add "
+                                           "them to the report's?"),
+                            QMessageBox::Cancel, this);
+            QPushButton* replace = ask.addButton(QStringLiteral("Replace"), QMessageBox::AcceptRole);
+            QPushButton* add = ask.addButton(QStringLiteral("Add"), QMessageBox::AcceptRole);
+            ask.exec();
+            if (ask.clickedButton() != replace && ask.clickedButton() != add)
+                return;
+            mode = ask.clickedButton() == add ? TdaLoadMode::Add : TdaLoadMode::Replace;
+        }
+        LoadDataModule(*stored, mode);
+    } catch (const EReportError& e) {
+        ShowError(e.Message());
+    } catch (const EDatabaseError& e) {
+        ShowError(e.Message());
+    }
+}
+
+QStringList TdaDataWorkspace::LoadDataModule(const QByteArray& stored, TdaLoadMode mode)
+{
+    if (!m_report)
+        return {};
+    const TdaLoadOutcome outcome = PushLoadModule(UndoStack(), *m_report, ReadDataModule(stored), mode);
+    Sync();
+    if (!outcome.failures.isEmpty())
+        ShowError(outcome.failures.join(QLatin1Char('\n')));
+    if (!outcome.unbound.isEmpty())
+        ShowError(QStringLiteral("The loaded data module has no pipeline these were bound to; they are unbound now: %1")
+                      .arg(outcome.unbound.join(QStringLiteral(", "))));
+    return outcome.unbound;
 }
 
 }  // namespace dw

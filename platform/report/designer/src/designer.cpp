@@ -87,6 +87,11 @@ void TppDesigner::setReport(TppReport* report)
     m_report = report;
 }
 
+QUndoStack* TppDesigner::UndoStack() const
+{
+    return m_window ? &m_window->Document().UndoStack() : nullptr;
+}
+
 QString TppDesigner::SettingsFileName()
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
@@ -136,13 +141,14 @@ void TppDesigner::ShowModal(QWidget* parent)
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->setWindowFlag(Qt::Window, true);
     window->setWindowModality(Qt::ApplicationModal);
+    // The workspace reaches the window's undo stack while it is made.
+    m_window = window;
     if (m_dataWorkspace)
         if (QWidget* data = m_dataWorkspace(*this, &window->DataPage()))
             window->DataPage().layout()->addWidget(data);
     QScreen* screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
     const Placement placement = WindowPlacement(screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800));
     window->setGeometry(placement.Geometry);
-    m_window = window;
 
     QEventLoop loop;
     QPointer<TppDesignerWindow> guard(window);

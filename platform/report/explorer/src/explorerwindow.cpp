@@ -446,6 +446,15 @@ void TppExplorerWindow::designCurrent()
 
 void TppExplorerWindow::OpenSelected()
 {
+    // A data module has no layout to design or print; it is used from a
+    // report's Data tab.
+    if (const QList<TppItemKey> chosen = SelectedItems(); chosen.size() == 1 && chosen.first().ItemType == kDataModule) {
+        m_explorer.ShowError(QStringLiteral("'%1' is a data module, not a report. Open a report and load it on the "
+                                            "designer's Data tab with Load Data Module...")
+                                 .arg(chosen.first().Name),
+                             this);
+        return;
+    }
     const std::optional<TppItemKey> item = selectedReport();
     if (!item || !m_commands.value(QStringLiteral("actOpen"))->isEnabled())
         return;

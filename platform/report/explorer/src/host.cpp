@@ -17,30 +17,72 @@ void TppExplorerHost::SaveReport(TppReport& report)
     emit m_explorer.RepositoryChanged();
 }
 
-bool TppExplorerHost::SaveReportAs(TppReport& report, QWidget* parent)
+namespace {
+
+// Asks for a folder and a name for an item of `current`'s type until the
+// user picks a free one or agrees to replace; nullopt when cancelled.
+// Storing again under `current` itself needs no question when it is the
+// item being edited.
+std::optional<TppItemKey> chooseSaveTarget(TppRepository& repository, const TppItemKey& current, bool editing,
+                                           const QString& title, QWidget* parent)
 {
-    TppRepository& repository = m_explorer.Repository();
-    const TppItemKey current = m_explorer.CurrentItem();
-    TppItemChooser chooser(repository, TppItemChooser::Mode::Save, parent);
-    chooser.setWindowTitle(QStringLiteral("Save Report As"));
+    TppItemChooser chooser(repository, TppItemChooser::Mode::Save, parent, current.ItemType);
+    chooser.setWindowTitle(title);
     chooser.Select(current.FolderId == kRecycleBinId ? kRootFolderId : current.FolderId, current.Name);
     for (;;) {
         if (chooser.exec() != QDialog::Accepted)
-            return false;
+            return std::nullopt;
         const TppItemKey chosen{chooser.FolderId(), current.ItemType, chooser.Name(), -1};
-        const bool sameItem = chosen.FolderId == current.FolderId
+        const bool sameItem = editing && chosen.FolderId == current.FolderId
                               && chosen.Name.compare(current.Name, Qt::CaseInsensitive) == 0;
         if (!sameItem && repository.ItemNameUsed(chosen.FolderId, chosen.ItemType, chosen.Name)
-            && QMessageBox::question(parent, chooser.windowTitle(),
-                                     QStringLiteral("A report named '%1' already exists in this folder. Replace it?")
-                                         .arg(chosen.Name))
+            && QMessageBox::question(parent, title,
+                                     QStringLiteral("A %1 named '%2' already exists in this folder. Replace it?")
+                                         .arg(ItemTypeName(chosen.ItemType).toLower(), chosen.Name))
                    != QMessageBox::Yes)
             continue;
-        m_explorer.setCurrentFolderId(chosen.FolderId);
-        m_explorer.setCurrentItem(chosen);
-        SaveReport(report);
-        return true;
+        return chosen;
     }
+}
+
+}  // namespace
+
+bool TppExplorerHost::SaveReportAs(TppReport& report, QWidget* parent)
+{
+    const std::optional<TppItemKey> chosen =
+        chooseSaveTarget(m_explorer.Repository(), m_explorer.CurrentItem(), true, QStringLiteral("Save Report As"), parent);
+    if (!chosen)
+        return false;
+    m_explorer.setCurrentFolderId(chosen->FolderId);
+    m_explorer.setCurrentItem(*chosen);
+    SaveReport(report);
+    return true;
+}
+
+bool TppExplorerHost::SaveDataModule(const std::function<QByteArray(bool textForm)>& stored, QWidget* parent)
+{
+    TppRepository& repository = m_explorer.Repository();
+    const int folderId = m_explorer.CurrentItem().FolderId;
+    // Offered under the report's own name, so the pair is easy to find again.
+    const TppItemKey proposal{folderId, kDataModule, m_explorer.CurrentItem().Name, -1};
+    const std::optional<TppItemKey> chosen =
+        chooseSaveTarget(repository, proposal, false, QStringLiteral("Save Data Module"), parent);
+    if (!chosen)
+        return false;
+    repository.SaveTemplate(*chosen, stored(repository.TemplateIsText()));
+    emit m_explorer.RepositoryChanged();
+    return true;
+}
+
+std::optional<QByteArray> TppExplorerHost::LoadDataModule(QWidget* parent)
+{
+    TppRepository& repository = m_explorer.Repository();
+    TppItemChooser chooser(repository, TppItemChooser::Mode::Open, parent, kDataModule);
+    chooser.setWindowTitle(QStringLiteral("Load Data Module"));
+    chooser.Select(m_explorer.CurrentFolderId(), {});
+    if (chooser.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return repository.LoadTemplate({chooser.FolderId(), kDataModule, chooser.Name(), -1});
 }
 
 bool TppExplorerHost::OpenReport(TppReport& report, QWidget* parent)

@@ -16,6 +16,10 @@ public:
     void NewReport(TppReport& report) override;
     QString ReportName() const override;
 
+    bool KeepsDataModules() const override { return true; }
+    bool SaveDataModule(const std::function<QByteArray(bool textForm)>& stored, QWidget* parent) override;
+    std::optional<QByteArray> LoadDataModule(QWidget* parent) override;
+
 private:
     TppReportExplorer& m_explorer;
 };

@@ -15,8 +15,8 @@
 
 using namespace repository;
 
-TppItemChooser::TppItemChooser(TppRepository& repository, Mode mode, QWidget* parent)
-    : QDialog(parent), m_repository(repository), m_mode(mode)
+TppItemChooser::TppItemChooser(TppRepository& repository, Mode mode, QWidget* parent, int itemType)
+    : QDialog(parent), m_repository(repository), m_mode(mode), m_itemType(itemType)
 {
     m_folders = new QTreeWidget(this);
     m_folders->setObjectName(QStringLiteral("chooserFolders"));
@@ -73,8 +73,8 @@ void TppItemChooser::folderChosen()
 {
     m_items->clear();
     for (const TppItemRecord& item : m_repository.Items(FolderId()))
-        if (item.ItemType == kReport)
-            new QListWidgetItem(explorer::ItemTypeIcon(kReport), item.Name, m_items);
+        if (item.ItemType == m_itemType)
+            new QListWidgetItem(explorer::ItemTypeIcon(m_itemType), item.Name, m_items);
     if (m_mode == Mode::Open)
         m_name->clear();
 }
@@ -83,6 +83,6 @@ void TppItemChooser::updateOk()
 {
     bool ok = !Name().isEmpty();
     if (ok && m_mode == Mode::Open)
-        ok = m_repository.ItemNameUsed(FolderId(), kReport, Name());
+        ok = m_repository.ItemNameUsed(FolderId(), m_itemType, Name());
     m_buttons->button(QDialogButtonBox::Ok)->setEnabled(ok);
 }

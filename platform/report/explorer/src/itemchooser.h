@@ -1,6 +1,8 @@
-// The designer's Open and Save As dialogs: a folder tree, the reports of the
-// chosen folder and a name box.
+// The designer's Open and Save As dialogs: a folder tree, the items of one
+// type (reports, data modules) in the chosen folder and a name box.
 #pragma once
+
+#include "report/repository/repository.h"
 
 #include <QDialog>
 
@@ -8,13 +10,12 @@ class QDialogButtonBox;
 class QLineEdit;
 class QListWidget;
 class QTreeWidget;
-class TppRepository;
 
 class TppItemChooser : public QDialog {
     Q_OBJECT
 public:
     enum class Mode { Open, Save };
-    TppItemChooser(TppRepository& repository, Mode mode, QWidget* parent = nullptr);
+    TppItemChooser(TppRepository& repository, Mode mode, QWidget* parent = nullptr, int itemType = repository::kReport);
 
     void Select(int folderId, const QString& name);
     int FolderId() const;
@@ -26,6 +27,7 @@ private:
 
     TppRepository& m_repository;
     Mode m_mode;
+    int m_itemType;
     QTreeWidget* m_folders;
     QListWidget* m_items;
     QLineEdit* m_name;

@@ -15,6 +15,8 @@ using report::detail::resetsWith;
 RecordStream::RecordStream(TppReport& report)
     : m_report(report), m_pipeline(report.DataPipeline()), m_groups(GroupsOf(report)), m_calcs(placedCalcs(report))
 {
+    m_pageTotalCalcs = size_t(std::count_if(m_calcs.begin(), m_calcs.end(),
+                                            [](const PlacedCalc& placed) { return placed.shows == PlacedCalc::PageTotal; }));
 }
 
 void RecordStream::rewind(bool measuring)
@@ -110,35 +112,28 @@ void RecordStream::readAhead(const TppGroup* group)
     moveTo(start);
 }
 
-bool RecordStream::needsFirstPass() const
-{
-    return std::any_of(m_calcs.begin(), m_calcs.end(),
-                       [](const PlacedCalc& placed) { return placed.shows == PlacedCalc::PageTotal; });
-}
+bool RecordStream::needsFirstPass() const { return m_pageTotalCalcs > 0; }
 
 void RecordStream::startPage(int pageNo)
 {
     for (const PlacedCalc& placed : std::as_const(m_calcs))
         if (resetsWith(*placed.calc, TppDBCalc::rtPage))
             placed.calc->Reset();
-    if (m_measuring || pageNo < 1 || size_t(pageNo) > m_pageTotals.size())
+    size_t i = size_t(std::max(0, pageNo - 1)) * m_pageTotalCalcs;
+    if (m_measuring || pageNo < 1 || i + m_pageTotalCalcs > m_pageTotals.size())
         return;
-    const std::vector<TppDBCalc::Figures>& totals = m_pageTotals[size_t(pageNo - 1)];
-    size_t i = 0;
     for (const PlacedCalc& placed : std::as_const(m_calcs))
-        if (placed.shows == PlacedCalc::PageTotal && i < totals.size())
-            placed.calc->RestoreFigures(totals[i++]);
+        if (placed.shows == PlacedCalc::PageTotal)
+            placed.calc->RestoreFigures(m_pageTotals[i++]);
 }
 
 void RecordStream::endPage()
 {
-    if (!m_measuring || !needsFirstPass())
+    if (!m_measuring)
         return;
-    std::vector<TppDBCalc::Figures> totals;
     for (const PlacedCalc& placed : std::as_const(m_calcs))
         if (placed.shows == PlacedCalc::PageTotal)
-            totals.push_back(placed.calc->CurrentFigures());
-    m_pageTotals.push_back(std::move(totals));
+            m_pageTotals.push_back(placed.calc->CurrentFigures());
 }
 
 void RecordStream::finish()

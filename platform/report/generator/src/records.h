@@ -81,8 +81,9 @@ private:
     QList<TppGroup*> m_groups;
     QList<PlacedCalc> m_calcs;
     bool m_measuring = false;
-    // Per page, the figures of the calcs that show a page total.
-    std::vector<std::vector<TppDBCalc::Figures>> m_pageTotals;
+    // Page after page, the figures of the calcs that show a page total.
+    std::vector<TppDBCalc::Figures> m_pageTotals;
+    size_t m_pageTotalCalcs = 0;
     std::deque<Job> m_jobs;
     std::vector<QString> m_groupValues;
     std::vector<bool> m_open;

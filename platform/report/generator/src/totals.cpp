@@ -10,9 +10,19 @@ using report::detail::PlacedCalc;
 using report::detail::resetsWith;
 
 // `headerOf` is the group whose header band holds the calc, if any.
-PlacedCalc place(TppDBCalc* calc, const TppBand& band, const TppGroup* headerOf)
+struct Where {
+    const TppBand& band;
+    const TppGroup* headerOf;
+    const TppDataPipeline* records;  // the report's pipeline
+};
+
+PlacedCalc place(TppDBCalc* calc, const Where& where)
 {
     PlacedCalc placed{calc};
+    if (calc->DataPipeline() != nullptr && calc->DataPipeline() != where.records)
+        return placed;
+    const TppBand& band = where.band;
+    const TppGroup* headerOf = where.headerOf;
     const bool title = qobject_cast<const TppTitleBand*>(&band) != nullptr;
     const bool pageHeader = qobject_cast<const TppHeaderBand*>(&band) != nullptr;
     if (title && resetsWith(*calc, TppDBCalc::rtReport)) {
@@ -26,20 +36,19 @@ PlacedCalc place(TppDBCalc* calc, const TppBand& band, const TppGroup* headerOf)
     return placed;
 }
 
-void collect(const QList<TppCustomComponent*>& elements, const TppBand& band, const TppGroup* headerOf,
-             QList<PlacedCalc>& out)
+void collect(const QList<TppCustomComponent*>& elements, const Where& where, QList<PlacedCalc>& out)
 {
     for (TppCustomComponent* element : elements) {
         if (auto* calc = qobject_cast<TppDBCalc*>(element))
-            out.append(place(calc, band, headerOf));
-        collect(element->ContainedComponents(), band, headerOf, out);
+            out.append(place(calc, where));
+        collect(element->ContainedComponents(), where, out);
     }
 }
 
-void collect(const TppBand* band, const TppGroup* headerOf, QList<PlacedCalc>& out)
+void collect(const TppReport& report, const TppBand* band, const TppGroup* headerOf, QList<PlacedCalc>& out)
 {
     if (band != nullptr)
-        collect(band->Objects(), *band, headerOf, out);
+        collect(band->Objects(), Where{*band, headerOf, report.DataPipeline()}, out);
 }
 
 }  // namespace
@@ -56,10 +65,10 @@ QList<PlacedCalc> report::detail::placedCalcs(const TppReport& report)
 {
     QList<PlacedCalc> out;
     for (const TppBand* band : report.Bands())
-        collect(band, nullptr, out);
+        collect(report, band, nullptr, out);
     for (const TppGroup* group : GroupsOf(report)) {
-        collect(group->HeaderBand(), group, out);
-        collect(group->FooterBand(), nullptr, out);
+        collect(report, group->HeaderBand(), group, out);
+        collect(report, group->FooterBand(), nullptr, out);
     }
     return out;
 }

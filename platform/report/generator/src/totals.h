@@ -14,7 +14,9 @@
 // starts, and the pipeline goes back, so memory stays flat however many
 // records there are. A page's records are known only from the layout: a
 // first pass lays the pages out without printing and keeps one set of
-// figures per page.
+// figures per page. A calc over another pipeline than the report's shows
+// the figure so far wherever it is placed, as reading ahead moves the
+// report's pipeline only.
 #pragma once
 
 #include "report/model/dbcalc.h"

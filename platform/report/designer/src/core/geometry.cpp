@@ -43,6 +43,56 @@ QPoint SnapToGrid(const QPoint& p, int step)
     return {SnapToGrid(p.x(), step), SnapToGrid(p.y(), step)};
 }
 
+namespace {
+
+// The nearest meeting of a moving edge (moved by `raw`) with a fixed one on
+// one axis: the correction to `raw` and the fixed edge's position.
+std::optional<std::pair<int, int>> nearestEdge(const QList<int>& moving, int raw, const QList<int>& fixed,
+                                               int tolerance)
+{
+    std::optional<std::pair<int, int>> best;
+    for (int m : moving)
+        for (int f : fixed) {
+            const int correction = f - (m + raw);
+            if (std::abs(correction) <= tolerance && (!best || std::abs(correction) < std::abs(best->first)))
+                best = std::pair(correction, f);
+        }
+    return best;
+}
+
+}  // namespace
+
+SnappedDrag SnapDrag(const QPoint& raw, const QPoint& corner, int step, const QList<QRect>& moving, Qt::Edges edges,
+                     const QList<QRect>& others, int tolerance)
+{
+    QList<int> movingX, movingY, fixedX, fixedY;
+    for (const QRect& r : moving) {
+        if (edges & Qt::LeftEdge)
+            movingX.append(r.left());
+        if (edges & Qt::RightEdge)
+            movingX.append(r.left() + r.width());
+        if (edges & Qt::TopEdge)
+            movingY.append(r.top());
+        if (edges & Qt::BottomEdge)
+            movingY.append(r.top() + r.height());
+    }
+    for (const QRect& r : others) {
+        fixedX << r.left() << r.left() + r.width();
+        fixedY << r.top() << r.top() + r.height();
+    }
+    const QPoint grid = step > 0 ? SnapToGrid(corner + raw, step) - corner : raw;
+    SnappedDrag out{grid, {}, {}};
+    if (const auto x = nearestEdge(movingX, raw.x(), fixedX, tolerance)) {
+        out.delta.setX(raw.x() + x->first);
+        out.guideX = x->second;
+    }
+    if (const auto y = nearestEdge(movingY, raw.y(), fixedY, tolerance)) {
+        out.delta.setY(raw.y() + y->first);
+        out.guideY = y->second;
+    }
+    return out;
+}
+
 QList<QRect> Arrange(Align how, const QList<QRect>& rects, const QSize& band)
 {
     QList<QRect> out = rects;

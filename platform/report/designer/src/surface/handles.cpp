@@ -38,6 +38,20 @@ QPointF TppHandleItem::Anchor(const QRectF& r, Kind kind)
     return r.topLeft();
 }
 
+Qt::Edges TppHandleItem::Edges(Kind kind)
+{
+    Qt::Edges edges;
+    if (kind == TopLeft || kind == Left || kind == BottomLeft)
+        edges |= Qt::LeftEdge;
+    if (kind == TopRight || kind == Right || kind == BottomRight)
+        edges |= Qt::RightEdge;
+    if (kind == TopLeft || kind == Top || kind == TopRight)
+        edges |= Qt::TopEdge;
+    if (kind == BottomLeft || kind == Bottom || kind == BottomRight)
+        edges |= Qt::BottomEdge;
+    return edges;
+}
+
 QRect TppHandleItem::Resized(const QRect& rect, Kind kind, const QPoint& d, int minimum)
 {
     int left = rect.left(), top = rect.top();

@@ -18,6 +18,8 @@ public:
     Kind HandleKind() const { return m_kind; }
 
     static QPointF Anchor(const QRectF& rect, Kind kind);
+    // The edges a handle moves.
+    static Qt::Edges Edges(Kind kind);
     // `rect` with the handle's edges moved by `delta`; never narrower or
     // lower than `minimum`.
     static QRect Resized(const QRect& rect, Kind kind, const QPoint& delta, int minimum);

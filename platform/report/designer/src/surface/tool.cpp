@@ -41,7 +41,12 @@ QSize defaultSize(const TppCustomComponent* c)
 
 }  // namespace
 
-TppSurfaceTool::TppSurfaceTool(TppDesignScene& scene) : m_scene(scene) {}
+namespace {
+// How near, in screen pixels, an edge comes before it snaps to another.
+constexpr qreal kEdgeSnapPixels = 4;
+}  // namespace
+
+TppSurfaceTool::TppSurfaceTool(TppDesignScene& scene) : m_scene(scene), m_guides(scene) {}
 
 TppSurfaceTool::~TppSurfaceTool() = default;
 
@@ -66,15 +71,43 @@ QPoint TppSurfaceTool::snapped(const QPointF& p) const
     return m_scene.SnapToGrid() ? designer::SnapToGrid(raw, m_scene.GridStep()) : raw;
 }
 
-// The offset from the press that puts the first grip's corner on the grid.
-QPoint TppSurfaceTool::snappedDelta(const QPointF& now) const
+// The components of the band under scene y that are not dragged, in the
+// coordinates of the first grip's band or region.
+QList<QRect> TppSurfaceTool::fixedRects(qreal sceneY) const
 {
-    const QPointF raw = now - m_pressScene;
-    const QPoint d(int(std::lround(raw.x())), int(std::lround(raw.y())));
-    if (!m_scene.SnapToGrid() || m_grips.isEmpty())
-        return d;
-    const QPoint corner = m_grips.first().start.topLeft();
-    return designer::SnapToGrid(corner + d, m_scene.GridStep()) - corner;
+    QList<QRect> out;
+    TppBandItem* band = m_scene.BandAt(sceneY);
+    if (!band || !band->Band() || m_grips.isEmpty())
+        return out;
+    const QPointF origin = m_grips.first().origin;
+    for (TppCustomComponent* c : band->Band()->Objects())
+        if (TppComponentItem* item = m_scene.ItemOf(c); item && !m_scene.Document().IsSelected(c))
+            out.append(item->mapRectToScene(item->boundingRect()).translated(-origin).toRect());
+    return out;
+}
+
+// The offset `raw` of the first grip's `corner` snapped to the grid and the
+// others' edges; shows the guides for the edges met.
+designer::SnappedDrag TppSurfaceTool::snapDrag(QGraphicsSceneMouseEvent* event, const QPointF& raw,
+                                               const QPoint& corner, Qt::Edges edges)
+{
+    const bool grid = m_scene.SnapToGrid();
+    const bool toEdges = grid && !(event->modifiers() & Qt::AltModifier);
+    const QPointF origin = m_grips.first().origin;
+    QList<QRect> moving;
+    for (const Grip& g : std::as_const(m_grips))
+        moving.append(g.start.translated((g.origin - origin).toPoint()));
+    const designer::SnappedDrag s = designer::SnapDrag(
+        QPoint(int(std::lround(raw.x())), int(std::lround(raw.y()))), corner, grid ? m_scene.GridStep() : 0, moving,
+        toEdges ? edges : Qt::Edges(), toEdges ? fixedRects(event->scenePos().y()) : QList<QRect>(),
+        int(std::lround(screenToScene(kEdgeSnapPixels))));
+    m_edgeX = s.guideX.has_value();
+    m_edgeY = s.guideY.has_value();
+    TppBandItem* band = m_scene.BandAt(event->scenePos().y());
+    const QRectF area = band ? QRectF(0, band->AreaTop(), m_scene.BandWidth(), band->ShownHeight()) : QRectF();
+    m_guides.Show(s.guideX ? std::optional<qreal>(origin.x() + *s.guideX) : std::nullopt,
+                  s.guideY ? std::optional<qreal>(origin.y() + *s.guideY) : std::nullopt, area);
+    return s;
 }
 
 bool TppSurfaceTool::pastDragDistance(QGraphicsSceneMouseEvent* event) const
@@ -82,12 +115,12 @@ bool TppSurfaceTool::pastDragDistance(QGraphicsSceneMouseEvent* event) const
     return (event->screenPos() - m_pressScreen).manhattanLength() >= QGuiApplication::styleHints()->startDragDistance();
 }
 
-void TppSurfaceTool::beginGrips()
+void TppSurfaceTool::beginGrips(const TppCustomComponent* lead)
 {
     m_grips.clear();
     for (TppCustomComponent* c : m_scene.Document().Selection())
         if (TppComponentItem* item = m_scene.ItemOf(c))
-            m_grips.append({item, BoundsOf(c), item->ParentOrigin()});
+            m_grips.insert(c == lead ? 0 : m_grips.size(), {item, BoundsOf(c), item->ParentOrigin()});
 }
 
 void TppSurfaceTool::Press(QGraphicsSceneMouseEvent* event)
@@ -107,8 +140,9 @@ void TppSurfaceTool::Press(QGraphicsSceneMouseEvent* event)
     const QTransform device = views.isEmpty() ? QTransform() : views.first()->viewportTransform();
     for (QGraphicsItem* item : m_scene.items(event->scenePos(), Qt::IntersectsItemShape, Qt::DescendingOrder, device)) {
         if (auto* handle = dynamic_cast<TppHandleItem*>(item); handle && handle->Component()) {
-            doc.Select({handle->Component()});
-            beginGrips();
+            if (!doc.IsSelected(handle->Component()))
+                doc.Select({handle->Component()});
+            beginGrips(handle->Component());
             m_handleKind = handle->HandleKind();
             m_state = State::Resizing;
             return;
@@ -127,7 +161,7 @@ void TppSurfaceTool::Press(QGraphicsSceneMouseEvent* event)
             doc.Toggle(c);
         else if (!doc.IsSelected(c))
             doc.Select({c});
-        beginGrips();
+        beginGrips(c);
         m_state = doc.IsSelected(c) ? State::Pending : State::Idle;
         return;
     }
@@ -145,7 +179,11 @@ void TppSurfaceTool::Move(QGraphicsSceneMouseEvent* event)
         m_state = State::Moving;
         [[fallthrough]];
     case State::Moving: {
-        const QPoint d = snappedDelta(event->scenePos());
+        if (m_grips.isEmpty())
+            return;
+        const QPoint d = snapDrag(event, event->scenePos() - m_pressScene, m_grips.first().start.topLeft(),
+                                  Qt::LeftEdge | Qt::RightEdge | Qt::TopEdge | Qt::BottomEdge)
+                             .delta;
         for (const Grip& g : std::as_const(m_grips))
             if (g.item)
                 g.item->setPos(g.item->parentItem()->mapFromScene(
@@ -155,11 +193,15 @@ void TppSurfaceTool::Move(QGraphicsSceneMouseEvent* event)
     case State::Resizing: {
         if (m_grips.isEmpty() || !m_grips.first().item)
             return;
-        const Grip& g = m_grips.first();
-        const QPoint edge = snapped(event->scenePos() - g.origin);
-        const QPointF anchor = TppHandleItem::Anchor(QRectF(g.start), TppHandleItem::Kind(m_handleKind));
-        const QPoint d(edge.x() - int(std::lround(anchor.x())), edge.y() - int(std::lround(anchor.y())));
-        g.item->SetPreview(TppHandleItem::Resized(g.start, TppHandleItem::Kind(m_handleKind), d, 1));
+        const auto kind = TppHandleItem::Kind(m_handleKind);
+        const Grip& lead = m_grips.first();
+        const QPointF anchor = TppHandleItem::Anchor(QRectF(lead.start), kind);
+        const QPoint corner(int(std::lround(anchor.x())), int(std::lround(anchor.y())));
+        const QPoint d =
+            snapDrag(event, event->scenePos() - lead.origin - QPointF(corner), corner, TppHandleItem::Edges(kind)).delta;
+        for (const Grip& g : std::as_const(m_grips))
+            if (g.item)
+                g.item->SetPreview(TppHandleItem::Resized(g.start, kind, d, 1));
         return;
     }
     case State::Divider:
@@ -204,6 +246,7 @@ void TppSurfaceTool::Release(QGraphicsSceneMouseEvent* event)
     }
     delete m_rubber;
     m_rubber = nullptr;
+    m_guides.Hide();
     m_grips.clear();
 }
 
@@ -226,9 +269,12 @@ void TppSurfaceTool::finishMove()
             origin = QPointF(0, band->AreaTop());
         }
         QPoint corner(int(std::lround(topLeft.x() - origin.x())), int(std::lround(topLeft.y() - origin.y())));
-        // On the grid of where it lands, which need not be where it was.
-        if (m_scene.SnapToGrid())
-            corner = designer::SnapToGrid(corner, m_scene.GridStep());
+        // On the grid of where it lands, which need not be where it was,
+        // unless it met another's edge there.
+        if (m_scene.SnapToGrid()) {
+            const QPoint grid = designer::SnapToGrid(corner, m_scene.GridStep());
+            corner = QPoint(m_edgeX ? corner.x() : grid.x(), m_edgeY ? corner.y() : grid.y());
+        }
         const QRect to(corner.x(), std::max(0, corner.y()), g.start.width(), g.start.height());
         changes.append(TppSetBoundsCommand::ChangeFor(g.item->Component(), to, target));
     }
@@ -245,14 +291,18 @@ void TppSurfaceTool::finishMove()
 
 void TppSurfaceTool::finishResize()
 {
-    if (m_grips.isEmpty() || !m_grips.first().item)
-        return;
-    TppComponentItem* item = m_grips.first().item;
-    const QRect to(item->ModelPos(), QSize(int(item->boundingRect().width()), int(item->boundingRect().height())));
-    item->SyncFromModel();
-    if (to != m_grips.first().start)
-        m_scene.Document().UndoStack().push(new TppSetBoundsCommand(
-            QStringLiteral("Resize"), {TppSetBoundsCommand::ChangeFor(item->Component(), to)}));
+    QList<TppSetBoundsCommand::Change> changes;
+    for (const Grip& g : std::as_const(m_grips)) {
+        if (!g.item || !g.item->Component())
+            continue;
+        const QRect to(g.item->ModelPos(),
+                       QSize(int(g.item->boundingRect().width()), int(g.item->boundingRect().height())));
+        g.item->SyncFromModel();
+        if (to != g.start)
+            changes.append(TppSetBoundsCommand::ChangeFor(g.item->Component(), to));
+    }
+    if (!changes.isEmpty())
+        m_scene.Document().UndoStack().push(new TppSetBoundsCommand(QStringLiteral("Resize"), changes));
 }
 
 void TppSurfaceTool::finishRubber(bool add)
@@ -374,6 +424,8 @@ void TppSurfaceTool::Cancel()
     m_divider = nullptr;
     delete m_rubber;
     m_rubber = nullptr;
+    m_guides.Hide();
+    m_edgeX = m_edgeY = false;
     m_state = State::Idle;
 }
 

@@ -1,8 +1,15 @@
 // The gestures on the design surface: select (click, shift-click, rubber
 // band), move, resize by a handle, drag a band's divider, and place an armed
 // palette class. Items move on screen while the button is down; the model
-// gets one command on release, and a bare click pushes nothing.
+// gets one command on release, and a bare click pushes nothing. A resize
+// changes every selected component by the grabbed one's offset. With the
+// grid on, dragged edges also snap to those of the other components in the
+// band under the pointer (not while Alt is held), shown by guide lines.
 #pragma once
+
+#include "surface/guides.h"
+
+#include "core/geometry.h"
 
 #include <QObject>
 #include <QPoint>
@@ -41,6 +48,8 @@ public:
 
     void Cancel();
     void Forget(TppComponentItem* item);
+    // The guide lines shown, in scene coordinates.
+    QList<QLineF> Guides() const { return m_guides.Lines(); }
 
     // Places an object of the class in the band at `rect` (thousandths of a
     // millimetre in the band; an empty size takes the class's own or a
@@ -66,9 +75,12 @@ private:
     };
 
     QPoint snapped(const QPointF& scenePos) const;
-    QPoint snappedDelta(const QPointF& now) const;
+    designer::SnappedDrag snapDrag(QGraphicsSceneMouseEvent* event, const QPointF& raw, const QPoint& corner,
+                                   Qt::Edges edges);
+    QList<QRect> fixedRects(qreal sceneY) const;
     bool pastDragDistance(QGraphicsSceneMouseEvent* event) const;
-    void beginGrips();
+    // Grips on the selection, `lead` (whose offset the others follow) first.
+    void beginGrips(const TppCustomComponent* lead);
     void finishMove();
     void finishResize();
     void finishRubber(bool add);
@@ -86,4 +98,7 @@ private:
     QPointer<TppBandItem> m_divider;
     int m_dividerStart = 0;
     QGraphicsRectItem* m_rubber = nullptr;
+    TppGuideLines m_guides;
+    bool m_edgeX = false;  // the last drag offset came from an edge, not the grid
+    bool m_edgeY = false;
 };

@@ -4,6 +4,9 @@
 
 #include <QByteArray>
 
+#include <memory>
+
+class TdaDataModule;
 class TppReport;
 
 namespace dw {
@@ -11,6 +14,13 @@ namespace dw {
 // The stored form of the report's data module (text or binary form);
 // EReportError when the report has none.
 QByteArray SaveDataModule(const TppReport& report, bool textForm);
+
+// Reads a stored data module, its views not yet given a report.
+// ETemplateError when the bytes hold no data module.
+std::unique_ptr<TdaDataModule> ReadDataModule(const QByteArray& stored);
+
+// What a loaded data module does with the views the report has.
+enum class TdaLoadMode { Replace, Add };
 
 // Replaces the report's data module by the stored one. ETemplateError, and
 // the report unchanged, when the bytes hold no data module.

@@ -43,6 +43,8 @@ public:
     // Checks `field` in the sort list, in the given direction.
     void AddSort(const QString& field, bool ascending = true);
 
+    // QueryChoiceError when the dictionary in use offers no field of the
+    // table for output.
     QueryChoices Choices() const;
     QString ViewName() const;
 

@@ -15,13 +15,16 @@
 #include "report/model/component.h"
 #include "report/model/types.h"
 
+#include <QByteArray>
 #include <QFlags>
 #include <QPointer>
 #include <QRect>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
+class QUndoStack;
 class QWidget;
 class TppDataDictionary;
 class TppReport;
@@ -98,6 +101,20 @@ public:
     virtual void NewReport(TppReport& report) = 0;
     // The name of the report being edited (the designer's title shows it).
     virtual QString ReportName() const = 0;
+
+    // Data modules kept apart from any report, so one query serves several
+    // layouts. A host that keeps none leaves these as they are (the Data
+    // tab then offers neither).
+    virtual bool KeepsDataModules() const { return false; }
+    // Asks for a folder and a name, then stores what `stored` gives for the
+    // store's form (text when true); false when cancelled.
+    virtual bool SaveDataModule(const std::function<QByteArray(bool textForm)>& /*stored*/, QWidget* /*parent*/)
+    {
+        return false;
+    }
+    // Asks for a stored data module and answers its stored form; nullopt
+    // when cancelled.
+    virtual std::optional<QByteArray> LoadDataModule(QWidget* /*parent*/) { return std::nullopt; }
 };
 
 // Installs the palette procedure and registers the platform's components on
@@ -167,6 +184,9 @@ public:
     void ShowModal(QWidget* parent = nullptr);
     // The window while it is shown, else nullptr.
     TppDesignerWindow* Window() const { return m_window; }
+    // The undo stack of the shown window's document (every edit of the
+    // layout, the Data tab's too, goes on it), else nullptr.
+    QUndoStack* UndoStack() const;
 
     void setDataWorkspaceFactory(TppDataWorkspaceFactory factory) { m_dataWorkspace = std::move(factory); }
 
