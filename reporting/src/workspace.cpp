@@ -1,5 +1,6 @@
 #include "reporting/workspace.h"
 
+#include "report/dataworkspace/autosearchdialog.h"
 #include "report/dataworkspace/workspace.h"
 #include "report/designer/designer.h"
 #include "report/dictionary/dictionary.h"
@@ -53,6 +54,10 @@ void ConfigureDesigner(TppDesigner& designer, TppReport* report, TppDataDictiona
     designer.setWindowWidth(600);
     designer.setWindowState(ppd::wsMaximized);
     designer.setReport(report);
+    // Printing and previewing from the designer, the explorer and the
+    // program ask the auto-search values of the report's queries first.
+    if (report)
+        dw::InstallAutoSearchDialog(*report);
     designer.setAllowDataSettingsChange(true);
     designer.setRAPInterface({});
     TppDataSettings* data = designer.DataSettings();

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -246,6 +247,7 @@ TEST_F(DictionaryInUse, TheWizardShowsAliasesWhereTheFlagsAllowAndTheSQLNamesThe
     workspace.setDictionary([this] { return &dictionary; });
     QStringList tables, output, search, sort;
     bool prefixSearchable = false, countrySearchable = true;
+    bool prefixAskable = true, callAsked = false, callRequiredEditable = true;
     QTimer::singleShot(0, [&] {
         auto* wizard = qobject_cast<TdaQueryWizard*>(QApplication::activeModalWidget());
         ASSERT_TRUE(wizard);
@@ -255,8 +257,14 @@ TEST_F(DictionaryInUse, TheWizardShowsAliasesWhereTheFlagsAllowAndTheSQLNamesThe
         sort = texts(wizard->SortList());
         countrySearchable = wizard->AddCondition(QStringLiteral("Country"), ppm::dacoEqual, QStringLiteral("Japan"));
         prefixSearchable = wizard->AddCondition(QStringLiteral("prefix"), ppm::dacoInList, QStringLiteral("DL;K"));
-        wizard->AddCondition(QStringLiteral("Call"), ppm::dacoNotBlank, QString());
+        wizard->AddCondition(QStringLiteral("Call"), ppm::dacoNotBlank, QString(), ppm::dacjAnd, false, false);
         search = texts(qobject_cast<QComboBox*>(wizard->ConditionTable()->cellWidget(0, 0)));
+        // The dictionary's flags set the Ask and Required boxes: Prefix
+        // offers no auto search, Call's is asked and mandatory.
+        const QTableWidget* conditions = wizard->ConditionTable();
+        prefixAskable = conditions->item(0, 4)->flags().testFlag(Qt::ItemIsUserCheckable);
+        callAsked = conditions->item(1, 4)->checkState() == Qt::Checked;
+        callRequiredEditable = conditions->item(1, 5)->flags().testFlag(Qt::ItemIsUserCheckable);
         wizard->AddSort(QStringLiteral("Prefix"), false);
         wizard->accept();
     });
@@ -268,6 +276,9 @@ TEST_F(DictionaryInUse, TheWizardShowsAliasesWhereTheFlagsAllowAndTheSQLNamesThe
     EXPECT_EQ(sort, (QStringList{"Prefix"}));
     EXPECT_FALSE(countrySearchable);
     EXPECT_TRUE(prefixSearchable);
+    EXPECT_FALSE(prefixAskable);
+    EXPECT_TRUE(callAsked);
+    EXPECT_FALSE(callRequiredEditable);
 
     ASSERT_TRUE(report.DataModule());
     ASSERT_EQ(report.DataModule()->DataViews().size(), 1);
@@ -328,4 +339,22 @@ TEST_F(DictionaryInUse, NoFieldChosenMeansEveryFieldOfferedForOutputOnly)
     wizard.TableBox()->setCurrentText(QStringLiteral("Log book"));
     EXPECT_EQ(wizard.FieldList()->count(), 0);
     EXPECT_THROW(wizard.Choices(), QueryChoiceError);
+}
+
+TEST_F(DictionaryInUse, ADictionaryThatCannotBeReadShowsTheEnginesMessageAndAddsNothing)
+{
+    wire();   // no table list, no field list
+    TppReport report;
+    TdaDataWorkspace workspace(&report, [] { return QStringLiteral("korvel"); });
+    workspace.setDictionary([this] { return &dictionary; });
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->accept();
+        }
+    });
+    workspace.NewDataView();
+    EXPECT_TRUE(shown.contains(QStringLiteral("rbTable.db"), Qt::CaseInsensitive)) << shown.toStdString();
+    EXPECT_TRUE(!report.DataModule() || report.DataModule()->DataViews().isEmpty());
 }

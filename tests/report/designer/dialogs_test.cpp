@@ -55,13 +55,7 @@ TEST(PageSetupDialog, ANamedPaperTurnedLandscapeAndACustomSize)
 
 namespace {
 
-QStringList itemTexts(const QComboBox* box)
-{
-    QStringList out;
-    for (int i = 0; i < box->count(); ++i)
-        out << box->itemText(i);
-    return out;
-}
+using fixture::ItemTexts;
 
 // Runs the File menu's Data Settings in `window`, letting `fill` work on the
 // dialog before it is accepted.
@@ -111,7 +105,7 @@ TEST(DataSettingsDialog, OffersTheAliasesAndTheSessionsDatabases)
     settings.setDataDictionary(dictionary);
     TppDataSettingsDialog dialog(settings, {dictionary, other});
 
-    const QStringList databases = itemTexts(dialog.Database());
+    const QStringList databases = ItemTexts(dialog.Database());
     EXPECT_TRUE(databases.contains("korvel"));
     EXPECT_TRUE(databases.contains("euDatabase"));
     EXPECT_EQ(databases.count("korvel"), 1);
@@ -120,7 +114,7 @@ TEST(DataSettingsDialog, OffersTheAliasesAndTheSessionsDatabases)
     EXPECT_EQ(dialog.SessionType()->currentText(), "BDESession");
     EXPECT_EQ(dialog.DatabaseType()->currentText(), "dtParadox");
     EXPECT_EQ(dialog.SQLType()->currentText(), "sqBDELocal");
-    EXPECT_EQ(itemTexts(dialog.Dictionary()), (QStringList{"(none)", "DataDictionary1", "ppDataDictionary2"}));
+    EXPECT_EQ(ItemTexts(dialog.Dictionary()), (QStringList{"(none)", "DataDictionary1", "ppDataDictionary2"}));
     EXPECT_EQ(dialog.Dictionary()->currentText(), "DataDictionary1");
     EXPECT_TRUE(dialog.UseDataDictionary()->isEnabled());
     EXPECT_FALSE(dialog.UseDataDictionary()->isChecked());

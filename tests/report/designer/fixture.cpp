@@ -2,6 +2,8 @@
 
 #include "report/model/registry.h"
 
+#include <QComboBox>
+
 namespace fixture {
 
 Layout::Layout() : pipeline(std::make_unique<TppDataPipeline>())
@@ -38,6 +40,14 @@ Layout::Layout() : pipeline(std::make_unique<TppDataPipeline>())
     RegisterClass<TTestPickBox>();
     RegisterClass<TTestPipelineBox>();
     RegisterClass<TTestNoteBox>();
+}
+
+QStringList ItemTexts(const QComboBox* box)
+{
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemText(i);
+    return out;
 }
 
 }  // namespace fixture

@@ -11,8 +11,11 @@
 #include "report/model/report.h"
 
 #include <QObject>
+#include <QStringList>
 
 #include <memory>
+
+class QComboBox;
 
 namespace fixture {
 
@@ -25,6 +28,9 @@ struct Layout {
     TppLabel* label = nullptr;
     TppDBText* dbText = nullptr;
 };
+
+// The entries of a drop-down, in order.
+QStringList ItemTexts(const QComboBox* box);
 
 }  // namespace fixture
 

@@ -1,6 +1,8 @@
 // The designer window: title, placement per user, tabs, closing with changes.
 #include "fixture.h"
 
+#include "designerrun.h"
+
 #include "core/commands.h"
 #include "surface/banditem.h"
 #include "surface/scene.h"
@@ -10,7 +12,9 @@
 #include "report/designer/designer.h"
 #include "report/devices/previewwindow.h"
 #include "report/labelstock/labelpage.h"
+#include "report/model/autosearch.h"
 #include "report/model/band.h"
+#include "report/model/dataview.h"
 
 #include <QApplication>
 #include <QFile>
@@ -33,17 +37,6 @@ struct Host : TppDesignerHost {
     void NewReport(TppReport&) override {}
     QString ReportName() const override { return QStringLiteral("QSL Labels"); }
 };
-
-// Runs `drive` on the shown window; the designer returns once it closes.
-void runDesigner(TppDesigner& designer, const std::function<void(TppDesignerWindow&)>& drive)
-{
-    QObject::connect(&designer, &TppDesigner::Shown, &designer, [&](TppDesignerWindow* w) {
-        drive(*w);
-        if (w->isVisible())
-            w->close();
-    }, Qt::SingleShotConnection);
-    designer.ShowModal();
-}
 
 struct WindowTest : ::testing::Test {
     void SetUp() override { QFile::remove(TppDesigner::SettingsFileName()); }
@@ -177,6 +170,46 @@ TEST_F(WindowTest, PreviewTabGeneratesTheReport)
         pages = w.Preview().pageCount();
     });
     EXPECT_EQ(pages, 1);
+}
+
+TEST_F(WindowTest, PreviewTabAsksTheAutoSearchValuesAndCancelGoesBackToTheDesign)
+{
+    // A query view with an asked condition; the report prints from its own pipeline.
+    auto* view = new TdaBDEQueryDataView;
+    auto* sql = new TdaSQL;
+    view->AddChild(sql);
+    auto* call = new TdaCriteria;
+    call->setFieldName(QStringLiteral("Call"));
+    call->setValues({QStringLiteral("DL1ABC")});
+    call->setAutoSearch(true);
+    sql->AddChild(call);
+    layout.report.EnsureDataModule()->AddChild(view);
+    bool accept = false;
+    QList<QStringList> offered;
+    layout.report.setAutoSearchAsker([&](QList<TdaAutoSearchValue>& values) {
+        offered << values.value(0).Values;
+        values[0].Values = {QStringLiteral("G4XYZ")};
+        return accept;
+    });
+    int cancelledPages = -1, pages = -1;
+    int tabAfterCancel = -1;
+    bool modified = true;
+    runDesigner(designer, [&](TppDesignerWindow& w) {
+        w.Tabs().setCurrentWidget(&w.Preview());
+        cancelledPages = w.Preview().pageCount();
+        tabAfterCancel = w.Tabs().currentIndex();
+        accept = true;
+        w.Tabs().setCurrentWidget(&w.Preview());
+        pages = w.Preview().pageCount();
+        modified = w.Document().Modified();
+    });
+    EXPECT_EQ(cancelledPages, 0);
+    EXPECT_EQ(tabAfterCancel, 0);  // the Design tab
+    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(offered, (QList<QStringList>{{"DL1ABC"}, {"DL1ABC"}}));
+    // The answer is the condition's value now, kept without a change to save.
+    EXPECT_EQ(call->Values(), QStringList{"G4XYZ"});
+    EXPECT_FALSE(modified);
 }
 
 // The page opens at its top left corner, band names readable, and the

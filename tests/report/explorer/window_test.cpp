@@ -8,7 +8,9 @@
 
 #include "engine/engine.h"
 #include "labels/records.h"
+#include "report/dataworkspace/autosearchdialog.h"
 #include "report/labelstock/labelpage.h"
+#include "report/model/dataview.h"
 #include "report/model/components.h"
 
 #include "report/devices/previewwindow.h"
@@ -22,6 +24,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -157,6 +160,23 @@ public:
         });
         ASSERT_TRUE(explorer->Execute()) << explorer->ErrorText().toStdString();
         EXPECT_TRUE(ran);
+    }
+    // The repository, and a label table of `count` calls K100, K101, ...
+    // under the alias, wired.
+    void layLabelTable(int count)
+    {
+        layTables();
+        std::vector<paradox::Record> labels;
+        for (int n = 0; n < count; ++n) {
+            paradox::Record r(std::size_t(LabelRecord().size()));
+            for (qsizetype i = 0; i < LabelRecord().size(); ++i)
+                if (LabelRecord()[i].Name == QLatin1String("Call"))
+                    r[std::size_t(i)] = "K" + std::to_string(100 + n);
+            labels.push_back(std::move(r));
+        }
+        WriteTable(path(), LabelTable(), labels);
+        Session().AddStandardAlias(QStringLiteral("korvel"), path(), QStringLiteral("PARADOX"));
+        wire();
     }
     QList<QVariantMap> folderRows() const { return records(QStringLiteral("rbFolder.db")); }
     QList<QVariantMap> itemRows() const { return records(QStringLiteral("rbItem.DB")); }
@@ -445,18 +465,7 @@ TEST_F(ExplorerWindow, PreviewShowsAStoredReportOverItsData)
 
 TEST_F(ExplorerWindow, ALabelReportAsksForItsFirstLabelAndThePreviewLeavesTheOthersEmpty)
 {
-    layTables();
-    std::vector<paradox::Record> labels;
-    for (int n = 0; n < 10; ++n) {
-        paradox::Record r(std::size_t(LabelRecord().size()));
-        for (qsizetype i = 0; i < LabelRecord().size(); ++i)
-            if (LabelRecord()[i].Name == QLatin1String("Call"))
-                r[std::size_t(i)] = "K" + std::to_string(100 + n);
-        labels.push_back(std::move(r));
-    }
-    WriteTable(path(), LabelTable(), labels);
-    Session().AddStandardAlias(QStringLiteral("korvel"), path(), QStringLiteral("PARADOX"));
-    wire();
+    layLabelTable(10);
     const reporting::ReadyLabelReport ready = reporting::ReadyLabelReports().at(0);
     const TppLabelStock stock = reporting::StockOf(ready);
     {
@@ -500,6 +509,74 @@ TEST_F(ExplorerWindow, ALabelReportAsksForItsFirstLabelAndThePreviewLeavesTheOth
     // Label 7 (row 3) is the first printed; nothing stands in the rows above.
     EXPECT_GE(*std::min_element(firstTops.begin(), firstTops.end()), stock.LabelRect(6).top());
     EXPECT_LT(*std::min_element(firstTops.begin(), firstTops.end()), stock.LabelRect(9).top());
+}
+
+TEST_F(ExplorerWindow, AnAutoSearchIsAskedBeforeTheFirstLabelAndItsAnswerChoosesTheLabels)
+{
+    layLabelTable(10);
+    const reporting::ReadyLabelReport ready = reporting::ReadyLabelReports().at(0);
+    {
+        TppReport labelReport;
+        reporting::BuildQslLabelLayout(labelReport, reporting::StockOf(ready));
+        auto* view = qobject_cast<TdaQueryDataView*>(labelReport.DataModule()->DataViews().first());
+        ASSERT_TRUE(view && view->SQL());
+        QStringList text = view->SQL()->SQLText();
+        text.insert(2, QStringLiteral("WHERE QSLLabels.Call >= ? "));
+        view->SQL()->setSQLText(text);
+        auto* from = new TdaCriteria;
+        from->setTableSQLAlias(QStringLiteral("QSLLabels"));
+        from->setFieldName(QStringLiteral("Call"));
+        from->setOperator(ppm::dacoGreaterOrEqual);
+        from->setValues({QStringLiteral("K100")});
+        from->setAutoSearch(true);
+        from->setMandatory(true);
+        view->SQL()->AddChild(from);
+        repository().SaveTemplate({0, kReport, ready.Name, -1}, labelReport.SaveToText());
+    }
+    QStringList asked;
+    report::SetStartLabelChooser([&](const TppLabelStock&, QWidget*) {
+        asked << QStringLiteral("first label");
+        return std::optional<int>(0);
+    });
+    bool accept = false;
+    QStringList calls;
+    bool previewed = false;
+    inWindow([&](QDialog& w) {
+        chooseFolder(w, QStringLiteral("All Folders"));
+        chooseItem(w, ready.Name);
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* search = qobject_cast<dw::TdaAutoSearchDialog*>(modal)) {
+                asked << search->FieldLabel(0)->text() + u'=' + search->ValueEdits(0).value(0)->text();
+                if (!accept) {
+                    search->reject();
+                    return;
+                }
+                search->ValueEdits(0)[0]->setText(QStringLiteral("K107"));
+                search->accept();
+                return;
+            }
+            auto* preview = qobject_cast<TppPreviewWindow*>(modal);
+            if (!preview || preview->generating() || previewed)
+                return;
+            previewed = true;
+            for (const TppDrawCommand* c : preview->pages().page(0)->drawCommands())
+                if (auto* text = qobject_cast<const TppDrawText*>(c); text && text->Text().startsWith(u'K'))
+                    calls.append(text->Text());
+            preview->close();
+        });
+        poll.start(0);
+        command(w, "actPreview")->trigger();  // cancelled at the search: nothing more is asked
+        EXPECT_FALSE(previewed);
+        accept = true;
+        command(w, "actPreview")->trigger();
+    });
+    report::SetStartLabelChooser({});
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(asked, (QStringList{"Call *=K100", "Call *=K100", "first label"}));
+    ASSERT_TRUE(previewed);
+    EXPECT_EQ(calls, (QStringList{"K107", "K108", "K109"}));
 }
 
 TEST_F(ExplorerWindow, PrintSendsAStoredReportOverItsDataToThePrinter)

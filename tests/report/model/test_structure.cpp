@@ -3,11 +3,15 @@
 // across the tree and the outside names, and every object's changes told.
 #include "report/model/band.h"
 #include "report/model/components.h"
+#include "report/model/dataview.h"
+#include "report/model/pipeline.h"
 #include "report/model/report.h"
 
 #include <QMetaProperty>
 #include <QRect>
 #include <QSignalSpy>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -99,4 +103,67 @@ TEST(Structure, GeometryInThousandthsAndPixelsIsNotOfferedForEditing)
     }
     for (const char* name : {"Left", "Top", "Width", "Height", "Caption"})
         EXPECT_TRUE(mo.property(mo.indexOfProperty(name)).isDesignable()) << name;
+}
+
+TEST(Structure, PageSetupChangesAreTheReportsOwnOncePerChange)
+{
+    Layout f;
+    TppPrinterSetup* ps = f.report.PrinterSetup();
+    QSignalSpy changed(&f.report, &TppReport::ComponentChanged);
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"paper name", [&] { ps->setPaperName(QStringLiteral("A4")); }},
+        {"paper width", [&] { ps->setmmPaperWidth(210000); }},
+        {"paper height", [&] { ps->setmmPaperHeight(297000); }},
+        {"orientation", [&] { ps->setOrientation(pp::poLandscape); }},
+        {"left margin", [&] { ps->setmmMarginLeft(10000); }},
+        {"bottom margin", [&] { ps->setmmMarginBottom(10000); }},
+        {"printer", [&] { ps->setPrinterName(QStringLiteral("Label writer")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype before = changed.count();
+        c.change();
+        ASSERT_EQ(changed.count(), before + 1);
+        EXPECT_EQ(changed.last().at(0).value<TppComponent*>(), &f.report);
+        c.change();  // the same value again
+        EXPECT_EQ(changed.count(), before + 1);
+    }
+}
+
+TEST(Structure, APipelineTellsOfItsFieldsAddedChangedAndRemoved)
+{
+    TppDataPipeline pipeline;  // outside any report, as a window's pipeline is
+    QSignalSpy fields(&pipeline, &TppDataPipeline::FieldsChanged);
+    auto* field = new TppField;
+    field->setFieldName(QStringLiteral("Call"));
+    EXPECT_EQ(fields.count(), 0);
+    pipeline.AddChild(field);
+    EXPECT_EQ(fields.count(), 1);
+    field->setFieldName(QStringLiteral("Callsign"));
+    field->setFieldName(QStringLiteral("Callsign"));
+    EXPECT_EQ(fields.count(), 2);
+    field->setDataType(ppm::dtInteger);
+    field->setFieldAlias(QStringLiteral("Call sign"));
+    EXPECT_EQ(fields.count(), 4);
+    pipeline.RemoveChild(field);
+    EXPECT_EQ(fields.count(), 5);
+    field->setFieldLength(12);
+    EXPECT_EQ(fields.count(), 5);
+    delete field;
+
+    // A pipeline in the report also tells the report of its field.
+    TppReport report;
+    auto* held = new TppDataPipeline;
+    auto* heldField = new TppField;
+    held->AddChild(heldField);
+    auto* view = new TdaQueryDataView;
+    view->AddChild(held);
+    report.EnsureDataModule()->AddChild(view);
+    QSignalSpy changed(&report, &TppReport::ComponentChanged);
+    heldField->setFieldName(QStringLiteral("Country"));
+    ASSERT_GE(changed.count(), 1);
+    EXPECT_EQ(changed.first().at(0).value<TppComponent*>(), heldField);
 }

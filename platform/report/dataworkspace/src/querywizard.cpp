@@ -19,7 +19,7 @@
 namespace dw {
 namespace {
 
-enum Column { FieldColumn, OperatorColumn, ValueColumn, JoinColumn };
+enum Column { FieldColumn, OperatorColumn, ValueColumn, JoinColumn, AutoSearchColumn, MandatoryColumn };
 constexpr int kFieldRole = Qt::UserRole;
 constexpr int kAscendingRole = Qt::UserRole + 1;
 constexpr int kShownRole = Qt::UserRole + 2;
@@ -50,6 +50,12 @@ QComboBox* comboOf(const QTableWidget* table, int row, int column)
     return qobject_cast<QComboBox*>(table->cellWidget(row, column));
 }
 
+bool isChecked(const QTableWidget* table, int row, int column)
+{
+    const QTableWidgetItem* item = table->item(row, column);
+    return item && item->checkState() == Qt::Checked;
+}
+
 }  // namespace
 
 QStringList operatorTexts()
@@ -67,7 +73,7 @@ TdaQueryWizard::TdaQueryWizard(const QString& databaseName, QWidget* parent)
 
 TdaQueryWizard::TdaQueryWizard(const SchemaSource& source, QWidget* parent)
     : QDialog(parent), m_source(source), m_table(new QComboBox), m_fields(new QListWidget),
-      m_conditions(new QTableWidget(0, 4)), m_sort(new QListWidget), m_name(new QLineEdit)
+      m_conditions(new QTableWidget(0, 6)), m_sort(new QListWidget), m_name(new QLineEdit)
 {
     setWindowTitle(QStringLiteral("Query Wizard"));
     const QList<OfferedTable> tables = offeredTables(source);
@@ -79,7 +85,11 @@ TdaQueryWizard::TdaQueryWizard(const SchemaSource& source, QWidget* parent)
     for (const OfferedTable& t : tables)
         m_table->addItem(t.alias, t.tableName);
     m_conditions->setHorizontalHeaderLabels({QStringLiteral("Field"), QStringLiteral("Operator"), QStringLiteral("Value"),
-                                             QStringLiteral("And/Or")});
+                                             QStringLiteral("And/Or"), QStringLiteral("Ask"), QStringLiteral("Required")});
+    m_conditions->horizontalHeaderItem(AutoSearchColumn)
+        ->setToolTip(QStringLiteral("Auto search: ask for the value each time the report prints or previews"));
+    m_conditions->horizontalHeaderItem(MandatoryColumn)
+        ->setToolTip(QStringLiteral("Mandatory: the report does not print until a value is given"));
     m_conditions->horizontalHeader()->setStretchLastSection(true);
 
     auto* addCondition = new QPushButton(QStringLiteral("Add condition"));
@@ -144,7 +154,7 @@ void TdaQueryWizard::ShowTable(const QString& tableName)
 }
 
 bool TdaQueryWizard::AddCondition(const QString& field, ppm::TdaCriteriaOperator op, const QString& values,
-                                  ppm::TdaCriteriaJoin join)
+                                  ppm::TdaCriteriaJoin join, bool autoSearch, bool mandatory)
 {
     const OfferedField* offered = offeredField(m_offered, field);
     if (!offered || !offered->searchable)
@@ -166,7 +176,37 @@ bool TdaQueryWizard::AddCondition(const QString& field, ppm::TdaCriteriaOperator
     m_conditions->setCellWidget(row, OperatorColumn, opBox);
     m_conditions->setItem(row, ValueColumn, new QTableWidgetItem(values));
     m_conditions->setCellWidget(row, JoinColumn, joinBox);
+    ShowSearchFlags(row, autoSearch, mandatory);
+    // Another field brings its own flags when the dictionary has them.
+    connect(fieldBox, &QComboBox::currentIndexChanged, this, [this, fieldBox] {
+        for (int r = 0; r < m_conditions->rowCount(); ++r)
+            if (m_conditions->cellWidget(r, FieldColumn) == fieldBox)
+                ShowSearchFlags(r, isChecked(m_conditions, r, AutoSearchColumn),
+                                isChecked(m_conditions, r, MandatoryColumn));
+    });
     return true;
+}
+
+void TdaQueryWizard::ShowSearchFlags(int row, bool autoSearch, bool mandatory)
+{
+    const OfferedField* field = offeredField(m_offered, comboOf(m_conditions, row, FieldColumn)->currentData().toString());
+    const bool fromDictionary = m_source.dictionary != nullptr && field != nullptr;
+    auto* ask = new QTableWidgetItem;
+    auto* required = new QTableWidgetItem;
+    if (fromDictionary) {
+        autoSearch = field->autoSearch;
+        mandatory = field->autoSearch && field->mandatory;
+        // The user may leave an offered auto search out; the rest is the dictionary's.
+        ask->setFlags(field->autoSearch ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable : Qt::NoItemFlags);
+        required->setFlags(Qt::NoItemFlags);
+    } else {
+        ask->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        required->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    }
+    ask->setCheckState(autoSearch ? Qt::Checked : Qt::Unchecked);
+    required->setCheckState(mandatory ? Qt::Checked : Qt::Unchecked);
+    m_conditions->setItem(row, AutoSearchColumn, ask);
+    m_conditions->setItem(row, MandatoryColumn, required);
 }
 
 void TdaQueryWizard::AddSort(const QString& field, bool ascending)
@@ -206,18 +246,19 @@ QueryChoices TdaQueryWizard::Choices() const
         ConditionChoice cond;
         cond.tableName = m_info.tableName;
         cond.fieldName = comboOf(m_conditions, row, FieldColumn)->currentData().toString();
-        // The dictionary's flags: a value asked for at print, and whether
-        // one must be given there.
-        if (const OfferedField* f = offeredField(m_offered, cond.fieldName)) {
-            cond.autoSearch = f->autoSearch;
-            cond.mandatory = f->autoSearch && f->mandatory;
-        }
+        // Asked for at print, and whether a value must be given there (with
+        // a dictionary, as its flags set the boxes).
+        cond.autoSearch = isChecked(m_conditions, row, AutoSearchColumn);
+        cond.mandatory = cond.autoSearch && isChecked(m_conditions, row, MandatoryColumn);
         cond.op = ppm::TdaCriteriaOperator(comboOf(m_conditions, row, OperatorColumn)->currentIndex());
         const QTableWidgetItem* value = m_conditions->item(row, ValueColumn);
         const QString typed = value ? value->text() : QString();
         // Between and in list take several values, separated by ";"; the
-        // other operators take the text as typed, ";" included.
-        if (cond.op == ppm::dacoBetween || cond.op == ppm::dacoInList)
+        // other operators take the text as typed, ";" included. An auto
+        // search may leave them to be asked: between then has two blanks.
+        if (cond.op == ppm::dacoBetween && cond.autoSearch && typed.isEmpty())
+            cond.values = {QString(), QString()};
+        else if (cond.op == ppm::dacoBetween || cond.op == ppm::dacoInList)
             cond.values = typed.split(u';');
         else if (cond.op != ppm::dacoBlank && cond.op != ppm::dacoNotBlank)
             cond.values = {typed};

@@ -7,6 +7,7 @@
 #include "report/explorer/explorer.h"
 #include "report/generator/print.h"
 #include "report/labelstock/labelpage.h"
+#include "report/model/autosearch.h"
 #include "report/model/report.h"
 
 #include "engine/errors.h"
@@ -490,8 +491,10 @@ void TppExplorerWindow::printItem(const TppItemKey& item, const QString& device)
         loadIntoReport(item);
         TppReport* report = m_explorer.Report();
         report->setDeviceType(device);
-        // A label report may start on a partly used sheet.
-        if (report::AskStartLabel(*report, this))
+        // The auto-search values first, then, for a label report, the first
+        // label of a partly used sheet.
+        const TppAutoSearchAnswer answer(*report);
+        if (answer.Accepted() && report::AskStartLabel(*report, this))
             report::print(*report, this);
     });
 }

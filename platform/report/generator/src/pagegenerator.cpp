@@ -4,6 +4,8 @@
 #include "checks.h"
 #include "records.h"
 
+#include "report/devices/errors.h"
+#include "report/model/autosearch.h"
 #include "report/model/components.h"
 #include "report/model/group.h"
 #include "report/model/limits.h"
@@ -420,7 +422,12 @@ std::unique_ptr<TppPage> TppPageGenerator::Run::next()
     }
 }
 
-TppPageGenerator::TppPageGenerator(TppReport& report) : m_run(std::make_unique<Run>(report)) {}
+TppPageGenerator::TppPageGenerator(TppReport& report) : m_run(std::make_unique<Run>(report))
+{
+    // The auto-search answers go into the queries before anything opens.
+    if (!AskAutoSearchValues(report))
+        throw report::Cancelled();
+}
 
 TppPageGenerator::~TppPageGenerator() = default;
 

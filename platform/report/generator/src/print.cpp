@@ -5,6 +5,7 @@
 #include "report/devices/previewwindow.h"
 #include "report/devices/printerdevice.h"
 #include "report/generator/pagegenerator.h"
+#include "report/model/autosearch.h"
 #include "report/model/report.h"
 
 #include <QEventLoop>
@@ -47,16 +48,22 @@ int report::printToPrinter(TppReport& report, QWidget* parent)
 
 TppPreviewWindow* report::createPreview(TppReport& report, QWidget* parent)
 {
+    // The pages first: a run the user cancels opens no window.
+    TppPageList pages = generatePages(report);
     auto* window = new TppPreviewWindow(parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowFlag(Qt::Window);
     window->setWindowTitle(report.PrinterSetup()->DocumentName());
-    window->setPages(generatePages(report));
+    window->setPages(std::move(pages));
     return window;
 }
 
 void report::print(TppReport& report, QWidget* parent, const QString& pdfFileName)
 {
+    // One question for the whole call: Cancel prints nothing.
+    const TppAutoSearchAnswer answer(report);
+    if (!answer.Accepted())
+        return;
     const QString device = report.DeviceType().trimmed();
     if (device.compare(QLatin1String("Screen"), Qt::CaseInsensitive) == 0) {
         auto* window = new TppPreviewWindow(parent);

@@ -1,5 +1,7 @@
 #include "report/model/pipeline.h"
 
+#include "assign.h"
+
 #include "report/model/dataview.h"
 #include "report/model/errors.h"
 
@@ -8,9 +10,63 @@
 #include "engine/errors.h"
 #include "engine/field.h"
 
+using ppm::detail::assign;
+
 TppField::TppField(QObject* owner) : TppComponent(owner) {}
 
+#define KORVEL_FIELD_SETTER(Setter, Type, Member) \
+    void TppField::Setter(Type v)                 \
+    {                                             \
+        if (assign(Member, v))                    \
+            PropertyChanged();                    \
+    }
+
+KORVEL_FIELD_SETTER(setAutoSearch, bool, m_autoSearch)
+KORVEL_FIELD_SETTER(setDataType, ppm::TppDataType, m_dataType)
+KORVEL_FIELD_SETTER(setDisplayWidth, int, m_displayWidth)
+KORVEL_FIELD_SETTER(setFieldAlias, const QString&, m_fieldAlias)
+KORVEL_FIELD_SETTER(setFieldLength, int, m_fieldLength)
+KORVEL_FIELD_SETTER(setFieldName, const QString&, m_fieldName)
+KORVEL_FIELD_SETTER(setLinkable, bool, m_linkable)
+KORVEL_FIELD_SETTER(setMandatory, bool, m_mandatory)
+KORVEL_FIELD_SETTER(setPosition, int, m_position)
+KORVEL_FIELD_SETTER(setSearchable, bool, m_searchable)
+KORVEL_FIELD_SETTER(setSelectOrder, int, m_selectOrder)
+KORVEL_FIELD_SETTER(setSortable, bool, m_sortable)
+KORVEL_FIELD_SETTER(setTableName, const QString&, m_tableName)
+
+#undef KORVEL_FIELD_SETTER
+
+void TppField::PropertyChanged()
+{
+    TppComponent::PropertyChanged();
+    if (auto* pipeline = qobject_cast<TppDataPipeline*>(ParentComponent()))
+        emit pipeline->FieldsChanged();
+}
+
 TppDataPipeline::TppDataPipeline(QObject* owner) : TppComponent(owner) {}
+
+void TppDataPipeline::setAutoCreateFields(bool v)
+{
+    if (assign(m_autoCreateFields, v))
+        PropertyChanged();
+}
+
+void TppDataPipeline::setVisible(bool v)
+{
+    if (assign(m_visible, v))
+        PropertyChanged();
+}
+
+void TppDataPipeline::ChildAdded(TppComponent*)
+{
+    emit FieldsChanged();
+}
+
+void TppDataPipeline::ChildDetached(TppComponent*)
+{
+    emit FieldsChanged();
+}
 
 bool TppDataPipeline::CanHold(const TppComponent* child) const
 {

@@ -19,11 +19,35 @@ using ppm::detail::assign;
 
 TppPrinterSetup::TppPrinterSetup(QObject* parent) : QObject(parent) {}
 
+#define KORVEL_PRINTER_SETTER(Setter, Type, Member) \
+    void TppPrinterSetup::Setter(Type v)            \
+    {                                               \
+        if (assign(Member, v))                      \
+            emit changed();                         \
+    }
+
+KORVEL_PRINTER_SETTER(setBinName, const QString&, m_binName)
+KORVEL_PRINTER_SETTER(setCopies, int, m_copies)
+KORVEL_PRINTER_SETTER(setDocumentName, const QString&, m_documentName)
+KORVEL_PRINTER_SETTER(setOrientation, pp::TPrinterOrientation, m_orientation)
+KORVEL_PRINTER_SETTER(setPaperName, const QString&, m_paperName)
+KORVEL_PRINTER_SETTER(setPrinterName, const QString&, m_printerName)
+KORVEL_PRINTER_SETTER(setPaperSize, int, m_paperSize)
+KORVEL_PRINTER_SETTER(setmmMarginBottom, int, m_marginBottom)
+KORVEL_PRINTER_SETTER(setmmMarginLeft, int, m_marginLeft)
+KORVEL_PRINTER_SETTER(setmmMarginRight, int, m_marginRight)
+KORVEL_PRINTER_SETTER(setmmMarginTop, int, m_marginTop)
+KORVEL_PRINTER_SETTER(setmmPaperHeight, int, m_paperHeight)
+KORVEL_PRINTER_SETTER(setmmPaperWidth, int, m_paperWidth)
+
+#undef KORVEL_PRINTER_SETTER
+
 TppTemplateDatabaseSettings::TppTemplateDatabaseSettings(QObject* parent) : QObject(parent) {}
 
 TppReport::TppReport(QObject* owner)
     : TppComponent(owner), m_printerSetup(new TppPrinterSetup(this)), m_template(new TppTemplate(this))
 {
+    connect(m_printerSetup, &TppPrinterSetup::changed, this, [this] { PropertyChanged(); });
 }
 
 TppReport::~TppReport() = default;

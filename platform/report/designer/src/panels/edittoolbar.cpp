@@ -118,6 +118,14 @@ void TppEditToolBar::Reload()
     if (m_editsReport)
         m_kind = ppEditType::DataPipeline;
     const QByteArray name = m_component ? m_component->DefaultPropName().toLatin1() : QByteArray();
+    // The field list follows the pipeline's fields as they change.
+    disconnect(m_fieldsWatch);
+    if (m_kind == ppEditType::DataField && m_component->DataPipeline())
+        m_fieldsWatch = connect(m_component->DataPipeline(), &TppDataPipeline::FieldsChanged, this, [this] {
+            m_loading = true;
+            fillFields();
+            m_loading = false;
+        });
     m_loading = true;
     const bool text = m_kind == ppEditType::Text || m_kind == ppEditType::Memo;
     const bool pipeline = m_kind == ppEditType::DataField || m_kind == ppEditType::DataPipeline;

@@ -61,4 +61,5 @@ private:
     QAction* m_pipelineAction;
     QAction* m_fieldAction;
     QAction* m_pickAction;
+    QMetaObject::Connection m_fieldsWatch;
 };

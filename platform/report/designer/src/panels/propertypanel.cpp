@@ -108,6 +108,16 @@ void TppInspector::Reload()
         m_objects.append(c);
     m_mixed.clear();
     m_table->setRowCount(0);
+    // The field lists follow the pipelines' fields as they change.
+    for (const QMetaObject::Connection& c : std::as_const(m_fieldsWatch))
+        disconnect(c);
+    m_fieldsWatch.clear();
+    QList<TppDataPipeline*> watched;
+    for (TppCustomComponent* c : m_document.Selection())
+        if (TppDataPipeline* p = c->DataPipeline(); p && !watched.contains(p)) {
+            watched.append(p);
+            m_fieldsWatch.append(connect(p, &TppDataPipeline::FieldsChanged, this, &TppInspector::scheduleReload));
+        }
     if (m_objects.isEmpty())
         return;
     if (m_objects.size() == 1) {

@@ -42,5 +42,6 @@ private:
     QTableWidget* m_table;
     QList<QPointer<TppComponent>> m_objects;
     QStringList m_mixed;
+    QList<QMetaObject::Connection> m_fieldsWatch;
     bool m_pending = false;
 };

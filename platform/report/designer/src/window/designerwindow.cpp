@@ -11,6 +11,7 @@
 #include "surface/view.h"
 
 #include "report/designer/designer.h"
+#include "report/devices/errors.h"
 #include "report/devices/previewwindow.h"
 #include "report/generator/print.h"
 #include "report/model/band.h"
@@ -82,11 +83,7 @@ TppDesignerWindow::TppDesignerWindow(TppDesigner& designer, TppReport& report, Q
     addDockWidget(Qt::RightDockWidgetArea, dock);
 
     buildMenus();
-    connect(&m_document->UndoStack(), &QUndoStack::indexChanged, this, [this] {
-        // Page setup and columns change without signals of their own.
-        m_scene->Relayout();
-        updateActions();
-    });
+    connect(&m_document->UndoStack(), &QUndoStack::indexChanged, this, &TppDesignerWindow::updateActions);
     connect(m_document.get(), &TppDesignDocument::SelectionChanged, this, &TppDesignerWindow::updateActions);
     connect(m_document.get(), &TppDesignDocument::ModifiedChanged, this, &TppDesignerWindow::updateActions);
     connect(&m_report, &TppReport::LayoutReplaced, this, [this] {
@@ -203,6 +200,10 @@ void TppDesignerWindow::ShowPreview()
 {
     try {
         m_preview->setPages(report::generatePages(m_report));
+    } catch (const report::Cancelled&) {
+        // Cancelled at the auto-search question: nothing to preview.
+        m_preview->setPages(TppPageList());
+        m_tabs->setCurrentIndex(0);
     } catch (const std::exception& e) {
         m_preview->setPages(TppPageList());
         reportError(QString::fromUtf8(e.what()));

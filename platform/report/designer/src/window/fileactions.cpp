@@ -10,6 +10,7 @@
 #include "report/designer/designer.h"
 #include "report/devices/previewwindow.h"
 #include "report/generator/print.h"
+#include "report/model/autosearch.h"
 #include "report/model/errors.h"
 #include "report/model/report.h"
 
@@ -50,9 +51,15 @@ void TppDesignerWindow::buildFileMenu()
     addAction(file, QStringLiteral("actionPageSetup"), QStringLiteral("Page Set&up..."), {}, [this] { EditPageSetup(); });
     addAction(file, QStringLiteral("actionPrint"), QStringLiteral("&Print..."), QKeySequence::Print,
               [this] {
-                  // A label report may start on a partly used sheet.
-                  if (report::AskStartLabel(m_report, this))
-                      report::printToPrinter(m_report, this);
+                  // The auto-search values first, then, for a label report,
+                  // the first label of a partly used sheet.
+                  try {
+                      const TppAutoSearchAnswer answer(m_report);
+                      if (answer.Accepted() && report::AskStartLabel(m_report, this))
+                          report::printToPrinter(m_report, this);
+                  } catch (const std::exception& e) {
+                      reportError(QString::fromUtf8(e.what()));
+                  }
               });
     addAction(file, QStringLiteral("actionPrintPreview"), QStringLiteral("Print Pre&view"), {},
               [this] { Tabs().setCurrentWidget(&Preview()); });

@@ -31,15 +31,21 @@ public:
     // checked, under their aliases).
     QListWidget* FieldList() const { return m_fields; }
     QComboBox* TableBox() const { return m_table; }
-    // One row per condition: field, operator, value ("a;b" for between and in list), and/or.
+    // One row per condition: field, operator, value ("a;b" for between and
+    // in list), and/or, and two check boxes: auto search (ask the value at
+    // each print or preview) and mandatory (a value must be given then).
+    // With a dictionary its flags decide both: a field offers auto search
+    // only where its AutoSearch flag is set, and Mandatory is the field's.
     QTableWidget* ConditionTable() const { return m_conditions; }
     QListWidget* SortList() const { return m_sort; }
     QLineEdit* NameEdit() const { return m_name; }
 
     // A condition row on `field` (its name in the table, as for AddSort);
     // false, and no row, when the field is not offered in search conditions.
+    // The check boxes start from the dictionary's flags, else from the
+    // arguments.
     bool AddCondition(const QString& field, ppm::TdaCriteriaOperator op, const QString& values,
-                      ppm::TdaCriteriaJoin join = ppm::dacjAnd);
+                      ppm::TdaCriteriaJoin join = ppm::dacjAnd, bool autoSearch = false, bool mandatory = false);
     // Checks `field` in the sort list, in the given direction.
     void AddSort(const QString& field, bool ascending = true);
 
@@ -50,6 +56,7 @@ public:
 
 private:
     void ShowTable(const QString& tableName);
+    void ShowSearchFlags(int row, bool autoSearch, bool mandatory);
 
     SchemaSource m_source;
     TableInfo m_info;

@@ -1,4 +1,7 @@
-// Sending a report to its devices in one call.
+// Sending a report to its devices in one call. Each first asks for the
+// values of the report's auto-search conditions (autosearch.h); when the
+// user cancels, nothing is made and report::Cancelled is thrown, except by
+// print(), which then just returns.
 #pragma once
 
 #include "report/devices/progress.h"

@@ -39,35 +39,39 @@ public:
     Q_INVOKABLE explicit TppField(QObject* owner = nullptr);
 
     bool AutoSearch() const { return m_autoSearch; }
-    void setAutoSearch(bool v) { m_autoSearch = v; }
+    void setAutoSearch(bool v);
     ppm::TppDataType DataType() const { return m_dataType; }
-    void setDataType(ppm::TppDataType v) { m_dataType = v; }
+    void setDataType(ppm::TppDataType v);
     int DisplayWidth() const { return m_displayWidth; }
-    void setDisplayWidth(int v) { m_displayWidth = v; }
+    void setDisplayWidth(int v);
     QString FieldAlias() const { return m_fieldAlias; }
-    void setFieldAlias(const QString& v) { m_fieldAlias = v; }
+    void setFieldAlias(const QString& v);
     int FieldLength() const { return m_fieldLength; }
-    void setFieldLength(int v) { m_fieldLength = v; }
+    void setFieldLength(int v);
     QString FieldName() const { return m_fieldName; }
-    void setFieldName(const QString& v) { m_fieldName = v; }
+    void setFieldName(const QString& v);
     bool Linkable() const { return m_linkable; }
-    void setLinkable(bool v) { m_linkable = v; }
+    void setLinkable(bool v);
     bool Mandatory() const { return m_mandatory; }
-    void setMandatory(bool v) { m_mandatory = v; }
+    void setMandatory(bool v);
     int Position() const { return m_position; }
-    void setPosition(int v) { m_position = v; }
+    void setPosition(int v);
     bool Searchable() const { return m_searchable; }
-    void setSearchable(bool v) { m_searchable = v; }
+    void setSearchable(bool v);
     int SelectOrder() const { return m_selectOrder; }
-    void setSelectOrder(int v) { m_selectOrder = v; }
+    void setSelectOrder(int v);
     bool Sortable() const { return m_sortable; }
-    void setSortable(bool v) { m_sortable = v; }
+    void setSortable(bool v);
     QString TableName() const { return m_tableName; }
-    void setTableName(const QString& v) { m_tableName = v; }
+    void setTableName(const QString& v);
 
     // True for a field made from the open dataset (never stored).
     bool AutoCreated() const { return m_autoCreated; }
     void setAutoCreated(bool v) { m_autoCreated = v; }
+
+protected:
+    // Also tells the pipeline, whose FieldsChanged the designer follows.
+    void PropertyChanged() override;
 
 private:
     bool m_autoSearch = false;
@@ -97,10 +101,10 @@ public:
     Q_INVOKABLE explicit TppDataPipeline(QObject* owner = nullptr);
 
     bool AutoCreateFields() const { return m_autoCreateFields; }
-    void setAutoCreateFields(bool v) { m_autoCreateFields = v; }
+    void setAutoCreateFields(bool v);
     // False: not offered to the user as data for reports.
     bool Visible() const { return m_visible; }
-    void setVisible(bool v) { m_visible = v; }
+    void setVisible(bool v);
 
     bool CanHold(const TppComponent* child) const override;
     QList<TppComponent*> StreamedChildren() const override;
@@ -142,7 +146,13 @@ public:
     virtual void Cancel() {}
     virtual void SetFieldValue(const QString& fieldName, const QVariant& value);
 
+signals:
+    // A field was added, removed or changed.
+    void FieldsChanged();
+
 protected:
+    void ChildAdded(TppComponent* child) override;
+    void ChildDetached(TppComponent* child) override;
     // Replaces the auto-created fields by those of the open dataset.
     void CreateFieldsFrom(TDataSet* dataSet);
     void RemoveAutoCreatedFields();

@@ -20,6 +20,7 @@
 #include <memory>
 
 class TdaDataModule;
+struct TdaAutoSearchValue;
 class TppPopupMenu;
 
 class TppPrinterSetup : public QObject {
@@ -42,33 +43,38 @@ public:
     Q_INVOKABLE explicit TppPrinterSetup(QObject* parent = nullptr);
 
     QString BinName() const { return m_binName; }
-    void setBinName(const QString& v) { m_binName = v; }
+    void setBinName(const QString& v);
     int Copies() const { return m_copies; }
-    void setCopies(int v) { m_copies = v; }
+    void setCopies(int v);
     QString DocumentName() const { return m_documentName; }
-    void setDocumentName(const QString& v) { m_documentName = v; }
+    void setDocumentName(const QString& v);
     pp::TPrinterOrientation Orientation() const { return m_orientation; }
-    void setOrientation(pp::TPrinterOrientation v) { m_orientation = v; }
+    void setOrientation(pp::TPrinterOrientation v);
     QString PaperName() const { return m_paperName; }
-    void setPaperName(const QString& v) { m_paperName = v; }
+    void setPaperName(const QString& v);
     QString PrinterName() const { return m_printerName; }
-    void setPrinterName(const QString& v) { m_printerName = v; }
+    void setPrinterName(const QString& v);
     // The Windows paper-size code (1 Letter, 9 A4, ...).
     int PaperSize() const { return m_paperSize; }
-    void setPaperSize(int v) { m_paperSize = v; }
+    void setPaperSize(int v);
     int mmMarginBottom() const { return m_marginBottom; }
-    void setmmMarginBottom(int v) { m_marginBottom = v; }
+    void setmmMarginBottom(int v);
     int mmMarginLeft() const { return m_marginLeft; }
-    void setmmMarginLeft(int v) { m_marginLeft = v; }
+    void setmmMarginLeft(int v);
     int mmMarginRight() const { return m_marginRight; }
-    void setmmMarginRight(int v) { m_marginRight = v; }
+    void setmmMarginRight(int v);
     int mmMarginTop() const { return m_marginTop; }
-    void setmmMarginTop(int v) { m_marginTop = v; }
+    void setmmMarginTop(int v);
     // The paper as it lies in the printer's orientation.
     int mmPaperHeight() const { return m_paperHeight; }
-    void setmmPaperHeight(int v) { m_paperHeight = v; }
+    void setmmPaperHeight(int v);
     int mmPaperWidth() const { return m_paperWidth; }
-    void setmmPaperWidth(int v) { m_paperWidth = v; }
+    void setmmPaperWidth(int v);
+
+signals:
+    // Any value changed; the report announces it as its own change, so the
+    // designer's surface, rulers and inspector follow paper and margins.
+    void changed();
 
 private:
     QString m_binName = QStringLiteral("Default");
@@ -237,6 +243,15 @@ public:
     void setExternalResolver(ComponentResolver r) { m_resolver = std::move(r); }
     const ComponentResolver& ExternalResolver() const { return m_resolver; }
 
+    // Run time only: answers the values of the data views' auto-search
+    // conditions before a run (false: the user cancelled), and whether the
+    // coming runs are answered already (see autosearch.h).
+    using AutoSearchAsker = std::function<bool(QList<TdaAutoSearchValue>& values)>;
+    const AutoSearchAsker& AutoSearchAsk() const { return m_autoSearchAsker; }
+    void setAutoSearchAsker(AutoSearchAsker asker) { m_autoSearchAsker = std::move(asker); }
+    bool AutoSearchAnswered() const { return m_autoSearchAnswered; }
+    void setAutoSearchAnswered(bool v) { m_autoSearchAnswered = v; }
+
     // Generation state, set by the engine.
     bool Generating() const { return m_generating; }
     void setGenerating(bool v) { m_generating = v; }
@@ -295,6 +310,8 @@ private:
     ppm::TppUnitType m_units = ppm::utInches;
     QString m_version;
     ComponentResolver m_resolver;
+    AutoSearchAsker m_autoSearchAsker;
+    bool m_autoSearchAnswered = false;
     bool m_generating = false;
     bool m_loading = false;
     TppSystemValues m_systemValues;
