@@ -67,6 +67,14 @@ bool hasDarkPixels(const QImage& image)
     return false;
 }
 
+// A box of the class placed on the detail band as the palette places it.
+template <class Box>
+Box* placeBox(Surface& s, QRect rect = {})
+{
+    return qobject_cast<Box*>(
+        s.scene.Tool().Place(QString::fromLatin1(Box::staticMetaObject.className()), s.layout.detail, rect));
+}
+
 void sendMouse(TppDesignView& view, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
 {
     QWidget* vp = view.viewport();
@@ -143,7 +151,7 @@ TEST(CheckBoxes, PlacedFromTheirPaletteButtonsByAClickOnTheBand)
 TEST(CheckBoxes, ThePickListEditsStyleAndFollowsEveryChange)
 {
     Surface s;
-    auto* box = qobject_cast<TmyCheckBox*>(s.scene.Tool().Place(QStringLiteral("TmyCheckBox"), s.layout.detail, {}));
+    auto* box = placeBox<TmyCheckBox>(s);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(QSize(box->mmWidth(), box->mmHeight()), QSize(6350, 6350));
     TppEditToolBar bar(s.document);
@@ -218,7 +226,7 @@ TEST(CheckBoxes, PopupItemsShowTheBoxsFlagsAndEachClickIsOneStep)
 TEST(CheckBoxes, TheSettingsDialogFromThePopupIsOneStep)
 {
     Surface s;
-    auto* box = qobject_cast<TmyDBCheckBox*>(s.scene.Tool().Place(QStringLiteral("TmyDBCheckBox"), s.layout.detail, {}));
+    auto* box = placeBox<TmyDBCheckBox>(s);
     ASSERT_NE(box, nullptr);
     s.document.UndoStack().clear();
     const QByteArray before = s.layout.report.SaveToText();
@@ -252,7 +260,7 @@ TEST(CheckBoxes, TheSettingsDialogFromThePopupIsOneStep)
 TEST(CheckBoxes, TheDesignImageFollowsEachChangeAndItsUndo)
 {
     Surface s;
-    auto* box = qobject_cast<TmyCheckBox*>(s.scene.Tool().Place(QStringLiteral("TmyCheckBox"), s.layout.detail, {}));
+    auto* box = placeBox<TmyCheckBox>(s);
     ASSERT_NE(box, nullptr);
     TppComponentItem* item = s.scene.ItemOf(box);
     ASSERT_NE(item, nullptr);
@@ -305,8 +313,7 @@ TEST(CheckBoxes, ATransparentBoxIsCombinedWithTheBandByAnd)
         shape->Brush()->setColor(QColor(255, 0, 0));
         shape->SetBounds(0, 0, 50800, 20000);
         s.layout.detail->InsertChild(0, shape);
-        auto* box = qobject_cast<TmyCheckBox*>(
-            s.scene.Tool().Place(QStringLiteral("TmyCheckBox"), s.layout.detail, QRect(12700, 12700, 0, 0)));
+        auto* box = placeBox<TmyCheckBox>(s, QRect(12700, 12700, 0, 0));
         ASSERT_NE(box, nullptr);
         box->setTransparent(transparent);
         s.document.ClearSelection();
