@@ -15,6 +15,7 @@
 #include "panels/palettebar.h"
 #include "panels/paletteimages.h"
 #include "panels/popuppresenter.h"
+#include "panels/propertypanel.h"
 #include "surface/tool.h"
 
 #include "report/designer/designer.h"
@@ -392,4 +393,40 @@ TEST(CheckBoxes, SavedAndLoadedBackThroughTheFileMenu)
         ASSERT_NE(menuItem(*menu, QStringLiteral("Checked")), nullptr);
         EXPECT_FALSE(menuItem(*menu, QStringLiteral("Checked"))->isChecked());
     });
+}
+
+TEST(CheckBoxes, TheInspectorListsWhatEachBoxPublishesAndEditsStyleByName)
+{
+    const struct {
+        const char* cls;
+        QStringList listed;
+        QStringList absent;
+    } classes[] = {
+        {"TmyCheckBox", {"Checked", "Style", "Color", "Transparent", "Visible", "Left", "Width"},
+         {"BooleanTrue", "BooleanFalse", "mmLeft", "spWidth"}},
+        {"TmyDBCheckBox", {"BooleanFalse", "BooleanTrue", "Style", "DataPipeline", "DataField", "Transparent"},
+         {"Checked", "mmLeft", "spWidth"}},
+    };
+    for (const auto& c : classes) {
+        SCOPED_TRACE(c.cls);
+        Surface s;
+        TppInspector inspector(s.document);
+        auto* box = qobject_cast<TmyCustomCheckBox*>(
+            s.scene.Tool().Place(QString::fromLatin1(c.cls), s.layout.detail, {}));
+        ASSERT_NE(box, nullptr);
+        inspector.Reload();
+        for (const QString& name : c.listed)
+            EXPECT_GE(inspector.RowOf(name), 0) << name.toStdString();
+        for (const QString& name : c.absent)
+            EXPECT_EQ(inspector.RowOf(name), -1) << name.toStdString();
+        auto* style = qobject_cast<QComboBox*>(inspector.EditorOf(QStringLiteral("Style")));
+        ASSERT_NE(style, nullptr);
+        EXPECT_EQ(fixture::ItemTexts(style), QStringList({"csCheckInBox", "csXInBox", "csCheckMark", "csXMark"}));
+        EXPECT_EQ(style->currentText(), "csCheckInBox");
+        style->setCurrentIndex(1);
+        emit style->activated(1);
+        EXPECT_EQ(box->Style(), mychk::csXInBox);
+        s.document.UndoStack().undo();
+        EXPECT_EQ(box->Style(), mychk::csCheckInBox);
+    }
 }
