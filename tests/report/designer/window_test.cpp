@@ -54,6 +54,18 @@ struct Host : TppDesignerHost {
     QString ReportName() const override { return QStringLiteral("QSL Labels"); }
 };
 
+// Prompts that note each error shown and give `answer` when asked to save.
+TppDesignerPrompts recordingPrompts(QStringList& errors, TppDesignerPrompts::Answer answer)
+{
+    TppDesignerPrompts prompts;
+    prompts.ShowError = [&errors](QWidget*, const QString& m) { errors << m; };
+    prompts.AskSave = [answer](QWidget*, const QString&) { return answer; };
+    return prompts;
+}
+
+// A template the model refuses: Columns is a number.
+const QByteArray kBadTemplate = "object ppReport1: TppReport\n  Columns = 'two'\nend\n";
+
 struct WindowTest : ::testing::Test {
     void SetUp() override { QFile::remove(TppDesigner::SettingsFileName()); }
     fixture::Layout layout;
@@ -333,14 +345,11 @@ TEST_F(WindowTest, SaveToFileAndLoadFromFileRoundTripAndABadTemplateIsRefused)
     {
         QFile f(bad);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("object ppReport1: TppReport\n  Columns = 'two'\nend\n");
+        f.write(kBadTemplate);
     }
     QStringList errors;
     runDesigner(designer, [&](TppDesignerWindow& w) {
-        TppDesignerPrompts prompts;
-        prompts.ShowError = [&](QWidget*, const QString& m) { errors << m; };
-        prompts.AskSave = [](QWidget*, const QString&) { return TppDesignerPrompts::Discard; };
-        w.SetPrompts(prompts);
+        w.SetPrompts(recordingPrompts(errors, TppDesignerPrompts::Discard));
         const QByteArray saved = layout.report.SaveToText();
         ASSERT_TRUE(w.SaveToFile(good));
         w.Document().SetProperty({layout.label}, "Caption", QStringLiteral("Changed"));
@@ -424,7 +433,7 @@ TEST_F(WindowTest, ATemplateThatFailsToOpenIsRefusedWithItsMessageAndTheLayoutSt
         QByteArray stored;
         bool opens;
     } cases[] = {
-        {"object ppReport1: TppReport\n  Columns = 'two'\nend\n", false},
+        {kBadTemplate, false},
         {other.report.SaveToText(), true},
     };
     for (const auto& c : cases) {
@@ -432,10 +441,7 @@ TEST_F(WindowTest, ATemplateThatFailsToOpenIsRefusedWithItsMessageAndTheLayoutSt
         host.stored = c.stored;
         QStringList errors;
         runDesigner(designer, [&](TppDesignerWindow& w) {
-            TppDesignerPrompts prompts;
-            prompts.ShowError = [&](QWidget*, const QString& m) { errors << m; };
-            prompts.AskSave = [](QWidget*, const QString&) { return TppDesignerPrompts::Discard; };
-            w.SetPrompts(prompts);
+            w.SetPrompts(recordingPrompts(errors, TppDesignerPrompts::Discard));
             w.Document().SetProperty({layout.label}, "Caption", QStringLiteral("Changed"));
             const QByteArray before = layout.report.SaveToText();
             w.Action("actionOpen")->trigger();
@@ -463,10 +469,7 @@ TEST_F(WindowTest, ASaveThatFailsShowsItsMessageKeepsTheChangesAndTheWindowOpen)
     QStringList errors;
     bool closedWhileFailing = true;
     runDesigner(designer, [&](TppDesignerWindow& w) {
-        TppDesignerPrompts prompts;
-        prompts.ShowError = [&](QWidget*, const QString& m) { errors << m; };
-        prompts.AskSave = [](QWidget*, const QString&) { return TppDesignerPrompts::Save; };
-        w.SetPrompts(prompts);
+        w.SetPrompts(recordingPrompts(errors, TppDesignerPrompts::Save));
         w.Document().SetProperty({layout.label}, "Caption", QStringLiteral("Changed"));
         w.Action("actionSave")->trigger();
         EXPECT_TRUE(w.Document().Modified());
