@@ -1,6 +1,8 @@
 // The real program on a private X server, through the designer: the ready
 // label report opened from the explorer, a label and a data text placed
 // and bound, saved, reopened, previewed and written to PDF.
+#include "laiddata.h"
+
 #include "engine/database.h"
 #include "engine/table.h"
 #include "report/model/band.h"
@@ -52,13 +54,7 @@ QStringList columnOf(const QString& dataDir, const QString& tableName, const QSt
 TEST(RealDesigner, AReportOpenedFromTheExplorerGetsALabelAndABoundTextSavedReopenedAndPrinted)
 {
     QTemporaryDir config, data;
-    ASSERT_TRUE(config.isValid() && data.isValid());
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    QProcess setup;
-    setup.start(QStringLiteral(KORVEL_SETUP_PROGRAM), {data.path()});
-    ASSERT_TRUE(setup.waitForFinished(60000));
-    ASSERT_EQ(setup.exitCode(), 0) << setup.readAllStandardError().toStdString();
-    Session().AddStandardAlias(QStringLiteral("korvel"), data.path(), QStringLiteral("PARADOX"));
+    ASSERT_NO_FATAL_FAILURE(layDataDirectory(config, data));
 
     const QString shots = QDir(QStringLiteral(KORVEL_E2E_OUTPUT)).filePath(QStringLiteral("designer"));
     QDir(shots).removeRecursively();

@@ -2,10 +2,12 @@
 # Drives korvel-reporter like a user on a private X server: opens the sample
 # log, presses "Reporter", picks the first stored report in the explorer and
 # previews it. Screenshots go to SHOTS. Exit status 0 when every step's
-# window appeared.
+# window appeared. With SEARCH, the report asks a search value first: the
+# value typed over the one shown, then OK.
 program=$1
 logfile=$2
 shots=$3
+search=$4
 mkdir -p "$shots"
 work=$(mktemp -d)
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
@@ -72,6 +74,15 @@ shot explorer
 xdotool key alt+f
 sleep 0.3
 xdotool key v
+if [ -n "$search" ]; then
+  asked=$(wait_window "Search") || fail "search dialog"
+  sleep 0.5
+  xdotool windowfocus "$asked" 2>/dev/null
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$search"
+  shot search
+  xdotool key Return
+fi
 preview=$(wait_window "Report") || fail "preview"
 sleep 1
 shot preview

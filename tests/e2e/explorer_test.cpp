@@ -7,6 +7,7 @@
 
 #include "engine/database.h"
 #include "engine/table.h"
+#include "report/model/dataview.h"
 #include "report/model/report.h"
 
 #include <QDateTime>
@@ -18,12 +19,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
-// Stores the log book layout in the item table as "log Book" at the top level.
-void storeLogBook(const QString& dataDir)
+// Stores the log book layout, as `adjust` changes it, in the item table as
+// "log Book" at the top level.
+void storeLogBook(const QString& dataDir, const std::function<void(TppReport&)>& adjust = {})
 {
     const std::unique_ptr<TppReport> logBook = reporting::CreateLogBookReport(nullptr);
+    if (adjust)
+        adjust(*logBook);
     TTable items;
     items.SetDatabaseName(dataDir);
     items.SetTableName(QStringLiteral("rbItem.DB"));
@@ -68,30 +74,52 @@ double inkPercent(const QImage& image)
     return total ? 100.0 * (total - most) / total : 0;
 }
 
+// A data directory with the repository, 30 contacts of "Harwick" and the
+// log book stored (changed by `adjust`), under a scratch configuration.
+struct PreviewRun {
+    explicit PreviewRun(const std::function<void(TppReport&)>& adjust = {})
+    {
+        EXPECT_TRUE(config.isValid() && data.isValid());
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        SetUpDataDirectory(data.path(), false);
+        Session().AddStandardAlias(QStringLiteral("korvel"), data.path(), QStringLiteral("PARADOX"));
+        harwick::writeContacts(data.path(), 30);
+        harwick::addAlias(data.path());
+        storeLogBook(data.path(), adjust);
+    }
+
+    // Runs the explorer script; its exit code, the output in `output`.
+    int run(const QString& shotsName, const QString& search = {})
+    {
+        shots = QDir(QStringLiteral(KORVEL_E2E_OUTPUT)).filePath(shotsName);
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        QStringList arguments{QStringLiteral(KORVEL_REPORTER_PROGRAM),
+                              QDir(data.path()).filePath(QStringLiteral("logSample.db")), shots};
+        if (!search.isEmpty())
+            arguments << search;
+        process.start(QStringLiteral(KORVEL_EXPLORER_SCRIPT), arguments);
+        EXPECT_TRUE(process.waitForFinished(180000));
+        output = QString::fromLocal8Bit(process.readAll());
+        return process.exitCode();
+    }
+
+    QImage shot(const QString& name) const { return QImage(QDir(shots).filePath(name + QStringLiteral(".png"))); }
+
+    QTemporaryDir config, data;
+    QString shots, output;
+};
+
 TEST(RealExplorer, ReporterOpensTheExplorerAndAStoredReportPreviews)
 {
-    QTemporaryDir config, data;
-    ASSERT_TRUE(config.isValid() && data.isValid());
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    SetUpDataDirectory(data.path(), false);
-    Session().AddStandardAlias(QStringLiteral("korvel"), data.path(), QStringLiteral("PARADOX"));
-    harwick::writeContacts(data.path(), 30);
-    harwick::addAlias(data.path());
-    storeLogBook(data.path());
-
-    const QString shots = QDir(QStringLiteral(KORVEL_E2E_OUTPUT)).filePath(QStringLiteral("explorer"));
-    QProcess run;
-    run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(QStringLiteral(KORVEL_EXPLORER_SCRIPT),
-              {QStringLiteral(KORVEL_REPORTER_PROGRAM), QDir(data.path()).filePath(QStringLiteral("logSample.db")), shots});
-    ASSERT_TRUE(run.waitForFinished(180000));
-    const QString output = QString::fromLocal8Bit(run.readAll());
-    ASSERT_EQ(run.exitCode(), 0) << output.toStdString();
+    PreviewRun preview;
+    ASSERT_EQ(preview.run(QStringLiteral("explorer")), 0) << preview.output.toStdString();
+    const QTemporaryDir& data = preview.data;
 
     // The preview shows a page with print on it, not an empty window.
-    const QImage preview(QDir(shots).filePath(QStringLiteral("preview.png")));
-    ASSERT_FALSE(preview.isNull());
-    EXPECT_GT(inkPercent(preview), 5.0);
+    const QImage page = preview.shot(QStringLiteral("preview"));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_GT(inkPercent(page), 5.0);
 
     // The labels were built and the explorer closed normally.
     TTable labels;
@@ -99,6 +127,31 @@ TEST(RealExplorer, ReporterOpensTheExplorerAndAStoredReportPreviews)
     labels.SetTableName(QStringLiteral("QSLLabels.DB"));
     labels.Open();
     EXPECT_GT(labels.RecordCount(), 0);
+}
+
+TEST(RealExplorer, AnAutoSearchAsksItsValueBeforeThePreviewAndTheValueChoosesTheRows)
+{
+    // The log book searches the calls from a value asked at each preview.
+    PreviewRun preview([](TppReport& report) {
+        auto* view = qobject_cast<TdaQueryDataView*>(report.DataModule()->DataViews().first());
+        ASSERT_TRUE(view && view->SQL());
+        QStringList text = view->SQL()->SQLText();
+        text << QStringLiteral("WHERE Contacts.Callsign >= ?");
+        view->SQL()->setSQLText(text);
+        auto* from = new TdaCriteria;
+        from->setTableSQLAlias(QStringLiteral("Contacts"));
+        from->setFieldName(QStringLiteral("Callsign"));
+        from->setOperator(ppm::dacoGreaterOrEqual);
+        from->setValues({QStringLiteral("K000")});
+        from->setAutoSearch(true);
+        view->SQL()->AddChild(from);
+    });
+    ASSERT_EQ(preview.run(QStringLiteral("autosearch"), QStringLiteral("K025")), 0) << preview.output.toStdString();
+    ASSERT_FALSE(preview.shot(QStringLiteral("search")).isNull());
+    // Five contacts of thirty: a page with far less print than the full one.
+    const QImage page = preview.shot(QStringLiteral("preview"));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_GT(inkPercent(page), 1.0);
 }
 
 }  // namespace

@@ -84,6 +84,19 @@ press_reporter() {
   done
 }
 
+# The main window, the log LOG opened, "Reporter": sets main and explorer
+# and prints "explorer: shown", or stops the session.
+reach_explorer() {
+  main=$(window_named "Korvel Reporter")
+  [ -n "$main" ] || { echo "no main window"; import -window root "$OUT/no-main.png"; finish 1; }
+  open_log "$main" "$1"
+  sleep 0.2
+  press_reporter "$main"
+  [ -n "$explorer" ] || { echo "no explorer"; import -window root "$OUT/no-explorer.png"; finish 1; }
+  echo "explorer: shown"
+  sleep 1
+}
+
 # In the explorer: the folder "QSL Labels" under "All Folders", then the
 # first report of its item list.
 choose_first_label_report() {

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -338,4 +339,22 @@ TEST_F(DictionaryInUse, NoFieldChosenMeansEveryFieldOfferedForOutputOnly)
     wizard.TableBox()->setCurrentText(QStringLiteral("Log book"));
     EXPECT_EQ(wizard.FieldList()->count(), 0);
     EXPECT_THROW(wizard.Choices(), QueryChoiceError);
+}
+
+TEST_F(DictionaryInUse, ADictionaryThatCannotBeReadShowsTheEnginesMessageAndAddsNothing)
+{
+    wire();   // no table list, no field list
+    TppReport report;
+    TdaDataWorkspace workspace(&report, [] { return QStringLiteral("korvel"); });
+    workspace.setDictionary([this] { return &dictionary; });
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->accept();
+        }
+    });
+    workspace.NewDataView();
+    EXPECT_TRUE(shown.contains(QStringLiteral("rbTable.db"), Qt::CaseInsensitive)) << shown.toStdString();
+    EXPECT_TRUE(!report.DataModule() || report.DataModule()->DataViews().isEmpty());
 }

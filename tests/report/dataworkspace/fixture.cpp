@@ -52,18 +52,29 @@ void DataFixture::SetUp()
     for (const auto& row : labels)
         qsl.append({text(row[0]), text(row[1]), text(row[2])});
 
+    // A logical, a number and a date field, for values typed as text.
     struct Qso {
         const char* call;
         const char* band;
         std::int64_t power;
+        paradox::Value sent;
+        double freq;
+        paradox::Value date;
     };
-    const Qso qsos[] = {{"DL1ABC", "20m", 100}, {"DL1ABC", "40m", 5}, {"G4XYZ", "20m", 50},
-                        {"K1O'B", "10m", 400},  {"ZZ9ZZ", "80m", 10}};
-    paradox::Table log = paradox::Table::create(
-        dataPath(QStringLiteral("lb.DB")).toStdString(),
-        {{"Call", FieldType::Alpha, 12}, {"Band", FieldType::Alpha, 4}, {"Power", FieldType::Long, 0}});
+    const paradox::Value blank;
+    const auto day = [](int d, int m) { return paradox::Value(paradox::Date::fromYmd(2026, m, d)); };
+    const Qso qsos[] = {{"DL1ABC", "20m", 100, true, 14.2, day(1, 12)},   {"DL1ABC", "40m", 5, false, 7.05, day(5, 12)},
+                        {"G4XYZ", "20m", 50, true, 14.25, day(10, 12)},   {"K1O'B", "10m", 400, blank, 28.4, day(30, 11)},
+                        {"ZZ9ZZ", "80m", 10, false, 3.6, blank}};
+    paradox::Table log = paradox::Table::create(dataPath(QStringLiteral("lb.DB")).toStdString(),
+                                                {{"Call", FieldType::Alpha, 12},
+                                                 {"Band", FieldType::Alpha, 4},
+                                                 {"Power", FieldType::Long, 0},
+                                                 {"Sent", FieldType::Logical, 0},
+                                                 {"Freq", FieldType::Number, 0},
+                                                 {"Date", FieldType::Date, 0}});
     for (const Qso& q : qsos)
-        log.append({text(q.call), text(q.band), paradox::Value(q.power)});
+        log.append({text(q.call), text(q.band), paradox::Value(q.power), q.sent, paradox::Value(q.freq), q.date});
 }
 
 void DataFixture::TearDown()
@@ -92,8 +103,13 @@ QStringList DataFixture::column(TDataSet& data, const QString& field)
 
 void whenModal(std::function<void(QWidget*)> fill)
 {
-    QTimer::singleShot(0, [fill] {
+    // The dialog may open only after queued events; looked for a while.
+    auto attempt = std::make_shared<std::function<void(int)>>();
+    *attempt = [fill, attempt](int left) {
         if (QWidget* modal = QApplication::activeModalWidget())
             fill(modal);
-    });
+        else if (left > 0)
+            QTimer::singleShot(10, [attempt, left] { (*attempt)(left - 1); });
+    };
+    QTimer::singleShot(0, [attempt] { (*attempt)(200); });
 }

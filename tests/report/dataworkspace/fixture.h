@@ -12,7 +12,6 @@
 #include <memory>
 
 class QWidget;
-
 class TDataSet;
 
 class DataFixture : public ::testing::Test {
@@ -30,8 +29,8 @@ protected:
     bool hadXdg_ = false;
 };
 
-// Answers the next modal dialog with `fill`, from the event loop.
-void whenModal(std::function<void(QWidget*)> fill);
-
 void PrintTo(const QString& s, std::ostream* os);
 void PrintTo(const QStringList& list, std::ostream* os);
+
+// Answers the next modal dialog with `fill`, from the event loop.
+void whenModal(std::function<void(QWidget*)> fill);

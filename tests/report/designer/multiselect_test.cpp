@@ -234,4 +234,13 @@ TEST(EditToolBarSelection, EditsComponentsThatEditTheSamePropertyTogether)
     s.document.UndoStack().undo();
     EXPECT_EQ(other->DataField(), "Country");
     EXPECT_EQ(s.layout.dbText->DataField(), "Call");
+    // On different pipelines: no pipeline shown and no fields offered, until
+    // one pipeline is chosen for both.
+    other->setDataPipeline(nullptr);
+    EXPECT_EQ(bar.PipelineBox()->currentIndex(), -1);
+    EXPECT_FALSE(bar.FieldBox()->isEnabled());
+    bar.PipelineBox()->setCurrentIndex(1);
+    emit bar.PipelineBox()->activated(1);
+    EXPECT_EQ(other->DataPipeline(), s.layout.pipeline.get());
+    EXPECT_TRUE(bar.FieldBox()->isEnabled());
 }

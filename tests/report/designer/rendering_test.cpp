@@ -55,6 +55,35 @@ TEST(Rendering, ATransparentComponentShowsWhatLiesUnderIt)
     }
 }
 
+// A band that prints once per column shows where its column ends: what
+// lies beyond prints over the next column's.
+TEST(Rendering, ABandThatPrintsInColumnsGreysWhatLiesBeyondItsColumn)
+{
+    const QColor white(Qt::white), beyond(228, 228, 228);
+    const struct {
+        int columns;
+        int width;          // mmColumnWidth; 0 shares the page
+        int x;              // a point in the band's area, away from the grid
+        QColor detail;
+        QColor pageHeader;  // spans the page whatever the columns
+    } cases[] = {
+        {1, 0, 120000, white, white},
+        {3, 66675, 60000, white, white},
+        {3, 66675, 120000, beyond, white},
+        {2, 0, 120000, beyond, white},   // half the 203.2 mm between the margins
+        {2, 0, 90000, white, white},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.columns << " columns of " << c.width << " at " << c.x);
+        Surface s;
+        s.layout.report.setColumns(c.columns);
+        s.layout.report.setmmColumnWidth(c.width);
+        s.scene.Relayout();
+        EXPECT_EQ(shownAt(s, s.layout.detail, {c.x, 20500}), c.detail);
+        EXPECT_EQ(shownAt(s, s.layout.report.FindBand<TppHeaderBand>(), {c.x, 5000}), c.pageHeader);
+    }
+}
+
 TEST(PositionDialog, WritesTheFourValuesInTheReportsUnitAsOneStep)
 {
     Surface s;

@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -246,6 +247,7 @@ TEST_F(WindowTest, PreviewTabAsksTheAutoSearchValuesAndCancelGoesBackToTheDesign
 TEST_F(WindowTest, OpensAtThePagesTopLeftAndStaysPutWhenTheSelectionChanges)
 {
     QPoint corner, emptyAt, labelAt, dataAt;
+    int scrolled = -1, kept = -1, minimum = 0;
     runDesigner(designer, [&](TppDesignerWindow& w) {
         w.resize(700, 500);
         QApplication::processEvents();
@@ -259,12 +261,23 @@ TEST_F(WindowTest, OpensAtThePagesTopLeftAndStaysPutWhenTheSelectionChanges)
         labelAt = viewAt();
         w.Document().Select({layout.dbText});
         dataAt = viewAt();
+        // Once the user scrolls, a new layout or size leaves the view where it is.
+        QScrollBar* across = w.View().horizontalScrollBar();
+        across->triggerAction(QAbstractSlider::SliderToMaximum);
+        scrolled = across->value();
+        minimum = across->minimum();
+        w.Scene().Relayout();
+        w.resize(690, 500);
+        QApplication::processEvents();
+        kept = across->value();
     });
     EXPECT_GE(corner.x(), 0);
     EXPECT_GE(corner.y(), 0);
     EXPECT_LT(corner.x(), 40);
     EXPECT_EQ(labelAt, emptyAt);
     EXPECT_EQ(dataAt, emptyAt);
+    EXPECT_GT(scrolled, minimum);
+    EXPECT_EQ(kept, scrolled);
 }
 
 TEST_F(WindowTest, ClosingWithChangesAsksAndCancelKeepsTheWindowOpen)

@@ -1,12 +1,15 @@
 #include "report/dataworkspace/querybuilder.h"
 
+#include "pipelinefields.h"
 #include "sqltext.h"
 
+#include "report/model/criteriavalue.h"
 #include "report/model/dataview.h"
 #include "report/model/errors.h"
 #include "report/model/report.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <memory>
@@ -75,20 +78,87 @@ void checkTables(const QueryChoices& choices, CheckedQuery& query)
     }
 }
 
+bool isNumber(ppm::TppDataType type)
+{
+    switch (type) {
+    case ppm::dtInteger:
+    case ppm::dtLongint:
+    case ppm::dtSingle:
+    case ppm::dtDouble:
+    case ppm::dtExtended:
+    case ppm::dtCurrency: return true;
+    default: return false;
+    }
+}
+
+QString calcName(ppm::TdaCalcType calc)
+{
+    switch (calc) {
+    case ppm::dacaSum: return QStringLiteral("Sum");
+    case ppm::dacaCount: return QStringLiteral("Count");
+    case ppm::dacaMin: return QStringLiteral("Min");
+    case ppm::dacaMax: return QStringLiteral("Max");
+    case ppm::dacaAvg: return QStringLiteral("Avg");
+    case ppm::dacaNone: break;
+    }
+    return {};
+}
+
+// "Sum_His_RST": a plain identifier, as a calculated column needs a name.
+QString calcAlias(ppm::TdaCalcType calc, const QString& fieldName)
+{
+    QString name = fieldName;
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")), QStringLiteral("_"));
+    return calcName(calc) + u'_' + name;
+}
+
 void checkFields(const QueryChoices& choices, CheckedQuery& query)
 {
     for (const FieldChoice& choice : choices.fields) {
         const CheckedTable* table = tableOf(query, choice.tableName);
         const FieldInfo field = fieldOf(*table, choice.fieldName);
-        const QString alias = choice.alias.isEmpty() ? field.name : choice.alias;
-        if (!choice.alias.isEmpty() && !isPlainIdentifier(alias))
+        const bool calculated = choice.calc != ppm::dacaNone;
+        if ((choice.calc == ppm::dacaSum || choice.calc == ppm::dacaAvg) && !isNumber(field.dataType))
+            throw QueryChoiceError(QStringLiteral("%1 needs a number field; '%2' is not one").arg(calcName(choice.calc), field.name));
+        const QString alias = !choice.alias.isEmpty() ? choice.alias : calculated ? calcAlias(choice.calc, field.name) : field.name;
+        if ((!choice.alias.isEmpty() || calculated) && !isPlainIdentifier(alias))
             throw QueryChoiceError(QStringLiteral("The column name '%1' may hold only letters, digits and _").arg(alias));
-        query.fields.append({table, field, alias, choice.shownAs.isEmpty() ? alias : choice.shownAs});
+        for (const CheckedField& other : query.fields)
+            if (other.alias.compare(alias, Qt::CaseInsensitive) == 0)
+                throw QueryChoiceError(QStringLiteral("Two output columns are named '%1'; give one an alias").arg(alias));
+        query.fields.append({table, field, alias, choice.shownAs.isEmpty() ? alias : choice.shownAs, choice.calc});
     }
     if (query.fields.isEmpty())
         for (const CheckedTable& table : query.tables)
             for (const FieldInfo& field : table.info.fields)
                 query.fields.append({&table, field, field.name, field.name});
+}
+
+// Every value converts to the field's type before any SQL is made.
+void checkValues(const ConditionChoice& choice, const FieldInfo& field)
+{
+    if (choice.op == ppm::dacoLike)
+        return;
+    try {
+        for (const QString& value : choice.values)
+            CriteriaValue(field.dataType, value, field.name);
+    } catch (const EDataError& e) {
+        throw QueryChoiceError(e.Message());
+    }
+}
+
+void checkParentheses(const QList<ConditionChoice>& conditions)
+{
+    int depth = 0;
+    for (const ConditionChoice& c : conditions) {
+        if (c.openParentheses < 0 || c.closeParentheses < 0)
+            throw QueryChoiceError(QStringLiteral("A condition cannot have a negative number of parentheses"));
+        depth += c.openParentheses - c.closeParentheses;
+        if (depth < 0)
+            throw QueryChoiceError(QStringLiteral("A ')' of the search conditions closes no '('"));
+    }
+    if (depth != 0)
+        throw QueryChoiceError(QStringLiteral("The search conditions leave %1 '(' open").arg(depth));
 }
 
 void checkConditions(const QueryChoices& choices, CheckedQuery& query)
@@ -105,8 +175,10 @@ void checkConditions(const QueryChoices& choices, CheckedQuery& query)
             throw QueryChoiceError(QStringLiteral("The condition on '%1' has %2 values, which its operator does not take")
                                        .arg(field.name)
                                        .arg(given));
+        checkValues(choice, field);
         query.conditions.append({table, field, choice});
     }
+    checkParentheses(choices.conditions);
 }
 
 void checkSort(const QueryChoices& choices, CheckedQuery& query)
@@ -139,6 +211,16 @@ void clearEntries(TdaSQL& sql)
         }
 }
 
+ppm::TppDataType calcDataType(ppm::TdaCalcType calc, ppm::TppDataType type)
+{
+    switch (calc) {
+    case ppm::dacaCount: return ppm::dtLongint;
+    case ppm::dacaAvg: return ppm::dtDouble;
+    case ppm::dacaSum: return type == ppm::dtInteger ? ppm::dtLongint : type;
+    default: return type;
+    }
+}
+
 void addEntries(TdaSQL& sql, const CheckedQuery& query)
 {
     for (const CheckedField& f : query.fields) {
@@ -147,9 +229,10 @@ void addEntries(TdaSQL& sql, const CheckedQuery& query)
         entry->setSQLFieldName(f.alias);
         entry->setAlias(f.alias);
         entry->setFieldAlias(f.shownAs);
-        entry->setFieldLength(f.field.size);
-        entry->setDisplayWidth(f.field.size);
-        entry->setDataType(f.field.dataType);
+        entry->setCalcType(f.calc);
+        entry->setFieldLength(f.calc == ppm::dacaNone || f.calc == ppm::dacaMin || f.calc == ppm::dacaMax ? f.field.size : 0);
+        entry->setDisplayWidth(entry->FieldLength());
+        entry->setDataType(calcDataType(f.calc, f.field.dataType));
         entry->setTableAlias(f.table->choice.tableAlias.isEmpty() ? f.table->sqlAlias : f.table->choice.tableAlias);
         entry->setTableName(f.table->info.tableName);
         entry->setTableSQLAlias(f.table->sqlAlias);
@@ -160,6 +243,16 @@ void addEntries(TdaSQL& sql, const CheckedQuery& query)
         table->setChildType(5);
         table->setAlias(t.sqlAlias);
         table->setJoinType(t.choice.joinType);
+        if (&t != &query.tables.first()) {
+            table->setJoinTableSQLAlias(tableOf(query, t.choice.joinTo)->sqlAlias);
+            QStringList left, right;
+            for (const auto& [l, r] : t.choice.joinFields) {
+                left << l;
+                right << r;
+            }
+            table->setJoinFieldNames1(left);
+            table->setJoinFieldNames2(right);
+        }
         table->setSQLAlias(t.sqlAlias);
         table->setTableAlias(t.choice.tableAlias.isEmpty() ? t.sqlAlias : t.choice.tableAlias);
         table->setTableName(t.info.tableName);
@@ -169,6 +262,9 @@ void addEntries(TdaSQL& sql, const CheckedQuery& query)
         auto* criteria = new TdaCriteria;
         criteria->setTableSQLAlias(c.table->sqlAlias);
         criteria->setFieldName(c.field.name);
+        criteria->setDataType(c.field.dataType);
+        criteria->setOpenParentheses(c.choice.openParentheses);
+        criteria->setCloseParentheses(c.choice.closeParentheses);
         criteria->setOperator(c.choice.op);
         criteria->setValues(c.choice.values);
         criteria->setJoin(c.choice.join);
@@ -201,6 +297,8 @@ QString freeViewName(const TdaDataModule& module)
     }
 }
 
+}  // namespace
+
 void addPipelineFields(TppDataPipeline& pipeline, const TdaSQL& sql)
 {
     int position = 0;
@@ -217,7 +315,51 @@ void addPipelineFields(TppDataPipeline& pipeline, const TdaSQL& sql)
     }
 }
 
-}  // namespace
+QStringList sqlTextOf(const QueryChoices& choices)
+{
+    return sqlText(check(choices));
+}
+
+QueryChoices choicesOf(const TdaSQL& sql)
+{
+    QueryChoices choices;
+    choices.databaseName = sql.DatabaseName();
+    QHash<QString, QString> tableBySQLAlias;
+    for (const TdaTable* t : sql.Tables()) {
+        tableBySQLAlias.insert(t->SQLAlias().toLower(), t->TableName());
+        TableChoice table;
+        table.tableName = t->TableName();
+        table.tableAlias = t->TableAlias() == t->SQLAlias() ? QString() : t->TableAlias();
+        table.joinType = t->JoinType();
+        table.joinTo = tableBySQLAlias.value(t->JoinTableSQLAlias().toLower());
+        const QStringList left = t->JoinFieldNames1();
+        const QStringList right = t->JoinFieldNames2();
+        for (qsizetype i = 0; i < std::min(left.size(), right.size()); ++i)
+            table.joinFields.append({left[i], right[i]});
+        choices.tables.append(table);
+    }
+    for (const TdaField* f : sql.Fields()) {
+        const QString name = f->SQLFieldName().isEmpty() ? f->FieldName() : f->SQLFieldName();
+        const QString shownAs = f->FieldAlias() == name ? QString() : f->FieldAlias();
+        choices.fields.append({f->TableName(), f->FieldName(), name == f->FieldName() ? QString() : name, shownAs, f->CalcType()});
+    }
+    for (const TdaCriteria* c : sql.Criteria()) {
+        ConditionChoice condition;
+        condition.tableName = tableBySQLAlias.value(c->TableSQLAlias().toLower());
+        condition.fieldName = c->FieldName();
+        condition.op = c->Operator();
+        condition.values = c->Values();
+        condition.join = c->Join();
+        condition.autoSearch = c->AutoSearch();
+        condition.mandatory = c->Mandatory();
+        condition.openParentheses = c->OpenParentheses();
+        condition.closeParentheses = c->CloseParentheses();
+        choices.conditions.append(condition);
+    }
+    for (const TdaOrderField* o : sql.OrderFields())
+        choices.sort.append({tableBySQLAlias.value(o->TableSQLAlias().toLower()), o->FieldName(), o->Ascending()});
+    return choices;
+}
 
 void buildSQL(TdaSQL& sql, const QueryChoices& choices)
 {

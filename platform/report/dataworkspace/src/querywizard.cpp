@@ -66,6 +66,15 @@ QStringList operatorTexts()
             QStringLiteral("blank"),   QStringLiteral("not blank")};
 }
 
+QStringList typedValues(ppm::TdaCriteriaOperator op, const QString& typed)
+{
+    if (op == ppm::dacoBetween || op == ppm::dacoInList)
+        return typed.split(u';');
+    if (op == ppm::dacoBlank || op == ppm::dacoNotBlank)
+        return {};
+    return {typed};
+}
+
 TdaQueryWizard::TdaQueryWizard(const QString& databaseName, QWidget* parent)
     : TdaQueryWizard(SchemaSource{databaseName, nullptr}, parent)
 {
@@ -253,15 +262,12 @@ QueryChoices TdaQueryWizard::Choices() const
         cond.op = ppm::TdaCriteriaOperator(comboOf(m_conditions, row, OperatorColumn)->currentIndex());
         const QTableWidgetItem* value = m_conditions->item(row, ValueColumn);
         const QString typed = value ? value->text() : QString();
-        // Between and in list take several values, separated by ";"; the
-        // other operators take the text as typed, ";" included. An auto
-        // search may leave them to be asked: between then has two blanks.
+        // An auto search may leave its values to be asked: between then has
+        // two blanks.
         if (cond.op == ppm::dacoBetween && cond.autoSearch && typed.isEmpty())
             cond.values = {QString(), QString()};
-        else if (cond.op == ppm::dacoBetween || cond.op == ppm::dacoInList)
-            cond.values = typed.split(u';');
-        else if (cond.op != ppm::dacoBlank && cond.op != ppm::dacoNotBlank)
-            cond.values = {typed};
+        else
+            cond.values = typedValues(cond.op, typed);
         cond.join = comboOf(m_conditions, row, JoinColumn)->currentIndex() == 1 ? ppm::dacjOr : ppm::dacjAnd;
         c.conditions.append(cond);
     }

@@ -44,6 +44,19 @@ QString condition(const CheckedCondition& c)
     return {};
 }
 
+QString calcFunction(ppm::TdaCalcType calc)
+{
+    switch (calc) {
+    case ppm::dacaSum: return QStringLiteral("SUM");
+    case ppm::dacaCount: return QStringLiteral("COUNT");
+    case ppm::dacaMin: return QStringLiteral("MIN");
+    case ppm::dacaMax: return QStringLiteral("MAX");
+    case ppm::dacaAvg: return QStringLiteral("AVG");
+    case ppm::dacaNone: break;
+    }
+    return {};
+}
+
 QString joinKeyword(ppm::TdaJoinType type)
 {
     return type == ppm::dajtLeftOuter ? QStringLiteral("LEFT OUTER JOIN") : QStringLiteral("INNER JOIN");
@@ -62,9 +75,17 @@ QStringList sqlText(const CheckedQuery& query)
 {
     QStringList lines;
     QStringList columns;
+    QStringList groups;
+    bool calculated = false;
     for (const CheckedField& f : query.fields) {
         QString text = column(f.table, f.field);
-        if (f.alias != f.field.name)
+        if (f.calc != ppm::dacaNone) {
+            text = calcFunction(f.calc) + u'(' + text + u')';
+            calculated = true;
+        } else {
+            groups << text;
+        }
+        if (f.alias != f.field.name || f.calc != ppm::dacaNone)
             text += u' ' + f.alias;
         columns << text;
     }
@@ -91,10 +112,13 @@ QStringList sqlText(const CheckedQuery& query)
             const CheckedCondition& c = query.conditions[i];
             if (i > 0)
                 where += c.choice.join == ppm::dacjOr ? QStringLiteral(" OR ") : QStringLiteral(" AND ");
-            where += condition(c);
+            where += QString(c.choice.openParentheses, u'(') + condition(c) + QString(c.choice.closeParentheses, u')');
         }
         lines << where;
     }
+
+    if (calculated && !groups.isEmpty())
+        lines << QStringLiteral("GROUP BY ") + groups.join(QStringLiteral(", "));
 
     if (!query.sort.isEmpty()) {
         QStringList keys;

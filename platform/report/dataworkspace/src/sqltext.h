@@ -22,6 +22,7 @@ struct CheckedField {
     FieldInfo field;
     QString alias;        // the output column's name, a plain identifier
     QString shownAs = {}; // the name the view shows
+    ppm::TdaCalcType calc = ppm::dacaNone;
 };
 
 struct CheckedCondition {
@@ -46,7 +47,8 @@ struct CheckedQuery {
 // "name" with inner quotes doubled.
 QString quoted(const QString& name);
 
-// The statement, one entry per line.
+// The statement, one entry per line. With any calculated column the plain
+// columns make the GROUP BY.
 QStringList sqlText(const CheckedQuery& query);
 
 }  // namespace dw

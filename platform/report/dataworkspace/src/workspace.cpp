@@ -159,6 +159,7 @@ void TdaDataWorkspace::Refresh()
         auto* window = m_area->addSubWindow(fieldList(*view));
         window->setWindowTitle(titleOf(*view));
         window->setProperty(kViewProperty, QVariant::fromValue<QObject*>(view));
+        connectQueryDesigner(window, view);
         if (view->Width() > 0 && view->Height() > 0)
             window->setGeometry(view->Left(), view->Top(), view->Width(), view->Height());
         window->installEventFilter(this);
@@ -293,6 +294,13 @@ void TdaDataWorkspace::DeleteDataView(TdaDataView* view)
 {
     TdaDataModule* module = m_report ? m_report->DataModule() : nullptr;
     if (!module || !module->DataViews().contains(view))
+        return;
+    if (const QStringList bound = BoundToView(*m_report, *view); !bound.isEmpty()
+        && QMessageBox::question(this, QStringLiteral("Delete Data View"),
+                                 QStringLiteral("These are bound to the pipeline of '%1' and lose their binding: %2. "
+                                                "Delete the data view?")
+                                     .arg(titleOf(*view), bound.join(QStringLiteral(", "))))
+               != QMessageBox::Yes)
         return;
     PushDeleteView(UndoStack(), *m_report, *view);
     Sync();

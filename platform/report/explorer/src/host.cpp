@@ -59,6 +59,11 @@ bool TppExplorerHost::SaveReportAs(TppReport& report, QWidget* parent)
     return true;
 }
 
+bool TppExplorerHost::KeepsDataModules() const
+{
+    return m_explorer.Repository().HasItemType();
+}
+
 bool TppExplorerHost::SaveDataModule(const std::function<QByteArray(bool textForm)>& stored, QWidget* parent)
 {
     TppRepository& repository = m_explorer.Repository();

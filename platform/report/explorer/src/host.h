@@ -16,7 +16,8 @@ public:
     void NewReport(TppReport& report) override;
     QString ReportName() const override;
 
-    bool KeepsDataModules() const override { return true; }
+    // Only an item table with an ItemType field tells data modules from reports.
+    bool KeepsDataModules() const override;
     bool SaveDataModule(const std::function<QByteArray(bool textForm)>& stored, QWidget* parent) override;
     std::optional<QByteArray> LoadDataModule(QWidget* parent) override;
 

@@ -1,5 +1,6 @@
 #include "report/model/dataview.h"
 
+#include "report/model/criteriavalue.h"
 #include "report/model/errors.h"
 #include "report/model/report.h"
 
@@ -25,6 +26,16 @@ int TdaCriteria::ValueCount() const
     }
 }
 
+QVariantList TdaCriteria::BoundValues() const
+{
+    // A like pattern stays text whatever the field.
+    const ppm::TppDataType type = m_operator == ppm::dacoLike ? ppm::dtNotKnown : m_dataType;
+    QVariantList values;
+    for (int i = 0; i < ValueCount(); ++i)
+        values.append(CriteriaValue(type, i < m_values.size() ? m_values[i] : QString(), m_fieldName));
+    return values;
+}
+
 TdaOrderField::TdaOrderField(QObject* owner) : TppComponent(owner) {}
 
 TdaSQL::TdaSQL(QObject* owner) : TppComponent(owner) {}
@@ -38,11 +49,8 @@ bool TdaSQL::CanHold(const TppComponent* child) const
 QVariantList TdaSQL::ParamValues() const
 {
     QVariantList values;
-    for (const TdaCriteria* criteria : Criteria()) {
-        const QStringList typed = criteria->Values();
-        for (int i = 0; i < criteria->ValueCount(); ++i)
-            values.append(i < typed.size() ? QVariant(typed[i]) : QVariant(QString()));
-    }
+    for (const TdaCriteria* criteria : Criteria())
+        values.append(criteria->BoundValues());
     return values;
 }
 
@@ -113,7 +121,12 @@ void TdaBDEQueryDataView::OpenData()
         if (!databaseExists(sql->DatabaseName()))
             throw EDataError(QStringLiteral("%1: database '%2' does not exist (no alias or open database of that name)")
                                  .arg(label, sql->DatabaseName()));
-        const QVariantList params = sql->ParamValues();
+        QVariantList params;
+        try {
+            params = sql->ParamValues();
+        } catch (const EDataError& e) {
+            throw EDataError(label + QLatin1String(": ") + e.Message());
+        }
         if (m_query->Active() && m_query->DatabaseName() == sql->DatabaseName() && m_query->SQL() == sql->SQLText() &&
             m_query->Params() == params)
             return;

@@ -43,6 +43,12 @@ void TppBandItem::SetGrid(int step, bool visible)
     update();
 }
 
+void TppBandItem::SetColumnWidth(int micros)
+{
+    m_columnWidth = micros;
+    update();
+}
+
 QRectF TppBandItem::boundingRect() const
 {
     return QRectF(0, 0, m_width, kBarHeight + ShownHeight());
@@ -90,6 +96,14 @@ void TppBandItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWid
                 for (int x = m_grid; x < m_width; x += m_grid)
                     painter->drawPoint(QPointF(x, kBarHeight + y));
         }
+    }
+    if (m_columnWidth > 0 && m_columnWidth < m_width) {
+        painter->fillRect(QRectF(m_columnWidth, kBarHeight, m_width - m_columnWidth, ShownHeight()),
+                          QColor(228, 228, 228));
+        QPen columnEdge(QColor(96, 96, 96), 0, Qt::DashLine);
+        columnEdge.setCosmetic(true);
+        painter->setPen(columnEdge);
+        painter->drawLine(QPointF(m_columnWidth, kBarHeight), QPointF(m_columnWidth, kBarHeight + ShownHeight()));
     }
     painter->fillRect(bar, QColor(212, 208, 200));
     QPen edge(QColor(96, 96, 96));

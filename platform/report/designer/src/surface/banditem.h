@@ -26,6 +26,10 @@ public:
     void ClearPreview();
     void SetWidth(int width);
     void SetGrid(int step, bool visible);
+    // The width of one column for a band that prints in columns, 0 for one
+    // that spans the page; what lies beyond would print over the next column.
+    void SetColumnWidth(int micros);
+    int ColumnWidth() const { return m_columnWidth; }
     // Scene y of the band area's top.
     qreal AreaTop() const { return y() + kBarHeight; }
 
@@ -40,5 +44,6 @@ private:
     int m_width;
     int m_preview = -1;
     int m_grid = 0;
+    int m_columnWidth = 0;
     bool m_showGrid = true;
 };

@@ -47,6 +47,21 @@ int TppDesignScene::BandWidth() const
     return std::max(2540, ps->mmPaperWidth() - ps->mmMarginLeft() - ps->mmMarginRight());
 }
 
+int TppDesignScene::ColumnWidth() const
+{
+    const TppReport& report = m_document.Report();
+    if (report.Columns() <= 1)
+        return 0;
+    return report.mmColumnWidth() > 0 ? report.mmColumnWidth() : BandWidth() / report.Columns();
+}
+
+bool TppDesignScene::PrintsInColumns(const TppBand* band)
+{
+    // The title, the page header and footer and the summary span the page.
+    return band && !qobject_cast<const TppTitleBand*>(band) && !qobject_cast<const TppHeaderBand*>(band)
+           && !qobject_cast<const TppFooterBand*>(band) && !qobject_cast<const TppSummaryBand*>(band);
+}
+
 int TppDesignScene::GridStep() const
 {
     return designer::GridStep(m_document.Report().Units(), TppCustomComponent::PixelsPerInch());
@@ -86,6 +101,7 @@ void TppDesignScene::Relayout()
     for (TppBandItem* item : std::as_const(m_bandOrder)) {
         item->SetWidth(BandWidth());
         item->SetGrid(GridStep(), m_gridVisible);
+        item->SetColumnWidth(PrintsInColumns(item->Band()) ? ColumnWidth() : 0);
         item->setPos(0, y);
         y += item->boundingRect().height();
     }

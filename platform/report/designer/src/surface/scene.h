@@ -29,6 +29,10 @@ public:
 
     // The width of the bands: the paper less its left and right margins.
     int BandWidth() const;
+    // One column's width when the report prints in several, else 0.
+    int ColumnWidth() const;
+    // Whether the band prints once per column rather than across the page.
+    static bool PrintsInColumns(const TppBand* band);
     QList<TppBandItem*> BandItems() const { return m_bandOrder; }
     TppBandItem* ItemOf(const TppBand* band) const { return m_bands.value(band); }
     TppComponentItem* ItemOf(const TppCustomComponent* c) const { return m_components.value(c); }

@@ -5,6 +5,7 @@
 #include "report/dataworkspace/querychoices.h"
 
 #include <QString>
+#include <QStringList>
 #include <stdexcept>
 
 class TdaBDEQueryDataView;
@@ -29,6 +30,12 @@ private:
 // database first; nothing changes when a check fails (QueryChoiceError, or
 // EDatabaseError when a table cannot be read).
 void buildSQL(TdaSQL& sql, const QueryChoices& choices);
+
+// The SQL text `choices` make, checked as buildSQL checks them.
+QStringList sqlTextOf(const QueryChoices& choices);
+
+// The choices that the entries of `sql` stand for (its text aside).
+QueryChoices choicesOf(const TdaSQL& sql);
 
 // Adds to the report's data module a new query data view named `viewName`
 // (its pipeline's user name too), builds its SQL from `choices`, gives its

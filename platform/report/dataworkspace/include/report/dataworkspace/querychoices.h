@@ -26,6 +26,9 @@ struct FieldChoice {
     QString fieldName;
     QString alias;                              // the output column's name; the field name when empty
     QString shownAs = {};                       // the name the view shows (a dictionary alias); the column's when empty
+    // A calculation over the field (its column named "Sum_Power" and so on
+    // when no alias is given); the plain columns then group the rows.
+    ppm::TdaCalcType calc = ppm::dacaNone;
 };
 
 struct ConditionChoice {
@@ -36,6 +39,8 @@ struct ConditionChoice {
     ppm::TdaCriteriaJoin join = ppm::dacjAnd;   // with the conditions before it
     bool autoSearch = false;
     bool mandatory = false;
+    int openParentheses = 0;                    // "(" before the condition
+    int closeParentheses = 0;                   // ")" after it
 };
 
 struct SortChoice {
@@ -47,7 +52,7 @@ struct SortChoice {
 struct QueryChoices {
     QString databaseName;                       // an alias or an open database of the session
     QList<TableChoice> tables;
-    QList<FieldChoice> fields;                  // empty: every field of every table
+    QList<FieldChoice> fields;                  // none at all: every field of every table
     QList<ConditionChoice> conditions;
     QList<SortChoice> sort;
 };

@@ -71,4 +71,9 @@ private:
 // The texts of the operators as the wizard offers them, in enum order.
 QStringList operatorTexts();
 
+// A condition's values as typed in one cell: between and in list take
+// several, separated by ";"; blank and not blank none; the other operators
+// the text as typed, ";" included.
+QStringList typedValues(ppm::TdaCriteriaOperator op, const QString& typed);
+
 }  // namespace dw

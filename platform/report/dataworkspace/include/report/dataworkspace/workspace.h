@@ -1,8 +1,9 @@
 // The designer's Data tab: the report's data views as windows at their
 // stored place and size, each listing its pipeline's fields; new (through
-// the Query Wizard), rename, delete, and data modules saved to and loaded
-// from the designer's host. Every edit is a step on the designer's undo
-// stack, so it is undone, and saved, with the layout.
+// the Query Wizard), change (the Query Designer), rename, delete, and data
+// modules saved to and loaded from the designer's host. Every edit is a
+// step on the designer's undo stack, so it is undone, and saved, with the
+// layout.
 #pragma once
 
 #include "report/dataworkspace/datamodule.h"
@@ -51,6 +52,12 @@ public:
     // Runs the Query Wizard and adds the view it describes; a failure shows
     // the engine's message and leaves the report as it was.
     void NewDataView();
+    // Opens the Query Designer on `view` (a query data view); OK changes it
+    // in one step of the undo stack, and a failure shows the engine's
+    // message in the designer and leaves the view as it was. The SQL may be
+    // typed by hand when the designer's data settings allow it (always
+    // without a designer).
+    void EditDataView(TdaDataView* view);
     void RenameDataView(TdaDataView* view, const QString& name);
     void DeleteDataView(TdaDataView* view);
     // Builds the windows again from the report's data module.
@@ -72,6 +79,8 @@ protected:
 
 private:
     TdaDataView* CurrentView() const;
+    // "Query Designer..." in the window's menu and a double click on its fields.
+    void connectQueryDesigner(QMdiSubWindow* window, TdaDataView* view);
     void AskRename();
     void ShowError(const QString& text);
     // Brings the windows in line with the data module after a step, its

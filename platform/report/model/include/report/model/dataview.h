@@ -21,6 +21,7 @@ class TdaField : public TppComponent {
     Q_OBJECT
     Q_PROPERTY(QString Alias READ Alias WRITE setAlias)
     Q_PROPERTY(bool AutoSearch READ AutoSearch WRITE setAutoSearch)
+    Q_PROPERTY(ppm::TdaCalcType CalcType READ CalcType WRITE setCalcType)
     Q_PROPERTY(int ChildType READ ChildType WRITE setChildType)
     Q_PROPERTY(ppm::TppDataType DataType READ DataType WRITE setDataType)
     Q_PROPERTY(int DisplayWidth READ DisplayWidth WRITE setDisplayWidth)
@@ -44,6 +45,9 @@ public:
     void setAlias(const QString& v) { m_alias = v; }
     bool AutoSearch() const { return m_autoSearch; }
     void setAutoSearch(bool v) { m_autoSearch = v; }
+    // dacaNone for a plain column; FieldName is then the calculation's field.
+    ppm::TdaCalcType CalcType() const { return m_calcType; }
+    void setCalcType(ppm::TdaCalcType v) { m_calcType = v; }
     int ChildType() const { return m_childType; }
     void setChildType(int v) { m_childType = v; }
     ppm::TppDataType DataType() const { return m_dataType; }
@@ -78,6 +82,7 @@ public:
 private:
     QString m_alias;
     bool m_autoSearch = false;
+    ppm::TdaCalcType m_calcType = ppm::dacaNone;
     int m_childType = 0;
     ppm::TppDataType m_dataType = ppm::dtString;
     int m_displayWidth = 0;
@@ -99,6 +104,9 @@ class TdaTable : public TppComponent {
     Q_OBJECT
     Q_PROPERTY(QString Alias READ Alias WRITE setAlias)
     Q_PROPERTY(int ChildType READ ChildType WRITE setChildType)
+    Q_PROPERTY(QStringList JoinFieldNames1 READ JoinFieldNames1 WRITE setJoinFieldNames1)
+    Q_PROPERTY(QStringList JoinFieldNames2 READ JoinFieldNames2 WRITE setJoinFieldNames2)
+    Q_PROPERTY(QString JoinTableSQLAlias READ JoinTableSQLAlias WRITE setJoinTableSQLAlias)
     Q_PROPERTY(ppm::TdaJoinType JoinType READ JoinType WRITE setJoinType)
     Q_PROPERTY(QString SQLAlias READ SQLAlias WRITE setSQLAlias)
     Q_PROPERTY(QString TableAlias READ TableAlias WRITE setTableAlias)
@@ -111,6 +119,14 @@ public:
     void setAlias(const QString& v) { m_alias = v; }
     int ChildType() const { return m_childType; }
     void setChildType(int v) { m_childType = v; }
+    // The join with an earlier table: its SQL alias, and the fields of that
+    // table (1) matched pairwise with the fields of this one (2).
+    QStringList JoinFieldNames1() const { return m_joinFieldNames1; }
+    void setJoinFieldNames1(const QStringList& v) { m_joinFieldNames1 = v; }
+    QStringList JoinFieldNames2() const { return m_joinFieldNames2; }
+    void setJoinFieldNames2(const QStringList& v) { m_joinFieldNames2 = v; }
+    QString JoinTableSQLAlias() const { return m_joinTableSQLAlias; }
+    void setJoinTableSQLAlias(const QString& v) { m_joinTableSQLAlias = v; }
     ppm::TdaJoinType JoinType() const { return m_joinType; }
     void setJoinType(ppm::TdaJoinType v) { m_joinType = v; }
     QString SQLAlias() const { return m_sqlAlias; }
@@ -123,6 +139,9 @@ public:
 private:
     QString m_alias;
     int m_childType = 0;
+    QStringList m_joinFieldNames1;
+    QStringList m_joinFieldNames2;
+    QString m_joinTableSQLAlias;
     ppm::TdaJoinType m_joinType = ppm::dajtNone;
     QString m_sqlAlias;
     QString m_tableAlias;
@@ -130,13 +149,17 @@ private:
 };
 
 // A search condition: the field, the operator and the values as the user
-// typed them. The values run as bound parameters of the SQL, never as text.
+// typed them. The values run as bound parameters of the SQL, never as text,
+// converted to the field's DataType (dtNotKnown: bound as typed).
 class TdaCriteria : public TppComponent {
     Q_OBJECT
     Q_PROPERTY(bool AutoSearch READ AutoSearch WRITE setAutoSearch)
+    Q_PROPERTY(int CloseParentheses READ CloseParentheses WRITE setCloseParentheses)
+    Q_PROPERTY(ppm::TppDataType DataType READ DataType WRITE setDataType)
     Q_PROPERTY(QString FieldName READ FieldName WRITE setFieldName)
     Q_PROPERTY(ppm::TdaCriteriaJoin Join READ Join WRITE setJoin)
     Q_PROPERTY(bool Mandatory READ Mandatory WRITE setMandatory)
+    Q_PROPERTY(int OpenParentheses READ OpenParentheses WRITE setOpenParentheses)
     Q_PROPERTY(ppm::TdaCriteriaOperator Operator READ Operator WRITE setOperator)
     Q_PROPERTY(QString TableSQLAlias READ TableSQLAlias WRITE setTableSQLAlias)
     Q_PROPERTY(QStringList Values READ Values WRITE setValues)
@@ -146,6 +169,13 @@ public:
 
     bool AutoSearch() const { return m_autoSearch; }
     void setAutoSearch(bool v) { m_autoSearch = v; }
+    // How many "(" open before the condition and ")" close after it.
+    int CloseParentheses() const { return m_closeParentheses; }
+    void setCloseParentheses(int v) { m_closeParentheses = v; }
+    int OpenParentheses() const { return m_openParentheses; }
+    void setOpenParentheses(int v) { m_openParentheses = v; }
+    ppm::TppDataType DataType() const { return m_dataType; }
+    void setDataType(ppm::TppDataType v) { m_dataType = v; }
     QString FieldName() const { return m_fieldName; }
     void setFieldName(const QString& v) { m_fieldName = v; }
     ppm::TdaCriteriaJoin Join() const { return m_join; }
@@ -162,9 +192,15 @@ public:
     // How many values the operator takes: 2 for between, all the values
     // for an in list, none for blank and not blank, else 1.
     int ValueCount() const;
+    // The values as bound: the typed ones converted to DataType; EDataError
+    // naming the field and the value when one does not convert.
+    QVariantList BoundValues() const;
 
 private:
     bool m_autoSearch = false;
+    int m_closeParentheses = 0;
+    ppm::TppDataType m_dataType = ppm::dtNotKnown;
+    int m_openParentheses = 0;
     QString m_fieldName;
     ppm::TdaCriteriaJoin m_join = ppm::dacjAnd;
     bool m_mandatory = false;

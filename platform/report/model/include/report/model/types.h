@@ -57,6 +57,11 @@ Q_ENUM_NS(TdaCriteriaOperator)
 enum TdaCriteriaJoin { dacjAnd, dacjOr };
 Q_ENUM_NS(TdaCriteriaJoin)
 
+// The function an output column of a query data view applies to its field;
+// the other output columns then group the rows.
+enum TdaCalcType { dacaNone, dacaSum, dacaCount, dacaMin, dacaMax, dacaAvg };
+Q_ENUM_NS(TdaCalcType)
+
 // Symbologies of the barcode components, encoded by libzint.
 enum TppBarCodeType {
     bcCodabar, bcCode128, bcCode39, bcCode93, bcEAN_8, bcEAN_13, bcInterleaved2of5, bcPostNet, bcUPC_A, bcUPC_E,
