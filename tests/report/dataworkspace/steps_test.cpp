@@ -23,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -107,6 +108,9 @@ TEST_F(WorkspaceSteps, NewRenameMoveAndDeleteAreStepsThatUndoToTheSameLayout)
     const QByteArray made = report.SaveToText();
 
     workspace.RenameDataView(view, QStringLiteral("G labels"));
+    // The pipeline's caption follows; its name, which bindings use, stays.
+    EXPECT_EQ(view->Pipeline()->UserName(), "G labels");
+    EXPECT_EQ(view->Pipeline()->Name(), "Query_QSLLabels");
     QMdiSubWindow* window = workspace.WindowOf(view);
     ASSERT_TRUE(window);
     // One drag is one step however many moves it makes; the next is another.
@@ -136,6 +140,7 @@ TEST_F(WorkspaceSteps, NewRenameMoveAndDeleteAreStepsThatUndoToTheSameLayout)
     stack.undo();
     EXPECT_EQ(report.SaveToText(), made);
     EXPECT_EQ(workspace.WindowOf(view)->windowTitle(), "Query_QSLLabels");
+    EXPECT_EQ(view->Pipeline()->UserName(), "Query_QSLLabels");
     stack.undo();
     EXPECT_EQ(report.SaveToText(), empty);
     EXPECT_FALSE(report.DataPipeline());
@@ -146,6 +151,35 @@ TEST_F(WorkspaceSteps, NewRenameMoveAndDeleteAreStepsThatUndoToTheSameLayout)
     EXPECT_TRUE(report.DataModule()->DataViews().isEmpty());
     stack.undo();
     EXPECT_EQ(report.SaveToText(), moved);
+}
+
+TEST_F(WorkspaceSteps, DeletingAViewInUseAsksAndUnbindsWhatUsedItInTheSameStep)
+{
+    TdaBDEQueryDataView* view = createQueryDataView(report, QStringLiteral("Labels"), labels());
+    report.setDataPipeline(view->Pipeline());
+    TppDBText* call = dbText(report, QStringLiteral("CallText"), view->Pipeline());
+    TdaDataWorkspace workspace(&report, [] { return QStringLiteral("korvel"); });
+    const QByteArray before = report.SaveToText();
+
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        QString question;
+        whenModal([&question, answer](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            question = box->text();
+            box->button(answer)->click();
+        });
+        workspace.DeleteDataView(view);
+        EXPECT_TRUE(question.contains(QLatin1String("CallText"))) << question.toStdString();
+    }
+    EXPECT_TRUE(report.DataModule()->DataViews().isEmpty());
+    EXPECT_FALSE(call->DataPipeline());
+    EXPECT_FALSE(report.DataPipeline());
+    ASSERT_EQ(workspace.UndoStack().count(), 1);
+
+    workspace.UndoStack().undo();
+    EXPECT_EQ(call->DataPipeline(), view->Pipeline());
+    EXPECT_EQ(report.DataPipeline(), view->Pipeline());
+    EXPECT_EQ(report.SaveToText(), before);
 }
 
 TEST_F(WorkspaceSteps, OnTheDesignersStackTheyMarkTheReportChanged)

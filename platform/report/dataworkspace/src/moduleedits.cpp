@@ -79,9 +79,23 @@ void PushNewView(QUndoStack& stack, TppReport& report, std::unique_ptr<TdaDataVi
     stack.endMacro();
 }
 
+QStringList BoundToView(TppReport& report, const TdaDataView& view)
+{
+    QStringList names;
+    for (const TdaRebindCommand::Binding& b : BindingsTo(report, view.DataPipelines()))
+        if (b.object != &report)
+            names.append(shownName(*b.object));
+    return names;
+}
+
 void PushDeleteView(QUndoStack& stack, TppReport& report, TdaDataView& view)
 {
+    const QList<TdaRebindCommand::Binding> bindings = BindingsTo(report, view.DataPipelines());
+    stack.beginMacro(QStringLiteral("Delete Data View"));
+    if (!bindings.isEmpty())
+        stack.push(new TdaRebindCommand(bindings));
     stack.push(new TdaViewPresenceCommand(report, view, QStringLiteral("Delete Data View")));
+    stack.endMacro();
 }
 
 TdaLoadOutcome PushLoadModule(QUndoStack& stack, TppReport& report, std::unique_ptr<TdaDataModule> module,

@@ -19,6 +19,12 @@ namespace dw {
 // without a data pipeline takes the view's first.
 void PushNewView(QUndoStack& stack, TppReport& report, std::unique_ptr<TdaDataView> view);
 
+// The names of the components bound to a pipeline of `view`, in tree
+// order (the report's own binding aside).
+QStringList BoundToView(TppReport& report, const TdaDataView& view);
+
+// Takes `view` out, and unbinds whatever was bound to its pipelines in the
+// same step, so nothing is left on a pipeline the report no longer has.
 void PushDeleteView(QUndoStack& stack, TppReport& report, TdaDataView& view);
 
 struct TdaLoadOutcome {

@@ -102,16 +102,26 @@ TdaRenameViewCommand::TdaRenameViewCommand(TdaDataView& view, const QString& nam
 {
 }
 
+// The view and the pipelines captioned like it (the wizard names them so)
+// take the new caption; the pipelines' names, which references use, stay.
+static void caption(TdaDataView* view, const QString& from, const QString& to)
+{
+    if (!view)
+        return;
+    for (TppDataPipeline* pipeline : view->DataPipelines())
+        if (pipeline->UserName() == from)
+            pipeline->setUserName(to);
+    view->setUserName(to);
+}
+
 void TdaRenameViewCommand::redo()
 {
-    if (m_view)
-        m_view->setUserName(m_to);
+    caption(m_view, m_from, m_to);
 }
 
 void TdaRenameViewCommand::undo()
 {
-    if (m_view)
-        m_view->setUserName(m_from);
+    caption(m_view, m_to, m_from);
 }
 
 TdaPlaceViewCommand::TdaPlaceViewCommand(TdaDataView& view, const QRect& to, bool startsDrag)

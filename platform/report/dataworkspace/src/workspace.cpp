@@ -295,6 +295,13 @@ void TdaDataWorkspace::DeleteDataView(TdaDataView* view)
     TdaDataModule* module = m_report ? m_report->DataModule() : nullptr;
     if (!module || !module->DataViews().contains(view))
         return;
+    if (const QStringList bound = BoundToView(*m_report, *view); !bound.isEmpty()
+        && QMessageBox::question(this, QStringLiteral("Delete Data View"),
+                                 QStringLiteral("These are bound to the pipeline of '%1' and lose their binding: %2. "
+                                                "Delete the data view?")
+                                     .arg(titleOf(*view), bound.join(QStringLiteral(", "))))
+               != QMessageBox::Yes)
+        return;
     PushDeleteView(UndoStack(), *m_report, *view);
     Sync();
 }
