@@ -248,6 +248,28 @@ TEST_F(AutoSearch, AReportWithoutSuchConditionsAsksNothing)
     EXPECT_EQ(asked, 0);
 }
 
+TEST_F(AutoSearch, TheViewsAreAskedInTheirTabOrder)
+{
+    buildReport(report, {condition("Prefix", ppm::dacoEqual, {"DL"})});
+    QueryChoices log;
+    log.databaseName = QStringLiteral("korvel");
+    TableChoice lb;
+    lb.tableName = QStringLiteral("lb.DB");
+    log.tables = {lb};
+    ConditionChoice band = condition("Band", ppm::dacoEqual, {"20m"});
+    band.tableName = QStringLiteral("lb.DB");
+    log.conditions = {band};
+    TdaBDEQueryDataView* second = createQueryDataView(report, QStringLiteral("Query_lb"), log);
+    QList<TdaDataView*> views = report.DataModule()->DataViews();
+    ASSERT_EQ(views.size(), 2);
+    views[0]->setAutoSearchTabOrder(1);
+    second->setAutoSearchTabOrder(0);
+    QStringList fields;
+    for (const TdaAutoSearchValue& v : AutoSearchValues(report))
+        fields << v.FieldAlias;
+    EXPECT_EQ(fields, (QStringList{"Band", "Prefix"}));
+}
+
 TEST_F(AutoSearch, AnAnswerTakenBeforePrintingServesTheRunsInsideIt)
 {
     buildReport(report, {condition("Prefix", ppm::dacoEqual, {"DL"})});

@@ -62,6 +62,33 @@ public:
     Q_INVOKABLE explicit TTestStamp(QObject* owner = nullptr) : TppCustomComponent(owner) {}
 };
 
+// Counts the popup menus built for its class; its "Inked" item is a
+// published Boolean, its "Ink" item is not.
+class TTestInkBox : public TppCustomComponent {
+    Q_OBJECT
+    Q_PROPERTY(bool Inked READ Inked WRITE setInked)
+public:
+    Q_INVOKABLE explicit TTestInkBox(QObject* owner = nullptr) : TppCustomComponent(owner) {}
+    static inline int builds = 0;
+    bool Inked() const { return m_inked; }
+    void setInked(bool v)
+    {
+        m_inked = v;
+        PropertyChanged();
+    }
+    std::unique_ptr<TppPopupMenu> BuildPopupMenu(TppReport* report) override
+    {
+        ++builds;
+        std::unique_ptr<TppPopupMenu> menu = TppCustomComponent::BuildPopupMenu(report);
+        AddPopupItem(*menu, 30, QStringLiteral("Inked"), QStringLiteral("Inked"), 0);
+        AddPopupItem(*menu, 40, QStringLiteral("Ink"), QStringLiteral("Ink"), 0);
+        return menu;
+    }
+
+private:
+    bool m_inked = false;
+};
+
 TEST(Palettes, ThePlatformsComponentsAtTheirPositions)
 {
     EXPECT_TRUE(PaletteRegistrationInstalled());
@@ -93,16 +120,32 @@ TEST(Palettes, AClassRegisteredLaterAppearsAtItsPlaceWithItsImageOrTheNoImage)
 {
     QMainWindow window;
     TppPaletteBars bars(&window);
-    RegisterPaletteComponent(TTestStamp::staticMetaObject, kStandardPalette, 1, 0, QStringLiteral("Stamp"));
-    const QStringList buttons = buttonNames(bars, kStandardPalette);
-    ASSERT_GE(buttons.size(), 3);
-    EXPECT_EQ(buttons[0], "TppLabel");
-    // Among equal positions the earlier registration comes first.
-    EXPECT_EQ(buttons[1], "TppMemo");
-    EXPECT_EQ(buttons[2], "TTestStamp");
+    const QStringList platform = buttonNames(bars, kStandardPalette);
+    ASSERT_GE(platform.size(), 6);
+    // The position is the button's place: those from it on move one along.
+    const struct {
+        int position;
+        int place;
+    } places[] = {{0, 0}, {1, 1}, {5, 5}, {int(platform.size()), int(platform.size())}, {99, int(platform.size())}};
+    for (const auto& p : places) {
+        SCOPED_TRACE(p.position);
+        RegisterPaletteComponent(TTestStamp::staticMetaObject, kStandardPalette, p.position, 0, QStringLiteral("Stamp"));
+        QStringList expected = platform;
+        expected.insert(p.place, QStringLiteral("TTestStamp"));
+        EXPECT_EQ(buttonNames(bars, kStandardPalette), expected);
+    }
+    // The hint: the platform's text of a positive id, else the hint text.
+    const struct {
+        int textId;
+        QString hint;
+    } hints[] = {{0, "Stamp"}, {404, "Image"}, {-3, "Stamp"}};
+    for (const auto& h : hints) {
+        RegisterPaletteComponent(TTestStamp::staticMetaObject, kStandardPalette, 1, h.textId, QStringLiteral("Stamp"));
+        QAction* button = bars.ActionFor(QStringLiteral("TTestStamp"));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->toolTip(), h.hint) << h.textId;
+    }
     QAction* stamp = bars.ActionFor(QStringLiteral("TTestStamp"));
-    ASSERT_NE(stamp, nullptr);
-    EXPECT_EQ(stamp->toolTip(), "Stamp");
     EXPECT_TRUE(PaletteImagePath(QStringLiteral("TTestStamp")).isEmpty());
     EXPECT_TRUE(sameImage(stamp->icon().pixmap(16, 16), PaletteImage(QStringLiteral("PPNOBITMAP"))));
     QAction* label = bars.ActionFor(QStringLiteral("TppLabel"));
@@ -111,9 +154,6 @@ TEST(Palettes, AClassRegisteredLaterAppearsAtItsPlaceWithItsImageOrTheNoImage)
     EXPECT_FALSE(sameImage(label->icon().pixmap(16, 16), PaletteImage(QStringLiteral("PPNOBITMAP"))));
     // The mask makes the silver ground transparent.
     EXPECT_EQ(PaletteImage(QStringLiteral("TppLabel")).toImage().pixelColor(0, 0).alpha(), 0);
-    // Past the end gives the last place.
-    RegisterPaletteComponent(TTestStamp::staticMetaObject, kStandardPalette, 99, 0, QStringLiteral("Stamp"));
-    EXPECT_EQ(buttonNames(bars, kStandardPalette).last(), "TTestStamp");
     UnregisterPaletteComponent(TTestStamp::staticMetaObject);
     EXPECT_EQ(bars.ActionFor(QStringLiteral("TTestStamp")), nullptr);
 }
@@ -160,6 +200,60 @@ TEST(PopupMenus, ShownInTheModelsOrderWithCheckMarksAndOneStepPerClick)
             EXPECT_FALSE(a->isChecked());
         }
     }
+}
+
+TEST(PopupMenus, BuiltOncePerReportAndClassWhenTheFirstGetsItsDesignControlAndBoundAtEachShow)
+{
+    TTestInkBox::builds = 0;
+    Surface s;
+    auto* plain = new TTestInkBox;
+    plain->setName(QStringLiteral("plain"));
+    auto* inked = new TTestInkBox;
+    inked->setName(QStringLiteral("inked"));
+    inked->setInked(true);
+    EXPECT_EQ(TTestInkBox::builds, 0);
+    s.layout.detail->AddChild(plain);
+    ASSERT_NE(plain->DesignControl(), nullptr);
+    EXPECT_EQ(TTestInkBox::builds, 1);
+    s.layout.detail->AddChild(inked);
+    EXPECT_EQ(TTestInkBox::builds, 1);
+
+    const struct {
+        TTestInkBox* box;
+        bool inked;
+    } shows[] = {{plain, false}, {inked, true}, {plain, false}};
+    for (const auto& c : shows) {
+        SCOPED_TRACE(c.box->Name().toStdString());
+        auto menu = BuildComponentMenu(s.document, c.box, nullptr);
+        QAction* inkedItem = nullptr;
+        QAction* inkItem = nullptr;
+        for (QAction* a : menu->actions()) {
+            if (a->objectName() == "Inked")
+                inkedItem = a;
+            if (a->objectName() == "Ink")
+                inkItem = a;
+        }
+        ASSERT_NE(inkedItem, nullptr);
+        ASSERT_NE(inkItem, nullptr);
+        EXPECT_TRUE(inkedItem->isCheckable());
+        EXPECT_EQ(inkedItem->isChecked(), c.inked);
+        EXPECT_FALSE(inkItem->isCheckable());
+        // A click writes the opposite through the property's write, one step.
+        const int steps = s.document.UndoStack().index();
+        inkedItem->trigger();
+        EXPECT_EQ(c.box->Inked(), !c.inked);
+        EXPECT_EQ(s.document.UndoStack().index(), steps + 1);
+        s.document.UndoStack().undo();
+        EXPECT_EQ(c.box->Inked(), c.inked);
+    }
+    EXPECT_EQ(TTestInkBox::builds, 1);
+
+    // Another report builds its own.
+    Surface other;
+    auto* third = new TTestInkBox;
+    third->setName(QStringLiteral("third"));
+    other.layout.detail->AddChild(third);
+    EXPECT_EQ(TTestInkBox::builds, 2);
 }
 
 TEST(EditToolBar, EachKindShowsItsEditorAndWritesOneStep)

@@ -15,12 +15,15 @@
 #include "report/model/autosearch.h"
 #include "report/model/band.h"
 #include "report/model/dataview.h"
+#include "report/model/errors.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -32,12 +35,37 @@ namespace {
 
 struct Host : TppDesignerHost {
     int saves = 0;
-    void SaveReport(TppReport&) override { ++saves; }
+    QString saveError;   // the store's failure, when set
+    QByteArray stored;   // what Open loads, when set
+    void SaveReport(TppReport&) override
+    {
+        if (!saveError.isEmpty())
+            throw EReportError(saveError);
+        ++saves;
+    }
     bool SaveReportAs(TppReport&, QWidget*) override { return false; }
-    bool OpenReport(TppReport&, QWidget*) override { return false; }
+    bool OpenReport(TppReport& report, QWidget*) override
+    {
+        if (stored.isEmpty())
+            return false;
+        report.LoadFromBytes(stored);
+        return true;
+    }
     void NewReport(TppReport&) override {}
     QString ReportName() const override { return QStringLiteral("QSL Labels"); }
 };
+
+// Prompts that note each error shown and give `answer` when asked to save.
+TppDesignerPrompts recordingPrompts(QStringList& errors, TppDesignerPrompts::Answer answer)
+{
+    TppDesignerPrompts prompts;
+    prompts.ShowError = [&errors](QWidget*, const QString& m) { errors << m; };
+    prompts.AskSave = [answer](QWidget*, const QString&) { return answer; };
+    return prompts;
+}
+
+// A template the model refuses: Columns is a number.
+const QByteArray kBadTemplate = "object ppReport1: TppReport\n  Columns = 'two'\nend\n";
 
 struct WindowTest : ::testing::Test {
     void SetUp() override { QFile::remove(TppDesigner::SettingsFileName()); }
@@ -330,14 +358,11 @@ TEST_F(WindowTest, SaveToFileAndLoadFromFileRoundTripAndABadTemplateIsRefused)
     {
         QFile f(bad);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("object ppReport1: TppReport\n  Columns = 'two'\nend\n");
+        f.write(kBadTemplate);
     }
     QStringList errors;
     runDesigner(designer, [&](TppDesignerWindow& w) {
-        TppDesignerPrompts prompts;
-        prompts.ShowError = [&](QWidget*, const QString& m) { errors << m; };
-        prompts.AskSave = [](QWidget*, const QString&) { return TppDesignerPrompts::Discard; };
-        w.SetPrompts(prompts);
+        w.SetPrompts(recordingPrompts(errors, TppDesignerPrompts::Discard));
         const QByteArray saved = layout.report.SaveToText();
         ASSERT_TRUE(w.SaveToFile(good));
         w.Document().SetProperty({layout.label}, "Caption", QStringLiteral("Changed"));
@@ -389,4 +414,85 @@ TEST_F(WindowTest, CutAndPasteThroughTheClipboardAndDeleteUndo)
             w.Document().UndoStack().undo();
         EXPECT_EQ(layout.report.SaveToText(), before);
     });
+}
+
+TEST_F(WindowTest, TheFileMenuOffersItsCommandsInOrder)
+{
+    QStringList names;
+    bool previewShown = false;
+    bool closed = false;
+    runDesigner(designer, [&](TppDesignerWindow& w) {
+        QMenu* file = w.menuBar()->actions().first()->menu();
+        ASSERT_NE(file, nullptr);
+        for (QAction* a : file->actions())
+            names << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+        w.Action("actionPrintPreview")->trigger();
+        previewShown = w.Tabs().currentWidget() == &w.Preview();
+        w.Action("actionClose")->trigger();
+        closed = !w.isVisible();
+    });
+    EXPECT_EQ(names, QStringList({"actionNew", "actionNewLabelReport", "actionOpen", "actionSave", "actionSaveAs", "-",
+                                  "actionSaveToFile", "actionLoadFromFile", "-", "actionPageSetup", "actionPrint",
+                                  "actionPrintPreview", "-", "actionClose"}));
+    EXPECT_TRUE(previewShown);
+    EXPECT_TRUE(closed);
+}
+
+TEST_F(WindowTest, ATemplateThatFailsToOpenIsRefusedWithItsMessageAndTheLayoutStays)
+{
+    fixture::Layout other;
+    other.label->setCaption(QStringLiteral("Other"));
+    const struct {
+        QByteArray stored;
+        bool opens;
+    } cases[] = {
+        {kBadTemplate, false},
+        {other.report.SaveToText(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opens);
+        host.stored = c.stored;
+        QStringList errors;
+        runDesigner(designer, [&](TppDesignerWindow& w) {
+            w.SetPrompts(recordingPrompts(errors, TppDesignerPrompts::Discard));
+            w.Document().SetProperty({layout.label}, "Caption", QStringLiteral("Changed"));
+            const QByteArray before = layout.report.SaveToText();
+            w.Action("actionOpen")->trigger();
+            if (c.opens) {
+                EXPECT_TRUE(errors.isEmpty());
+                EXPECT_EQ(layout.report.SaveToText(), c.stored);
+                EXPECT_FALSE(w.Document().UndoStack().canUndo());
+            } else {
+                ASSERT_EQ(errors.size(), 1);
+                EXPECT_TRUE(errors.first().contains("Columns")) << errors.first().toStdString();
+                // The layout it had, with its changes and their undo.
+                EXPECT_EQ(layout.report.SaveToText(), before);
+                EXPECT_TRUE(w.Document().UndoStack().canUndo());
+                EXPECT_NE(w.Scene().ItemOf(layout.label), nullptr);
+            }
+            w.Document().MarkSaved();
+        });
+        host.stored.clear();
+    }
+}
+
+TEST_F(WindowTest, ASaveThatFailsShowsItsMessageKeepsTheChangesAndTheWindowOpen)
+{
+    host.saveError = QStringLiteral("ItemPipeline: 'plItem' could not be opened.");
+    QStringList errors;
+    bool closedWhileFailing = true;
+    runDesigner(designer, [&](TppDesignerWindow& w) {
+        w.SetPrompts(recordingPrompts(errors, TppDesignerPrompts::Save));
+        w.Document().SetProperty({layout.label}, "Caption", QStringLiteral("Changed"));
+        w.Action("actionSave")->trigger();
+        EXPECT_TRUE(w.Document().Modified());
+        EXPECT_TRUE(w.Action("actionSave")->isEnabled());
+        closedWhileFailing = w.close();
+        host.saveError.clear();
+        EXPECT_TRUE(w.close());
+    });
+    EXPECT_FALSE(closedWhileFailing);
+    EXPECT_EQ(errors, QStringList({"ItemPipeline: 'plItem' could not be opened.",
+                                   "ItemPipeline: 'plItem' could not be opened."}));
+    EXPECT_EQ(host.saves, 1);
 }

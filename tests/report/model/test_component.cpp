@@ -164,6 +164,27 @@ TEST(PopupMenu, AddPopupItemOrdersByGroupThenNameAndSkipsDuplicates)
     EXPECT_EQ(menu.FindItem("Transparent")->Caption, "Transparent");
     EXPECT_EQ(menu.FindItem("Transparent")->Tag, 246);
     EXPECT_EQ(menu.FindItem("ReprintOnOverFlow")->Caption, "ReprintOnOverFlow");
+    // Caption and tag: the caption given wins, an empty one takes the
+    // platform text of a non-zero id; the tag is the id either way.
+    const struct {
+        const char* name;
+        QString caption;
+        int textId;
+        QString shown;
+        bool separator;
+    } items[] = {
+        {"Own", "Own text", 240, "Own text", false},
+        {"Blank", {}, 0, {}, false},
+        {"Unknown", {}, 9999, {}, false},
+        {"mniLine7", {}, 0, "-", true},
+    };
+    for (const auto& i : items) {
+        TppPopupMenuItem* item = AddPopupItem(menu, 40, i.name, i.caption, i.textId);
+        EXPECT_EQ(item->Caption, i.shown) << i.name;
+        EXPECT_EQ(item->Tag, i.textId) << i.name;
+        EXPECT_EQ(item->Separator, i.separator) << i.name;
+    }
+    EXPECT_EQ(menu.ItemNames().mid(4), QStringList({"Blank", "Own", "Unknown", "mniLine7"}));
     EXPECT_TRUE(menu.RemoveItem("Checked"));
     EXPECT_FALSE(menu.RemoveItem("Checked"));
     EXPECT_EQ(menu.FindItem("Checked"), nullptr);

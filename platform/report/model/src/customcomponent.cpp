@@ -167,6 +167,13 @@ TppReport* TppCustomComponent::Report() const
     return band ? band->Report() : nullptr;
 }
 
+void TppCustomComponent::setDesignControl(QObject* control)
+{
+    m_designControl = control;
+    if (TppReport* report = control ? Report() : nullptr)
+        report->ClassPopupMenu(this);
+}
+
 bool TppCustomComponent::IsReportGenerating() const
 {
     const TppReport* report = Report();

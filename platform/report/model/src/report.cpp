@@ -194,14 +194,20 @@ void TppReport::ResetOutput()
         emit OutputReset();
 }
 
-TppPopupMenu* TppReport::PopupMenuFor(TppCustomComponent* component)
+TppPopupMenu* TppReport::ClassPopupMenu(TppCustomComponent* component)
 {
     const QString key = QString::fromLatin1(component->metaObject()->className());
     auto it = m_popupMenus.find(key);
     if (it == m_popupMenus.end())
         it = m_popupMenus.emplace(key, component->BuildPopupMenu(this)).first;
-    component->BindPopupMenu(*it->second);
     return it->second.get();
+}
+
+TppPopupMenu* TppReport::PopupMenuFor(TppCustomComponent* component)
+{
+    TppPopupMenu* menu = ClassPopupMenu(component);
+    component->BindPopupMenu(*menu);
+    return menu;
 }
 
 bool TppReport::IsNameUnique(const QString& name, const TppComponent* except) const

@@ -46,12 +46,12 @@ TppPaletteNotifier& TppPaletteNotifier::Instance()
 
 QList<TppPaletteEntry> PaletteEntriesOf(const QString& palette)
 {
+    // Each registration, in the order made, takes the place its position
+    // names among those made before it; past the end is the last place.
     QList<TppPaletteEntry> out;
     for (const TppPaletteEntry& e : PaletteEntries())
         if (e.Palette == palette)
-            out.append(e);
-    std::stable_sort(out.begin(), out.end(),
-                     [](const TppPaletteEntry& a, const TppPaletteEntry& b) { return a.Position < b.Position; });
+            out.insert(std::clamp(qsizetype(e.Position), qsizetype(0), out.size()), e);
     return out;
 }
 

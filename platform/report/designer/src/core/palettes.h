@@ -15,8 +15,8 @@ signals:
     void Changed();
 };
 
-// The palette entries of one palette, ordered by position (registration
-// order among equal positions).
+// The buttons of one palette in order: each registration, in the order
+// made, is put at its position (an index), shifting those after it.
 QList<TppPaletteEntry> PaletteEntriesOf(const QString& palette);
 // Palette names in the order of their first registration.
 QStringList PaletteNames();

@@ -145,9 +145,10 @@ public:
     void setPrintRect(const TppLayoutRect& r) { m_printRect = r; }
 
     // The designer's control for this element; while there is one, painting
-    // and RefreshDesignImage take effect.
+    // and RefreshDesignImage take effect. The first element of its class to
+    // get one has the report build the class's popup menu.
     QObject* DesignControl() const { return m_designControl; }
-    void setDesignControl(QObject* control) { m_designControl = control; }
+    void setDesignControl(QObject* control);
     bool DesignImageStale() const { return m_designImageStale; }
     void setDesignImageStale(bool v) { m_designImageStale = v; }
 

@@ -264,8 +264,11 @@ public:
 
     // Throws away the pages generated so far (unless loading).
     void ResetOutput();
-    // The popup menu of the element's class: built once per class by the
-    // element's BuildPopupMenu, then bound to the element.
+    // The popup menu of the element's class, built by the element's
+    // BuildPopupMenu when the report holds none for the class yet (an
+    // element asks as it gets its design control), not bound.
+    TppPopupMenu* ClassPopupMenu(TppCustomComponent* component);
+    // The same menu bound to the element, as it is about to show.
     TppPopupMenu* PopupMenuFor(TppCustomComponent* component);
 
     // The stored forms of the whole layout.
