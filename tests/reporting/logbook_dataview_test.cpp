@@ -2,6 +2,7 @@
 // the stored place and size with the stored column widths, its fields in
 // their stored order, and its query reading the "Harwick" log.
 #include "harwick.h"
+#include "layoutsource.h"
 #include "logbookfixture.h"
 
 #include "reporting/logbook.h"
@@ -26,25 +27,13 @@ namespace {
 
 constexpr int kContacts = 25;
 
-enum class Source { Built, TextRoundTrip, BinaryRoundTrip };
-
-std::string sourceName(const testing::TestParamInfo<Source>& info)
-{
-    switch (info.param) {
-    case Source::Built: return "Built";
-    case Source::TextRoundTrip: return "TextRoundTrip";
-    case Source::BinaryRoundTrip: return "BinaryRoundTrip";
-    }
-    return "Unknown";
-}
-
 class LogBookDataTab : public testing::TestWithParam<Source> {
 protected:
     void SetUp() override
     {
         report = reporting::CreateLogBookReport(&items);
         if (GetParam() != Source::Built) {
-            const QByteArray stored = GetParam() == Source::TextRoundTrip ? report->SaveToText() : report->SaveToBinary();
+            const QByteArray stored = storedForm(*report, GetParam());
             report->ClearLayout();
             report->LoadFromBytes(stored);
         }

@@ -51,6 +51,17 @@ struct ListedField {
     const char* dataType = "dtString";
 };
 
+// A query of the whole label table.
+QueryChoices labelChoices()
+{
+    QueryChoices choices;
+    choices.databaseName = QStringLiteral("korvel");
+    TableChoice labels;
+    labels.tableName = QStringLiteral("QSLLabels.DB");
+    choices.tables = {labels};
+    return choices;
+}
+
 class DictionaryInUse : public DataFixture {
 protected:
     // The table list and the field list as the repository lays them out;
@@ -365,11 +376,7 @@ TEST_F(DictionaryInUse, TheQueryDesignerOffersTablesAndFieldsAsTheDictionarySays
 {
     layLabelDictionary();
     TppReport report;
-    QueryChoices choices;
-    choices.databaseName = QStringLiteral("korvel");
-    TableChoice labels;
-    labels.tableName = QStringLiteral("QSLLabels.DB");
-    choices.tables = {labels};
+    QueryChoices choices = labelChoices();
     // Stored before the dictionary was in use: sorted on a field it does not offer for sorting.
     choices.sort = {{QStringLiteral("QSLLabels.DB"), QStringLiteral("Call"), true}};
     TdaBDEQueryDataView* view = createQueryDataView(report, QStringLiteral("Labels"), choices);
@@ -416,11 +423,7 @@ TEST_F(DictionaryInUse, TheQueryDesignersAskAndRequiredFollowTheFlagsAsInTheWiza
     // (its Mandatory flag counting only with AutoSearch).
     layLabelDictionary();
     TppReport report;
-    QueryChoices choices;
-    choices.databaseName = QStringLiteral("korvel");
-    TableChoice labels;
-    labels.tableName = QStringLiteral("QSLLabels.DB");
-    choices.tables = {labels};
+    QueryChoices choices = labelChoices();
     const auto stored = [](const char* field, bool asked, bool required) {
         ConditionChoice c;
         c.tableName = QStringLiteral("QSLLabels.DB");
