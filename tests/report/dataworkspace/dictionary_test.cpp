@@ -4,6 +4,7 @@
 #include "fixture.h"
 
 #include "report/dataworkspace/querybuilder.h"
+#include "report/dataworkspace/querydesigner.h"
 #include "report/dataworkspace/querywizard.h"
 #include "report/dataworkspace/schema.h"
 #include "report/dataworkspace/workspace.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QTableWidget>
 #include <QTimer>
@@ -357,4 +359,53 @@ TEST_F(DictionaryInUse, ADictionaryThatCannotBeReadShowsTheEnginesMessageAndAdds
     workspace.NewDataView();
     EXPECT_TRUE(shown.contains(QStringLiteral("rbTable.db"), Qt::CaseInsensitive)) << shown.toStdString();
     EXPECT_TRUE(!report.DataModule() || report.DataModule()->DataViews().isEmpty());
+}
+
+TEST_F(DictionaryInUse, TheQueryDesignerOffersTablesAndFieldsAsTheDictionarySays)
+{
+    layLabelDictionary();
+    TppReport report;
+    QueryChoices choices;
+    choices.databaseName = QStringLiteral("korvel");
+    TableChoice labels;
+    labels.tableName = QStringLiteral("QSLLabels.DB");
+    choices.tables = {labels};
+    // Stored before the dictionary was in use: sorted on a field it does not offer for sorting.
+    choices.sort = {{QStringLiteral("QSLLabels.DB"), QStringLiteral("Call"), true}};
+    TdaBDEQueryDataView* view = createQueryDataView(report, QStringLiteral("Labels"), choices);
+
+    TdaQueryDesigner designer(queryEditOf(*view), true, nullptr, &dictionary);
+    QStringList tables;
+    for (int i = 0; i < designer.NewTableBox()->count(); ++i)
+        tables << designer.NewTableBox()->itemText(i) + u'=' + designer.NewTableBox()->itemData(i).toString();
+    EXPECT_EQ(tables, (QStringList{"QSL labels=QSLLabels.DB", "Log book=lb.DB"}));
+    QStringList output;
+    for (int row = 0; row < designer.FieldGrid()->rowCount(); ++row)
+        output << designer.FieldGrid()->item(row, 0)->text();
+    EXPECT_EQ(output, (QStringList{"QSLLabels.Callsign\"; DROP TABLE lb; --", "QSLLabels.Land"}));
+
+    const auto offered = [](QTableWidget* grid, int column) {
+        QStringList items;
+        auto* box = qobject_cast<QComboBox*>(grid->cellWidget(0, column));
+        for (int i = 0; box && i < box->count(); ++i)
+            items << box->itemText(i);
+        return items;
+    };
+    QWidget* search = designer.Tabs()->widget(TdaQueryDesigner::SearchTab);
+    for (QPushButton* b : search->findChildren<QPushButton*>())
+        if (b->text() == "Add")
+            b->click();
+    EXPECT_EQ(offered(designer.SearchGrid(), 1), (QStringList{"QSLLabels.Callsign\"; DROP TABLE lb; --", "QSLLabels.Prefix"}));
+    // The stored sort field stays, though the dictionary would not offer it.
+    EXPECT_EQ(offered(designer.SortGrid(), 0), (QStringList{"QSLLabels.Prefix", "QSLLabels.Call"}));
+    EXPECT_EQ(qobject_cast<QComboBox*>(designer.SortGrid()->cellWidget(0, 0))->currentText(), "QSLLabels.Call");
+
+    // The output's names are the real fields, the aliases only shown.
+    designer.FieldGrid()->item(0, 0)->setCheckState(Qt::Checked);
+    designer.FieldGrid()->item(1, 0)->setCheckState(Qt::Unchecked);
+    designer.SearchGrid()->item(0, 3)->setText(QStringLiteral("G4XYZ"));
+    applyQueryEdit(*view, designer.Edit(), nullptr);
+    EXPECT_EQ(view->SQL()->SQLText()[0], "SELECT QSLLabels.\"Call\"");
+    EXPECT_EQ(view->SQL()->Fields()[0]->FieldAlias(), "Callsign\"; DROP TABLE lb; --");
+    EXPECT_EQ(column(*view->Query(), QStringLiteral("Call")), QStringList{"G4XYZ"});
 }

@@ -108,6 +108,9 @@ TEST_F(QueryDesigner, ShowsAViewsChoicesOnItsTabsAndGivesThemBack)
     EXPECT_EQ(designer.FieldGrid()->rowCount(), 9);
     EXPECT_EQ(comboAt(designer.CalcGrid(), 0, 0)->currentText(), "max");
     EXPECT_EQ(designer.SearchGrid()->item(0, 3)->text(), "DL;K");
+    EXPECT_EQ(designer.SearchGrid()->item(0, 6)->checkState(), Qt::Checked);   // ask at print
+    EXPECT_EQ(designer.SearchGrid()->item(0, 7)->checkState(), Qt::Checked);   // required
+    EXPECT_EQ(designer.SearchGrid()->item(1, 6)->checkState(), Qt::Unchecked);
 
     const QueryEdit shown = designer.Edit();
     EXPECT_FALSE(shown.editedSQL);
@@ -119,6 +122,10 @@ TEST_F(QueryDesigner, ShowsAViewsChoicesOnItsTabsAndGivesThemBack)
     designer.Tabs()->setCurrentIndex(TdaQueryDesigner::SQLTab);
     EXPECT_EQ(designer.SQLEdit()->toPlainText(), view->SQL()->SQLText().join(u'\n'));
     EXPECT_TRUE(designer.SQLEdit()->isReadOnly());
+
+    // Not asked, a value cannot be required.
+    designer.SearchGrid()->item(0, 6)->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(designer.Edit().choices.conditions[0].mandatory);
 }
 
 TEST_F(QueryDesigner, EachTabChangesTheQueryAsAUserWould)

@@ -11,6 +11,7 @@
 
 #include "engine/engine.h"
 
+#include <QFile>
 #include <QLocale>
 #include <QUndoStack>
 
@@ -328,6 +329,13 @@ TEST_F(ViewEdit, AFailingChangeLeavesTheViewAsItWas)
 {
     QueryEdit missingTable = queryEditOf(*view);
     missingTable.choices.tables[0].tableName = QStringLiteral("Gone.DB");
+    // A table file that is no Paradox table: the engine cannot open it.
+    QFile broken(dataPath(QStringLiteral("Broken.DB")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write(QByteArray(4096, 'x'));
+    broken.close();
+    QueryEdit unreadable = queryEditOf(*view);
+    unreadable.choices.tables[0].tableName = QStringLiteral("Broken.DB");
     QueryEdit badValue = queryEditOf(*view);
     badValue.choices.tables = {from(kLog).tables};
     badValue.choices.sort = {};
@@ -343,6 +351,8 @@ TEST_F(ViewEdit, AFailingChangeLeavesTheViewAsItWas)
         {"hand-edited SQL over a missing table", edited({QStringLiteral("SELECT * FROM \"Gone.DB\"")}), "Labels: "},
         {"hand-edited SQL that would write", edited({QStringLiteral("DELETE FROM QSLLabels")}), "Labels: "},
         {"a missing table", missingTable, ""},
+        {"an unreadable table", unreadable, ""},
+        {"hand-edited SQL over an unreadable table", edited({QStringLiteral("SELECT * FROM \"Broken.DB\"")}), "Labels: "},
         {"a value that does not convert", badValue, "The value 'lots' for Power is not a whole number"},
     };
     const QByteArray before = report.SaveToText();

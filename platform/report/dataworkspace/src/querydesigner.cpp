@@ -23,11 +23,9 @@ namespace dw {
 namespace {
 
 enum TableColumn { TableName, JoinType, JoinTo, JoinFields };
-enum SearchColumn { OpenColumn, FieldColumn, OperatorColumn, ValueColumn, CloseColumn, AndOrColumn };
+enum SearchColumn { OpenColumn, FieldColumn, OperatorColumn, ValueColumn, CloseColumn, AndOrColumn, AskColumn, RequiredColumn };
 constexpr int kTableRole = Qt::UserRole;
 constexpr int kFieldRole = Qt::UserRole + 1;
-constexpr int kAutoSearchRole = Qt::UserRole + 2;
-constexpr int kMandatoryRole = Qt::UserRole + 3;
 constexpr int kTableAliasRole = Qt::UserRole + 4;
 constexpr int kShownRole = Qt::UserRole + 5;
 
@@ -56,6 +54,20 @@ QString textAt(const QTableWidget* table, int row, int column)
 {
     const QTableWidgetItem* item = table->item(row, column);
     return item ? item->text().trimmed() : QString();
+}
+
+QTableWidgetItem* checkItem(bool checked)
+{
+    auto* item = new QTableWidgetItem;
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+    item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    return item;
+}
+
+bool isChecked(const QTableWidget* table, int row, int column)
+{
+    const QTableWidgetItem* item = table->item(row, column);
+    return item && item->checkState() == Qt::Checked;
 }
 
 QString baseName(const QString& tableName)
@@ -113,14 +125,15 @@ QStringList calcTexts()
     return {QStringLiteral("sum"), QStringLiteral("count"), QStringLiteral("min"), QStringLiteral("max"), QStringLiteral("avg")};
 }
 
-TdaQueryDesigner::TdaQueryDesigner(const QueryEdit& edit, bool allowEditSQL, QWidget* parent)
-    : QDialog(parent), m_database(edit.choices.databaseName), m_allowEditSQL(allowEditSQL), m_tabs(new QTabWidget),
+TdaQueryDesigner::TdaQueryDesigner(const QueryEdit& edit, bool allowEditSQL, QWidget* parent,
+                                   const TppDataDictionary* dictionary)
+    : QDialog(parent), m_source{edit.choices.databaseName, dictionary}, m_allowEditSQL(allowEditSQL), m_tabs(new QTabWidget),
       m_tables(grid({QStringLiteral("Table"), QStringLiteral("Join"), QStringLiteral("Joined to"),
                      QStringLiteral("On fields (this table's field=its field)")})),
       m_newTable(new QComboBox), m_fields(grid({QStringLiteral("Field"), QStringLiteral("Column name")})),
       m_calcs(grid({QStringLiteral("Calculation"), QStringLiteral("Field"), QStringLiteral("Column name")})),
       m_search(grid({QStringLiteral("("), QStringLiteral("Field"), QStringLiteral("Operator"), QStringLiteral("Value"),
-                     QStringLiteral(")"), QStringLiteral("And/Or")})),
+                     QStringLiteral(")"), QStringLiteral("And/Or"), QStringLiteral("Ask"), QStringLiteral("Required")})),
       m_sort(grid({QStringLiteral("Field"), QStringLiteral("Direction")})), m_sqlText(new QPlainTextEdit),
       m_editSQL(new QCheckBox(QStringLiteral("Edit SQL as text"))), m_error(new QLabel)
 {
@@ -129,25 +142,26 @@ TdaQueryDesigner::TdaQueryDesigner(const QueryEdit& edit, bool allowEditSQL, QWi
     m_error->setWordWrap(true);
     m_error->setStyleSheet(QStringLiteral("color: #a00000"));
     try {
-        m_newTable->addItems(tableNames(m_database));
+        for (const OfferedTable& t : offeredTables(m_source))
+            m_newTable->addItem(t.alias, t.tableName);
     } catch (const EDatabaseError& e) {
         m_error->setText(e.Message());
     }
     buildTablesTab();
     buildFieldsTab();
     buildListTab(m_calcs, QStringLiteral("Calcs"), [this] {
-        if (const auto [table, field] = firstField(); !field.isEmpty())
+        if (const auto [table, field] = firstField(ForOutput); !field.isEmpty())
             AddCalc(ppm::dacaCount, table, field);
     });
     buildListTab(m_search, QStringLiteral("Search"), [this] {
         ConditionChoice c;
-        std::tie(c.tableName, c.fieldName) = firstField();
+        std::tie(c.tableName, c.fieldName) = firstField(ForSearch);
         c.values = QStringList{QString()};
         if (!c.fieldName.isEmpty())
             AddCondition(c);
     });
     buildListTab(m_sort, QStringLiteral("Sort"), [this] {
-        if (const auto [table, field] = firstField(); !field.isEmpty())
+        if (const auto [table, field] = firstField(ForSort); !field.isEmpty())
             AddSort(table, field);
     });
     buildSQLTab();
@@ -177,7 +191,8 @@ TdaQueryDesigner::TdaQueryDesigner(const QueryEdit& edit, bool allowEditSQL, QWi
                     MoveField(row--, -1);
                 m_fields->item(int(i), 0)->setCheckState(Qt::Checked);
                 m_fields->item(int(i), 1)->setText(plain[i].alias);
-                m_fields->item(int(i), 0)->setData(kShownRole, plain[i].shownAs);
+                if (!plain[i].shownAs.isEmpty())
+                    m_fields->item(int(i), 0)->setData(kShownRole, plain[i].shownAs);
                 break;
             }
         }
@@ -228,8 +243,8 @@ void TdaQueryDesigner::buildTablesTab()
     bar->addWidget(new QLabel(QStringLiteral("Table:")));
     bar->addWidget(m_newTable, 1);
     bar->addWidget(button(QStringLiteral("Add table"), this, [this] {
-        if (!m_newTable->currentText().isEmpty())
-            AddTable(m_newTable->currentText(), ppm::dajtInner, m_tables->rowCount() ? textAt(m_tables, 0, TableName) : QString());
+        if (const QString table = m_newTable->currentData().toString(); !table.isEmpty())
+            AddTable(table, ppm::dajtInner, m_tables->rowCount() ? textAt(m_tables, 0, TableName) : QString());
     }));
     bar->addWidget(button(QStringLiteral("Remove table"), this, [this] { RemoveTable(m_tables->currentRow()); }));
     auto* layout = new QVBoxLayout(content);
@@ -286,41 +301,68 @@ void TdaQueryDesigner::buildSQLTab()
     m_tabs->addTab(content, QStringLiteral("SQL"));
 }
 
-const TableInfo* TdaQueryDesigner::infoOf(const QString& tableName)
+const QList<OfferedField>* TdaQueryDesigner::offeredOf(const QString& tableName)
 {
     const QString key = tableName.toLower();
-    if (!m_infos.contains(key)) {
+    if (!m_offered.contains(key)) {
         try {
-            m_infos.insert(key, readTable(m_database, tableName));
+            m_offered.insert(key, offeredFields(m_source, tableName));
         } catch (const EDatabaseError& e) {
             m_error->setText(e.Message());
             return nullptr;
         }
     }
-    return &m_infos[key];
+    return &m_offered[key];
 }
 
-QPair<QString, QString> TdaQueryDesigner::firstField()
+namespace {
+
+bool offeredFor(const OfferedField& f, int use)
+{
+    return use == 0 ? f.selectable : use == 1 ? f.searchable : f.sortable;
+}
+
+}  // namespace
+
+QPair<QString, QString> TdaQueryDesigner::firstField(Use use)
 {
     for (int row = 0; row < m_tables->rowCount(); ++row) {
         const QString table = textAt(m_tables, row, TableName);
-        if (const TableInfo* info = infoOf(table); info && !info->fields.isEmpty())
-            return {table, info->fields.first().name};
+        if (const QList<OfferedField>* fields = offeredOf(table))
+            for (const OfferedField& f : *fields)
+                if (offeredFor(f, use))
+                    return {table, f.field.name};
     }
     return {};
 }
 
-QComboBox* TdaQueryDesigner::fieldBox(const QString& tableName, const QString& fieldName)
+QComboBox* TdaQueryDesigner::fieldBox(Use use, const QString& tableName, const QString& fieldName)
 {
     auto* box = new QComboBox;
+    box->setProperty("use", int(use));
     for (int row = 0; row < m_tables->rowCount(); ++row) {
         const QString table = textAt(m_tables, row, TableName);
-        if (const TableInfo* info = infoOf(table))
-            for (const FieldInfo& f : info->fields) {
-                box->addItem(baseName(table) + u'.' + f.name, QStringList{table, f.name});
-                if (table.compare(tableName, Qt::CaseInsensitive) == 0 && f.name.compare(fieldName, Qt::CaseInsensitive) == 0)
-                    box->setCurrentIndex(box->count() - 1);
+        if (const QList<OfferedField>* fields = offeredOf(table))
+            for (const OfferedField& f : *fields)
+                if (offeredFor(f, use))
+                    box->addItem(baseName(table) + u'.' + f.alias, QStringList{table, f.field.name});
+    }
+    if (!fieldName.isEmpty()) {
+        const int at = box->findData(QStringList{tableName, fieldName});
+        if (at >= 0) {
+            box->setCurrentIndex(at);
+        } else {
+            // Matched without regard to letter case, else kept as stored.
+            for (int i = 0; i < box->count(); ++i) {
+                const QStringList pair = box->itemData(i).toStringList();
+                if (pair[0].compare(tableName, Qt::CaseInsensitive) == 0 && pair[1].compare(fieldName, Qt::CaseInsensitive) == 0) {
+                    box->setCurrentIndex(i);
+                    return box;
+                }
             }
+            box->addItem(baseName(tableName) + u'.' + fieldName, QStringList{tableName, fieldName});
+            box->setCurrentIndex(box->count() - 1);
+        }
     }
     return box;
 }
@@ -380,15 +422,18 @@ void TdaQueryDesigner::refreshFields()
     }
     for (int t = 0; t < m_tables->rowCount(); ++t) {
         const QString table = textAt(m_tables, t, TableName);
-        const TableInfo* info = listed.contains(table.toLower()) ? nullptr : infoOf(table);
-        for (const FieldInfo& f : info ? info->fields : QList<FieldInfo>()) {
+        const QList<OfferedField>* offered = listed.contains(table.toLower()) ? nullptr : offeredOf(table);
+        for (const OfferedField& f : offered ? *offered : QList<OfferedField>()) {
+            if (!f.selectable)
+                continue;
             const int row = m_fields->rowCount();
             m_fields->insertRow(row);
-            auto* item = new QTableWidgetItem(baseName(table) + u'.' + f.name);
+            auto* item = new QTableWidgetItem(baseName(table) + u'.' + f.alias);
             item->setFlags((item->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
             item->setCheckState(Qt::Unchecked);
             item->setData(kTableRole, table);
-            item->setData(kFieldRole, f.name);
+            item->setData(kFieldRole, f.field.name);
+            item->setData(kShownRole, f.alias == f.field.name ? QString() : f.alias);
             m_fields->setItem(row, 0, item);
             m_fields->setItem(row, 1, new QTableWidgetItem);
         }
@@ -403,7 +448,7 @@ void TdaQueryDesigner::refreshFields()
             if (gone(table))
                 list->removeRow(row);
             else
-                list->setCellWidget(row, column, fieldBox(table, field));
+                list->setCellWidget(row, column, fieldBox(Use(comboAt(list, row, column)->property("use").toInt()), table, field));
         }
 }
 
@@ -429,7 +474,7 @@ void TdaQueryDesigner::AddCalc(ppm::TdaCalcType calc, const QString& tableName, 
     kind->addItems(calcTexts());
     kind->setCurrentIndex(std::max(0, int(calc) - int(ppm::dacaSum)));
     m_calcs->setCellWidget(row, 0, kind);
-    m_calcs->setCellWidget(row, 1, fieldBox(tableName, fieldName));
+    m_calcs->setCellWidget(row, 1, fieldBox(ForOutput, tableName, fieldName));
     m_calcs->setItem(row, 2, new QTableWidgetItem(alias));
 }
 
@@ -444,15 +489,14 @@ void TdaQueryDesigner::AddCondition(const ConditionChoice& c)
     join->addItems({QStringLiteral("and"), QStringLiteral("or")});
     join->setCurrentIndex(c.join == ppm::dacjOr ? 1 : 0);
     auto* value = new QTableWidgetItem(c.values.join(u';'));
-    // The automatic search flags are not edited here, but kept.
-    value->setData(kAutoSearchRole, c.autoSearch);
-    value->setData(kMandatoryRole, c.mandatory);
     m_search->setCellWidget(row, OpenColumn, parenthesesBox(c.openParentheses));
-    m_search->setCellWidget(row, FieldColumn, fieldBox(c.tableName, c.fieldName));
+    m_search->setCellWidget(row, FieldColumn, fieldBox(ForSearch, c.tableName, c.fieldName));
     m_search->setCellWidget(row, OperatorColumn, op);
     m_search->setItem(row, ValueColumn, value);
     m_search->setCellWidget(row, CloseColumn, parenthesesBox(c.closeParentheses));
     m_search->setCellWidget(row, AndOrColumn, join);
+    m_search->setItem(row, AskColumn, checkItem(c.autoSearch));
+    m_search->setItem(row, RequiredColumn, checkItem(c.mandatory));
 }
 
 void TdaQueryDesigner::AddSort(const QString& tableName, const QString& fieldName, bool ascending)
@@ -462,14 +506,14 @@ void TdaQueryDesigner::AddSort(const QString& tableName, const QString& fieldNam
     auto* direction = new QComboBox;
     direction->addItems({QStringLiteral("ascending"), QStringLiteral("descending")});
     direction->setCurrentIndex(ascending ? 0 : 1);
-    m_sort->setCellWidget(row, 0, fieldBox(tableName, fieldName));
+    m_sort->setCellWidget(row, 0, fieldBox(ForSort, tableName, fieldName));
     m_sort->setCellWidget(row, 1, direction);
 }
 
 QueryChoices TdaQueryDesigner::choices() const
 {
     QueryChoices c;
-    c.databaseName = m_database;
+    c.databaseName = m_source.databaseName;
     for (int row = 0; row < m_tables->rowCount(); ++row) {
         TableChoice t;
         t.tableName = textAt(m_tables, row, TableName);
@@ -497,12 +541,15 @@ QueryChoices TdaQueryDesigner::choices() const
         std::tie(cond.tableName, cond.fieldName) = chosenField(comboAt(m_search, row, FieldColumn));
         cond.op = ppm::TdaCriteriaOperator(comboAt(m_search, row, OperatorColumn)->currentIndex());
         const QTableWidgetItem* value = m_search->item(row, ValueColumn);
-        cond.values = typedValues(cond.op, value ? value->text() : QString());
+        const QString typed = value ? value->text() : QString();
+        cond.values = cond.op == ppm::dacoBetween && isChecked(m_search, row, AskColumn) && typed.isEmpty() ? QStringList{QString(), QString()}
+                                                                                         : typedValues(cond.op, typed);
         cond.join = comboAt(m_search, row, AndOrColumn)->currentIndex() == 1 ? ppm::dacjOr : ppm::dacjAnd;
         cond.openParentheses = spinAt(m_search, row, OpenColumn)->value();
         cond.closeParentheses = spinAt(m_search, row, CloseColumn)->value();
-        cond.autoSearch = value && value->data(kAutoSearchRole).toBool();
-        cond.mandatory = value && value->data(kMandatoryRole).toBool();
+        cond.autoSearch = isChecked(m_search, row, AskColumn);
+        // Only an asked value can be required.
+        cond.mandatory = cond.autoSearch && isChecked(m_search, row, RequiredColumn);
         c.conditions.append(cond);
     }
     for (int row = 0; row < m_sort->rowCount(); ++row) {

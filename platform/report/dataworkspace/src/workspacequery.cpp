@@ -50,7 +50,7 @@ void TdaDataWorkspace::EditDataView(TdaDataView* dataView)
     if (!view)
         return;
     const bool allowEditSQL = !m_designer || m_designer->RunDataSettings()->AllowEditSQL();
-    TdaQueryDesigner designer(queryEditOf(*view), allowEditSQL, this);
+    TdaQueryDesigner designer(queryEditOf(*view), allowEditSQL, this, Source().dictionary);
     designer.SetApply([this, view](const QueryEdit& edit) -> QString {
         if (!view)
             return QStringLiteral("The data view is gone");

@@ -8,6 +8,7 @@
 #include "core/clipboard.h"
 #include "core/commands.h"
 #include "core/document.h"
+#include "core/fieldplacement.h"
 #include "core/geometry.h"
 
 #include "report/model/band.h"
@@ -16,6 +17,7 @@
 #include "report/model/report.h"
 
 #include <QGraphicsRectItem>
+#include <QGraphicsSceneDragDropEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QGuiApplication>
@@ -432,4 +434,37 @@ void TppSurfaceTool::Forget(TppComponentItem* item)
     for (int i = int(m_grips.size()) - 1; i >= 0; --i)
         if (m_grips[i].item == item)
             m_grips.removeAt(i);
+}
+
+void TppSurfaceTool::DragMove(QGraphicsSceneDragDropEvent* event)
+{
+    if (ppd::DraggedFields(event->mimeData()).isEmpty() || m_scene.BandItems().isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void TppSurfaceTool::Drop(QGraphicsSceneDragDropEvent* event)
+{
+    const QList<ppd::TppDraggedField> fields = ppd::DraggedFields(event->mimeData());
+    TppBandItem* band = fields.isEmpty() ? nullptr : m_scene.BandAt(event->scenePos().y());
+    if (!band || !band->Band()) {
+        event->ignore();
+        return;
+    }
+    Cancel();
+    const QPointF inBand = event->scenePos() - QPointF(0, band->AreaTop());
+    const QPoint at(int(std::lround(inBand.x())), std::max(0, int(std::lround(inBand.y()))));
+    const auto how = (event->modifiers() & Qt::ShiftModifier) ? designer::FieldArrangement::Across
+                                                              : designer::FieldArrangement::Below;
+    const QList<TppCustomComponent*> placed = designer::PlaceFields(
+        m_scene.Document(), band->Band(), at, fields, how, m_scene.BandWidth(), m_scene.SnapToGrid() ? m_scene.GridStep() : 0);
+    if (placed.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
 }

@@ -19,6 +19,7 @@
 
 class QGraphicsRectItem;
 class QGraphicsSceneContextMenuEvent;
+class QGraphicsSceneDragDropEvent;
 class QGraphicsSceneMouseEvent;
 class TppBand;
 class TppBandItem;
@@ -54,6 +55,12 @@ public:
     // millimetre in the band; an empty size takes the class's own or a
     // default size) and selects it; nullptr when the class is unknown.
     TppCustomComponent* Place(const QString& className, TppBand* band, QRect rect);
+
+    // Data fields dragged from a data view: accepted anywhere over the
+    // bands; dropped, a data component for each lands at the drop point of
+    // the band under it (several: one below another, with shift side by side).
+    void DragMove(QGraphicsSceneDragDropEvent* event);
+    void Drop(QGraphicsSceneDragDropEvent* event);
 
 signals:
     void Placed(TppCustomComponent* component);

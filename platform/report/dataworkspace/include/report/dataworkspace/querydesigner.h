@@ -17,6 +17,7 @@ class QLabel;
 class QPlainTextEdit;
 class QTabWidget;
 class QTableWidget;
+class TppDataDictionary;
 
 namespace dw {
 
@@ -27,7 +28,10 @@ public:
     enum Tab { TablesTab, FieldsTab, CalcsTab, SearchTab, SortTab, SQLTab };
 
     // Shows `edit`; the SQL may be typed by hand only when `allowEditSQL`.
-    TdaQueryDesigner(const QueryEdit& edit, bool allowEditSQL, QWidget* parent = nullptr);
+    // With `dictionary` the tables and fields are offered as it says (under
+    // their aliases, each field where its flags allow it).
+    TdaQueryDesigner(const QueryEdit& edit, bool allowEditSQL, QWidget* parent = nullptr,
+                     const TppDataDictionary* dictionary = nullptr);
 
     // Tries OK's change; the message to show when it failed, else empty.
     void SetApply(std::function<QString(const QueryEdit&)> apply) { m_apply = std::move(apply); }
@@ -43,7 +47,8 @@ public:
     QTableWidget* FieldGrid() const { return m_fields; }
     // Function, field, alias.
     QTableWidget* CalcGrid() const { return m_calcs; }
-    // "(", field, operator, value ("a;b" for between and in list), ")", and/or.
+    // "(", field, operator, value ("a;b" for between and in list), ")", and/or,
+    // ask at print (auto search), required.
     QTableWidget* SearchGrid() const { return m_search; }
     // Field, direction.
     QTableWidget* SortGrid() const { return m_sort; }
@@ -67,17 +72,20 @@ private:
     void buildFieldsTab();
     void buildListTab(QTableWidget* grid, const QString& addText, const std::function<void()>& add);
     void buildSQLTab();
-    const TableInfo* infoOf(const QString& tableName);
-    QComboBox* fieldBox(const QString& tableName, const QString& fieldName);
-    QPair<QString, QString> firstField();
+    enum Use { ForOutput, ForSearch, ForSort };
+    const QList<OfferedField>* offeredOf(const QString& tableName);
+    // The offered fields of every table for `use`, `fieldName` current (and
+    // there even when not offered, so a stored choice is kept).
+    QComboBox* fieldBox(Use use, const QString& tableName, const QString& fieldName);
+    QPair<QString, QString> firstField(Use use);
     void refreshFields();
     void showSQL();
     void setHandEdited(bool edited);
     QueryChoices choices() const;
 
-    QString m_database;
+    SchemaSource m_source;
     bool m_allowEditSQL;
-    QHash<QString, TableInfo> m_infos;
+    QHash<QString, QList<OfferedField>> m_offered;
     QTabWidget* m_tabs;
     QTableWidget* m_tables;
     QComboBox* m_newTable;
