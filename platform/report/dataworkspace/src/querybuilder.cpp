@@ -406,9 +406,9 @@ TdaBDEQueryDataView* createQueryDataView(TppReport& report, const QString& viewN
         module->setName(QStringLiteral("daDataModule1"));
     const int index = int(module->DataViews().size());
     view->setName(freeViewName(*module));
-    view->setLeft(10 + index * 210);
+    view->setLeft(10 + index * 250);
     view->setTop(10);
-    view->setWidth(200);
+    view->setWidth(240);
     view->setHeight(300);
     view->setNameColumnWidth(105);
     view->setSizeColumnWidth(35);

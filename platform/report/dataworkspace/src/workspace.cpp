@@ -1,5 +1,6 @@
 #include "report/dataworkspace/workspace.h"
 
+#include "fieldlist.h"
 #include "moduleedits.h"
 #include "viewcommands.h"
 
@@ -17,15 +18,12 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QInputDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
-#include <QMetaEnum>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -36,33 +34,6 @@ namespace dw {
 namespace {
 
 const char* const kViewProperty = "dataView";
-
-QString typeText(ppm::TppDataType type)
-{
-    // "dtString" is shown as "String".
-    const QString name = QString::fromLatin1(QMetaEnum::fromType<ppm::TppDataType>().valueToKey(type));
-    return name.startsWith(QLatin1String("dt")) ? name.mid(2) : name;
-}
-
-QTreeWidget* fieldList(const TdaDataView& view)
-{
-    auto* tree = new QTreeWidget;
-    tree->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Type")});
-    tree->setRootIsDecorated(false);
-    tree->setDragEnabled(true);
-    for (const TppDataPipeline* pipeline : view.DataPipelines())
-        for (const TppField* field : pipeline->ChildrenOfType<TppField>())
-            new QTreeWidgetItem(tree, {field->FieldAlias().isEmpty() ? field->FieldName() : field->FieldAlias(),
-                                       field->FieldLength() > 0 ? QString::number(field->FieldLength()) : QString(),
-                                       typeText(field->DataType())});
-    if (view.NameColumnWidth() > 0)
-        tree->setColumnWidth(0, view.NameColumnWidth());
-    if (view.SizeColumnWidth() > 0)
-        tree->setColumnWidth(1, view.SizeColumnWidth());
-    if (view.TypeColumnWidth() > 0)
-        tree->setColumnWidth(2, view.TypeColumnWidth());
-    return tree;
-}
 
 QString titleOf(const TdaDataView& view)
 {
@@ -166,7 +137,7 @@ void TdaDataWorkspace::Refresh()
         return;
     }
     for (TdaDataView* view : module->DataViews()) {
-        auto* window = m_area->addSubWindow(fieldList(*view));
+        auto* window = m_area->addSubWindow(new TdaFieldList(*view));
         window->setWindowTitle(titleOf(*view));
         window->setProperty(kViewProperty, QVariant::fromValue<QObject*>(view));
         connectQueryDesigner(window, view);

@@ -1,6 +1,9 @@
 #include "core/datasources.h"
 
+#include "core/document.h"
+
 #include "report/model/customcomponent.h"
+#include "report/model/dataview.h"
 #include "report/model/pipeline.h"
 #include "report/model/report.h"
 
@@ -44,4 +47,26 @@ QStringList PipelineFieldNames(const TppDataPipeline* p)
         // A pipeline whose data cannot be opened offers no fields.
         return {};
     }
+}
+
+QList<TppDataPipeline*> ReportPipelines(const TppReport& report)
+{
+    QList<TppDataPipeline*> out;
+    if (const TdaDataModule* module = report.DataModule())
+        for (const TdaDataView* view : module->DataViews())
+            for (TppDataPipeline* p : view->DataPipelines())
+                if (p->Visible())
+                    out.append(p);
+    if (TppDataPipeline* current = report.DataPipeline(); current && !out.contains(current))
+        out.append(current);
+    return out;
+}
+
+void ChooseReportPipeline(TppDesignDocument& document, TppDataPipeline* pipeline)
+{
+    TppReport& report = document.Report();
+    if (report.DataPipeline() == pipeline)
+        return;
+    // A snapshot step, not a property write: those merge with the one before.
+    document.Transaction(QStringLiteral("Data Pipeline"), {&report}, [&] { report.setDataPipeline(pipeline); });
 }

@@ -7,9 +7,17 @@
 #include <QStringList>
 
 class TppDataPipeline;
+class TppDesignDocument;
 class TppReport;
 
 QList<TppDataPipeline*> AvailablePipelines(const TppReport& report);
 // The name shown for a pipeline: its UserName, else its Name.
 QString PipelineCaption(const TppDataPipeline* pipeline);
 QStringList PipelineFieldNames(const TppDataPipeline* pipeline);
+
+// What the report itself can be bound to: the visible pipelines of its data
+// module's views, and the one it has now wherever that lives.
+QList<TppDataPipeline*> ReportPipelines(const TppReport& report);
+// Binds the report to `pipeline` (nullptr: none) as one undo step of its own;
+// nothing when it is bound to it already.
+void ChooseReportPipeline(TppDesignDocument& document, TppDataPipeline* pipeline);

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMetaProperty>
+#include <QUndoStack>
 
 TppEditToolBar::TppEditToolBar(TppDesignDocument& document, QWidget* parent)
     : QToolBar(QStringLiteral("Edit"), parent), m_document(document)
@@ -45,6 +46,11 @@ TppEditToolBar::TppEditToolBar(TppDesignDocument& document, QWidget* parent)
             }
     });
     connect(&document.Report(), &TppReport::LayoutReplaced, this, &TppEditToolBar::Reload);
+    // The report's pipeline has no change signal of its own.
+    connect(&document.UndoStack(), &QUndoStack::indexChanged, this, [this] {
+        if (m_editsReport)
+            Reload();
+    });
     // As tall with no editor shown as with one, so the design below does not
     // jump each time the selection changes.
     setMinimumHeight(sizeHint().height());
@@ -108,6 +114,9 @@ void TppEditToolBar::Reload()
             m_components.append(c);
     m_component = m_components.isEmpty() ? nullptr : m_components.first();
     m_kind = m_component && !m_component->DefaultPropName().isEmpty() ? m_component->DefaultPropEditType() : -1;
+    m_editsReport = selection.isEmpty();
+    if (m_editsReport)
+        m_kind = ppEditType::DataPipeline;
     const QByteArray name = m_component ? m_component->DefaultPropName().toLatin1() : QByteArray();
     // The field list follows the pipeline's fields as they change.
     disconnect(m_fieldsWatch);
@@ -132,12 +141,18 @@ void TppEditToolBar::Reload()
     if (pipeline) {
         m_pipeline->clear();
         m_pipeline->addItem(QString(), QVariant::fromValue<QObject*>(nullptr));
-        for (TppDataPipeline* p : AvailablePipelines(m_document.Report()))
+        const TppReport& report = m_document.Report();
+        for (TppDataPipeline* p : m_editsReport ? ReportPipelines(report) : AvailablePipelines(report))
             m_pipeline->addItem(PipelineCaption(p), QVariant::fromValue<QObject*>(p));
-        m_pipeline->setCurrentIndex(
-            mixed("DataPipeline")
-                ? -1
-                : std::max(0, m_pipeline->findData(QVariant::fromValue<QObject*>(m_component->DataPipeline()))));
+        if (m_editsReport)
+            m_pipeline->setCurrentIndex(
+                std::max(0, m_pipeline->findData(QVariant::fromValue<QObject*>(report.DataPipeline()))));
+        else
+            m_pipeline->setCurrentIndex(
+                mixed("DataPipeline")
+                    ? -1
+                    : std::max(0, m_pipeline->findData(QVariant::fromValue<QObject*>(m_component->DataPipeline()))));
+        m_pipeline->setToolTip(m_editsReport ? QStringLiteral("The report's data pipeline") : QString());
         fillFields();
     }
     if (m_kind == ppEditType::PickList) {
@@ -190,10 +205,15 @@ void TppEditToolBar::textEdited()
 
 void TppEditToolBar::pipelineChosen(int index)
 {
-    if (m_loading || !m_component || index < 0)
+    if (m_loading || index < 0)
         return;
     auto* pipeline = qobject_cast<TppDataPipeline*>(m_pipeline->itemData(index).value<QObject*>());
-    write("DataPipeline", QVariant::fromValue(pipeline));
+    if (m_editsReport) {
+        ChooseReportPipeline(m_document, pipeline);
+        return;
+    }
+    if (m_component)
+        write("DataPipeline", QVariant::fromValue(pipeline));
 }
 
 void TppEditToolBar::fieldChosen(int index)

@@ -5,6 +5,7 @@
 // A choice writes the property through the undo stack. Several selected
 // components that edit the same property the same way are edited together:
 // a blank shows where they differ, and a choice writes to each as one step.
+// With nothing selected it edits the report itself: its pipeline (3).
 // Reloads when a component notifies the designer.
 #pragma once
 
@@ -24,6 +25,8 @@ public:
     TppEditToolBar(TppDesignDocument& document, QWidget* parent = nullptr);
 
     // The kind shown, or -1 when nothing is edited.
+    // True while the report itself is edited (nothing is selected).
+    bool EditsReport() const { return m_editsReport; }
     int Kind() const { return m_kind; }
     QLineEdit* TextBox() const { return m_text; }
     QComboBox* PipelineBox() const { return m_pipeline; }
@@ -48,6 +51,7 @@ private:
     QPointer<TppCustomComponent> m_component;  // the first of those edited
     QList<QPointer<TppCustomComponent>> m_components;
     int m_kind = -1;
+    bool m_editsReport = false;
     bool m_loading = false;
     QLineEdit* m_text;
     QComboBox* m_pipeline;

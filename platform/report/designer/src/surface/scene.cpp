@@ -286,3 +286,23 @@ void TppDesignScene::contextMenuEvent(QGraphicsSceneContextMenuEvent* event)
 {
     m_tool->ContextMenu(event);
 }
+
+void TppDesignScene::dragEnterEvent(QGraphicsSceneDragDropEvent* event)
+{
+    m_tool->DragMove(event);
+}
+
+void TppDesignScene::dragMoveEvent(QGraphicsSceneDragDropEvent* event)
+{
+    m_tool->DragMove(event);
+}
+
+void TppDesignScene::dragLeaveEvent(QGraphicsSceneDragDropEvent*)
+{
+    m_tool->DragLeave();
+}
+
+void TppDesignScene::dropEvent(QGraphicsSceneDragDropEvent* event)
+{
+    m_tool->Drop(event);
+}

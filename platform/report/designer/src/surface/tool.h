@@ -19,6 +19,7 @@
 
 class QGraphicsRectItem;
 class QGraphicsSceneContextMenuEvent;
+class QGraphicsSceneDragDropEvent;
 class QGraphicsSceneMouseEvent;
 class TppBand;
 class TppBandItem;
@@ -55,6 +56,13 @@ public:
     // default size) and selects it; nullptr when the class is unknown.
     TppCustomComponent* Place(const QString& className, TppBand* band, QRect rect);
 
+    // Data fields dragged from a data view: accepted anywhere over the
+    // bands; dropped, a data component for each lands at the drop point of
+    // the band under it (several: one below another, with shift side by side).
+    void DragMove(QGraphicsSceneDragDropEvent* event);
+    void DragLeave();
+    void Drop(QGraphicsSceneDragDropEvent* event);
+
 signals:
     void Placed(TppCustomComponent* component);
     void ContextMenuRequested(TppCustomComponent* component, const QPoint& screenPos);
@@ -80,6 +88,7 @@ private:
     void finishInsert(QGraphicsSceneMouseEvent* event);
     void showRubber(const QPointF& a, const QPointF& b);
     qreal screenToScene(qreal pixels) const;
+    void showOutlines(const QList<QRectF>& sceneRects);
 
     TppDesignScene& m_scene;
     State m_state = State::Idle;
@@ -91,6 +100,7 @@ private:
     QPointer<TppBandItem> m_divider;
     int m_dividerStart = 0;
     QGraphicsRectItem* m_rubber = nullptr;
+    QList<QGraphicsRectItem*> m_outlines;  // where dragged fields would land
     TppGuideLines m_guides;
     bool m_edgeX = false;  // the last drag offset came from an edge, not the grid
     bool m_edgeY = false;

@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QUndoStack>
@@ -41,6 +42,9 @@ TppDesignerWindow::TppDesignerWindow(TppDesigner& designer, TppReport& report, Q
     m_scene = new TppDesignScene(*m_document, this);
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("designerTabs"));
+    // A field dragged from the Data tab is carried over the tab bar to the design.
+    m_tabs->tabBar()->setChangeCurrentOnDrag(true);
+    m_tabs->tabBar()->setAcceptDrops(true);
     setCentralWidget(m_tabs);
     buildDesignTab();
     m_preview = new TppPreviewWindow(m_tabs);
@@ -58,6 +62,8 @@ TppDesignerWindow::TppDesignerWindow(TppDesigner& designer, TppReport& report, Q
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
         if (m_tabs->widget(index) == m_preview)
             ShowPreview();
+        else if (index == 0 && m_editBar)
+            m_editBar->Reload();  // views made in the Data tab are offered
     });
 
     m_palettes = new TppPaletteBars(this);

@@ -1,4 +1,5 @@
-// The View and Report menus: zoom, grid, units; bands, columns, page setup.
+// The View and Report menus: zoom, grid, units; bands, columns, page setup,
+// the report's data pipeline.
 #include "window/designerwindow.h"
 
 #include "window/groupdialog.h"
@@ -6,12 +7,14 @@
 
 #include "core/bands.h"
 #include "core/commands.h"
+#include "core/datasources.h"
 #include "core/document.h"
 #include "surface/scene.h"
 #include "surface/view.h"
 
 #include "report/model/band.h"
 #include "report/model/group.h"
+#include "report/model/pipeline.h"
 #include "report/model/report.h"
 
 #include <QActionGroup>
@@ -124,6 +127,28 @@ void TppDesignerWindow::buildReportMenu()
     menu->addSeparator();
     addAction(menu, QStringLiteral("actionColumns"), QStringLiteral("C&olumns..."), {}, [this] { EditColumns(); });
     addAction(menu, QStringLiteral("actionReportPageSetup"), QStringLiteral("&Page Setup..."), {}, [this] { EditPageSetup(); });
+    menu->addSeparator();
+    // The pipeline the report's detail band runs over; checked: the current one.
+    QMenu* data = menu->addMenu(QStringLiteral("&Data"));
+    data->setObjectName(QStringLiteral("menuReportData"));
+    connect(data, &QMenu::aboutToShow, this, [this, data] {
+        data->clear();
+        auto* group = new QActionGroup(data);
+        auto offer = [&](const QString& text, TppDataPipeline* pipeline) {
+            QAction* a = data->addAction(text);
+            a->setCheckable(true);
+            a->setChecked(m_report.DataPipeline() == pipeline);
+            group->addAction(a);
+            QPointer<TppDataPipeline> target(pipeline);
+            connect(a, &QAction::triggered, this, [this, target, none = pipeline == nullptr] {
+                if (none || target)
+                    ChooseReportPipeline(*m_document, target);
+            });
+        };
+        offer(QStringLiteral("(none)"), nullptr);
+        for (TppDataPipeline* p : ReportPipelines(m_report))
+            offer(PipelineCaption(p), p);
+    });
 }
 
 void TppDesignerWindow::SetUnits(int units)
