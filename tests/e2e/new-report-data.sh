@@ -3,10 +3,8 @@
 # to printed calls: "Open Table" with the log, "Reporter", a new report from
 # the explorer, on the designer's Data tab a new data view through the Query
 # Wizard over QSLLabels.DB (a field left out, sorted by Call), the field
-# Call brought onto the detail band, then the Preview tab written to PDF.
-# BINDING "drag": Call dragged with the mouse from the view's field list
-# over the Design tab onto the band; "toolbar": a DB Text from the palette
-# bound in the edit toolbar's drop-downs.
+# Call dragged with the mouse from the view's field list over the Design
+# tab onto the detail band, then the Preview tab written to PDF.
 # Prints a line per step reached ("explorer: shown", ..., "pdf: written")
 # and leaves screenshots in OUTDIR.
 PROGRAM=$1
@@ -14,7 +12,6 @@ log=$2
 OUT=$3
 out=$OUT
 pdf=$4
-binding=$5
 . "$(dirname "$0")/xsession.sh"
 
 shot() { import -window root "$out/$1.png" 2>/dev/null; }
@@ -57,39 +54,26 @@ visible_named "Query Wizard" && fail "the wizard stayed open"
 shot view
 echo "view: made"
 
-if [ "$binding" = toolbar ]; then
-  click 33 124
-  click 289 33 0.3
-  click 150 289 0.8
-  # With the DB Text selected the edit toolbar shows its drop-downs.
-  click 75 64 0.6
-  click 73 87
-  click 208 64 0.6
-  click 168 65
-  # AutoSize in the inspector, so the longest calls print whole.
-  click 921 582
-else
-  # Call, the first row of the view's field list, pressed and carried in
-  # small steps over the Design tab, which comes to the front, then down
-  # onto the detail band and let go.
-  xdotool mousemove --window "$designer" 48 242
-  sleep 0.3
-  xdotool mousedown 1
-  for step in 1 2 3 4 5 6; do
-    xdotool mousemove --window "$designer" $((48 - step * 2)) $((242 - step * 19))
-    sleep 0.1
-  done
-  sleep 1.2
-  for step in 1 2 3 4 5 6; do
-    xdotool mousemove --window "$designer" $((36 + step * 25)) $((128 + step * 27))
-    sleep 0.1
-  done
-  sleep 0.5
-  xdotool mouseup 1
-  sleep 1
-fi
+# Call, the first row of the view's field list, pressed and carried in
+# small steps over the Design tab, which comes to the front, then down
+# onto the detail band and let go.
+xdotool mousemove --window "$designer" 48 242
+sleep 0.3
+xdotool mousedown 1
+for step in 1 2 3 4 5 6; do
+  xdotool mousemove --window "$designer" $((48 - step * 2)) $((242 - step * 19))
+  sleep 0.1
+done
+sleep 1.2
+for step in 1 2 3 4 5 6; do
+  xdotool mousemove --window "$designer" $((36 + step * 25)) $((128 + step * 27))
+  sleep 0.1
+done
+sleep 0.5
+xdotool mouseup 1
+sleep 1
 shot placed
-echo "field: placed"
+echo "field: dropped"
 
 # The Preview tab and its "PDF..." button.
 click 101 124 2

@@ -1,7 +1,7 @@
 // The real program on a private X server, from nothing to printed calls: a
 // new report from the explorer, a data view over the label table made with
-// the Query Wizard on the Data tab, the field Call brought onto the detail
-// band, and the Preview tab written to PDF.
+// the Query Wizard on the Data tab, the field Call dragged with the mouse
+// from the view onto the detail band, and the Preview tab written to PDF.
 #include "laiddata.h"
 
 #include "engine/database.h"
@@ -30,13 +30,12 @@ TEST(RealNewReport, GetsAWizardViewOfTheLabelsAndPreviewsEveryCallInOrder)
     QProcess run;
     run.setProcessChannelMode(QProcess::MergedChannels);
     run.start(QStringLiteral("sh"), {QStringLiteral(KORVEL_NEW_REPORT_SCRIPT), QStringLiteral(KORVEL_REPORTER_PROGRAM),
-                                     QDir(data.path()).filePath(QStringLiteral("logSample.db")), shots, pdf,
-                                     QStringLiteral(KORVEL_NEW_REPORT_BINDING)});
+                                     QDir(data.path()).filePath(QStringLiteral("logSample.db")), shots, pdf});
     ASSERT_TRUE(run.waitForFinished(300000));
     const QString output = QString::fromLocal8Bit(run.readAll());
     EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
     for (const char* line : {"explorer: shown\n", "designer: shown\n", "wizard: shown\n", "view: made\n",
-                             "field: placed\n", "pdf: written\n"})
+                             "field: dropped\n", "pdf: written\n"})
         EXPECT_TRUE(output.contains(QLatin1String(line))) << line << output.toStdString();
 
     // One line per record of the label table (filled by "Reporter"), its

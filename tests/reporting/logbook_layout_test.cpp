@@ -1,5 +1,6 @@
 // The built-in log book holds its designed layout value by value, as built
 // and after a round trip through either stored form.
+#include "layoutsource.h"
 #include "propertytext.h"
 
 #include "reporting/logbook.h"
@@ -15,6 +16,9 @@
 #include <vector>
 
 using reportingtest::propertyText;
+using reportingtest::Source;
+using reportingtest::sourceName;
+using reportingtest::storedForm;
 
 namespace {
 
@@ -179,19 +183,6 @@ std::vector<Expect> expectedLayout()
     return e;
 }
 
-// How the layout under test was obtained.
-enum class Source { Built, TextRoundTrip, BinaryRoundTrip };
-
-std::string sourceName(const testing::TestParamInfo<Source>& info)
-{
-    switch (info.param) {
-    case Source::Built: return "Built";
-    case Source::TextRoundTrip: return "TextRoundTrip";
-    case Source::BinaryRoundTrip: return "BinaryRoundTrip";
-    }
-    return "Unknown";
-}
-
 class LogBookLayout : public testing::TestWithParam<Source> {
 protected:
     void SetUp() override
@@ -202,7 +193,7 @@ protected:
             return;
         // Loading replaces the layout entirely; the template settings are the
         // report's own and stay.
-        const QByteArray stored = GetParam() == Source::TextRoundTrip ? report->SaveToText() : report->SaveToBinary();
+        const QByteArray stored = storedForm(*report, GetParam());
         report->ClearLayout();
         ASSERT_EQ(report->Bands().size(), 0);
         report->LoadFromBytes(stored);

@@ -51,6 +51,17 @@ struct ListedField {
     const char* dataType = "dtString";
 };
 
+// A query of the whole label table.
+QueryChoices labelChoices()
+{
+    QueryChoices choices;
+    choices.databaseName = QStringLiteral("korvel");
+    TableChoice labels;
+    labels.tableName = QStringLiteral("QSLLabels.DB");
+    choices.tables = {labels};
+    return choices;
+}
+
 class DictionaryInUse : public DataFixture {
 protected:
     // The table list and the field list as the repository lays them out;
@@ -365,11 +376,7 @@ TEST_F(DictionaryInUse, TheQueryDesignerOffersTablesAndFieldsAsTheDictionarySays
 {
     layLabelDictionary();
     TppReport report;
-    QueryChoices choices;
-    choices.databaseName = QStringLiteral("korvel");
-    TableChoice labels;
-    labels.tableName = QStringLiteral("QSLLabels.DB");
-    choices.tables = {labels};
+    QueryChoices choices = labelChoices();
     // Stored before the dictionary was in use: sorted on a field it does not offer for sorting.
     choices.sort = {{QStringLiteral("QSLLabels.DB"), QStringLiteral("Call"), true}};
     TdaBDEQueryDataView* view = createQueryDataView(report, QStringLiteral("Labels"), choices);
@@ -408,4 +415,68 @@ TEST_F(DictionaryInUse, TheQueryDesignerOffersTablesAndFieldsAsTheDictionarySays
     EXPECT_EQ(view->SQL()->SQLText()[0], "SELECT QSLLabels.\"Call\"");
     EXPECT_EQ(view->SQL()->Fields()[0]->FieldAlias(), "Callsign\"; DROP TABLE lb; --");
     EXPECT_EQ(column(*view->Query(), QStringLiteral("Call")), QStringList{"G4XYZ"});
+}
+
+TEST_F(DictionaryInUse, TheQueryDesignersAskAndRequiredFollowTheFlagsAsInTheWizard)
+{
+    // Call: an automatic, mandatory search; Prefix: no automatic search
+    // (its Mandatory flag counting only with AutoSearch).
+    layLabelDictionary();
+    TppReport report;
+    QueryChoices choices = labelChoices();
+    const auto stored = [](const char* field, bool asked, bool required) {
+        ConditionChoice c;
+        c.tableName = QStringLiteral("QSLLabels.DB");
+        c.fieldName = QString::fromLatin1(field);
+        c.values = {QStringLiteral("x")};
+        c.autoSearch = asked;
+        c.mandatory = required;
+        return c;
+    };
+    // Stored before the dictionary was in use, or left unasked by the user.
+    choices.conditions = {stored("Prefix", true, true), stored("Call", false, false), stored("Call", true, false)};
+    TdaBDEQueryDataView* view = createQueryDataView(report, QStringLiteral("Labels"), choices);
+
+    struct Row {
+        const char* name;
+        bool askable, asked, requiredEditable, required;
+    };
+    const auto check = [](const QTableWidget* grid, int row, const Row& want) {
+        SCOPED_TRACE(want.name);
+        EXPECT_EQ(grid->item(row, 6)->flags().testFlag(Qt::ItemIsUserCheckable), want.askable);
+        EXPECT_EQ(grid->item(row, 6)->checkState() == Qt::Checked, want.asked);
+        EXPECT_EQ(grid->item(row, 7)->flags().testFlag(Qt::ItemIsUserCheckable), want.requiredEditable);
+        EXPECT_EQ(grid->item(row, 7)->checkState() == Qt::Checked, want.required);
+    };
+
+    TdaQueryDesigner designer(queryEditOf(*view), true, nullptr, &dictionary);
+    QTableWidget* grid = designer.SearchGrid();
+    QWidget* search = designer.Tabs()->widget(TdaQueryDesigner::SearchTab);
+    for (QPushButton* b : search->findChildren<QPushButton*>())
+        if (b->text() == "Add")
+            b->click();
+    ASSERT_EQ(grid->rowCount(), 4);
+    const Row rows[] = {
+        {"stored asked, the field offers no auto search", false, false, false, false},
+        {"stored unasked on an auto-search field: the user's choice stays", true, false, false, true},
+        {"stored asked on an auto-search field", true, true, false, true},
+        {"a new row on an auto-search field asks", true, true, false, true},
+    };
+    for (int row = 0; row < 4; ++row)
+        check(grid, row, rows[row]);
+    // Another field brings its own flags.
+    qobject_cast<QComboBox*>(grid->cellWidget(3, 1))->setCurrentText(QStringLiteral("QSLLabels.Prefix"));
+    check(grid, 3, {"changed to a field without auto search", false, false, false, false});
+    qobject_cast<QComboBox*>(grid->cellWidget(3, 1))->setCurrentIndex(0);
+    check(grid, 3, {"changed back", true, true, false, true});
+
+    QList<std::pair<bool, bool>> flags;
+    for (const ConditionChoice& c : designer.Edit().choices.conditions)
+        flags.append({c.autoSearch, c.mandatory});
+    EXPECT_EQ(flags, (QList<std::pair<bool, bool>>{{false, false}, {false, false}, {true, true}, {true, true}}));
+
+    // Without the dictionary both boxes are the user's, as stored.
+    TdaQueryDesigner free(queryEditOf(*view), true, nullptr, nullptr);
+    check(free.SearchGrid(), 0, {"no dictionary", true, true, true, true});
+    check(free.SearchGrid(), 1, {"no dictionary, unasked", true, false, true, false});
 }

@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDragEnterEvent>
+#include <QGraphicsRectItem>
 #include <QLayout>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -109,8 +110,9 @@ protected:
     }
 
     // From the Data tab over the Design tab's tab, which brings the design
-    // forward, then onto the view at `micros` in the band's area.
-    bool dragAndDrop(QMimeData* mime, const TppBand* band, QPoint micros, Qt::KeyboardModifiers mods = {})
+    // forward, then over the view at `micros` in the band's area; true when
+    // the view takes the drag.
+    bool dragOver(QMimeData* mime, const TppBand* band, QPoint micros, Qt::KeyboardModifiers mods = {})
     {
         window->Tabs().setCurrentWidget(&window->DataPage());
         QTabBar* bar = window->Tabs().tabBar();
@@ -121,18 +123,37 @@ protected:
         QApplication::sendEvent(bar, &overBar);
         if (!QTest::qWaitFor([&] { return window->Tabs().currentIndex() == 0; }, 3000))
             return false;
-        TppDesignView& view = window->View();
-        const QPoint at = view.mapFromScene(QPointF(micros.x(), window->Scene().ItemOf(band)->AreaTop() + micros.y()));
-        QWidget* vp = view.viewport();
+        const QPoint at = viewPos(band, micros);
+        QWidget* vp = window->View().viewport();
         QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, mods);
         QApplication::sendEvent(vp, &enter);
         QDragMoveEvent move(at, Qt::CopyAction, mime, Qt::LeftButton, mods);
         QApplication::sendEvent(vp, &move);
-        if (!enter.isAccepted() || !move.isAccepted())
+        return enter.isAccepted() && move.isAccepted();
+    }
+
+    QPoint viewPos(const TppBand* band, QPoint micros) const
+    {
+        return window->View().mapFromScene(QPointF(micros.x(), window->Scene().ItemOf(band)->AreaTop() + micros.y()));
+    }
+
+    bool dragAndDrop(QMimeData* mime, const TppBand* band, QPoint micros, Qt::KeyboardModifiers mods = {})
+    {
+        if (!dragOver(mime, band, micros, mods))
             return false;
-        QDropEvent drop(QPointF(at), Qt::CopyAction, mime, Qt::LeftButton, mods);
-        QApplication::sendEvent(vp, &drop);
+        QDropEvent drop(QPointF(viewPos(band, micros)), Qt::CopyAction, mime, Qt::LeftButton, mods);
+        QApplication::sendEvent(window->View().viewport(), &drop);
         return drop.isAccepted();
+    }
+
+    // The dashed outlines on the surface, in scene units.
+    QList<QRectF> outlines() const
+    {
+        QList<QRectF> out;
+        for (QGraphicsItem* item : window->Scene().items(Qt::AscendingOrder))
+            if (auto* rect = dynamic_cast<QGraphicsRectItem*>(item); rect && rect->pen().style() == Qt::DashLine)
+                out << rect->rect();
+        return out;
     }
 
     TppReport report;
@@ -244,6 +265,29 @@ TEST_F(FieldDrag, SeveralFieldsGoOneBelowAnotherOrWithShiftSideBySideAsOneStep)
         EXPECT_GE(across[i]->mmLeft(), across[i - 1]->mmLeft() + across[i - 1]->mmWidth());
     }
     EXPECT_EQ(stack.count(), steps + 1);
+}
+
+TEST_F(FieldDrag, WhileDraggingOutlinesShowWhereTheFieldsWillLand)
+{
+    const int grid = window->Scene().GridStep();
+    std::unique_ptr<QMimeData> mime(dragOf(labels, {QStringLiteral("Call"), QStringLiteral("Country")}));
+    const QPoint at(2 * grid + grid / 2, grid / 2);
+    ASSERT_TRUE(dragOver(mime.get(), detail(), at));
+    const QList<QRectF> shown = outlines();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(detail()->Objects().isEmpty());
+    // Leaving the view takes them away; coming back shows them again.
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(window->View().viewport(), &leave);
+    EXPECT_TRUE(outlines().isEmpty());
+    ASSERT_TRUE(dragAndDrop(mime.get(), detail(), at));
+    EXPECT_TRUE(outlines().isEmpty());
+    ASSERT_EQ(detail()->Objects().size(), 2);
+    const qreal top = window->Scene().ItemOf(detail())->AreaTop();
+    for (int i = 0; i < 2; ++i) {
+        const TppCustomComponent* c = detail()->Objects()[i];
+        EXPECT_EQ(shown[i], QRectF(c->mmLeft(), top + c->mmTop(), c->mmWidth(), c->mmHeight()));
+    }
 }
 
 TEST_F(FieldDrag, DropsWithoutKnownFieldsAreRefused)

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -300,4 +301,49 @@ TEST_F(QueryDesigner, TheDataTabOpensItAndAFailureKeepsTheDialogAndTheView)
     EXPECT_TRUE(opened);
     EXPECT_EQ(stack.count(), 1);
     EXPECT_EQ(report.SaveToText(), before);
+}
+
+TEST_F(QueryDesigner, TheDataTabsCommandOpensItOnTheCurrentViewAndNeedsOne)
+{
+    QueryChoices log;
+    log.databaseName = QStringLiteral("korvel");
+    TableChoice t;
+    t.tableName = kLog;
+    log.tables = {t};
+    TdaBDEQueryDataView* second = createQueryDataView(report, QStringLiteral("Log"), log);
+    TdaDataWorkspace workspace(&report, [] { return QStringLiteral("korvel"); });
+    workspace.resize(900, 600);
+    workspace.show();
+    auto* command = workspace.findChild<QPushButton*>(QStringLiteral("queryDesignerDataView"));
+    ASSERT_TRUE(command);
+    EXPECT_EQ(command->text(), "Query Designer...");
+    // Beside New, Rename and Delete.
+    EXPECT_EQ(command->parentWidget(), workspace.findChild<QPushButton*>(QStringLiteral("deleteDataView"))->parentWidget());
+    EXPECT_TRUE(command->isEnabled());
+
+    struct Case {
+        TdaBDEQueryDataView* current;
+        const char* table;
+    };
+    for (const Case& c : {Case{second, "lb.DB"}, Case{view, "QSLLabels.DB"}}) {
+        SCOPED_TRACE(c.table);
+        workspace.Area()->setActiveSubWindow(workspace.WindowOf(c.current));
+        QString shown;
+        whenModal([&](QWidget* modal) {
+            auto* designer = qobject_cast<TdaQueryDesigner*>(modal);
+            ASSERT_TRUE(designer);
+            shown = designer->TableGrid()->item(0, 0)->text();
+            designer->reject();
+        });
+        command->click();
+        EXPECT_EQ(shown, c.table);
+    }
+    EXPECT_EQ(workspace.UndoStack().count(), 0);
+
+    workspace.DeleteDataView(second);
+    EXPECT_TRUE(command->isEnabled());
+    workspace.DeleteDataView(view);
+    EXPECT_FALSE(command->isEnabled());
+    workspace.UndoStack().undo();
+    EXPECT_TRUE(command->isEnabled());
 }

@@ -3,10 +3,13 @@
 #include "surfacekit.h"
 
 #include "panels/edittoolbar.h"
+#include "panels/formattoolbar.h"
 #include "panels/propertypanel.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QUndoStack>
 
 #include <functional>
@@ -105,4 +108,34 @@ TEST(Refresh, TheFieldListsFollowThePipelinesFields)
         EXPECT_EQ(inspectorFields(), c.fields);
     }
     EXPECT_EQ(s.document.UndoStack().count(), 0);
+}
+
+TEST(Refresh, EveryToolbarFollowsWhatAComponentTellsTheDesignerButNothingWhileGenerating)
+{
+    Surface s;
+    TppEditToolBar edit(s.document);
+    TppFormatToolBar format(s.document);
+    TppInspector inspector(s.document);
+    s.document.Select({s.layout.label});
+    QCoreApplication::processEvents();
+    const auto sizeShown = [&] { return qobject_cast<QSpinBox*>(inspector.EditorOf(QStringLiteral("Font.Size")))->value(); };
+    ASSERT_NE(inspector.EditorOf(QStringLiteral("Font.Size")), nullptr);
+    EXPECT_EQ(format.SizeBox()->value(), 10);
+
+    // While the report generates, the component tells the designer nothing.
+    s.layout.report.setGenerating(true);
+    s.layout.label->setCaption(QStringLiteral("QTH"));
+    s.layout.label->Font()->setSize(14);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edit.TextBox()->text(), "Callsign");
+    EXPECT_EQ(format.SizeBox()->value(), 10);
+    EXPECT_EQ(sizeShown(), 10);
+    s.layout.report.setGenerating(false);
+
+    // Afterwards its next change reaches every toolbar and the inspector.
+    s.layout.label->Font()->setSize(16);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edit.TextBox()->text(), "QTH");
+    EXPECT_EQ(format.SizeBox()->value(), 16);
+    EXPECT_EQ(sizeShown(), 16);
 }

@@ -101,6 +101,37 @@ TEST_F(WindowTest, TitleTabsAndModality)
     EXPECT_EQ(designer.Window(), nullptr);
 }
 
+TEST(DesignerTitle, TheCaptionAColonABlankAndTheTemplatesName)
+{
+    const struct {
+        QString caption;
+        bool withHost;
+        ppm::TppSaveToType saveTo;
+        QString title;
+    } cases[] = {
+        {"Report Designer", true, ppm::stDatabase, "Report Designer: QSL Labels"},
+        {"Layouts", true, ppm::stFile, "Layouts: QSL Labels"},
+        {"Report Designer", false, ppm::stDatabase, "Report Designer: log Book"},
+        {"Report Designer", false, ppm::stFile, "Report Designer: /reports/book.rtm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        fixture::Layout layout;
+        layout.report.Template()->setSaveTo(c.saveTo);
+        layout.report.Template()->DatabaseSettings()->setName(QStringLiteral("log Book"));
+        layout.report.Template()->setFileName(QStringLiteral("/reports/book.rtm"));
+        Host host;
+        TppDesigner designer;
+        designer.setCaption(c.caption);
+        designer.setReport(&layout.report);
+        if (c.withHost)
+            designer.setHost(&host);
+        QString title;
+        runDesigner(designer, [&](TppDesignerWindow& w) { title = w.windowTitle(); });
+        EXPECT_EQ(title, c.title);
+    }
+}
+
 TEST_F(WindowTest, FirstOpenIsNormalDefaultSizeCentredThenSavedPlacementReturns)
 {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();

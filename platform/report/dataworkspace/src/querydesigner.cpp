@@ -56,14 +56,6 @@ QString textAt(const QTableWidget* table, int row, int column)
     return item ? item->text().trimmed() : QString();
 }
 
-QTableWidgetItem* checkItem(bool checked)
-{
-    auto* item = new QTableWidgetItem;
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
-    item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
-    return item;
-}
-
 bool isChecked(const QTableWidget* table, int row, int column)
 {
     const QTableWidgetItem* item = table->item(row, column);
@@ -157,6 +149,8 @@ TdaQueryDesigner::TdaQueryDesigner(const QueryEdit& edit, bool allowEditSQL, QWi
         ConditionChoice c;
         std::tie(c.tableName, c.fieldName) = firstField(ForSearch);
         c.values = QStringList{QString()};
+        // As in the wizard: with the dictionary a new row asks where its field says so.
+        c.autoSearch = m_source.dictionary != nullptr;
         if (!c.fieldName.isEmpty())
             AddCondition(c);
     });
@@ -447,6 +441,8 @@ void TdaQueryDesigner::refreshFields()
             const auto [table, field] = chosenField(comboAt(list, row, column));
             if (gone(table))
                 list->removeRow(row);
+            else if (list == m_search)
+                setSearchField(row, table, field, isChecked(m_search, row, AskColumn), isChecked(m_search, row, RequiredColumn));
             else
                 list->setCellWidget(row, column, fieldBox(Use(comboAt(list, row, column)->property("use").toInt()), table, field));
         }
@@ -490,13 +486,36 @@ void TdaQueryDesigner::AddCondition(const ConditionChoice& c)
     join->setCurrentIndex(c.join == ppm::dacjOr ? 1 : 0);
     auto* value = new QTableWidgetItem(c.values.join(u';'));
     m_search->setCellWidget(row, OpenColumn, parenthesesBox(c.openParentheses));
-    m_search->setCellWidget(row, FieldColumn, fieldBox(ForSearch, c.tableName, c.fieldName));
     m_search->setCellWidget(row, OperatorColumn, op);
     m_search->setItem(row, ValueColumn, value);
     m_search->setCellWidget(row, CloseColumn, parenthesesBox(c.closeParentheses));
     m_search->setCellWidget(row, AndOrColumn, join);
-    m_search->setItem(row, AskColumn, checkItem(c.autoSearch));
-    m_search->setItem(row, RequiredColumn, checkItem(c.mandatory));
+    setSearchField(row, c.tableName, c.fieldName, c.autoSearch, c.mandatory);
+}
+
+void TdaQueryDesigner::setSearchField(int row, const QString& tableName, const QString& fieldName, bool autoSearch,
+                                      bool mandatory)
+{
+    QComboBox* box = fieldBox(ForSearch, tableName, fieldName);
+    m_search->setCellWidget(row, FieldColumn, box);
+    showSearchFlags(row, autoSearch, mandatory);
+    // Another field brings its own flags when the dictionary has them.
+    connect(box, &QComboBox::currentIndexChanged, this, [this, box] {
+        for (int r = 0; r < m_search->rowCount(); ++r)
+            if (m_search->cellWidget(r, FieldColumn) == box)
+                showSearchFlags(r, true, isChecked(m_search, r, RequiredColumn));
+    });
+}
+
+void TdaQueryDesigner::showSearchFlags(int row, bool autoSearch, bool mandatory)
+{
+    const OfferedField* field = nullptr;
+    if (m_source.dictionary) {
+        const auto [table, name] = chosenField(comboAt(m_search, row, FieldColumn));
+        if (const QList<OfferedField>* fields = offeredOf(table))
+            field = offeredField(*fields, name);
+    }
+    dw::showSearchFlags(*m_search, row, {AskColumn, RequiredColumn}, field, autoSearch, mandatory);
 }
 
 void TdaQueryDesigner::AddSort(const QString& tableName, const QString& fieldName, bool ascending)

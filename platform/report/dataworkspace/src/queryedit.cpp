@@ -133,7 +133,7 @@ TdaViewState stateFor(const TdaBDEQueryDataView& view, const QueryEdit& edit)
         throw QueryChoiceError(e.Message());
     }
     query.SetDatabaseName(sql->DatabaseName());
-    query.SetSQL(sql->SQLText());
+    query.SetSQL(sql->RunSQLText());
     query.SetParams(params);
     query.Open();
 

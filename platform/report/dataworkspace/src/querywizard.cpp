@@ -199,14 +199,21 @@ bool TdaQueryWizard::AddCondition(const QString& field, ppm::TdaCriteriaOperator
 void TdaQueryWizard::ShowSearchFlags(int row, bool autoSearch, bool mandatory)
 {
     const OfferedField* field = offeredField(m_offered, comboOf(m_conditions, row, FieldColumn)->currentData().toString());
-    const bool fromDictionary = m_source.dictionary != nullptr && field != nullptr;
+    // With the dictionary a new row asks wherever its field says so.
+    showSearchFlags(*m_conditions, row, {AutoSearchColumn, MandatoryColumn}, m_source.dictionary ? field : nullptr,
+                    m_source.dictionary ? true : autoSearch, mandatory);
+}
+
+void showSearchFlags(QTableWidget& table, int row, SearchFlagColumns columns, const OfferedField* dictionaryField,
+                     bool autoSearch, bool mandatory)
+{
     auto* ask = new QTableWidgetItem;
     auto* required = new QTableWidgetItem;
-    if (fromDictionary) {
-        autoSearch = field->autoSearch;
-        mandatory = field->autoSearch && field->mandatory;
+    if (dictionaryField) {
+        autoSearch = autoSearch && dictionaryField->autoSearch;
+        mandatory = dictionaryField->autoSearch && dictionaryField->mandatory;
         // The user may leave an offered auto search out; the rest is the dictionary's.
-        ask->setFlags(field->autoSearch ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable : Qt::NoItemFlags);
+        ask->setFlags(dictionaryField->autoSearch ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable : Qt::NoItemFlags);
         required->setFlags(Qt::NoItemFlags);
     } else {
         ask->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
@@ -214,8 +221,8 @@ void TdaQueryWizard::ShowSearchFlags(int row, bool autoSearch, bool mandatory)
     }
     ask->setCheckState(autoSearch ? Qt::Checked : Qt::Unchecked);
     required->setCheckState(mandatory ? Qt::Checked : Qt::Unchecked);
-    m_conditions->setItem(row, AutoSearchColumn, ask);
-    m_conditions->setItem(row, MandatoryColumn, required);
+    table.setItem(row, columns.ask, ask);
+    table.setItem(row, columns.required, required);
 }
 
 void TdaQueryWizard::AddSort(const QString& field, bool ascending)

@@ -1,47 +1,13 @@
 #include "sqltext.h"
 
+#include "report/model/criteriatext.h"
+
 namespace dw {
 namespace {
 
 QString column(const CheckedTable* table, const FieldInfo& field)
 {
     return table->sqlAlias + u'.' + quoted(field.name);
-}
-
-bool isText(ppm::TppDataType type)
-{
-    return type == ppm::dtString || type == ppm::dtChar || type == ppm::dtMemo;
-}
-
-QString placeholders(qsizetype count)
-{
-    QStringList marks;
-    for (qsizetype i = 0; i < count; ++i)
-        marks << QStringLiteral("?");
-    return marks.join(QStringLiteral(", "));
-}
-
-QString condition(const CheckedCondition& c)
-{
-    const QString col = column(c.table, c.field);
-    switch (c.choice.op) {
-    case ppm::dacoEqual: return col + QStringLiteral(" = ?");
-    case ppm::dacoNotEqual: return col + QStringLiteral(" <> ?");
-    case ppm::dacoLess: return col + QStringLiteral(" < ?");
-    case ppm::dacoLessOrEqual: return col + QStringLiteral(" <= ?");
-    case ppm::dacoGreater: return col + QStringLiteral(" > ?");
-    case ppm::dacoGreaterOrEqual: return col + QStringLiteral(" >= ?");
-    case ppm::dacoLike: return col + QStringLiteral(" LIKE ?");
-    case ppm::dacoBetween: return col + QStringLiteral(" BETWEEN ? AND ?");
-    case ppm::dacoInList: return col + QStringLiteral(" IN (") + placeholders(c.choice.values.size()) + u')';
-    // An empty text counts as blank as well as a missing value.
-    case ppm::dacoBlank:
-        return isText(c.field.dataType) ? QStringLiteral("(%1 IS NULL OR %1 = '')").arg(col) : col + QStringLiteral(" IS NULL");
-    case ppm::dacoNotBlank:
-        return isText(c.field.dataType) ? QStringLiteral("(%1 IS NOT NULL AND %1 <> '')").arg(col)
-                                        : col + QStringLiteral(" IS NOT NULL");
-    }
-    return {};
 }
 
 QString calcFunction(ppm::TdaCalcType calc)
@@ -66,9 +32,7 @@ QString joinKeyword(ppm::TdaJoinType type)
 
 QString quoted(const QString& name)
 {
-    QString inner = name;
-    inner.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + inner + u'"';
+    return QuotedSQLName(name);
 }
 
 QStringList sqlText(const CheckedQuery& query)
@@ -106,16 +70,12 @@ QStringList sqlText(const CheckedQuery& query)
                      .arg(joinKeyword(t.choice.joinType), quoted(t.info.tableName), t.sqlAlias, on.join(QStringLiteral(" AND ")));
     }
 
-    if (!query.conditions.isEmpty()) {
-        QString where = QStringLiteral("WHERE ");
-        for (qsizetype i = 0; i < query.conditions.size(); ++i) {
-            const CheckedCondition& c = query.conditions[i];
-            if (i > 0)
-                where += c.choice.join == ppm::dacjOr ? QStringLiteral(" OR ") : QStringLiteral(" AND ");
-            where += QString(c.choice.openParentheses, u'(') + condition(c) + QString(c.choice.closeParentheses, u')');
-        }
+    QList<TdaWhereTerm> terms;
+    for (const CheckedCondition& c : query.conditions)
+        terms << TdaWhereTerm{c.table->sqlAlias, c.field.name, c.field.dataType, c.choice.op, int(c.choice.values.size()),
+                              c.choice.openParentheses, c.choice.closeParentheses, c.choice.join};
+    if (const QString where = WhereClause(terms); !where.isEmpty())
         lines << where;
-    }
 
     if (calculated && !groups.isEmpty())
         lines << QStringLiteral("GROUP BY ") + groups.join(QStringLiteral(", "));

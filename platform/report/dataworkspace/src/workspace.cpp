@@ -51,7 +51,13 @@ TdaDataWorkspace::TdaDataWorkspace(TppReport* report, std::function<QString()> d
     renameButton->setObjectName(QStringLiteral("renameDataView"));
     auto* deleteButton = new QPushButton(QStringLiteral("Delete"));
     deleteButton->setObjectName(QStringLiteral("deleteDataView"));
+    m_queryDesigner = new QPushButton(QStringLiteral("Query Designer..."));
+    m_queryDesigner->setObjectName(QStringLiteral("queryDesignerDataView"));
     connect(newButton, &QPushButton::clicked, this, &TdaDataWorkspace::NewDataView);
+    connect(m_queryDesigner, &QPushButton::clicked, this, [this] {
+        if (TdaDataView* view = CurrentView())
+            EditDataView(view);
+    });
     connect(renameButton, &QPushButton::clicked, this, &TdaDataWorkspace::AskRename);
     connect(deleteButton, &QPushButton::clicked, this, [this] {
         if (TdaDataView* view = CurrentView())
@@ -67,6 +73,7 @@ TdaDataWorkspace::TdaDataWorkspace(TppReport* report, std::function<QString()> d
     bar->addWidget(newButton);
     bar->addWidget(renameButton);
     bar->addWidget(deleteButton);
+    bar->addWidget(m_queryDesigner);
     bar->addSpacing(16);
     bar->addWidget(m_saveModule);
     bar->addWidget(m_loadModule);
@@ -74,6 +81,7 @@ TdaDataWorkspace::TdaDataWorkspace(TppReport* report, std::function<QString()> d
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(m_area, 1);
+    connect(m_area, &QMdiArea::subWindowActivated, this, &TdaDataWorkspace::UpdateViewCommands);
     SetDesigner(nullptr);
     if (m_report)
         connect(m_report, &TppReport::LayoutReplaced, this, [this] {
@@ -124,8 +132,10 @@ void TdaDataWorkspace::Refresh()
         delete window;
     }
     const TdaDataModule* module = m_report ? m_report->DataModule() : nullptr;
-    if (!module)
+    if (!module) {
+        UpdateViewCommands();
         return;
+    }
     for (TdaDataView* view : module->DataViews()) {
         auto* window = m_area->addSubWindow(new TdaFieldList(*view));
         window->setWindowTitle(titleOf(*view));
@@ -136,6 +146,12 @@ void TdaDataWorkspace::Refresh()
         window->installEventFilter(this);
         window->show();
     }
+    UpdateViewCommands();
+}
+
+void TdaDataWorkspace::UpdateViewCommands()
+{
+    m_queryDesigner->setEnabled(qobject_cast<TdaBDEQueryDataView*>(CurrentView()) != nullptr);
 }
 
 void TdaDataWorkspace::Sync()
@@ -158,6 +174,7 @@ void TdaDataWorkspace::Sync()
         if (view->Width() > 0 && view->Height() > 0)
             window->setGeometry(TdaPlaceViewCommand::PlaceOf(*view));
     }
+    UpdateViewCommands();
 }
 
 bool TdaDataWorkspace::eventFilter(QObject* watched, QEvent* event)

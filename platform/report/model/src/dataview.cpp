@@ -1,5 +1,7 @@
 #include "report/model/dataview.h"
 
+#include "report/model/autosearch.h"
+#include "report/model/criteriatext.h"
 #include "report/model/criteriavalue.h"
 #include "report/model/errors.h"
 #include "report/model/report.h"
@@ -8,6 +10,8 @@
 #include "engine/datasource.h"
 #include "engine/errors.h"
 #include "engine/query.h"
+
+#include <algorithm>
 
 TdaField::TdaField(QObject* owner) : TppComponent(owner) {}
 
@@ -46,12 +50,55 @@ bool TdaSQL::CanHold(const TppComponent* child) const
            qobject_cast<const TdaCriteria*>(child) || qobject_cast<const TdaOrderField*>(child);
 }
 
+QList<bool> TdaSQL::LeftOutCriteria() const
+{
+    const QList<TdaCriteria*> criteria = Criteria();
+    if (m_editSQLAsText)
+        return {};
+    QList<bool> out;
+    bool any = false;
+    for (const TdaCriteria* c : criteria) {
+        const QStringList values = c->Values();
+        const bool unanswered = c->AutoSearch() && !c->Mandatory() && AutoSearchTakesValues(c->Operator()) &&
+                                std::all_of(values.begin(), values.end(), [](const QString& v) { return v.trimmed().isEmpty(); });
+        out << unanswered;
+        any = any || unanswered;
+    }
+    if (!any)
+        return {};
+    QList<TdaWhereTerm> terms;
+    for (const TdaCriteria* c : criteria)
+        terms << WhereTermOf(*c);
+    return m_sqlText.contains(WhereClause(terms)) ? out : QList<bool>();
+}
+
 QVariantList TdaSQL::ParamValues() const
 {
+    const QList<bool> leftOut = LeftOutCriteria();
     QVariantList values;
-    for (const TdaCriteria* criteria : Criteria())
-        values.append(criteria->BoundValues());
+    const QList<TdaCriteria*> criteria = Criteria();
+    for (qsizetype i = 0; i < criteria.size(); ++i)
+        if (!leftOut.value(i))
+            values.append(criteria[i]->BoundValues());
     return values;
+}
+
+QStringList TdaSQL::RunSQLText() const
+{
+    const QList<bool> leftOut = LeftOutCriteria();
+    if (leftOut.isEmpty())
+        return m_sqlText;
+    QList<TdaWhereTerm> terms;
+    for (const TdaCriteria* c : Criteria())
+        terms << WhereTermOf(*c);
+    QStringList text = m_sqlText;
+    const qsizetype at = text.indexOf(WhereClause(terms));
+    const QString kept = WhereClause(WithoutTerms(terms, leftOut));
+    if (kept.isEmpty())
+        text.removeAt(at);
+    else
+        text[at] = kept;
+    return text;
 }
 
 TdaDataView::TdaDataView(QObject* owner) : TppComponent(owner) {}
@@ -127,13 +174,13 @@ void TdaBDEQueryDataView::OpenData()
         } catch (const EDataError& e) {
             throw EDataError(label + QLatin1String(": ") + e.Message());
         }
-        if (m_query->Active() && m_query->DatabaseName() == sql->DatabaseName() && m_query->SQL() == sql->SQLText() &&
+        if (m_query->Active() && m_query->DatabaseName() == sql->DatabaseName() && m_query->SQL() == sql->RunSQLText() &&
             m_query->Params() == params)
             return;
         m_query->Close();
         m_query->setObjectName(label);
         m_query->SetDatabaseName(sql->DatabaseName());
-        m_query->SetSQL(sql->SQLText());
+        m_query->SetSQL(sql->RunSQLText());
         m_query->SetParams(params);
         m_query->Open();
     } catch (const EDatabaseError& e) {

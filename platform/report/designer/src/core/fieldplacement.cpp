@@ -86,22 +86,20 @@ QSize FieldComponentSize(const TppCustomComponent& component, const TppField* fi
     return {width, line};
 }
 
-QList<TppCustomComponent*> PlaceFields(TppDesignDocument& document, TppBand* band, QPoint at,
-                                       const QList<ppd::TppDraggedField>& fields, FieldArrangement how, int bandWidth,
-                                       int gridStep)
+namespace {
+
+// The components for the fields, named and bound, laid out from `at`.
+std::vector<std::unique_ptr<TppCustomComponent>> layOut(const TppReport& report, QPoint at,
+                                                        const QList<ppd::TppDraggedField>& fields,
+                                                        FieldArrangement how, int bandWidth, int gridStep)
 {
-    if (!band)
-        return {};
-    TppReport& report = document.Report();
-    std::vector<TppInsertCommand::Item> items;
-    QList<TppCustomComponent*> placed;
+    std::vector<std::unique_ptr<TppCustomComponent>> out;
     QSet<QString> taken;
     QPoint corner(std::max(0, at.x()), std::max(0, at.y()));
     if (gridStep > 0)
         corner = SnapToGrid(corner, gridStep);
     const int rowLeft = corner.x();
     int rowBottom = corner.y();
-    int bottom = 0;
     for (const ppd::TppDraggedField& dragged : fields) {
         TppDataPipeline* pipeline = pipelineNamed(report, dragged.pipeline);
         if (!pipeline)
@@ -109,8 +107,8 @@ QList<TppCustomComponent*> PlaceFields(TppDesignDocument& document, TppBand* ban
         const TppField* field = pipeline->FieldForName(dragged.field);
         const QString fieldName = field ? field->FieldName() : dragged.field;
         const QMetaObject& cls = ClassForField(typeOf(*pipeline, field, fieldName));
-        std::unique_ptr<TppComponent> object(qobject_cast<TppComponent*>(cls.newInstance(Q_ARG(QObject*, nullptr))));
-        auto* element = qobject_cast<TppCustomComponent*>(object.get());
+        std::unique_ptr<TppCustomComponent> element(
+            qobject_cast<TppCustomComponent*>(cls.newInstance(Q_ARG(QObject*, nullptr))));
         if (!element)
             continue;
         const QString name = FreeName(report, NameStem(cls.className()), taken);
@@ -121,19 +119,43 @@ QList<TppCustomComponent*> PlaceFields(TppDesignDocument& document, TppBand* ban
         QSize size = FieldComponentSize(*element, field);
         if (bandWidth > 0)
             size.setWidth(std::max(std::min(size.width(), bandWidth - rowLeft), std::min(size.width(), kMinWidth)));
-        if (how == FieldArrangement::Across && !placed.isEmpty() && bandWidth > 0 &&
-            corner.x() + size.width() > bandWidth) {
+        if (how == FieldArrangement::Across && !out.empty() && bandWidth > 0 && corner.x() + size.width() > bandWidth)
             corner = QPoint(rowLeft, snapUp(rowBottom, gridStep));
-        }
         element->SetBounds(corner.x(), corner.y(), size.width(), size.height());
         rowBottom = std::max(rowBottom, corner.y() + size.height());
-        bottom = std::max(bottom, rowBottom);
         if (how == FieldArrangement::Below)
             corner.setY(snapUp(corner.y() + size.height(), gridStep));
         else
             corner.setX(snapUp(corner.x() + size.width(), gridStep));
-        placed.append(element);
-        items.push_back({band, -1, std::move(object), nullptr});
+        out.push_back(std::move(element));
+    }
+    return out;
+}
+
+}  // namespace
+
+QList<QRect> FieldOutlines(const TppReport& report, QPoint at, const QList<ppd::TppDraggedField>& fields,
+                           FieldArrangement how, int bandWidth, int gridStep)
+{
+    QList<QRect> out;
+    for (const auto& c : layOut(report, at, fields, how, bandWidth, gridStep))
+        out.append(QRect(c->mmLeft(), c->mmTop(), c->mmWidth(), c->mmHeight()));
+    return out;
+}
+
+QList<TppCustomComponent*> PlaceFields(TppDesignDocument& document, TppBand* band, QPoint at,
+                                       const QList<ppd::TppDraggedField>& fields, FieldArrangement how, int bandWidth,
+                                       int gridStep)
+{
+    if (!band)
+        return {};
+    std::vector<TppInsertCommand::Item> items;
+    QList<TppCustomComponent*> placed;
+    int bottom = 0;
+    for (auto& element : layOut(document.Report(), at, fields, how, bandWidth, gridStep)) {
+        bottom = std::max(bottom, element->mmTop() + element->mmHeight());
+        placed.append(element.get());
+        items.push_back({band, -1, std::unique_ptr<TppComponent>(element.release()), nullptr});
     }
     if (placed.isEmpty())
         return {};

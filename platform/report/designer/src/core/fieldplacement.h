@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 
 class QMetaObject;
@@ -15,6 +16,7 @@ class TppBand;
 class TppCustomComponent;
 class TppDesignDocument;
 class TppField;
+class TppReport;
 
 namespace designer {
 
@@ -28,6 +30,11 @@ const QMetaObject& ClassForField(ppm::TppDataType type);
 // enough for the field's display width in the component's font, one line
 // high; memos and images keep their class's usual size.
 QSize FieldComponentSize(const TppCustomComponent& component, const TppField* field);
+
+// Where PlaceFields would put the components, without placing them (the
+// outline shown while dragging).
+QList<QRect> FieldOutlines(const TppReport& report, QPoint at, const QList<ppd::TppDraggedField>& fields,
+                           FieldArrangement how, int bandWidth, int gridStep);
 
 // Places a data component for each field whose pipeline the report knows,
 // the first with its top left corner at `at` in `band`, the others below it

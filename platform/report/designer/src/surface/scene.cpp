@@ -297,6 +297,11 @@ void TppDesignScene::dragMoveEvent(QGraphicsSceneDragDropEvent* event)
     m_tool->DragMove(event);
 }
 
+void TppDesignScene::dragLeaveEvent(QGraphicsSceneDragDropEvent*)
+{
+    m_tool->DragLeave();
+}
+
 void TppDesignScene::dropEvent(QGraphicsSceneDragDropEvent* event)
 {
     m_tool->Drop(event);

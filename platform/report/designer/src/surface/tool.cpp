@@ -39,6 +39,18 @@ QSize defaultSize(const TppCustomComponent* c)
     return {19050, 4498};
 }
 
+// The dashed outline of a rubber band or of where dragged fields land.
+QGraphicsRectItem* dashedRect(QGraphicsScene& scene)
+{
+    auto* rect = new QGraphicsRectItem;
+    QPen pen(QColor(0, 0, 160), 0, Qt::DashLine);
+    pen.setCosmetic(true);
+    rect->setPen(pen);
+    rect->setZValue(1e6);
+    scene.addItem(rect);
+    return rect;
+}
+
 }  // namespace
 
 namespace {
@@ -246,6 +258,7 @@ void TppSurfaceTool::Release(QGraphicsSceneMouseEvent* event)
     }
     delete m_rubber;
     m_rubber = nullptr;
+    showOutlines({});
     m_guides.Hide();
     m_grips.clear();
 }
@@ -359,14 +372,8 @@ TppCustomComponent* TppSurfaceTool::Place(const QString& className, TppBand* ban
 
 void TppSurfaceTool::showRubber(const QPointF& a, const QPointF& b)
 {
-    if (!m_rubber) {
-        m_rubber = new QGraphicsRectItem;
-        QPen pen(QColor(0, 0, 160), 0, Qt::DashLine);
-        pen.setCosmetic(true);
-        m_rubber->setPen(pen);
-        m_rubber->setZValue(1e6);
-        m_scene.addItem(m_rubber);
-    }
+    if (!m_rubber)
+        m_rubber = dashedRect(m_scene);
     m_rubber->setRect(QRectF(a, b).normalized());
 }
 
@@ -424,6 +431,7 @@ void TppSurfaceTool::Cancel()
     m_divider = nullptr;
     delete m_rubber;
     m_rubber = nullptr;
+    showOutlines({});
     m_guides.Hide();
     m_edgeX = m_edgeY = false;
     m_state = State::Idle;
@@ -436,9 +444,68 @@ void TppSurfaceTool::Forget(TppComponentItem* item)
             m_grips.removeAt(i);
 }
 
+namespace {
+
+// Where dragged fields land: the band under the pointer, the point in it,
+// and side by side with shift.
+struct FieldDropPlace {
+    TppBandItem* band = nullptr;
+    QPoint at;
+    designer::FieldArrangement how = designer::FieldArrangement::Below;
+};
+
+FieldDropPlace fieldDropPlace(const TppDesignScene& scene, const QGraphicsSceneDragDropEvent& event)
+{
+    FieldDropPlace place;
+    place.band = scene.BandAt(event.scenePos().y());
+    if (!place.band || !place.band->Band())
+        return {};
+    const QPointF inBand = event.scenePos() - QPointF(0, place.band->AreaTop());
+    place.at = QPoint(int(std::lround(inBand.x())), std::max(0, int(std::lround(inBand.y()))));
+    if (event.modifiers() & Qt::ShiftModifier)
+        place.how = designer::FieldArrangement::Across;
+    return place;
+}
+
+}  // namespace
+
 void TppSurfaceTool::DragMove(QGraphicsSceneDragDropEvent* event)
 {
-    if (ppd::DraggedFields(event->mimeData()).isEmpty() || m_scene.BandItems().isEmpty()) {
+    const QList<ppd::TppDraggedField> fields = ppd::DraggedFields(event->mimeData());
+    const FieldDropPlace place = fields.isEmpty() ? FieldDropPlace() : fieldDropPlace(m_scene, *event);
+    if (!place.band) {
+        showOutlines({});
+        event->ignore();
+        return;
+    }
+    QList<QRectF> outlines;
+    for (const QRect& r : designer::FieldOutlines(m_scene.Document().Report(), place.at, fields, place.how,
+                                                  m_scene.BandWidth(), m_scene.SnapToGrid() ? m_scene.GridStep() : 0))
+        outlines.append(QRectF(r).translated(0, place.band->AreaTop()));
+    showOutlines(outlines);
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void TppSurfaceTool::DragLeave()
+{
+    showOutlines({});
+}
+
+void TppSurfaceTool::Drop(QGraphicsSceneDragDropEvent* event)
+{
+    showOutlines({});
+    const QList<ppd::TppDraggedField> fields = ppd::DraggedFields(event->mimeData());
+    const FieldDropPlace place = fields.isEmpty() ? FieldDropPlace() : fieldDropPlace(m_scene, *event);
+    if (!place.band) {
+        event->ignore();
+        return;
+    }
+    Cancel();
+    const QList<TppCustomComponent*> placed =
+        designer::PlaceFields(m_scene.Document(), place.band->Band(), place.at, fields, place.how, m_scene.BandWidth(),
+                              m_scene.SnapToGrid() ? m_scene.GridStep() : 0);
+    if (placed.isEmpty()) {
         event->ignore();
         return;
     }
@@ -446,25 +513,13 @@ void TppSurfaceTool::DragMove(QGraphicsSceneDragDropEvent* event)
     event->accept();
 }
 
-void TppSurfaceTool::Drop(QGraphicsSceneDragDropEvent* event)
+void TppSurfaceTool::showOutlines(const QList<QRectF>& sceneRects)
 {
-    const QList<ppd::TppDraggedField> fields = ppd::DraggedFields(event->mimeData());
-    TppBandItem* band = fields.isEmpty() ? nullptr : m_scene.BandAt(event->scenePos().y());
-    if (!band || !band->Band()) {
-        event->ignore();
-        return;
+    while (m_outlines.size() > sceneRects.size())
+        delete m_outlines.takeLast();
+    while (m_outlines.size() < sceneRects.size()) {
+        m_outlines.append(dashedRect(m_scene));
     }
-    Cancel();
-    const QPointF inBand = event->scenePos() - QPointF(0, band->AreaTop());
-    const QPoint at(int(std::lround(inBand.x())), std::max(0, int(std::lround(inBand.y()))));
-    const auto how = (event->modifiers() & Qt::ShiftModifier) ? designer::FieldArrangement::Across
-                                                              : designer::FieldArrangement::Below;
-    const QList<TppCustomComponent*> placed = designer::PlaceFields(
-        m_scene.Document(), band->Band(), at, fields, how, m_scene.BandWidth(), m_scene.SnapToGrid() ? m_scene.GridStep() : 0);
-    if (placed.isEmpty()) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
+    for (int i = 0; i < sceneRects.size(); ++i)
+        m_outlines[i]->setRect(sceneRects[i]);
 }

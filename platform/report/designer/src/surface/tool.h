@@ -60,6 +60,7 @@ public:
     // bands; dropped, a data component for each lands at the drop point of
     // the band under it (several: one below another, with shift side by side).
     void DragMove(QGraphicsSceneDragDropEvent* event);
+    void DragLeave();
     void Drop(QGraphicsSceneDragDropEvent* event);
 
 signals:
@@ -87,6 +88,7 @@ private:
     void finishInsert(QGraphicsSceneMouseEvent* event);
     void showRubber(const QPointF& a, const QPointF& b);
     qreal screenToScene(qreal pixels) const;
+    void showOutlines(const QList<QRectF>& sceneRects);
 
     TppDesignScene& m_scene;
     State m_state = State::Idle;
@@ -98,6 +100,7 @@ private:
     QPointer<TppBandItem> m_divider;
     int m_dividerStart = 0;
     QGraphicsRectItem* m_rubber = nullptr;
+    QList<QGraphicsRectItem*> m_outlines;  // where dragged fields would land
     TppGuideLines m_guides;
     bool m_edgeX = false;  // the last drag offset came from an edge, not the grid
     bool m_edgeY = false;

@@ -48,7 +48,8 @@ public:
     // Function, field, alias.
     QTableWidget* CalcGrid() const { return m_calcs; }
     // "(", field, operator, value ("a;b" for between and in list), ")", and/or,
-    // ask at print (auto search), required.
+    // ask at print (auto search), required; with a dictionary the last two
+    // follow its flags as in the Query Wizard.
     QTableWidget* SearchGrid() const { return m_search; }
     // Field, direction.
     QTableWidget* SortGrid() const { return m_sort; }
@@ -78,6 +79,10 @@ private:
     // there even when not offered, so a stored choice is kept).
     QComboBox* fieldBox(Use use, const QString& tableName, const QString& fieldName);
     QPair<QString, QString> firstField(Use use);
+    // The search row's field box, its Ask and Required boxes following the
+    // field's dictionary flags as the wizard's do.
+    void setSearchField(int row, const QString& tableName, const QString& fieldName, bool autoSearch, bool mandatory);
+    void showSearchFlags(int row, bool autoSearch, bool mandatory);
     void refreshFields();
     void showSQL();
     void setHandEdited(bool edited);

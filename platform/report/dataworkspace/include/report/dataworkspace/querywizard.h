@@ -68,6 +68,21 @@ private:
     QLineEdit* m_name;
 };
 
+// Where a search table has its Ask and Required check boxes.
+struct SearchFlagColumns {
+    int ask;
+    int required;
+};
+
+// Puts the Ask and Required check boxes into row `row` of a search table.
+// With `dictionaryField`, the condition's field as the data dictionary in
+// use offers it, its flags decide: Ask can be checked only where its
+// AutoSearch flag is set (and is, unless `autoSearch` is false), Required
+// is its Mandatory flag and not the user's. Without, both are the user's,
+// checked as the arguments say.
+void showSearchFlags(QTableWidget& table, int row, SearchFlagColumns columns, const OfferedField* dictionaryField,
+                     bool autoSearch, bool mandatory);
+
 // The texts of the operators as the wizard offers them, in enum order.
 QStringList operatorTexts();
 

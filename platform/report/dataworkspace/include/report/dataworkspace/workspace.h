@@ -87,6 +87,8 @@ private:
     // undo or a replaced layout, keeping the windows of views still there.
     void Sync();
     void UpdateButtons();
+    // "Query Designer..." acts on the current view, a query view.
+    void UpdateViewCommands();
 
     QPointer<TppReport> m_report;
     std::function<QString()> m_databaseName;
@@ -95,6 +97,7 @@ private:
     QPointer<TppDesigner> m_designer;
     QUndoStack m_ownStack;
     QPointer<QUndoStack> m_stack;
+    QPushButton* m_queryDesigner;
     QPushButton* m_saveModule;
     QPushButton* m_loadModule;
     // Window geometry set from the model is no user's move.

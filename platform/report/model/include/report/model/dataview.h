@@ -269,11 +269,20 @@ public:
     QList<TdaCriteria*> Criteria() const { return ChildrenOfType<TdaCriteria>(); }
     QList<TdaOrderField*> OrderFields() const { return ChildrenOfType<TdaOrderField>(); }
     // The values of the criteria in the order of their placeholders in the
-    // SQL text.
+    // SQL text a run uses.
     QVariantList ParamValues() const;
+    // The SQL text a run uses: without the optional auto-search conditions
+    // answered with no value, so an unanswered search restricts nothing.
+    // Hand-edited text runs as typed, those conditions bound as empty
+    // values: where they stand in it is not known.
+    QStringList RunSQLText() const;
     bool CanHold(const TppComponent* child) const override;
 
 private:
+    // Per criterion, whether the run leaves it out; none when the text
+    // holds no WHERE clause the criteria make.
+    QList<bool> LeftOutCriteria() const;
+
     QString m_dataPipelineName;
     QString m_databaseName;
     ppm::TdaDatabaseType m_databaseType = ppm::dtParadox;
