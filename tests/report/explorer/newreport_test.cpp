@@ -29,6 +29,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTest>
@@ -132,8 +133,17 @@ TEST_F(NewReport, MadeFromNothingGroupedAndBoundIsStoredReopenedAndPreviewed)
                         {QStringLiteral("Contacts.DB"), QStringLiteral("Call"), true}};
         TdaBDEQueryDataView* view = dw::createQueryDataView(*report, QStringLiteral("Contacts"), choices);
         ASSERT_NE(view, nullptr);
-        // The report runs over the view's pipeline.
-        w.Document().SetProperty({report}, "DataPipeline", QVariant::fromValue(view->Pipeline()));
+        // Report > Data: the report runs over the view's pipeline.
+        auto* data = w.findChild<QMenu*>(QStringLiteral("menuReportData"));
+        ASSERT_NE(data, nullptr);
+        emit data->aboutToShow();
+        QAction* contacts = nullptr;
+        for (QAction* a : data->actions())
+            if (a->text() == QStringLiteral("Contacts"))
+                contacts = a;
+        ASSERT_NE(contacts, nullptr);
+        contacts->trigger();
+        EXPECT_EQ(report->DataPipeline(), view->Pipeline());
 
         whenDialogShown([](QDialog& dialog) {
             choose(dialog.findChild<QComboBox*>(QStringLiteral("groupField")), QStringLiteral("Country"));
