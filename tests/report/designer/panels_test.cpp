@@ -11,11 +11,13 @@
 #include "window/designerwindow.h"
 
 #include "report/designer/designer.h"
+#include "report/draw/fonts.h"
 #include "report/model/registry.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -328,6 +330,55 @@ TEST(EditToolBar, EachKindShowsItsEditorAndWritesOneStep)
     s.document.Select({s.layout.label});
     s.layout.label->setCaption(QStringLiteral("QTH"));
     EXPECT_EQ(bar.TextBox()->text(), "QTH");
+}
+
+// An auto-sized label prints its whole caption, so an edit of its caption
+// or font fits its box to the text in the same step; its alignment's edge
+// stays, and a label that is not auto-sized keeps its box.
+TEST(EditToolBar, ACaptionTypedIntoAnAutoSizedLabelFitsItsBoxInTheSameStep)
+{
+    const QString caption = QStringLiteral("Thanks for the contact, see you again");
+    const struct {
+        bool autoSize;
+        pp::TppTextAlignment alignment;
+        bool leftStays, rightStays;
+    } cases[] = {
+        {true, pp::taLeftJustified, true, false},
+        {true, pp::taRightJustified, false, true},
+        {false, pp::taLeftJustified, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.autoSize << " " << int(c.alignment));
+        Surface s;
+        TppLabel* label = s.layout.label;
+        label->setAutoSize(c.autoSize);
+        label->setTextAlignment(c.alignment);
+        const QByteArray before = s.layout.report.SaveToText();
+        const QRect box(label->mmLeft(), label->mmTop(), label->mmWidth(), label->mmHeight());
+        TppEditToolBar bar(s.document);
+        s.document.Select({label});
+        bar.TextBox()->setText(caption);
+        emit bar.TextBox()->editingFinished();
+        EXPECT_EQ(s.document.UndoStack().count(), 1);
+        EXPECT_EQ(label->mmLeft() == box.left(), c.leftStays);
+        EXPECT_EQ(label->mmLeft() + label->mmWidth() == box.left() + box.width(), c.rightStays);
+        if (c.autoSize) {
+            // The whole caption shows in the box it now has.
+            const int ppi = TppCustomComponent::PixelsPerInch();
+            const QFontMetricsF metrics(report::deviceFont(*label->Font(), ppi, ppi));
+            EXPECT_GE(label->spWidth(), metrics.horizontalAdvance(caption));
+            EXPECT_LT(label->spWidth(), metrics.horizontalAdvance(caption) + 4);
+            const int width = label->mmWidth();
+            s.document.SetProperty({label}, "Font.Size", 20);
+            EXPECT_GT(label->mmWidth(), width);
+            EXPECT_GE(label->spHeight(), QFontMetricsF(report::deviceFont(*label->Font(), ppi, ppi)).height());
+        } else {
+            EXPECT_EQ(label->mmWidth(), box.width());
+        }
+        while (s.document.UndoStack().canUndo())
+            s.document.UndoStack().undo();
+        EXPECT_EQ(s.layout.report.SaveToText(), before);
+    }
 }
 
 TEST(Inspector, ShowsGeometryInTheReportsUnitAndEditsAsOneStep)

@@ -1,5 +1,7 @@
 #include "core/commands.h"
 
+#include "core/autosize.h"
+
 #include "report/model/band.h"
 #include "report/model/customcomponent.h"
 
@@ -165,6 +167,9 @@ TppSetPropertyCommand::TppSetPropertyCommand(const QList<TppComponent*>& objects
     for (TppComponent* o : objects) {
         m_objects.append(o);
         m_old.append(ReadPropertyPath(o, path));
+        m_oldBounds.append(designer::FitsBoxToText(o, path)
+                               ? std::optional(BoundsOf(static_cast<TppCustomComponent*>(o)))
+                               : std::nullopt);
     }
 }
 
@@ -175,6 +180,8 @@ void TppSetPropertyCommand::redo()
         if (!m_objects[i])
             continue;
         WritePropertyPath(m_objects[i], m_path, m_new[i]);
+        if (m_oldBounds[i])
+            designer::FitBoxToText(*m_objects[i]);
         changed = changed || ReadPropertyPath(m_objects[i], m_path) != m_old[i];
     }
     // A write the object refused (while generating, say) leaves no step.
@@ -183,9 +190,14 @@ void TppSetPropertyCommand::redo()
 
 void TppSetPropertyCommand::undo()
 {
-    for (int i = int(m_objects.size()) - 1; i >= 0; --i)
-        if (m_objects[i])
-            WritePropertyPath(m_objects[i], m_path, m_old[i]);
+    for (int i = int(m_objects.size()) - 1; i >= 0; --i) {
+        if (!m_objects[i])
+            continue;
+        WritePropertyPath(m_objects[i], m_path, m_old[i]);
+        if (const std::optional<QRect>& box = m_oldBounds[i])
+            static_cast<TppCustomComponent*>(m_objects[i].data())->SetBounds(box->left(), box->top(), box->width(),
+                                                                              box->height());
+    }
 }
 
 bool TppSetPropertyCommand::mergeWith(const QUndoCommand* other)

@@ -12,6 +12,7 @@
 #include <QUndoCommand>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 
@@ -106,6 +107,7 @@ private:
     QByteArray m_path;
     QList<QVariant> m_old;
     QList<QVariant> m_new;
+    QList<std::optional<QRect>> m_oldBounds;  // of an auto-sized label, whose box follows its text
 };
 
 // The rectangle of a component in its band, thousandths of a millimetre.

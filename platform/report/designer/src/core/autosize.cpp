@@ -1,0 +1,42 @@
+#include "core/autosize.h"
+
+#include "report/draw/fonts.h"
+#include "report/model/components.h"
+
+#include <QFontMetricsF>
+
+#include <cmath>
+
+namespace {
+
+const TppLabel* autoSized(const TppComponent* object)
+{
+    auto* label = qobject_cast<const TppLabel*>(object);
+    return label && label->AutoSize() ? label : nullptr;
+}
+
+}  // namespace
+
+bool designer::FitsBoxToText(const TppComponent* object, const QByteArray& path)
+{
+    return autoSized(object) && (path == "Caption" || path.startsWith("Font"));
+}
+
+void designer::FitBoxToText(TppComponent& object)
+{
+    auto* label = const_cast<TppLabel*>(autoSized(&object));
+    if (!label || label->Caption().isEmpty())
+        return;
+    const int ppi = TppCustomComponent::PixelsPerInch();
+    const QFontMetricsF metrics(report::deviceFont(*label->Font(), ppi, ppi));
+    // Whole pixels, as the box is drawn; one to spare across.
+    const auto micros = [ppi](qreal pixels) { return int(std::ceil(std::ceil(pixels) * 25400.0 / ppi)); };
+    const int width = micros(metrics.horizontalAdvance(report::drawableText(label->Caption(), *label->Font())) + 1);
+    const int height = micros(metrics.height());
+    int left = label->mmLeft();
+    if (label->TextAlignment() == pp::taRightJustified)
+        left += label->mmWidth() - width;
+    else if (label->TextAlignment() == pp::taCentered)
+        left += (label->mmWidth() - width) / 2;
+    label->SetBounds(left, label->mmTop(), width, height);
+}
