@@ -7,6 +7,7 @@
 
 #include "reporting/logbook.h"
 
+#include "report/dataworkspace/querydesigner.h"
 #include "report/dataworkspace/workspace.h"
 #include "report/model/dataview.h"
 #include "report/model/pipeline.h"
@@ -14,7 +15,10 @@
 
 #include "engine/query.h"
 
+#include <QApplication>
 #include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -110,6 +114,39 @@ TEST_P(LogBookDataTab, ItsQueryReadsTheLogUnderTheStoredFieldNames)
     // The report's pipeline reads the same rows.
     EXPECT_EQ(report->DataPipeline(), view->Pipeline());
     EXPECT_TRUE(view->Pipeline()->Active());
+}
+
+TEST_P(LogBookDataTab, TheQueryDesignersOkKeepsItReadingUnderTheSameNames)
+{
+    dw::TdaDataWorkspace workspace(report.get(), [] { return QStringLiteral("Harwick"); });
+    workspace.show();
+    auto* command = workspace.findChild<QPushButton*>(QStringLiteral("queryDesignerDataView"));
+    ASSERT_TRUE(command);
+    ASSERT_TRUE(command->isEnabled());
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* designer = qobject_cast<dw::TdaQueryDesigner*>(QApplication::activeModalWidget())) {
+            opened = true;
+            designer->accept();
+        }
+    });
+    command->click();
+    ASSERT_TRUE(opened);
+    // The stored SQL names the columns Date_2 and Time_2, which the data texts read.
+    view->OpenData();
+    TQuery* query = view->Query();
+    ASSERT_TRUE(query->Active());
+    EXPECT_EQ(query->RecordCount(), kContacts);
+    query->First();
+    EXPECT_EQ(query->FieldByName(QStringLiteral("Date_2"))->AsString(), "01/01/2023");
+    EXPECT_EQ(query->FieldByName(QStringLiteral("Callsign"))->AsString(), harwick::callsign(0));
+    EXPECT_EQ(report->DataPipeline(), view->Pipeline());
+    QStringList names;
+    for (const TppField* field : view->Pipeline()->ChildrenOfType<TppField>())
+        names << field->FieldName();
+    EXPECT_EQ(names.size(), 21);
+    EXPECT_TRUE(names.contains(QStringLiteral("Date_2")));
+    EXPECT_TRUE(names.contains(QStringLiteral("Time_2")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, LogBookDataTab,

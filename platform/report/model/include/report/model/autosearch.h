@@ -45,7 +45,9 @@ void SetCriteriaValues(TdaCriteria& criteria, const QStringList& values);
 // (for this run and the next), reopening the views that are open over
 // them. True without asking when the report has none, no asker, or the
 // run is answered already (TppAutoSearchAnswer); false when the user
-// cancelled. EReportError when a mandatory condition stays without value.
+// cancelled. EReportError when a mandatory condition stays without value;
+// an optional one left without value restricts nothing in the run
+// (TdaSQL::RunSQLText).
 bool AskAutoSearchValues(TppReport& report);
 
 // Asks now, for a caller that asks more before printing (the first label):
