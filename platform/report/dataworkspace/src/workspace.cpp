@@ -92,6 +92,13 @@ TdaDataWorkspace::TdaDataWorkspace(TppReport* report, std::function<QString()> d
     Refresh();
 }
 
+TdaDataWorkspace::~TdaDataWorkspace()
+{
+    // Closing the area's windows while the base class tears down activates
+    // them one by one; this object is no longer a workspace by then.
+    disconnect(m_area, nullptr, this, nullptr);
+}
+
 void TdaDataWorkspace::SetDesigner(TppDesigner* designer)
 {
     if (m_stack)

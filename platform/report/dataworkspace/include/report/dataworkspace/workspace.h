@@ -33,6 +33,7 @@ public:
     // `databaseName` answers the database the data settings name at the
     // moment a view is made.
     TdaDataWorkspace(TppReport* report, std::function<QString()> databaseName, QWidget* parent = nullptr);
+    ~TdaDataWorkspace() override;
     // `dictionary` answers the data dictionary the data settings have in use
     // at that moment, null when none.
     void setDictionary(std::function<const TppDataDictionary*()> dictionary) { m_dictionary = std::move(dictionary); }
