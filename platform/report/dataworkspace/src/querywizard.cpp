@@ -99,7 +99,11 @@ TdaQueryWizard::TdaQueryWizard(const SchemaSource& source, QWidget* parent)
         ->setToolTip(QStringLiteral("Auto search: ask for the value each time the report prints or previews"));
     m_conditions->horizontalHeaderItem(MandatoryColumn)
         ->setToolTip(QStringLiteral("Mandatory: the report does not print until a value is given"));
-    m_conditions->horizontalHeader()->setStretchLastSection(true);
+    // All six columns in view: the field and the value take what the others leave.
+    QHeaderView* header = m_conditions->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(FieldColumn, QHeaderView::Stretch);
+    header->setSectionResizeMode(ValueColumn, QHeaderView::Stretch);
 
     auto* addCondition = new QPushButton(QStringLiteral("Add condition"));
     auto* removeCondition = new QPushButton(QStringLiteral("Remove condition"));
