@@ -4,6 +4,7 @@
 #include "../values.h"
 #include "engine/errors.h"
 #include "authorizer.h"
+#include "bounds.h"
 #include "rewrite.h"
 #include "scan.h"
 #include "vtab.h"
@@ -287,6 +288,7 @@ bool readsRowsInPlace(sqlite3* db, const QByteArray& stmtSql)
 struct QueryCursor::Impl {
     TableRegistry registry;
     Authorizer authorizer;
+    Watch watch{sqlWatch()};
     sqlite3* db = nullptr;
     sqlite3_stmt* stmt = nullptr;
     QString sql;
@@ -308,6 +310,7 @@ struct QueryCursor::Impl {
     {
         if (done)
             return false;
+        watch.arm();
         const int rc = sqlite3_step(stmt);
         if (rc == SQLITE_ROW) {
             ++position;
@@ -325,6 +328,13 @@ struct QueryCursor::Impl {
     // SQLite's reason, in the words of the engine where it has its own.
     QString reason(const QString& why) const
     {
+        if (const QString stopped = watch.reason(); !stopped.isEmpty())
+            return stopped;
+        if (sqlite3_errcode(db) == SQLITE_TOOBIG)
+            return QStringLiteral("A value of the query would be longer than local SQL allows (%1 MB)")
+                .arg(kSqlMaxValueBytes / (1024 * 1024));
+        if (sqlite3_errcode(db) == SQLITE_NOMEM)
+            return QStringLiteral("The query needs more memory than local SQL allows");
         const QString refusal = authorizer.refusal(why);
         return refusal.isEmpty() ? why : refusal;
     }
@@ -428,8 +438,9 @@ QueryCursor::QueryCursor(const QString& component, const QString& directory, con
     if (sqlite3_open_v2(":memory:", &d_->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY | SQLITE_OPEN_NOMUTEX, nullptr) !=
         SQLITE_OK)
         fail(TEngineErrorKind::Other, QStringLiteral("cannot start the SQL engine"));
-    if (!Authorizer::harden(d_->db))
+    if (!Authorizer::harden(d_->db) || !bound(d_->db))
         fail(TEngineErrorKind::Other, QStringLiteral("cannot secure the SQL engine"));
+    d_->watch.install(d_->db);
     // Sorts that the tables cannot do themselves spill to temporary files
     // rather than growing in memory.
     sqlite3_exec(d_->db, "PRAGMA temp_store=FILE; PRAGMA cache_size=-8192;", nullptr, nullptr, nullptr);
@@ -566,10 +577,18 @@ int QueryCursor::count()
                              QStringLiteral(")"))
                                 .toUtf8();
     sqlite3_stmt* stmt = nullptr;
+    int rc = SQLITE_ERROR;
     if (sqlite3_prepare_v2(d_->db, utf8.constData(), int(utf8.size()), &stmt, nullptr) == SQLITE_OK &&
-        bindParams(stmt, d_->params).isEmpty() && sqlite3_step(stmt) == SQLITE_ROW)
+        bindParams(stmt, d_->params).isEmpty()) {
+        d_->watch.arm();
+        rc = sqlite3_step(stmt);
+    }
+    if (rc == SQLITE_ROW)
         d_->total = int(sqlite3_column_int64(stmt, 0));
     sqlite3_finalize(stmt);
+    // A count stopped for its time or its size would be stopped again by a walk.
+    if (rc == SQLITE_INTERRUPT || rc == SQLITE_TOOBIG || rc == SQLITE_NOMEM)
+        throw EDBEngineError(TEngineErrorKind::Sql, component_ + QStringLiteral(": ") + d_->reason(QString::fromUtf8(sqlite3_errstr(rc))));
     if (d_->total < 0) {
         // Count by walking when the statement cannot be wrapped.
         int n = 0;
