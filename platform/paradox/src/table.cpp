@@ -127,6 +127,11 @@ const TableInfo& Table::info() const { return d_->header.info; }
 const std::vector<FieldDef>& Table::fields() const { return d_->header.info.fields; }
 const std::filesystem::path& Table::path() const { return d_->path; }
 
+std::string Table::stamp() const {
+    const std::size_t n = std::min(Impl::kStampSize, d_->header.raw.size());
+    return std::string(reinterpret_cast<const char*>(d_->header.raw.data()), n);
+}
+
 int Table::fieldIndex(const std::string& name) const {
     const auto& fs = d_->header.info.fields;
     for (std::size_t i = 0; i < fs.size(); ++i) {

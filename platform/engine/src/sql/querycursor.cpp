@@ -1,5 +1,6 @@
 #include "querycursor.h"
 
+#include "../familycopy.h"
 #include "../paths.h"
 #include "../values.h"
 #include "engine/errors.h"
@@ -450,6 +451,11 @@ QueryCursor::QueryCursor(const QString& component, const QString& directory, con
         // The table's own open tells a missing file from one that cannot be
         // read (an unreadable directory says "Permission denied").
         const QString path = resolveTablePath(directory, ref.name);
+        try {
+            settleBeforeOpening(path);
+        } catch (const EDBEngineError& e) {
+            fail(e.Kind(), e.Message());
+        }
         try {
             d_->registry.tables.insert(ref.vtab, std::make_shared<paradox::Table>(
                                                      paradox::Table::open(path.toStdString(), paradox::OpenMode::Read)));
