@@ -132,6 +132,15 @@ bool TableCursor::fetch(int position, Row& row)
     return true;
 }
 
+qint64 TableCursor::sourcePosition(int position)
+{
+    if (position >= int(ids_.size()))
+        listWritten();
+    if (position < 0 || position >= int(physical_.size()))
+        return -1;
+    return physical_[std::size_t(position)];
+}
+
 // The table as it is now, for reading. The table read so far stays when the
 // open fails.
 void TableCursor::openReader()
@@ -293,16 +302,34 @@ void TableCursor::flush()
     writePending();
 }
 
-// One write for the kept records. Records that fail to be written are
-// dropped: the error says so, and a later write must not repeat it.
+// One write for the kept records. That write keeps all of them or none, so
+// when it fails (a full disk) they are written again one by one, and those
+// that still fit stay, as posted records do; the rest are dropped: the
+// error says so, and a later write must not repeat it.
 void TableCursor::writePending()
 {
     if (pending_.empty())
         return;
     std::vector<paradox::Record> records;
     records.swap(pending_);
-    write([&](paradox::Table& writer) { writer.appendAll(records); });
-    unlisted_ += int(records.size());
+    // A batch that cannot be written whole is written record by record as
+    // far as it goes: the records before the failing one stay.
+    write([&](paradox::Table& writer) {
+        try {
+            writer.appendAll(records);
+            unlisted_ += int(records.size());
+        } catch (const paradox::Error&) {
+            for (const paradox::Record& record : records) {
+                try {
+                    writer.append(record);
+                } catch (const paradox::Error&) {
+                    break;
+                }
+                ++unlisted_;
+            }
+            throw;
+        }
+    });
 }
 
 // The ids of batched records, for the reads and changes that need them.
