@@ -84,7 +84,7 @@ LabelLayoutPlan planAt(const TppLabelStock& stock, const LabelLayoutOptions& opt
     const int height = stock.LabelHeight - 2 * inset;
     const auto plain = font(body);
     const auto bold = font(body, pp::fsBold);
-    const int pitch = lineSpacing(*plain);
+    const int spacing = lineSpacing(*plain);
     const int gap = std::max(600, body * 353 * 6 / 10);  // 0.6 em
 
     QList<int> widths;
@@ -98,17 +98,23 @@ LabelLayoutPlan planAt(const TppLabelStock& stock, const LabelLayoutOptions& opt
         used += w;
     }
     used += gap * (options.Columns - 1);
+    // Room to spare down the label spreads the lines, up to 1.4 times their
+    // spacing, once the callsign has its largest size.
     const int rows = 5 + (options.CountryLine ? 1 : 0);
+    const int largestCall = std::min(kLargestCall, 2 * body + 4);
+    const int callRoom = lineSpacing(*font(largestCall, pp::fsBold)) * 5 / 4;
+    const int pitch = std::clamp((height - callRoom) / rows, spacing, spacing * 14 / 10);
     const int callLine = height - rows * pitch;
     const int toRadio = need(kToRadio, *plain);
     const int via = need(kLongRoute, *plain);
     const int callWidth = width - toRadio - via - 2 * gap;
-    if (used > width || callLine < lineSpacing(*font(body + 1, pp::fsBold))
+    // The callsign stands out: at least four points above the body.
+    if (used > width || callLine < lineSpacing(*font(body + 4, pp::fsBold))
         || callWidth < need(kLongCall, *font(body, pp::fsBold)))
         return plan;
 
-    int call = body + 1;
-    for (int p = std::min(kLargestCall, 2 * body); p > body + 1; --p)
+    int call = body + 4;
+    for (int p = largestCall; p > body + 4; --p)
         if (lineSpacing(*font(p, pp::fsBold)) <= callLine) {
             call = p;
             break;
