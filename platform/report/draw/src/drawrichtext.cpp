@@ -25,13 +25,51 @@ public:
     using QTextDocument::QTextDocument;
 
 protected:
+    // An image not carried inside gets a blank stand-in: answering nothing
+    // would make the text layout read the file named itself.
     QVariant loadResource(int type, const QUrl& name) override
     {
-        if (name.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) != 0)
-            return {};
-        return QTextDocument::loadResource(type, name);
+        if (name.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0)
+            return QTextDocument::loadResource(type, name);
+        if (type == QTextDocument::ImageResource) {
+            QImage blank(1, 1, QImage::Format_ARGB32);
+            blank.fill(Qt::transparent);
+            return blank;
+        }
+        return QString();
     }
 };
+
+// Markup nested past these depths is not laid out: the layout's time grows
+// steeply with nested tables, and its stack with any nesting.
+constexpr int kMostTableDepth = 4;
+constexpr int kMostBlockDepth = 32;
+
+// Whether `html` nests tables or blocks past the depths above. Tags left
+// open count as nested; that errs on the side of refusing.
+bool nestedTooDeep(const QString& html)
+{
+    int tables = 0, blocks = 0;
+    for (qsizetype at = html.indexOf(u'<'); at >= 0; at = html.indexOf(u'<', at + 1)) {
+        qsizetype i = at + 1;
+        const bool closing = i < html.size() && html[i] == u'/';
+        i += closing;
+        qsizetype end = i;
+        while (end < html.size() && end - i < 12 && html[end].isLetter())
+            ++end;
+        const QString tag = html.mid(i, end - i).toLower();
+        const bool table = tag == u"table";
+        const bool block = table || tag == u"ul" || tag == u"ol" || tag == u"dl" || tag == u"div" || tag == u"blockquote";
+        if (!block)
+            continue;
+        const int step = closing ? -1 : 1;
+        tables = std::max(0, tables + (table ? step : 0));
+        blocks = std::max(0, blocks + step);
+        if (tables > kMostTableDepth || blocks > kMostBlockDepth)
+            return true;
+    }
+    return false;
+}
 
 // A paint device of the layout resolution: fonts measure there whatever
 // device the text is drawn on.
@@ -61,7 +99,11 @@ std::unique_ptr<QTextDocument> report::richTextDocument(const QString& content, 
     QFont font(resolveFontFamily(QStringLiteral("Arial")));
     font.setPointSizeF(10);
     document->setDefaultFont(font);
-    if (Qt::mightBeRichText(content))
+    if (Qt::mightBeRichText(content) && nestedTooDeep(content))
+        document->setPlainText(QStringLiteral("(Rich text not shown: its markup nests more than %1 tables or %2 blocks in one another)")
+                                   .arg(kMostTableDepth)
+                                   .arg(kMostBlockDepth));
+    else if (Qt::mightBeRichText(content))
         document->setHtml(content);
     else
         document->setPlainText(content);
