@@ -88,11 +88,16 @@ QString RouteLine(const QString& route)
 
 namespace {
 
-TLabelCounts fillLabels(TQuery& query, TTable& labels)
+TLabelCounts fillLabels(TQuery& query, TTable& labels, const TLabelObserver& onLabel)
 {
     const TQsoFields qso(query);
     const TLabelFields label(labels);
     TLabelCounts counts;
+    TLabelSource source;
+    auto told = [&] {
+        if (onLabel)
+            onLabel(source);
+    };
     bool inProgress = false;
     int slot = 1;
     for (; !query.Eof(); query.Next()) {
@@ -105,7 +110,11 @@ TLabelCounts fillLabels(TQuery& query, TTable& labels)
         // The stored callsign is cut to the label's width, so a longer one
         // never matches and each of its QSOs starts a record of its own.
         if (!inProgress || label.Call->AsString() != call || slot == 5) {
+            // Appending posts the label before; it is told of after that.
             labels.Append();
+            if (inProgress)
+                told();
+            source = {call, 0, {}, qso.Prefix->AsString()};
             label.Call->SetAsString(call);
             label.Country->SetAsString(qso.Country->AsString());
             label.Prefix->SetAsString(qso.Prefix->AsString());
@@ -116,22 +125,27 @@ TLabelCounts fillLabels(TQuery& query, TTable& labels)
         const QString route = qso.Route->AsString();
         if (!route.isEmpty())
             label.Viacall->SetAsString(RouteLine(route));
-        if (slot <= 4)
+        if (slot <= 4) {
             fillSlot(label.Slots[std::size_t(slot - 1)], qso);
+            ++source.Qsos;
+            source.Routes.append(route);
+        }
         ++slot;
     }
-    if (inProgress)
+    if (inProgress) {
         labels.Post();
+        told();
+    }
     return counts;
 }
 
 }  // namespace
 
-TLabelCounts FillLabels(TQuery& query, TTable& labels)
+TLabelCounts FillLabels(TQuery& query, TTable& labels, const TLabelObserver& onLabel)
 {
     labels.BeginBatch();
     try {
-        const TLabelCounts counts = fillLabels(query, labels);
+        const TLabelCounts counts = fillLabels(query, labels, onLabel);
         labels.EndBatch();
         return counts;
     } catch (...) {
@@ -157,7 +171,7 @@ TWorkingCopyCounts CountWorkingCopy(const QString& databaseName)
             count.FieldByName(QStringLiteral("BlankQSent"))->AsInteger()};
 }
 
-TLabelCounts BuildLabels(TTable& log, TQuery& query, TTable& labels)
+TLabelCounts BuildLabels(TTable& log, TQuery& query, TTable& labels, const TLabelObserver& onLabel)
 {
     query.Close();
     // The log is open only for the copy, and closed again however it ends,
@@ -176,5 +190,5 @@ TLabelCounts BuildLabels(TTable& log, TQuery& query, TTable& labels)
     labels.Close();
     labels.EmptyTable();
     labels.Open();
-    return FillLabels(query, labels);
+    return FillLabels(query, labels, onLabel);
 }

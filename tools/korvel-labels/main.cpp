@@ -1,5 +1,6 @@
-// korvel-labels LOG.DB [--data DIR]: the label build of "Reporter" without a
-// window, for scripts and for checking a log.
+// korvel-labels LOG.DB [--data DIR] [--bureau]: the label build of "Reporter"
+// without a window, for scripts and for checking a log.
+#include "bureauorder.h"
 #include "options.h"
 
 #include "engine/errors.h"
@@ -19,12 +20,17 @@
 namespace {
 
 const tooloptions::CommandLine kCommandLine(
-    "korvel-labels", {"LOG.DB [--data DIR]"},
+    "korvel-labels", {"LOG.DB [--data DIR] [--bureau [--cty FILE] [--electronic]]"},
     "Copies the Korvel log LOG.DB to lb.DB and rebuilds the label table QSLLabels.DB\n"
     "from its unsent QSOs, both in the data directory, as \"Reporter\" does. Prints\n"
     "the QSOs read and selected, those left out for a blank QSent, those skipped\n"
-    "for a blank callsign, and the label records written.",
-    {{"--data", "DIR", "the data directory (default: where the alias korvel points)"}});
+    "for a blank callsign, and the label records written. With --bureau it then\n"
+    "prints the labels' bundles in QSL-bureau order with their counts, the\n"
+    "electronic QSOs left out and the calls it could not place.",
+    {{"--data", "DIR", "the data directory (default: where the alias korvel points)"},
+     {"--bureau", "", "print the bundles in QSL-bureau order"},
+     {"--cty", "FILE", "the country file (cty.dat or cty.csv; default: the packaged one)"},
+     {"--electronic", "", "keep the electronic-route labels in the bundles"}});
 
 QString databaseFor(const tooloptions::Parsed& parsed)
 {
@@ -60,12 +66,26 @@ int main(int argc, char** argv)
         labels->SetDatabaseName(database);
         log->SetTableName(QFileInfo(QString::fromLocal8Bit(parsed.operands.front())).absoluteFilePath());
 
-        const TLabelCounts built = BuildLabels(*log, *query, *labels);
+        // The country file is read before the build, so that a bad one
+        // leaves the tables as they were.
+        const bool bureauOrder = parsed.has("--bureau");
+        std::optional<bureau::TCountryFile> countryFile;
+        if (bureauOrder)
+            countryFile = OpenCountryFile(QString::fromLocal8Bit(parsed.value("--cty")), err);
+        QList<TLabelSource> sources;
+        TLabelObserver collect;
+        if (bureauOrder)
+            collect = [&sources](const TLabelSource& source) { sources.append(source); };
+        const TLabelCounts built = BuildLabels(*log, *query, *labels, collect);
         const TWorkingCopyCounts copy = CountWorkingCopy(database);
         QTextStream(stdout) << "read " << copy.Qsos << " QSOs, selected " << built.QsosSelected
                             << ", left out " << copy.BlankQSent << " with a blank QSent, skipped "
                             << built.BlankCallsSkipped << " with a blank callsign, wrote "
                             << built.LabelsWritten << " label records\n";
+        if (bureauOrder) {
+            QTextStream out(stdout);
+            PrintBureauOrder(sources, countryFile ? &*countryFile : nullptr, parsed.has("--electronic"), out);
+        }
         return 0;
     } catch (const std::exception& e) {
         QString message = QString::fromUtf8(e.what());

@@ -6,6 +6,9 @@
 #include "engine/database.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class TQuery;
 class TTable;
@@ -30,11 +33,22 @@ struct TLabelCounts {
     qint64 LabelsWritten = 0;      // label records posted
 };
 
+// What a label is made of beyond its record: the worked call whole (the
+// record cuts it to 12), how many QSOs it holds, their routes in slot order,
+// and the log's Prefix of the call. Told once per label, in table order.
+struct TLabelSource {
+    QString Call;
+    int Qsos = 0;
+    QStringList Routes;
+    QString Prefix;
+};
+using TLabelObserver = std::function<void(const TLabelSource&)>;
+
 // Steps 9 to 11 over an open label query and an open, empty label table:
 // walks the query from its current row to its end, grouping the QSOs of one
 // callsign four to a record, and posts the last record. A QSO with a blank
-// callsign is skipped.
-TLabelCounts FillLabels(TQuery& query, TTable& labels);
+// callsign is skipped. `onLabel`, when given, hears of each label written.
+TLabelCounts FillLabels(TQuery& query, TTable& labels, const TLabelObserver& onLabel = {});
 
 struct TWorkingCopyCounts {
     qint64 Qsos = 0;        // every QSO of the working copy
@@ -49,4 +63,4 @@ TWorkingCopyCounts CountWorkingCopy(const QString& databaseName);
 // copy through the engine, opens the query on it, empties the label table
 // and fills it. `log` is closed again on every path out, errors included.
 // Errors of the data layer and of the engine leave as exceptions.
-TLabelCounts BuildLabels(TTable& log, TQuery& query, TTable& labels);
+TLabelCounts BuildLabels(TTable& log, TQuery& query, TTable& labels, const TLabelObserver& onLabel = {});
