@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSettings>
 
 #include <algorithm>
 #include <stdexcept>
@@ -144,6 +145,52 @@ QString FindCountryFile(const QString& chosen)
             return path;
     }
     return {};
+}
+
+namespace {
+
+QSettings settings()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("korvel"), QStringLiteral("bureau"));
+}
+
+}  // namespace
+
+QString ChosenCountryFile()
+{
+    return settings().value(QStringLiteral("CountryFile")).toString();
+}
+
+void SetChosenCountryFile(const QString& path)
+{
+    QSettings s = settings();
+    if (path.isEmpty())
+        s.remove(QStringLiteral("CountryFile"));
+    else
+        s.setValue(QStringLiteral("CountryFile"), path);
+}
+
+const TCountryFile* TCountryFileCache::Get(QString* notice)
+{
+    const QString path = FindCountryFile(ChosenCountryFile());
+    if (looked_ && path == path_)
+        return file_ ? &*file_ : nullptr;
+    looked_ = true;
+    path_ = path;
+    file_.reset();
+    QString problem;
+    if (path.isEmpty()) {
+        problem = QStringLiteral("No country file found in %1").arg(PackagedCountryFileDirectory());
+    } else {
+        try {
+            file_ = TCountryFile::Load(path);
+        } catch (const std::runtime_error& e) {
+            problem = QString::fromUtf8(e.what());
+        }
+    }
+    if (notice && !problem.isEmpty())
+        *notice = problem + QStringLiteral(": the bureau order follows the log's Prefix field.");
+    return file_ ? &*file_ : nullptr;
 }
 
 }  // namespace bureau

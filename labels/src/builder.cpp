@@ -1,5 +1,8 @@
 #include "labels/builder.h"
 
+#include "labels/buildstate.h"
+#include "labels/companion.h"
+
 #include "engine/direct.h"
 #include "engine/field.h"
 #include "engine/query.h"
@@ -88,16 +91,11 @@ QString RouteLine(const QString& route)
 
 namespace {
 
-TLabelCounts fillLabels(TQuery& query, TTable& labels, const TLabelObserver& onLabel)
+TLabelCounts fillLabels(TQuery& query, TTable& labels, TLabelInfoWriter* info)
 {
     const TQsoFields qso(query);
     const TLabelFields label(labels);
     TLabelCounts counts;
-    TLabelSource source;
-    auto told = [&] {
-        if (onLabel)
-            onLabel(source);
-    };
     bool inProgress = false;
     int slot = 1;
     for (; !query.Eof(); query.Next()) {
@@ -110,42 +108,85 @@ TLabelCounts fillLabels(TQuery& query, TTable& labels, const TLabelObserver& onL
         // The stored callsign is cut to the label's width, so a longer one
         // never matches and each of its QSOs starts a record of its own.
         if (!inProgress || label.Call->AsString() != call || slot == 5) {
-            // Appending posts the label before; it is told of after that.
             labels.Append();
-            if (inProgress)
-                told();
-            source = {call, 0, {}, qso.Prefix->AsString()};
             label.Call->SetAsString(call);
             label.Country->SetAsString(qso.Country->AsString());
             label.Prefix->SetAsString(qso.Prefix->AsString());
             inProgress = true;
             ++counts.LabelsWritten;
             slot = 1;
+            if (info)
+                info->StartLabel(call);
         }
         const QString route = qso.Route->AsString();
         if (!route.isEmpty())
             label.Viacall->SetAsString(RouteLine(route));
         if (slot <= 4) {
             fillSlot(label.Slots[std::size_t(slot - 1)], qso);
-            ++source.Qsos;
-            source.Routes.append(route);
+            if (info)
+                info->AddQso(query);
         }
         ++slot;
     }
-    if (inProgress) {
+    if (inProgress)
         labels.Post();
-        told();
-    }
+    if (info)
+        info->Finish();
     return counts;
+}
+
+// The label records of a run of `qsos` QSOs of one callsign, as the fill
+// groups them.
+qint64 labelsOfRun(const QString& call, qint64 qsos)
+{
+    if (call.trimmed().isEmpty())
+        return 0;
+    return call.size() > kLabelCallWidth ? qsos : (qsos + 3) / 4;
+}
+
+// How many label records the fill of `query` makes, by one grouping pass of
+// local SQL over the query's own text.
+qint64 expectedLabels(const TQuery& query)
+{
+    TQuery runs;
+    runs.setObjectName(QStringLiteral("RunQuery"));
+    runs.SetDatabaseName(query.DatabaseName());
+    runs.SetSQL({QStringLiteral("select call, count(*) as qsos from ("), query.SQL().join(u'\n'),
+                 QStringLiteral(") group by call")});
+    runs.Open();
+    QList<QPair<QString, qint64>> callRuns;
+    for (; !runs.Eof(); runs.Next())
+        callRuns.append({runs.Fields()[0]->AsString(), runs.Fields()[1]->AsInteger()});
+    return ExpectedLabels(callRuns);
+}
+
+// The log as the state remembers it: the file the user opened, with its
+// size and time at the copy.
+TBuildState stateOfLog(const TTable& log)
+{
+    const QFileInfo file(log.FilePath());
+    TBuildState state;
+    state.LogPath = file.absoluteFilePath();
+    state.LogSize = file.size();
+    state.LogModified = file.lastModified().toUTC();
+    return state;
 }
 
 }  // namespace
 
-TLabelCounts FillLabels(TQuery& query, TTable& labels, const TLabelObserver& onLabel)
+qint64 ExpectedLabels(const QList<QPair<QString, qint64>>& callRuns)
+{
+    qint64 total = 0;
+    for (const auto& [call, qsos] : callRuns)
+        total += labelsOfRun(call, qsos);
+    return total;
+}
+
+TLabelCounts FillLabels(TQuery& query, TTable& labels, TLabelInfoWriter* info)
 {
     labels.BeginBatch();
     try {
-        const TLabelCounts counts = fillLabels(query, labels, onLabel);
+        const TLabelCounts counts = fillLabels(query, labels, info);
         labels.EndBatch();
         return counts;
     } catch (...) {
@@ -154,6 +195,8 @@ TLabelCounts FillLabels(TQuery& query, TTable& labels, const TLabelObserver& onL
             labels.EndBatch();
         } catch (...) {
         }
+        if (info)
+            info->Abandon();
         throw;
     }
 }
@@ -171,7 +214,7 @@ TWorkingCopyCounts CountWorkingCopy(const QString& databaseName)
             count.FieldByName(QStringLiteral("BlankQSent"))->AsInteger()};
 }
 
-TLabelCounts BuildLabels(TTable& log, TQuery& query, TTable& labels, const TLabelObserver& onLabel)
+TLabelCounts BuildLabels(TTable& log, TQuery& query, TTable& labels, const bureau::TCountryFile* countryFile)
 {
     query.Close();
     // The log is open only for the copy, and closed again however it ends,
@@ -185,10 +228,22 @@ TLabelCounts BuildLabels(TTable& log, TQuery& query, TTable& labels, const TLabe
         log.Close();
         throw;
     }
+    TBuildState state = stateOfLog(log);
     log.Close();
     query.Open();
+    // The state says "unfinished" before anything of the tables changes,
+    // and "complete" only once both are written and flushed.
+    const QString dataDir = QFileInfo(labels.FilePath()).absolutePath();
+    state.BuildId = NewBuildId();
+    state.Expected = expectedLabels(query);
+    WriteBuildState(dataDir, state);
     labels.Close();
     labels.EmptyTable();
     labels.Open();
-    return FillLabels(query, labels, onLabel);
+    TLabelInfoWriter info(dataDir, state.BuildId, countryFile);
+    const TLabelCounts counts = FillLabels(query, labels, &info);
+    state.Expected = counts.LabelsWritten;
+    state.Complete = true;
+    WriteBuildState(dataDir, state);
+    return counts;
 }

@@ -98,6 +98,42 @@ TEST(CountryFile, AChosenCopyComesBeforeThePackagedOne)
         EXPECT_TRUE(packaged.isEmpty() || packaged.endsWith(QStringLiteral("/cty.csv")));
 }
 
+// The program's choice of file, kept in its settings, and read once for
+// each file it names.
+TEST(CountryFile, TheProgramReadsTheChosenCopyOnceAndTellsOnceWhenItFails)
+{
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    const QString mine = config.filePath(QStringLiteral("cty-2027.dat"));
+    QFile out(mine);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(kSmallDat);
+    out.close();
+
+    SetChosenCountryFile(mine);
+    EXPECT_EQ(ChosenCountryFile(), mine);
+    TCountryFileCache cache;
+    QString notice;
+    const TCountryFile* first = cache.Get(&notice);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Path(), mine);
+    EXPECT_EQ(first->EntityCount(), 15);
+    EXPECT_EQ(cache.Get(&notice), first);
+    EXPECT_TRUE(notice.isEmpty()) << notice.toStdString();
+
+    SetChosenCountryFile(mine + QStringLiteral(".gone"));
+    EXPECT_EQ(cache.Get(&notice), nullptr);
+    EXPECT_TRUE(notice.startsWith(QStringLiteral("cannot read the country file ") + mine + QStringLiteral(".gone")));
+    EXPECT_TRUE(notice.endsWith(QStringLiteral(": the bureau order follows the log's Prefix field.")));
+    notice.clear();
+    EXPECT_EQ(cache.Get(&notice), nullptr);
+    EXPECT_TRUE(notice.isEmpty()) << "told twice: " << notice.toStdString();
+
+    SetChosenCountryFile(QString());
+    EXPECT_TRUE(ChosenCountryFile().isEmpty());
+    EXPECT_EQ(cache.Get(&notice) != nullptr, !FindCountryFile(QString()).isEmpty());
+}
+
 // The packaged file, in both forms: the same entities, and the rules over
 // real entries.
 TEST(CountryFile, ThePackagedFileInBothFormsPlacesCallsAlike)

@@ -2,6 +2,7 @@
 
 #include "bureau/countryfile.h"
 #include "bureau/route.h"
+#include "labels/companion.h"
 
 #include <QTextStream>
 
@@ -16,15 +17,12 @@ std::optional<bureau::TCountryFile> OpenCountryFile(const QString& chosen, QText
     return std::nullopt;
 }
 
-void PrintBureauOrder(const QList<TLabelSource>& labels, const bureau::TCountryFile* file, bool withElectronic,
+void PrintBureauOrder(const QString& dataDir, const bureau::TCountryFile* file, bool withElectronic,
                       QTextStream& out)
 {
     QList<bureau::TBureauCard> cards;
-    cards.reserve(labels.size());
-    for (const TLabelSource& label : labels)
-        cards.append({label.Call, label.Qsos,
-                      bureau::BureauInfoOf(label.Call, bureau::LabelRoute(label.Routes), label.Prefix,
-                                           file)});
+    for (const TLabelInfo& label : ReadLabelInfo(dataDir))
+        cards.append({label.Call, int(label.Qsos.size()), label.Bureau});
     const bureau::TBureauSummary summary = bureau::Summarise(cards, withElectronic);
 
     qsizetype paper = 0;

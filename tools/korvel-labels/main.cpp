@@ -8,6 +8,7 @@
 #include "engine/table.h"
 #include "labels/alias.h"
 #include "labels/builder.h"
+#include "labels/buildstate.h"
 #include "labels/labeltables.h"
 
 #include <QCoreApplication>
@@ -55,6 +56,7 @@ int main(int argc, char** argv)
 
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
+    QString dataDir;
     try {
         const QString database = databaseFor(parsed);
         QObject owner;
@@ -65,18 +67,16 @@ int main(int argc, char** argv)
         query->SetDatabaseName(database);
         labels->SetDatabaseName(database);
         log->SetTableName(QFileInfo(QString::fromLocal8Bit(parsed.operands.front())).absoluteFilePath());
+        dataDir = QFileInfo(labels->FilePath()).absolutePath();
 
-        // The country file is read before the build, so that a bad one
-        // leaves the tables as they were.
+        // The country file places the calls of the companion's bureau
+        // columns. It is read before the build, so that a bad one leaves the
+        // tables as they were.
         const bool bureauOrder = parsed.has("--bureau");
-        std::optional<bureau::TCountryFile> countryFile;
-        if (bureauOrder)
-            countryFile = OpenCountryFile(QString::fromLocal8Bit(parsed.value("--cty")), err);
-        QList<TLabelSource> sources;
-        TLabelObserver collect;
-        if (bureauOrder)
-            collect = [&sources](const TLabelSource& source) { sources.append(source); };
-        const TLabelCounts built = BuildLabels(*log, *query, *labels, collect);
+        const QString chosen = parsed.has("--cty") ? QString::fromLocal8Bit(parsed.value("--cty")) : bureau::ChosenCountryFile();
+        const std::optional<bureau::TCountryFile> countryFile = OpenCountryFile(chosen, err);
+        const bureau::TCountryFile* places = countryFile ? &*countryFile : nullptr;
+        const TLabelCounts built = BuildLabels(*log, *query, *labels, places);
         const TWorkingCopyCounts copy = CountWorkingCopy(database);
         QTextStream(stdout) << "read " << copy.Qsos << " QSOs, selected " << built.QsosSelected
                             << ", left out " << copy.BlankQSent << " with a blank QSent, skipped "
@@ -84,13 +84,16 @@ int main(int argc, char** argv)
                             << built.LabelsWritten << " label records\n";
         if (bureauOrder) {
             QTextStream out(stdout);
-            PrintBureauOrder(sources, countryFile ? &*countryFile : nullptr, parsed.has("--electronic"), out);
+            PrintBureauOrder(dataDir, places, parsed.has("--electronic"), out);
         }
         return 0;
     } catch (const std::exception& e) {
         QString message = QString::fromUtf8(e.what());
         message.replace(u'\n', u' ');
         err << "korvel-labels: " << message << '\n';
+        // The labels that a build stopped part-way left are not all.
+        if (const QString unfinished = dataDir.isEmpty() ? QString() : UnfinishedBuildWarning(dataDir); !unfinished.isEmpty())
+            err << "korvel-labels: " << unfinished << '\n';
         return 1;
     }
 }

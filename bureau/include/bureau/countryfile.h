@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace bureau {
@@ -55,5 +56,24 @@ QString PackagedCountryFileDirectory();
 // used even if it does not exist, so that the error names it), else the
 // packaged cty.dat, else the packaged cty.csv; empty when there is none.
 QString FindCountryFile(const QString& chosen);
+
+// The user's newer copy of the country file, kept in the program's settings
+// (korvel/bureau.ini, key CountryFile); empty for the packaged one.
+QString ChosenCountryFile();
+void SetChosenCountryFile(const QString& path);
+
+// The country file a program's label builds place calls with: the chosen
+// copy, else the packaged one, read again only when that changes. Without
+// one (or when it cannot be read) it answers null, and `notice` says so the
+// first time for that file.
+class TCountryFileCache {
+public:
+    const TCountryFile* Get(QString* notice);
+
+private:
+    QString path_;
+    std::optional<TCountryFile> file_;
+    bool looked_ = false;
+};
 
 }  // namespace bureau

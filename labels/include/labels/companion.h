@@ -1,0 +1,91 @@
+// The companion of the label table: QSLLabelInfo.DB beside QSLLabels.DB,
+// one row per label record in the same order (row n describes label n).
+// It tells which QSOs of the log each label holds, by the QSO's record
+// position in the log and its key fields to verify it, and carries the
+// whole callsign (the label's Call is cut to 12 characters) and the build
+// that wrote it. The label table itself stays as it is.
+#pragma once
+
+#include "bureau/countryfile.h"
+#include "bureau/route.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+class TDataSet;
+class TTable;
+
+// QSLLabelInfo.DB in `dataDir`, as the engine resolves the name there.
+QString LabelInfoPath(const QString& dataDir);
+
+// Creates the companion table in `dataDir` when it is missing; the table is
+// ours, so the builder lays it itself. Errors leave as EDBEngineError.
+void EnsureLabelInfoTable(const QString& dataDir);
+
+// One QSO of a label: its 0-based record position in the log (-1 when the
+// query could not tell it) and its key fields as the log holds them (a
+// blank stays a null QVariant).
+struct TLabelQso {
+    qint64 LogRec = -1;
+    QVariant Date;    // QDate
+    QVariant Time;    // QTime
+    QVariant Band;    // qint64
+    QVariant Mode;    // QString
+};
+
+struct TLabelInfo {
+    qint64 LabelNo = 0;     // 1-based record number in QSLLabels.DB
+    QString BuildId;
+    QString Call;           // whole
+    QList<TLabelQso> Qsos;  // 1 to 4
+    bureau::TBureauInfo Bureau;  // where the card goes and its place in bureau order
+};
+
+// Writes the companion rows of one build, batched like the labels, into an
+// emptied table. Rows posted before an error stay in the table.
+class TLabelInfoWriter {
+public:
+    // `countryFile` places the routing calls; null keys them by the log's
+    // Prefix field.
+    TLabelInfoWriter(const QString& dataDir, const QString& buildId,
+                     const bureau::TCountryFile* countryFile = nullptr);
+    ~TLabelInfoWriter();
+
+    // Starts the row of the next label (completing the one in progress).
+    void StartLabel(const QString& call);
+    // Adds the current QSO of `query` to the row in progress (slots 1 to 4).
+    void AddQso(const TDataSet& query);
+    // Posts the row in progress and writes what the batch still holds.
+    void Finish();
+    // After an error of the labels: writes what the batch holds, leaving out
+    // the row in progress, and swallows an error of that write.
+    void Abandon();
+    qint64 Written() const { return written_; }
+
+private:
+    void post();
+    std::unique_ptr<TTable> table_;
+    QString buildId_;
+    const bureau::TCountryFile* countryFile_;
+    TLabelInfo row_;
+    QStringList routes_;   // of the row's QSOs, in slot order
+    QString prefix_;       // the log's Prefix of its first QSO
+    bool inProgress_ = false;
+    qint64 written_ = 0;
+};
+
+// Every row of the companion table of `dataDir`, in order. Errors leave as
+// EDBEngineError.
+std::vector<TLabelInfo> ReadLabelInfo(const QString& dataDir);
+
+// Why the labels of `dataDir` cannot say which QSOs they hold, or empty when
+// they can: the last build did not finish, the companion is of another build
+// than the state says, or holds another number of rows than QSLLabels.DB.
+QString LabelInfoRefusal(const QString& dataDir);
