@@ -258,7 +258,11 @@ std::optional<TMarkingSummary> LastMarking(const QString& dataDir)
 
 bool CanUndoLastMarking(const QString& dataDir)
 {
-    return LastMarking(dataDir).has_value();
+    try {
+        return LastMarking(dataDir).has_value();
+    } catch (const EMarkingError&) {
+        return true;
+    }
 }
 
 TUndoOutcome UndoLastMarking(const QString& dataDir)

@@ -451,6 +451,36 @@ Patches Table::Impl::journalChanges(const std::vector<const FieldChange*>& order
     return patches;
 }
 
+// Writes the new field bytes: the header's first, then per block one write
+// of the stretch from its first changed byte to its last (the bytes between
+// are read back as they are), so that a big change costs one write a block.
+void Table::Impl::writePatches(const Patches& patches) {
+    std::vector<std::uint8_t> stretch;
+    const auto blockOf = [&](std::uint64_t offset) {
+        return offset < static_cast<std::uint64_t>(header.info.headerSize)
+                   ? 0
+                   : (offset - header.info.headerSize) / header.blockSize + 1;
+    };
+    const auto& es = patches.entries;
+    for (std::size_t i = 0; i < es.size();) {
+        std::size_t k = i + 1;
+        std::uint64_t end = es[i].offset + es[i].length;
+        while (k < es.size() && blockOf(es[k].offset) == blockOf(es[i].offset)) {
+            end = std::max<std::uint64_t>(end, es[k].offset + es[k].length);
+            ++k;
+        }
+        const std::uint64_t start = es[i].offset;
+        stretch.resize(static_cast<std::size_t>(end - start));
+        if (!readAll(db.fd(), start, stretch.data(), stretch.size()))
+            fail(ErrorKind::Io, path, "cannot read back a block it is changing");
+        for (std::size_t e = i; e < k; ++e)
+            std::memcpy(stretch.data() + (es[e].offset - start), patches.data(es[e]), es[e].length);
+        step();
+        db.write(start, stretch.data(), stretch.size());
+        i = k;
+    }
+}
+
 void Table::changeFields(const std::vector<FieldChange>& changes) {
     Impl& t = *d_;
     t.checkChangeable(changes);
@@ -474,10 +504,7 @@ void Table::changeFields(const std::vector<FieldChange>& changes) {
         return;
     }
     try {
-        for (const auto& e : patches.entries) {
-            step();
-            t.db.write(e.offset, patches.data(e), e.length);
-        }
+        t.writePatches(patches);
         step();
         t.db.sync();
     } catch (...) {
