@@ -335,4 +335,25 @@ TEST(RichTextStretch, EveryLineOnceAcrossPages)
     EXPECT_EQ(numbers, expected);
 }
 
+// A long stretching text is laid out a few times in all, however many pages
+// it fills: printing it takes time in proportion to its length.
+TEST(RichTextStretch, LaidOutOnceForAllItsPages)
+{
+    for (const int paragraphs : {100, 400}) {
+        QString html;
+        for (int i = 1; i <= paragraphs; ++i)
+            html += QStringLiteral("<p>line <b>L%1</b> of words that fill the line</p>").arg(i);
+        fixture::Report r;
+        r.detail->setmmHeight(10000);
+        auto* notes = fixture::place<TppRichText>(r.detail, QStringLiteral("ppRichText1"), 0, 1000, 80000, 5000);
+        notes->setRichText(html);
+        notes->setStretch(true);
+        fixture::TempPdf pdf;
+        const int before = report::richTextLayoutsMade();
+        const int pages = report::printToPdf(r.report, pdf.path());
+        EXPECT_GE(pages, paragraphs / 60);
+        EXPECT_LE(report::richTextLayoutsMade() - before, 3) << pages << " pages";
+    }
+}
+
 }  // namespace

@@ -89,10 +89,44 @@ double layoutUnits(int micros) { return report::deviceFromMicros(micros, report:
 
 int micros(double layoutUnits) { return int(std::ceil(layoutUnits * report::kMicrosPerInch / report::kRichTextLayoutDpi)); }
 
+int layoutsMade = 0;
+
+// The documents laid out last, for the pieces of one stretching rich text
+// that are measured, cut, searched and drawn page after page: laying out the
+// whole content again for each piece makes a long text take the square of
+// its length. The list is left at exit, when Qt's fonts are gone.
+std::shared_ptr<QTextDocument> laidOut(const QString& content, int widthMicros)
+{
+    struct Kept {
+        QString content;
+        int width;
+        std::shared_ptr<QTextDocument> document;
+    };
+    constexpr std::size_t kKept = 2;
+    thread_local auto* kept = new std::vector<Kept>;
+    for (auto it = kept->begin(); it != kept->end(); ++it)
+        if (it->width == widthMicros && it->content == content) {
+            std::rotate(it, it + 1, kept->end());
+            return kept->back().document;
+        }
+    std::shared_ptr<QTextDocument> document(report::richTextDocument(content, widthMicros).release());
+    document->documentLayout()->documentSize();
+    if (kept->size() >= kKept)
+        kept->erase(kept->begin());
+    kept->push_back({content, widthMicros, document});
+    return document;
+}
+
 }  // namespace
+
+int report::richTextLayoutsMade()
+{
+    return layoutsMade;
+}
 
 std::unique_ptr<QTextDocument> report::richTextDocument(const QString& content, int widthMicros)
 {
+    ++layoutsMade;
     auto document = std::make_unique<SealedDocument>();
     document->documentLayout()->setPaintDevice(layoutDevice());
     document->setDocumentMargin(0);
@@ -115,7 +149,7 @@ int report::richTextHeight(const QString& content, int widthMicros)
 {
     if (content.isEmpty())
         return 0;
-    const auto document = richTextDocument(content, widthMicros);
+    const auto document = laidOut(content, widthMicros);
     return micros(document->documentLayout()->documentSize().height());
 }
 
@@ -123,7 +157,7 @@ QList<int> report::richTextBreaks(const QString& content, int widthMicros)
 {
     if (content.isEmpty())
         return {};
-    const auto document = richTextDocument(content, widthMicros);
+    const auto document = laidOut(content, widthMicros);
     QAbstractTextDocumentLayout* layout = document->documentLayout();
     const double height = layout->documentSize().height();
     std::vector<std::pair<double, double>> lines;
@@ -163,9 +197,8 @@ QString report::richTextPlainBetween(const QString& content, int widthMicros, in
 {
     if (content.isEmpty())
         return {};
-    const auto document = richTextDocument(content, widthMicros);
+    const auto document = laidOut(content, widthMicros);
     QAbstractTextDocumentLayout* layout = document->documentLayout();
-    layout->documentSize();
     const double from = layoutUnits(top) - 0.5;
     const double to = layoutUnits(bottom) + 0.5;
     QStringList paragraphs;
@@ -199,7 +232,7 @@ void TppDrawRichText::draw(TppRenderContext& context) const
         p.fillRect(box, m_color);
     if (m_richText.isEmpty() || Width() <= 0 || Height() <= 0)
         return;
-    const auto document = report::richTextDocument(m_richText, Width());
+    const auto document = laidOut(m_richText, Width());
     const double scaleX = context.dotsPerInchX() / report::kRichTextLayoutDpi;
     const double scaleY = context.dotsPerInchY() / report::kRichTextLayoutDpi;
 
