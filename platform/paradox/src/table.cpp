@@ -80,6 +80,9 @@ void Table::Impl::load(Source source) {
     // A writer puts its blocks in the file before the header that names
     // them, so the file's size taken after the header holds them all.
     if (db.refreshSize()) header.maxBlock = maxBlockFor(header, db.size());
+    // Counts that the file does not hold are those of a header that changed
+    // while it was read, or of a damaged one.
+    readingUnchanged([&] { checkBlocksInFile(header, db.size(), db.path()); });
     codePage = &CodePage::get(header.info.codePage);
     prepareDecoders();
 }

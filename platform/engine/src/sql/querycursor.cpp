@@ -294,6 +294,7 @@ struct QueryCursor::Impl {
     sqlite3_stmt* stmt = nullptr;
     QString sql;
     QVariantList params;
+    QList<TableRef> tables;   // the statement's tables, for its messages
     std::vector<Conv> convs;
     std::vector<int> direct;   // see directColumns: the table column of each result column
     Scan* scan = nullptr;      // a direct statement's scan, while it stands on a row
@@ -338,7 +339,15 @@ struct QueryCursor::Impl {
         if (sqlite3_errcode(db) == SQLITE_NOMEM)
             return QStringLiteral("The query needs more memory than local SQL allows");
         const QString refusal = authorizer.refusal(why);
-        return refusal.isEmpty() ? why : refusal;
+        if (!refusal.isEmpty())
+            return refusal;
+        if (why.contains(QLatin1String("may not be modified")))
+            return QStringLiteral("Only reading is allowed in local SQL");
+        // The tables by the names the statement gave them, not the engine's.
+        QString named = why;
+        for (auto ref = tables.crbegin(); ref != tables.crend(); ++ref)
+            named.replace(QRegularExpression(QStringLiteral("\\b%1\\b").arg(ref->vtab)), ref->name);
+        return named;
     }
 
     void restart()
@@ -481,6 +490,7 @@ QueryCursor::QueryCursor(const QString& component, const QString& directory, con
         fail(TEngineErrorKind::Other, QStringLiteral("cannot start the SQL engine"));
 
     d_->sql = rewritten.sql;
+    d_->tables = rewritten.tables;
     const QByteArray utf8 = rewritten.sql.toUtf8();
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(d_->db, utf8.constData(), int(utf8.size()), &d_->stmt, &tail) != SQLITE_OK) {
