@@ -162,8 +162,9 @@ TdaQueryDesigner::TdaQueryDesigner(const QueryEdit& edit, bool allowEditSQL, QWi
         ConditionChoice c;
         std::tie(c.tableName, c.fieldName) = firstField(ForSearch);
         c.values = QStringList{QString()};
-        // A new row asks for nothing until Ask is ticked.
-        c.autoSearch = false;
+        // Without the dictionary a new row asks nothing until Ask is ticked;
+        // with it, as in the wizard, it asks where its field says so.
+        c.autoSearch = m_source.dictionary != nullptr;
         if (!c.fieldName.isEmpty())
             AddCondition(c);
     });
@@ -512,11 +513,13 @@ void TdaQueryDesigner::setSearchField(int row, const QString& tableName, const Q
     QComboBox* box = fieldBox(ForSearch, tableName, fieldName);
     m_search->setCellWidget(row, FieldColumn, box);
     showSearchFlags(row, autoSearch, mandatory);
-    // Another field brings its own flags when the dictionary has them.
+    // Another field brings its own flags when the dictionary has them, and
+    // leaves Ask and Required as they were when it has none.
     connect(box, &QComboBox::currentIndexChanged, this, [this, box] {
         for (int r = 0; r < m_search->rowCount(); ++r)
             if (m_search->cellWidget(r, FieldColumn) == box)
-                showSearchFlags(r, isChecked(m_search, r, AskColumn), isChecked(m_search, r, RequiredColumn));
+                showSearchFlags(r, m_source.dictionary != nullptr || isChecked(m_search, r, AskColumn),
+                                isChecked(m_search, r, RequiredColumn));
     });
 }
 
