@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
@@ -98,4 +99,13 @@ TEST(StoredTemplates, ComeBackByteForByte)
         SCOPED_TRACE(s.name.toStdString());
         EXPECT_EQ(storedAgain(s.bytes, s.binary, s.reportName), s.bytes);
     }
+}
+
+// The ready label layouts measure their text with the installed fonts.
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
 }
