@@ -217,6 +217,10 @@ TWorkingCopyCounts CountWorkingCopy(const QString& databaseName)
 TLabelCounts BuildLabels(TTable& log, TQuery& query, TTable& labels, const bureau::TCountryFile* countryFile)
 {
     query.Close();
+    // The tables the command writes are asked first: one that another
+    // program is writing refuses the command before the copy replaces lb.DB.
+    if (labels.Exists())
+        labels.CheckWritable();
     // The log is open only for the copy, and closed again however it ends,
     // so that the next choice of a log can change its name.
     try {
