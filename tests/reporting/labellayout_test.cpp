@@ -170,9 +170,10 @@ std::optional<TppLabelStock> stock(const QString& brand, const QString& part)
     return std::nullopt;
 }
 
-// The two ready stocks and three more of the catalogue, of other shapes.
+// The two ready stocks and four more of the catalogue, of other shapes; the
+// last too small for the full layout, printed with the nearest sound one.
 const QList<QPair<QString, QString>> kStocks{{"Avery", "5160"},  {"Avery", "L7160"}, {"Avery", "5161"},
-                                             {"Avery", "L7163"}, {"Avery", "5163"}};
+                                             {"Avery", "L7163"}, {"Avery", "5163"},  {"Avery", "L7651"}};
 
 TEST_F(LabelLayouts, PrintEveryCallAndRouteWholeWithNoWordsOnTopOfEachOtherOnEveryStock)
 {
@@ -185,8 +186,10 @@ TEST_F(LabelLayouts, PrintEveryCallAndRouteWholeWithNoWordsOnTopOfEachOtherOnEve
             ADD_FAILURE() << "stock not in the catalogue";
             continue;
         }
+        const std::optional<reporting::LabelLayoutOptions> options = reporting::NearestSoundLayout(*s);
+        ASSERT_TRUE(options.has_value());
         TppReport report;
-        reporting::BuildLabelLayout(report, *s);
+        reporting::BuildLabelLayout(report, *s, *options);
         const QString pdf = print(report, QStringLiteral("hard-") + part);
         EXPECT_EQ(report.ClipLog().count(), 0) << report::ClipWarning(report.ClipLog()).toStdString();
 
