@@ -86,6 +86,9 @@ TppPreviewWindow::TppPreviewWindow(QWidget* parent) : QWidget(parent)
     m_progress->setMaximumWidth(220);
     m_cancelButton = toolButton(m_statusLine, tr("Cancel"), QStyle::SP_BrowserStop, tr("Stop making pages"));
     connect(m_cancelButton, &QToolButton::clicked, this, &TppPreviewWindow::cancelGeneration);
+    m_noticeButton = toolButton(m_statusLine, tr("Show First"), QStyle::SP_ArrowRight, tr("Go to the page it names"));
+    connect(m_noticeButton, &QToolButton::clicked, this, [this] { gotoPage(m_noticePage); });
+    m_noticeButton->hide();
     static_cast<QHBoxLayout*>(m_statusLine->layout())->insertWidget(0, m_status, 1);
     static_cast<QHBoxLayout*>(m_statusLine->layout())->insertWidget(1, m_progress);
     layout->addWidget(m_statusLine);
@@ -202,6 +205,7 @@ bool TppPreviewWindow::generate(TppPageSource& source)
     m_match = -1;
     m_generating = true;
     m_cancel = false;
+    m_noticeButton->hide();
     m_statusLine->show();
     m_progress->show();
     m_cancelButton->show();
@@ -232,6 +236,16 @@ bool TppPreviewWindow::generate(TppPageSource& source)
     if (!m_findBox->text().isEmpty())
         searchFromBox();
     return whole;
+}
+
+void TppPreviewWindow::setNotice(const QString& text, int pageNo)
+{
+    if (m_generating)
+        return;
+    m_noticePage = pageNo;
+    m_status->setText(text);
+    m_noticeButton->setVisible(!text.isEmpty() && pageNo > 0);
+    m_statusLine->setVisible(!text.isEmpty());
 }
 
 QString TppPreviewWindow::statusText() const { return m_statusLine->isHidden() ? QString() : m_status->text(); }
