@@ -11,10 +11,6 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
-
-#include <stdexcept>
 
 
 namespace reporting {
@@ -28,7 +24,9 @@ struct StoredLayout {
 // SHA-256 of every form set-up has stored each ready report in (the text
 // form in a memo Template field, the binary form in a blob), the current
 // ones included. When the ready layout changes, its new hashes are added
-// here and the old ones stay.
+// here and the old ones stay. The layout follows the measured widths of
+// Arial's metric twin (Liberation Sans), which set-up installs: where other
+// fonts stand in, the bytes differ and the report is left as it is.
 const StoredLayout kStoredLayouts[] = {
     // The layout of shares of the label's width.
     {"QSL Labels 3x10", "86a6c403b79e3e279d114cd28d85e351926991f7c33d72c53e3b1286686010c1"},
@@ -42,7 +40,6 @@ const StoredLayout kStoredLayouts[] = {
     {"QSL Labels 3x7", "471b0de875952cb0bc038534f38de8761df74819660838b272b26f66c87ff999"},
 };
 
-const QString kRecordFile = QStringLiteral("ReadyReports.sha256");
 
 QByteArray sha256(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex(); }
 
@@ -70,41 +67,6 @@ QStringList StoredReadyLayoutHashes(const QString& name)
     return hashes;
 }
 
-namespace {
-
-// The record file's lines: "<sha256>  <name>", one for each report stored.
-QList<QPair<QString, QString>> readRecord(const QString& directory)
-{
-    QList<QPair<QString, QString>> lines;
-    QFile file(QDir(directory).filePath(kRecordFile));
-    if (!file.open(QIODevice::ReadOnly))
-        return lines;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        const qsizetype blank = line.indexOf("  ");
-        if (blank == 64)
-            lines.append({QString::fromLatin1(line.left(64)), QString::fromUtf8(line.mid(66)).trimmed()});
-    }
-    return lines;
-}
-
-}  // namespace
-
-void RecordStoredReadyLayout(const QString& directory, const QString& name, const QByteArray& layout)
-{
-    QList<QPair<QString, QString>> lines = readRecord(directory);
-    const QPair<QString, QString> entry{QString::fromLatin1(sha256(layout)), name};
-    if (lines.contains(entry))
-        return;
-    lines.append(entry);
-    QByteArray out;
-    for (const auto& [hash, report] : lines)
-        out += hash.toLatin1() + "  " + report.toUtf8() + '\n';
-    // Written whole or not at all.
-    QSaveFile file(QDir(directory).filePath(kRecordFile));
-    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit())
-        throw std::runtime_error("cannot write " + file.fileName().toStdString());
-}
-
 QStringList RenewReadyLabelReports(const QString& directory)
 {
     if (!QDir(directory).exists(QStringLiteral("rbFolder.db")) || !QDir(directory).exists(QStringLiteral("rbItem.DB")))
@@ -118,22 +80,19 @@ QStringList RenewReadyLabelReports(const QString& directory)
             folder = f.FolderId;
     if (folder < 0)
         return {};
-    const QList<QPair<QString, QString>> recorded = readRecord(directory);
     QStringList renewed;
     for (const ReadyLabelReport& ready : ReadyLabelReports()) {
         const TppItemKey key{folder, repository::kReport, ready.Name};
         if (!repository.ItemExists(key))
             continue;
         const QByteArray stored = repository.LoadTemplate(key);
-        const QString storedHash = QString::fromLatin1(sha256(stored));
-        if (!StoredReadyLayoutHashes(ready.Name).contains(storedHash) && !recorded.contains({storedHash, ready.Name}))
+        if (!StoredReadyLayoutHashes(ready.Name).contains(QString::fromLatin1(sha256(stored))))
             continue;
         TppReport report;
         BuildQslLabelLayout(report, StockOf(ready));
         const QByteArray current = repository.TemplateIsText() ? report.SaveToText() : report.SaveToBinary();
         if (current == stored)
             continue;
-        RecordStoredReadyLayout(directory, ready.Name, current);
         repository.SaveTemplate(key, current);
         renewed << ready.Name;
     }

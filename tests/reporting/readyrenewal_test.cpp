@@ -102,18 +102,13 @@ TEST(ReadyRenewal, RenewsOnlyWhatSetUpStoredAndLeavesAnEditedReport)
     struct Case {
         const char* name;
         QByteArray stored;  // in the 3 x 10 item
-        bool recorded;      // in the directory's record of what set-up stored
         bool renewed;
     };
-    // A layout made where other fonts measure other widths is known by the
-    // directory's record alone.
-    const QByteArray elsewhere = edited(earlier3x10());
     const QList<Case> cases{
-        {"as an earlier set-up stored it", earlier3x10(), false, true},
-        {"edited by its user", edited(earlier3x10()), false, false},
-        {"as this set-up stores it", current(QStringLiteral("QSL Labels 3x10"), true), false, false},
-        {"one byte more", earlier3x10() + "\n", false, false},
-        {"as a set-up with other fonts stored it", elsewhere, true, true},
+        {"as an earlier set-up stored it", earlier3x10(), true},
+        {"edited by its user", edited(earlier3x10()), false},
+        {"as this set-up stores it", current(QStringLiteral("QSL Labels 3x10"), true), false},
+        {"one byte more", earlier3x10() + "\n", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,8 +120,6 @@ TEST(ReadyRenewal, RenewsOnlyWhatSetUpStoredAndLeavesAnEditedReport)
             r.repository.SaveTemplate(Repository::key("QSL Labels 3x10"), c.stored);
             r.repository.SaveTemplate(Repository::key("QSL Labels 3x7"), other);
         }
-        if (c.recorded)
-            reporting::RecordStoredReadyLayout(dir.path(), QStringLiteral("QSL Labels 3x10"), c.stored);
         const QStringList renewed = RenewReadyReports(dir.path());
         EXPECT_EQ(renewed, c.renewed ? QStringList{QStringLiteral("QSL Labels 3x10")} : QStringList{});
         Repository r(dir.path());
@@ -141,11 +134,6 @@ TEST(ReadyRenewal, KorvelSetupRenewsAKeptRepositoryAndSaysSo)
 {
     QTemporaryDir dir;
     SetUpDataDirectory(dir.path(), false, ReadyReportsSeed(dir.path()));
-    // Set-up keeps a record of what it stored.
-    QFile record(dir.filePath(QStringLiteral("ReadyReports.sha256")));
-    ASSERT_TRUE(record.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(record.readAll().contains(
-        (sha256(current(QStringLiteral("QSL Labels 3x7"), true)) + QStringLiteral("  QSL Labels 3x7\n")).toUtf8()));
     {
         Repository r(dir.path());
         r.repository.SaveTemplate(Repository::key("QSL Labels 3x10"), earlier3x10());

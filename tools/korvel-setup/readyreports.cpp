@@ -39,31 +39,6 @@ std::optional<int> keptFolder(const QString& directory)
     return std::nullopt;
 }
 
-// What set-up stores, kept beside the tables, so that a later set-up knows
-// the ready reports it may renew.
-void recordStored(const QString& directory, const TDataTable& table, const std::vector<paradox::Record>& items)
-{
-    int name = -1;
-    int layout = -1;
-    for (std::size_t i = 0; i < table.Fields.size(); ++i) {
-        const QString field = QString::fromStdString(table.Fields[i].name);
-        if (field.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0)
-            name = int(i);
-        if (field.compare(QLatin1String("Template"), Qt::CaseInsensitive) == 0)
-            layout = int(i);
-    }
-    if (name < 0 || layout < 0)
-        return;
-    for (const paradox::Record& item : items) {
-        const auto* text = std::get_if<std::string>(&item[std::size_t(layout)]);
-        const auto* bytes = std::get_if<paradox::Bytes>(&item[std::size_t(layout)]);
-        const QByteArray stored = text ? QByteArray::fromStdString(*text)
-                                       : bytes ? QByteArray::fromStdString(bytes->data) : QByteArray();
-        reporting::RecordStoredReadyLayout(directory, QString::fromStdString(std::get<std::string>(item[std::size_t(name)])),
-                                           stored);
-    }
-}
-
 }  // namespace
 
 TTableSeed ReadyReportsSeed(const QString& directory)
@@ -77,11 +52,7 @@ TTableSeed ReadyReportsSeed(const QString& directory)
         if (table.FileName != QLatin1String("rbItem.DB"))
             return {};
         const std::optional<int> folder = *folderLaid ? std::optional<int>(1) : keptFolder(directory);
-        if (!folder)
-            return {};
-        std::vector<paradox::Record> items = reporting::ReadyLabelItemRecords(table.Fields, *folder);
-        recordStored(directory, table, items);
-        return items;
+        return folder ? reporting::ReadyLabelItemRecords(table.Fields, *folder) : std::vector<paradox::Record>{};
     };
 }
 

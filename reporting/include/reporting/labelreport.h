@@ -44,8 +44,8 @@ std::vector<paradox::Record> ReadyLabelItemRecords(const std::vector<paradox::Fi
 
 // Where the repository of `directory` (its "QSL Labels" folder) still holds
 // a ready report exactly as a set-up of this program stored it, byte for
-// byte (a layout of the program's history, or one the directory's record of
-// stored layouts names), the current layout takes its place; a report changed in any way, and
+// byte (one of the layouts of the program's history), the current layout
+// takes its place; a report changed in any way, and
 // one that is not there, are left alone. Answers the names renewed. Throws
 // what the engine throws when the tables cannot be read or written.
 QStringList RenewReadyLabelReports(const QString& directory);
@@ -53,10 +53,5 @@ QStringList RenewReadyLabelReports(const QString& directory);
 // SHA-256 (hex) of each form set-up has stored the ready report `name` in.
 QStringList StoredReadyLayoutHashes(const QString& name);
 
-// Adds the layout set-up stores as the ready report `name` to the record of
-// stored layouts in `directory` ("ReadyReports.sha256"; written whole, by
-// temporary file and rename), since the layout a machine makes follows its
-// fonts. Throws std::runtime_error when it cannot be written.
-void RecordStoredReadyLayout(const QString& directory, const QString& name, const QByteArray& layout);
 
 }  // namespace reporting
