@@ -120,8 +120,7 @@ void report::print(TppReport& report, QWidget* parent, const QString& pdfFileNam
         QEventLoop loop;
         QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
         window->show();
-        TppPageGenerator generator(report);
-        if (window->generate(generator))
+        if (window->generate(std::make_unique<TppPageGenerator>(report)))
             showClipNotice(*window, report);
         if (alive)
             loop.exec();
