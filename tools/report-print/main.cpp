@@ -9,8 +9,8 @@
 
 #include "myChkBoxRegistration.h"
 
-#include "report/devices/errors.h"
-#include "report/generator/print.h"
+#include "report/draw/errors.h"
+#include "report/output/print.h"
 #include "report/model/errors.h"
 #include "report/model/report.h"
 
