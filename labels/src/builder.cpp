@@ -4,6 +4,7 @@
 #include "engine/field.h"
 #include "engine/query.h"
 #include "engine/table.h"
+#include "engine/tablerecord.h"
 
 #include <QFileInfo>
 
@@ -44,14 +45,14 @@ struct TLabelFields {
     std::array<TSlotFields, 4> Slots{};
 };
 
-void fillSlot(const TSlotFields& slot, const TQsoFields& qso)
+void fillSlot(TTableRecord& label, const TSlotFields& slot, const TQsoFields& qso)
 {
-    slot.Date->SetAsDateTime(qso.Date->AsDateTime());
-    slot.Utc->SetAsDateTime(qso.Time->AsDateTime());
-    slot.Band->SetAsString(BandText(qso.Band->AsInteger()));
-    slot.Rst->SetAsString(qso.Sent->AsString());
-    slot.Mode->SetAsString(qso.Mode->AsString());
-    slot.Qsl->SetAsString(QslNote(qso.QRcvd->AsBoolean()));
+    label.SetDateTime(slot.Date, qso.Date->AsDateTime());
+    label.SetDateTime(slot.Utc, qso.Time->AsDateTime());
+    label.SetText(slot.Band, BandText(qso.Band->AsInteger()));
+    label.SetText(slot.Rst, qso.Sent->AsString());
+    label.SetText(slot.Mode, qso.Mode->AsString());
+    label.SetText(slot.Qsl, QslNote(qso.QRcvd->AsBoolean()));
 }
 
 }  // namespace
@@ -88,10 +89,15 @@ QString RouteLine(const QString& route)
 
 namespace {
 
+// The label record in progress is kept in `record` and appended whole when
+// the next one starts, with the value rules of the label table's fields
+// (texts cut to their width): the same records as appending, writing the
+// fields and posting, without their per-value work.
 TLabelCounts fillLabels(TQuery& query, TTable& labels)
 {
     const TQsoFields qso(query);
     const TLabelFields label(labels);
+    TTableRecord record(labels);
     TLabelCounts counts;
     bool inProgress = false;
     int slot = 1;
@@ -104,24 +110,26 @@ TLabelCounts fillLabels(TQuery& query, TTable& labels)
         }
         // The stored callsign is cut to the label's width, so a longer one
         // never matches and each of its QSOs starts a record of its own.
-        if (!inProgress || label.Call->AsString() != call || slot == 5) {
-            labels.Append();
-            label.Call->SetAsString(call);
-            label.Country->SetAsString(qso.Country->AsString());
-            label.Prefix->SetAsString(qso.Prefix->AsString());
+        if (!inProgress || record.Text(label.Call) != call || slot == 5) {
+            if (inProgress)
+                record.Append();
+            record.Clear();
+            record.SetText(label.Call, call);
+            record.SetText(label.Country, qso.Country->AsString());
+            record.SetText(label.Prefix, qso.Prefix->AsString());
             inProgress = true;
             ++counts.LabelsWritten;
             slot = 1;
         }
         const QString route = qso.Route->AsString();
         if (!route.isEmpty())
-            label.Viacall->SetAsString(RouteLine(route));
+            record.SetText(label.Viacall, RouteLine(route));
         if (slot <= 4)
-            fillSlot(label.Slots[std::size_t(slot - 1)], qso);
+            fillSlot(record, label.Slots[std::size_t(slot - 1)], qso);
         ++slot;
     }
     if (inProgress)
-        labels.Post();
+        record.Append();
     return counts;
 }
 

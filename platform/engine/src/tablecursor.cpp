@@ -4,6 +4,7 @@
 #include "values.h"
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 
 namespace engine {
@@ -52,12 +53,19 @@ TableCursor::TableCursor(const QString& path, const QStringList& indexFields, bo
 
 void TableCursor::reload()
 {
-    writePending();
+    flush();
     unlisted_ = 0;
     cachedPosition_ = -1;
     ids_.clear();
     keys_.clear();
     physical_.clear();
+    lister_.reset();
+    if (keyColumns_.empty()) {
+        // In the table's own order the records are listed as far as they are
+        // read: opening a big table to copy it reads its first block only.
+        lister_.emplace(guarded([&] { return table_->cursor(); }));
+        return;
+    }
     guarded([&] {
         paradox::Table::Cursor c = table_->cursor();
         while (c.next()) {
@@ -101,12 +109,52 @@ bool TableCursor::keyLess(const Key& a, const Key& b) const
     return false;
 }
 
+// Lists the records of the table's own order up to `n` of them, or all.
+void TableCursor::listUpTo(std::size_t n)
+{
+    if (!lister_)
+        return;
+    guarded([&] {
+        while (ids_.size() < n) {
+            if (!lister_->next()) {
+                lister_.reset();
+                return;
+            }
+            physical_.push_back(int(ids_.size()));
+            ids_.push_back(lister_->id());
+        }
+    });
+}
+
+int TableCursor::count()
+{
+    listUpTo(std::numeric_limits<std::size_t>::max());
+    return int(ids_.size()) + pendingCount_ + unlisted_;
+}
+
 bool TableCursor::fetch(int position, Row& row)
 {
-    if (position >= int(ids_.size()) && position != cachedPosition_)
-        listWritten();
-    if (position < 0 || position >= count())
+    if (position < 0)
         return false;
+    listUpTo(std::size_t(position) + 1);
+    // Listed that far unless the table ends before; records kept for a write
+    // follow the listed ones once the whole table is listed.
+    if (position >= int(ids_.size()) + unlisted_ + pendingCount_)
+        return false;
+    const int kept = int(ids_.size()) + unlisted_;   // the first record still kept for a write
+    if (position >= kept && position != cachedPosition_) {
+        paradox::Record record;
+        const std::size_t size = std::size_t(table_->info().recordSize);
+        table_->decode(pending_.data() + std::size_t(position - kept) * size, record);
+        cachedRow_.resize(qsizetype(record.size()));
+        for (std::size_t i = 0; i < record.size(); ++i)
+            cachedRow_[qsizetype(i)] = toVariant(record[i]);
+        cachedPosition_ = position;
+    }
+    if (position >= int(ids_.size()) && position != cachedPosition_) {
+        listWritten();
+        listUpTo(std::size_t(position) + 1);
+    }
     if (position != cachedPosition_) {
         const paradox::Record record = guarded([&] { return table_->read(ids_[std::size_t(position)]); });
         cachedRow_.resize(qsizetype(record.size()));
@@ -120,6 +168,7 @@ bool TableCursor::fetch(int position, Row& row)
 
 void TableCursor::ensureWritable()
 {
+    listUpTo(std::numeric_limits<std::size_t>::max());   // the lister reads through the table replaced here
     if (readOnly_)
         throw EDBEngineError(TEngineErrorKind::PermissionDenied, QStringLiteral("Table is read-only: %1").arg(path_));
     if (writable_)
@@ -131,11 +180,22 @@ void TableCursor::ensureWritable()
 
 paradox::Record TableCursor::toRecord(const Row& row) const
 {
-    const std::vector<paradox::FieldDef>& fields = table_->fields();
-    paradox::Record record(fields.size());
-    for (std::size_t i = 0; i < fields.size() && qsizetype(i) < row.size(); ++i)
-        record[i] = toParadox(row[qsizetype(i)], fields[i].type);
+    paradox::Record record;
+    fillRecord(row, record);
     return record;
+}
+
+// The row's values in `record`, whose storage is reused.
+void TableCursor::fillRecord(const Row& row, paradox::Record& record) const
+{
+    const std::vector<paradox::FieldDef>& fields = table_->fields();
+    record.resize(fields.size());
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (qsizetype(i) < row.size())
+            assignParadox(row[qsizetype(i)], fields[i].type, record[i]);
+        else
+            record[i] = std::monostate{};
+    }
 }
 
 TableCursor::Key TableCursor::keyOf(const paradox::Record& record) const
@@ -169,16 +229,28 @@ int TableCursor::placeSorted(paradox::RecordId id, Key key)
 int TableCursor::append(const Row& row)
 {
     ensureWritable();
-    paradox::Record record = toRecord(row);
+    fillRecord(row, scratch_);
+    return appendValues(scratch_);
+}
+
+int TableCursor::appendValues(const paradox::Record& record)
+{
+    ensureWritable();
     if (batched_ && keyColumns_.empty()) {
-        cachedRow_.resize(qsizetype(record.size()));
-        for (std::size_t i = 0; i < record.size(); ++i)
-            cachedRow_[qsizetype(i)] = toVariant(record[i]);
-        pending_.push_back(std::move(record));
-        cachedPosition_ = count() - 1;
-        if (pending_.size() >= kBatchSize)
+        // Encoded at once and kept for one write; the record is read back
+        // only when asked for.
+        if (!bulk_) {
+            guarded([&] { table_->beginBulk(); });
+            bulk_ = true;
+        }
+        guarded([&] { table_->encode(record, encoded_); });
+        pending_.insert(pending_.end(), encoded_.begin(), encoded_.end());
+        ++pendingCount_;
+        cachedPosition_ = -1;
+        const int position = count() - 1;
+        if (pendingCount_ >= int(kBatchSize))
             writePending();
-        return cachedPosition_;
+        return position;
     }
     const paradox::RecordId id = guarded([&] { return table_->append(record); });
     cachedPosition_ = -1;
@@ -209,30 +281,42 @@ void TableCursor::setBatched(bool on)
 {
     batched_ = on;
     if (!on)
-        writePending();
+        flush();
 }
 
+// What is kept is written, and the bulk of writes made durable at once.
 void TableCursor::flush()
 {
     writePending();
+    endBulk();
+}
+
+void TableCursor::endBulk()
+{
+    if (!bulk_)
+        return;
+    bulk_ = false;
+    guarded([&] { table_->endBulk(); });
 }
 
 // One write for the kept records. Records that fail to be written are
 // dropped: the error says so, and a later write must not repeat it.
 void TableCursor::writePending()
 {
-    if (pending_.empty())
+    if (pendingCount_ == 0)
         return;
-    std::vector<paradox::Record> records;
+    std::vector<std::uint8_t> records;
     records.swap(pending_);
-    guarded([&] { table_->appendAll(records); });
-    unlisted_ += int(records.size());
+    const int written = pendingCount_;
+    pendingCount_ = 0;
+    guarded([&] { table_->appendEncoded(records); });
+    unlisted_ += written;
 }
 
 // The ids of batched records, for the reads and changes that need them.
 void TableCursor::listWritten()
 {
-    writePending();
+    flush();
     if (unlisted_ > 0)
         reload();
 }

@@ -22,9 +22,12 @@ public:
 
     const QList<TFieldDef>& fieldDefs() const override { return defs_; }
     bool fetch(int position, Row& row) override;
-    int count() override { return int(ids_.size() + pending_.size()) + unlisted_; }
+    int count() override;
     bool canModify() const override { return !readOnly_; }
     int append(const Row& row) override;
+    // Appends values in the table's own form; the position of the new row.
+    int appendValues(const paradox::Record& values);
+    const std::vector<paradox::FieldDef>& paradoxFields() const { return table_->fields(); }
     int update(int position, const Row& row) override;
     void remove(int position) override;
     void reload() override;
@@ -36,11 +39,14 @@ private:
     using Key = std::vector<paradox::Value>;
     void ensureWritable();
     paradox::Record toRecord(const Row& row) const;
+    void fillRecord(const Row& row, paradox::Record& record) const;
     Key keyOf(const paradox::Record& record) const;
     bool keyLess(const Key& a, const Key& b) const;
     int placeSorted(paradox::RecordId id, Key key);
     void writePending();
+    void endBulk();
     void listWritten();
+    void listUpTo(std::size_t n);
 
     QString path_;
     bool readOnly_;
@@ -49,6 +55,7 @@ private:
     QList<TFieldDef> defs_;
     std::vector<int> keyColumns_;
     std::vector<paradox::RecordId> ids_;
+    std::optional<paradox::Table::Cursor> lister_;   // while the table's own order is not listed to its end
     std::vector<Key> keys_;   // parallel to ids_ when ordered
     std::vector<int> physical_;   // parallel to ids_: the record's place in the table's own order
     int cachedPosition_ = -1;
@@ -56,8 +63,12 @@ private:
     // Batched appends of a table in its own order: records kept for one
     // write, and records written whose ids are not listed yet.
     bool batched_ = false;
-    std::vector<paradox::Record> pending_;
+    std::vector<std::uint8_t> pending_;   // encoded records, back to back
+    int pendingCount_ = 0;
     int unlisted_ = 0;
+    paradox::Record scratch_;             // reused for every batched append
+    std::vector<std::uint8_t> encoded_;
+    bool bulk_ = false;   // the table's bulk of unflushed writes is open
 };
 
 }  // namespace engine

@@ -72,6 +72,9 @@ struct Table::Impl {
     std::int64_t autoInc = 0;
     bool mbChanged = false;
     bool changing = false;   // an operation is under way (see beginChange)
+    // Bulk appends (see Table::beginBulk): written without flushing, and
+    // flushed once, with the header, when the bulk ends.
+    bool bulk = false;
     bool mbScanned = false;
     std::uint64_t mbLastSub = 0;
 
@@ -111,6 +114,7 @@ struct Table::Impl {
     void encodeRecord(const Record& values, const std::uint8_t* old, std::vector<std::uint8_t>& out);
     void encodeAndStoreBlobs(const Record& values, const std::uint8_t* old, std::vector<std::uint8_t>& out);
     void encodeBlob(const detail::FieldLayout& f, const std::string& payload, std::uint8_t* p);
+    void appendBytes(const std::vector<std::uint8_t>& bytes, std::int64_t autoBefore);
     std::uint32_t storeInBlobFile(const std::string& data);
     std::uint16_t takeSpareBlock();
     void freeBlock(std::uint16_t n);
