@@ -119,7 +119,7 @@ struct Table::Impl {
     std::uint16_t takeSpareBlock();
     void freeBlock(std::uint16_t n);
     void writeLink(std::uint16_t block, int field, std::uint16_t value);
-    void writeHeader();
+    void writeHeader(bool flush = true);
     void beginChange();
     bool interrupted() const;   // a change of ours was cut off
     static constexpr int kModifiedFlag = 0x14;   // "rebuild required" to the engine

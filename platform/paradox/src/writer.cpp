@@ -162,7 +162,7 @@ void Table::Impl::beginChange() {
     writeHeader();
 }
 
-void Table::Impl::writeHeader() {
+void Table::Impl::writeHeader(bool flush) {
     std::uint8_t* p = header.raw.data();
     p[kModifiedFlag] = changing ? 1 : 0;
     p[kWriterMark] = changing ? kWriterMarkValue : 0;
@@ -178,7 +178,7 @@ void Table::Impl::writeHeader() {
     if (header.info.fileVersion >= 5) put32(p + 0x60, static_cast<std::uint32_t>(std::time(nullptr)));
     // Everything that changes lies in the first 0x78 bytes, one disk sector.
     db.write(0, p, 0x78);
-    db.sync();
+    if (flush) db.sync();
     header.info.recordCount = recordTotal;
     header.info.autoIncValue = static_cast<std::int32_t>(autoInc);
     header.usedBlocks = static_cast<std::uint16_t>(chain.size());
@@ -324,7 +324,12 @@ void Table::Impl::appendBytes(const std::vector<std::uint8_t>& bytes, std::int64
     }
     t.chain.insert(t.chain.end(), added.begin(), added.end());
     t.recordTotal += static_cast<std::uint32_t>(total);
-    if (t.bulk) return;   // the header is written when the bulk ends
+    if (t.bulk) {
+        // Still marked as changing, and flushed when the bulk ends; a writer
+        // stopped before leaves a header that reaches what it appended.
+        t.writeHeader(false);
+        return;
+    }
     t.changing = false;
     t.writeHeader();
 }
