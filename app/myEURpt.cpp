@@ -2,6 +2,7 @@
 
 #include "aliascheck.h"
 #include "application.h"
+#include "buildprogress.h"
 #include "datapath.h"
 #include "prompts.h"
 #include "ui_myEURpt.h"
@@ -224,10 +225,15 @@ void TmyEndUserSolution::OpentClick(QObject*)
 
 void TmyEndUserSolution::btnLaunchClick(QObject*)
 {
-    {
-        // Steps 1 to 11 run without returning to the message loop.
+    try {
+        // A long build shows its progress in a modal window, with Cancel.
         const TWaitCursor wait;
-        BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
+        TBuildProgressWindow progress(this, app_.Title(), buildProgressDelayMs_);
+        BuildLabels(*Table1, *wwQuery1, *tbQSLLabels, progress.Progress());
+    } catch (const EBuildCancelled& cancelled) {
+        pnlStatusBar->setText(tr("Label build cancelled after %1 label records: press Reporter again to build them all.")
+                                  .arg(cancelled.LabelsWritten));
+        return;
     }
     // The launch returns when the user closes the explorer window.
     if (ppReportExplorer1->Execute()) {

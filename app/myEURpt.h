@@ -47,6 +47,9 @@ public:
     void SetOpenDialogRunner(OpenDialogRunner runner);
     static std::optional<QString> ExecOpenDialog(QFileDialog& dialog);
 
+    // How long "Reporter" builds before its progress window shows, in ms.
+    void SetBuildProgressDelay(int ms) { buildProgressDelayMs_ = ms; }
+
     void FormCreate(QObject* sender);
     void FormActivate(QObject* sender);
     void OpentClick(QObject* sender);
@@ -107,4 +110,5 @@ private:
     TActivationGate activationGate_;
     QPointer<QWindow> lastFocusWindow_;
     bool centred_ = false;
+    int buildProgressDelayMs_ = 500;
 };

@@ -122,7 +122,12 @@ Figures buildLabels(const fs::path& db, const fs::path& data)
 {
     TComponents c(db, data);
     const auto start = Clock::now();
-    const TLabelCounts counts = BuildLabels(*c.log, *c.query, *c.labels);
+    // Told of the progress as the program's window is, which only shows it.
+    qint64 reports = 0;
+    const TLabelCounts counts = BuildLabels(*c.log, *c.query, *c.labels, [&](TBuildStep, qint64, qint64) {
+        ++reports;
+        return true;
+    });
     const double seconds = since(start);
     Figures f{seconds, peakMb(), double(counts.QsosSelected), double(counts.LabelsWritten)};
     return f;

@@ -93,7 +93,10 @@ namespace {
 // the next one starts, with the value rules of the label table's fields
 // (texts cut to their width): the same records as appending, writing the
 // fields and posting, without their per-value work.
-TLabelCounts fillLabels(TQuery& query, TTable& labels)
+// QSOs walked between two reports of the progress.
+constexpr qint64 kProgressEvery = 4096;
+
+TLabelCounts fillLabels(TQuery& query, TTable& labels, const TBuildProgress& progress)
 {
     const TQsoFields qso(query);
     const TLabelFields label(labels);
@@ -101,7 +104,13 @@ TLabelCounts fillLabels(TQuery& query, TTable& labels)
     TLabelCounts counts;
     bool inProgress = false;
     int slot = 1;
+    const qint64 total = progress ? query.RecordCount() : 0;
     for (; !query.Eof(); query.Next()) {
+        if (progress && counts.QsosSelected % kProgressEvery == 0
+            && !progress(TBuildStep::Filling, counts.QsosSelected, total)) {
+            // The labels finished so far stay; the one in progress is dropped.
+            throw EBuildCancelled(counts.LabelsWritten - (inProgress ? 1 : 0));
+        }
         ++counts.QsosSelected;
         const QString call = qso.Call->AsString();
         if (call.trimmed().isEmpty()) {
@@ -135,11 +144,11 @@ TLabelCounts fillLabels(TQuery& query, TTable& labels)
 
 }  // namespace
 
-TLabelCounts FillLabels(TQuery& query, TTable& labels)
+TLabelCounts FillLabels(TQuery& query, TTable& labels, const TBuildProgress& progress)
 {
     labels.BeginBatch();
     try {
-        const TLabelCounts counts = fillLabels(query, labels);
+        const TLabelCounts counts = fillLabels(query, labels, progress);
         labels.EndBatch();
         return counts;
     } catch (...) {
@@ -165,9 +174,14 @@ TWorkingCopyCounts CountWorkingCopy(const QString& databaseName)
             count.FieldByName(QStringLiteral("BlankQSent"))->AsInteger()};
 }
 
-TLabelCounts BuildLabels(TTable& log, TQuery& query, TTable& labels)
+TLabelCounts BuildLabels(TTable& log, TQuery& query, TTable& labels, const TBuildProgress& progress)
 {
+    const auto tell = [&](TBuildStep step) {
+        if (progress && !progress(step, 0, 0))
+            throw EBuildCancelled(0);
+    };
     query.Close();
+    tell(TBuildStep::Copying);
     // The log is open only for the copy, and closed again however it ends,
     // so that the next choice of a log can change its name.
     try {
@@ -180,9 +194,10 @@ TLabelCounts BuildLabels(TTable& log, TQuery& query, TTable& labels)
         throw;
     }
     log.Close();
+    tell(TBuildStep::Selecting);
     query.Open();
     labels.Close();
     labels.EmptyTable();
     labels.Open();
-    return FillLabels(query, labels);
+    return FillLabels(query, labels, progress);
 }

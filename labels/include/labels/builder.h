@@ -7,6 +7,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <stdexcept>
+
 class TQuery;
 class TTable;
 
@@ -30,11 +33,27 @@ struct TLabelCounts {
     qint64 LabelsWritten = 0;      // label records posted
 };
 
+// What a build tells as it goes: the step it is at and, while it fills the
+// label table, the QSOs of the label query walked so far of all of them.
+// The answer false stops the build at once with EBuildCancelled; the label
+// records written until then stay, as after an error.
+enum class TBuildStep { Copying, Selecting, Filling };
+using TBuildProgress = std::function<bool(TBuildStep step, qint64 done, qint64 total)>;
+
+class EBuildCancelled : public std::runtime_error {
+public:
+    explicit EBuildCancelled(qint64 labelsWritten)
+        : std::runtime_error("the label build was cancelled"), LabelsWritten(labelsWritten)
+    {
+    }
+    qint64 LabelsWritten;
+};
+
 // Steps 9 to 11 over an open label query and an open, empty label table:
 // walks the query from its current row to its end, grouping the QSOs of one
 // callsign four to a record, and posts the last record. A QSO with a blank
-// callsign is skipped.
-TLabelCounts FillLabels(TQuery& query, TTable& labels);
+// callsign is skipped. `progress`, when given, is told every few thousand QSOs.
+TLabelCounts FillLabels(TQuery& query, TTable& labels, const TBuildProgress& progress = {});
 
 struct TWorkingCopyCounts {
     qint64 Qsos = 0;        // every QSO of the working copy
@@ -49,4 +68,4 @@ TWorkingCopyCounts CountWorkingCopy(const QString& databaseName);
 // copy through the engine, opens the query on it, empties the label table
 // and fills it. `log` is closed again on every path out, errors included.
 // Errors of the data layer and of the engine leave as exceptions.
-TLabelCounts BuildLabels(TTable& log, TQuery& query, TTable& labels);
+TLabelCounts BuildLabels(TTable& log, TQuery& query, TTable& labels, const TBuildProgress& progress = {});
