@@ -74,6 +74,26 @@ void applyOp(std::vector<std::int64_t>& model, const Op& op) {
     _exit(0);
 }
 
+// Reads every record of `file` after a kill: each must read whole. `found`
+// gets their sequence numbers, `headerCount` what the header counts.
+void readAfterKill(const fs::path& file, std::uint64_t round, std::vector<std::int64_t>& found,
+                   std::uint32_t& headerCount) {
+    try {
+        const Table table = Table::open(file);
+        for (auto cursor = table.cursor(); cursor.next();) {
+            const Record r = cursor.record();
+            ASSERT_TRUE(std::holds_alternative<std::int64_t>(r[0])) << "round " << round;
+            const std::int64_t k = std::get<std::int64_t>(r[0]);
+            ASSERT_EQ(paradox_test::compareRecords(kFields, {recordFor(k)}, {r}), "")
+                << "round " << round << ": torn record";
+            found.push_back(k);
+        }
+        headerCount = table.info().recordCount;
+    } catch (const Error& e) {
+        FAIL() << "round " << round << ": " << e.what();
+    }
+}
+
 TEST(KillTest, TableSurvivesAWriterKilledAtAnyPoint) {
     paradox_test::TempDir dir;
     const fs::path file = dir / "KILLED.DB";
@@ -119,23 +139,12 @@ TEST(KillTest, TableSurvivesAWriterKilledAtAnyPoint) {
         applyOp(after, opFor(after.size(), seq, round, completed));
 
         std::vector<std::int64_t> found;
-        try {
-            const Table table = Table::open(file);
-            for (auto cursor = table.cursor(); cursor.next();) {
-                const Record r = cursor.record();
-                ASSERT_TRUE(std::holds_alternative<std::int64_t>(r[0])) << "round " << round;
-                const std::int64_t k = std::get<std::int64_t>(r[0]);
-                ASSERT_EQ(paradox_test::compareRecords(kFields, {recordFor(k)}, {r}), "")
-                    << "round " << round << ": torn record";
-                found.push_back(k);
-            }
-            if (table.info().recordCount != found.size() && countMismatches++ == 0)
-                firstMismatch = "round " + std::to_string(round) + ": header says " +
-                                std::to_string(table.info().recordCount) + ", blocks hold " +
-                                std::to_string(found.size());
-        } catch (const Error& e) {
-            FAIL() << "round " << round << " after " << completed << " writes: " << e.what();
-        }
+        std::uint32_t headerCount = 0;
+        readAfterKill(file, round, found, headerCount);
+        if (HasFatalFailure()) return;
+        if (headerCount != found.size() && countMismatches++ == 0)
+            firstMismatch = "round " + std::to_string(round) + ": header says " + std::to_string(headerCount) +
+                            ", blocks hold " + std::to_string(found.size());
         if (found == before) {
             model = before;
             nextSeq = seq;
@@ -207,20 +216,10 @@ TEST(KillTest, ABulkFillKilledAtAnyPointKeepsWholeAppendsInOrder) {
         for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) completed += std::size_t(n);
         close(fds[0]);
         std::vector<std::int64_t> found;
-        try {
-            const Table table = Table::open(file);
-            for (auto cursor = table.cursor(); cursor.next();) {
-                const Record r = cursor.record();
-                ASSERT_TRUE(std::holds_alternative<std::int64_t>(r[0])) << "round " << round;
-                const std::int64_t k = std::get<std::int64_t>(r[0]);
-                ASSERT_EQ(paradox_test::compareRecords(kFields, {recordFor(k)}, {r}), "")
-                    << "round " << round << ": torn record";
-                found.push_back(k);
-            }
-            EXPECT_EQ(table.info().recordCount, found.size()) << "round " << round;
-        } catch (const Error& e) {
-            FAIL() << "round " << round << " after " << completed << " appends: " << e.what();
-        }
+        std::uint32_t headerCount = 0;
+        readAfterKill(file, std::uint64_t(round), found, headerCount);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(headerCount, found.size()) << "round " << round;
         for (std::size_t i = 0; i < found.size(); ++i)
             ASSERT_EQ(found[i], std::int64_t(i)) << "round " << round << ": records out of order";
         EXPECT_EQ(found.size() % 50, 0u) << "round " << round << ": part of an append";
