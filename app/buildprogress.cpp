@@ -31,7 +31,7 @@ QString TBuildProgressWindow::TextFor(TBuildStep step, qint64 done, qint64 total
         return QApplication::translate("TBuildProgressWindow", "Selecting the QSOs whose card has not been sent...");
     case TBuildStep::Filling: break;
     }
-    return QApplication::translate("TBuildProgressWindow", "Building labels: %1 of %2 QSOs")
+    return QApplication::translate("TBuildProgressWindow", "Building labels: %1 of %2")
         .arg(QLocale().toString(done), QLocale().toString(total));
 }
 

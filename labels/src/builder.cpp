@@ -1,5 +1,8 @@
 #include "labels/builder.h"
 
+#include "labels/buildstate.h"
+#include "labels/companion.h"
+
 #include "engine/direct.h"
 #include "engine/field.h"
 #include "engine/query.h"
@@ -89,14 +92,14 @@ QString RouteLine(const QString& route)
 
 namespace {
 
+// QSOs walked between two reports of the progress.
+constexpr qint64 kProgressEvery = 4096;
+
 // The label record in progress is kept in `record` and appended whole when
 // the next one starts, with the value rules of the label table's fields
 // (texts cut to their width): the same records as appending, writing the
 // fields and posting, without their per-value work.
-// QSOs walked between two reports of the progress.
-constexpr qint64 kProgressEvery = 4096;
-
-TLabelCounts fillLabels(TQuery& query, TTable& labels, const TBuildProgress& progress)
+TLabelCounts fillLabels(TQuery& query, TTable& labels, TLabelInfoWriter* info, const TBuildProgress& progress)
 {
     const TQsoFields qso(query);
     const TLabelFields label(labels);
@@ -104,10 +107,9 @@ TLabelCounts fillLabels(TQuery& query, TTable& labels, const TBuildProgress& pro
     TLabelCounts counts;
     bool inProgress = false;
     int slot = 1;
-    const qint64 total = progress ? query.RecordCount() : 0;
     for (; !query.Eof(); query.Next()) {
         if (progress && counts.QsosSelected % kProgressEvery == 0
-            && !progress(TBuildStep::Filling, counts.QsosSelected, total)) {
+            && !progress(TBuildStep::Filling, counts.LabelsWritten, 0)) {
             // The labels finished so far stay; the one in progress is dropped.
             throw EBuildCancelled(counts.LabelsWritten - (inProgress ? 1 : 0));
         }
@@ -129,26 +131,78 @@ TLabelCounts fillLabels(TQuery& query, TTable& labels, const TBuildProgress& pro
             inProgress = true;
             ++counts.LabelsWritten;
             slot = 1;
+            if (info)
+                info->StartLabel(call);
         }
         const QString route = qso.Route->AsString();
         if (!route.isEmpty())
             record.SetText(label.Viacall, RouteLine(route));
-        if (slot <= 4)
+        if (slot <= 4) {
             fillSlot(record, label.Slots[std::size_t(slot - 1)], qso);
+            if (info)
+                info->AddQso(query);
+        }
         ++slot;
     }
     if (inProgress)
         record.Append();
+    if (info)
+        info->Finish();
     return counts;
+}
+
+// The label records of a run of `qsos` QSOs of one callsign, as the fill
+// groups them.
+qint64 labelsOfRun(const QString& call, qint64 qsos)
+{
+    if (call.trimmed().isEmpty())
+        return 0;
+    return call.size() > kLabelCallWidth ? qsos : (qsos + 3) / 4;
+}
+
+// How many label records the fill of `query` makes, by one grouping pass of
+// local SQL over the query's own text.
+qint64 expectedLabels(const TQuery& query)
+{
+    TQuery runs;
+    runs.setObjectName(QStringLiteral("RunQuery"));
+    runs.SetDatabaseName(query.DatabaseName());
+    runs.SetSQL({QStringLiteral("select call, count(*) as qsos from ("), query.SQL().join(u'\n'),
+                 QStringLiteral(") group by call")});
+    runs.Open();
+    QList<QPair<QString, qint64>> callRuns;
+    for (; !runs.Eof(); runs.Next())
+        callRuns.append({runs.Fields()[0]->AsString(), runs.Fields()[1]->AsInteger()});
+    return ExpectedLabels(callRuns);
+}
+
+// The log as the state remembers it: the file the user opened, with its
+// size and time at the copy.
+TBuildState stateOfLog(const TTable& log)
+{
+    const QFileInfo file(log.FilePath());
+    TBuildState state;
+    state.LogPath = file.absoluteFilePath();
+    state.LogSize = file.size();
+    state.LogModified = file.lastModified().toUTC();
+    return state;
 }
 
 }  // namespace
 
-TLabelCounts FillLabels(TQuery& query, TTable& labels, const TBuildProgress& progress)
+qint64 ExpectedLabels(const QList<QPair<QString, qint64>>& callRuns)
+{
+    qint64 total = 0;
+    for (const auto& [call, qsos] : callRuns)
+        total += labelsOfRun(call, qsos);
+    return total;
+}
+
+TLabelCounts FillLabels(TQuery& query, TTable& labels, TLabelInfoWriter* info, const TBuildProgress& progress)
 {
     labels.BeginBatch();
     try {
-        const TLabelCounts counts = fillLabels(query, labels, progress);
+        const TLabelCounts counts = fillLabels(query, labels, info, progress);
         labels.EndBatch();
         return counts;
     } catch (...) {
@@ -157,6 +211,8 @@ TLabelCounts FillLabels(TQuery& query, TTable& labels, const TBuildProgress& pro
             labels.EndBatch();
         } catch (...) {
         }
+        if (info)
+            info->Abandon();
         throw;
     }
 }
@@ -193,11 +249,26 @@ TLabelCounts BuildLabels(TTable& log, TQuery& query, TTable& labels, const TBuil
         log.Close();
         throw;
     }
+    TBuildState state = stateOfLog(log);
     log.Close();
     tell(TBuildStep::Selecting);
     query.Open();
+    // The state says "unfinished" before anything of the tables changes,
+    // and "complete" only once both are written and flushed.
+    const QString dataDir = QFileInfo(labels.FilePath()).absolutePath();
+    state.BuildId = NewBuildId();
+    state.Expected = expectedLabels(query);
+    WriteBuildState(dataDir, state);
     labels.Close();
     labels.EmptyTable();
     labels.Open();
-    return FillLabels(query, labels, progress);
+    TLabelInfoWriter info(dataDir, state.BuildId);
+    TBuildProgress ofExpected;
+    if (progress)
+        ofExpected = [&](TBuildStep step, qint64 done, qint64) { return progress(step, done, state.Expected); };
+    const TLabelCounts counts = FillLabels(query, labels, &info, ofExpected);
+    state.Expected = counts.LabelsWritten;
+    state.Complete = true;
+    WriteBuildState(dataDir, state);
+    return counts;
 }

@@ -162,7 +162,7 @@ TEST(BuildProgressWindow, TellsTheStepAndAnswersFalseOnceCancelled)
     const Case cases[] = {
         {TBuildStep::Copying, 0, 0, "Copying the log..."},
         {TBuildStep::Selecting, 0, 0, "Selecting the QSOs whose card has not been sent..."},
-        {TBuildStep::Filling, 4096, 10000, "Building labels: 4,096 of 10,000 QSOs"},
+        {TBuildStep::Filling, 4096, 10000, "Building labels: 4,096 of 10,000"},
     };
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     for (const Case& c : cases)

@@ -7,11 +7,18 @@
 
 #include <QString>
 
+#include <QList>
+#include <QPair>
+
 #include <functional>
 #include <stdexcept>
 
+class TLabelInfoWriter;
 class TQuery;
 class TTable;
+
+// The width of the label's Call: a longer callsign is stored cut.
+inline constexpr int kLabelCallWidth = 12;
 
 // Copies the table `source` of database `db` with its whole family (.DB, .MB
 // and the rest) to `destination`, replacing the table there; the engine's
@@ -34,7 +41,8 @@ struct TLabelCounts {
 };
 
 // What a build tells as it goes: the step it is at and, while it fills the
-// label table, the QSOs of the label query walked so far of all of them.
+// label table, the label records written so far of those it will write
+// (0 when not known, as in FillLabels alone).
 // The answer false stops the build at once with EBuildCancelled; the label
 // records written until then stay, as after an error.
 enum class TBuildStep { Copying, Selecting, Filling };
@@ -52,8 +60,14 @@ public:
 // Steps 9 to 11 over an open label query and an open, empty label table:
 // walks the query from its current row to its end, grouping the QSOs of one
 // callsign four to a record, and posts the last record. A QSO with a blank
-// callsign is skipped. `progress`, when given, is told every few thousand QSOs.
-TLabelCounts FillLabels(TQuery& query, TTable& labels, const TBuildProgress& progress = {});
+// callsign is skipped. With `info`, the companion row of each label is
+// written beside it. `progress`, when given, is told every few thousand QSOs.
+TLabelCounts FillLabels(TQuery& query, TTable& labels, TLabelInfoWriter* info = nullptr,
+                        const TBuildProgress& progress = {});
+
+// The label records the fill makes of the label query's QSOs given as runs
+// of one callsign: (callsign, number of its QSOs), a callsign once.
+qint64 ExpectedLabels(const QList<QPair<QString, qint64>>& callRuns);
 
 struct TWorkingCopyCounts {
     qint64 Qsos = 0;        // every QSO of the working copy
@@ -66,6 +80,7 @@ TWorkingCopyCounts CountWorkingCopy(const QString& databaseName);
 
 // Steps 1 to 11: closes the query, copies the log of `log` to the working
 // copy through the engine, opens the query on it, empties the label table
-// and fills it. `log` is closed again on every path out, errors included.
+// and fills it, with its companion QSLLabelInfo.DB and the build state
+// beside it (buildstate.h, companion.h). `log` is closed again on every path out, errors included.
 // Errors of the data layer and of the engine leave as exceptions.
 TLabelCounts BuildLabels(TTable& log, TQuery& query, TTable& labels, const TBuildProgress& progress = {});

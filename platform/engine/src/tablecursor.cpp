@@ -166,6 +166,20 @@ bool TableCursor::fetch(int position, Row& row)
     return true;
 }
 
+qint64 TableCursor::sourcePosition(int position)
+{
+    if (position < 0)
+        return -1;
+    listUpTo(std::size_t(position) + 1);
+    if (position >= int(ids_.size())) {
+        listWritten();
+        listUpTo(std::size_t(position) + 1);
+    }
+    if (position < 0 || position >= int(physical_.size()))
+        return -1;
+    return physical_[std::size_t(position)];
+}
+
 void TableCursor::ensureWritable()
 {
     listUpTo(std::numeric_limits<std::size_t>::max());   // the lister reads through the table replaced here
@@ -299,18 +313,34 @@ void TableCursor::endBulk()
     guarded([&] { table_->endBulk(); });
 }
 
-// One write for the kept records. Records that fail to be written are
-// dropped: the error says so, and a later write must not repeat it.
+// One write for the kept records. That write keeps all of them or none, so
+// when it fails (a full disk) they are written again one by one, and those
+// that still fit stay, as posted records do; the rest are dropped: the
+// error says so, and a later write must not repeat it.
 void TableCursor::writePending()
 {
     if (pendingCount_ == 0)
         return;
     std::vector<std::uint8_t> records;
     records.swap(pending_);
-    const int written = pendingCount_;
+    const int count = pendingCount_;
     pendingCount_ = 0;
-    guarded([&] { table_->appendEncoded(records); });
-    unlisted_ += written;
+    try {
+        guarded([&] { table_->appendEncoded(records); });
+        unlisted_ += count;
+    } catch (const EDBEngineError&) {
+        const std::size_t size = records.size() / std::size_t(count);
+        for (int i = 0; i < count; ++i) {
+            try {
+                const auto from = records.begin() + std::ptrdiff_t(std::size_t(i) * size);
+                table_->appendEncoded(std::vector<std::uint8_t>(from, from + std::ptrdiff_t(size)));
+            } catch (const paradox::Error&) {
+                break;
+            }
+            ++unlisted_;
+        }
+        throw;
+    }
 }
 
 // The ids of batched records, for the reads and changes that need them.
