@@ -7,9 +7,10 @@
 // build / floor is taken round by round; the median, least and largest of
 // the rounds are printed.
 //
-// The cost of writing a label record is the fill (walking the label query
-// and writing the labels) less a walk that reads the same fields and writes
-// nothing, over the label records written; the two are paired in the same way.
+// The cost of writing a label record (with its row of the companion table)
+// is the fill (walking the label query and writing both) less a walk that
+// reads the same fields and writes nothing, over the label records written;
+// the two are paired in the same way.
 //
 //   labels-bench [DIR] [ROUNDS]   logs are made in DIR (default:
 //                                 $TMPDIR/korvel-labels-bench) and reused when
@@ -20,6 +21,7 @@
 #include "engine/engine.h"
 #include "labels/alias.h"
 #include "labels/builder.h"
+#include "labels/companion.h"
 #include "labels/labeltables.h"
 
 #include <QDir>
@@ -149,7 +151,9 @@ Figures buildInParts(const fs::path& db, const fs::path& data)
     f.queryOpenSeconds = since(start);
     start = Clock::now();
     c.labels->Open();
-    FillLabels(*c.query, *c.labels);
+    // Each label record with its companion row, as the build writes them.
+    TLabelInfoWriter info(QString::fromStdString(data.string()), QStringLiteral("bench"));
+    FillLabels(*c.query, *c.labels, &info);
     c.labels->Close();
     f.fillSeconds = since(start);
     return f;

@@ -4,16 +4,33 @@
 #include "labels/companion.h"
 
 #include "engine/direct.h"
+#include "engine/errors.h"
 #include "engine/field.h"
 #include "engine/query.h"
 #include "engine/table.h"
 #include "engine/tablerecord.h"
 
+#include <paradox/table.h>
+
 #include <QFileInfo>
 
 #include <array>
+#include <string>
+#include <unordered_map>
 
 namespace {
+
+// A date or time field's stored value as the field reads it as a date-time:
+// a blank is the zero point of the scale.
+QDateTime dateTimeOf(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QDate: return QDateTime(value.toDate(), QTime(0, 0), Qt::UTC);
+    case QMetaType::QTime: return QDateTime(QDate(1899, 12, 30), value.toTime(), Qt::UTC);
+    case QMetaType::QDateTime: return value.toDateTime();
+    default: return TField::ZeroDateTime();
+    }
+}
 
 // The QSO's fields that reach a label, found once per run.
 struct TQsoFields {
@@ -48,14 +65,18 @@ struct TLabelFields {
     std::array<TSlotFields, 4> Slots{};
 };
 
-void fillSlot(TTableRecord& label, const TSlotFields& slot, const TQsoFields& qso)
+// Fills the slot from the QSO and answers the QSO's key fields as read,
+// for the companion row.
+TLabelQso fillSlot(TTableRecord& label, const TSlotFields& slot, const TQsoFields& qso)
 {
-    label.SetDateTime(slot.Date, qso.Date->AsDateTime());
-    label.SetDateTime(slot.Utc, qso.Time->AsDateTime());
-    label.SetText(slot.Band, BandText(qso.Band->AsInteger()));
+    TLabelQso key{-1, qso.Date->Value(), qso.Time->Value(), qso.Band->Value(), qso.Mode->Value()};
+    label.SetDateTime(slot.Date, dateTimeOf(key.Date));
+    label.SetDateTime(slot.Utc, dateTimeOf(key.Time));
+    label.SetText(slot.Band, BandText(key.Band.toLongLong()));
     label.SetText(slot.Rst, qso.Sent->AsString());
-    label.SetText(slot.Mode, qso.Mode->AsString());
+    label.SetText(slot.Mode, key.Mode.toString());
     label.SetText(slot.Qsl, QslNote(qso.QRcvd->AsBoolean()));
+    return key;
 }
 
 }  // namespace
@@ -138,9 +159,11 @@ TLabelCounts fillLabels(TQuery& query, TTable& labels, TLabelInfoWriter* info, c
         if (!route.isEmpty())
             record.SetText(label.Viacall, RouteLine(route));
         if (slot <= 4) {
-            fillSlot(record, label.Slots[std::size_t(slot - 1)], qso);
-            if (info)
-                info->AddQso(query);
+            TLabelQso key = fillSlot(record, label.Slots[std::size_t(slot - 1)], qso);
+            if (info) {
+                key.LogRec = query.SourceRecordPosition();
+                info->AddQso(key);
+            }
         }
         ++slot;
     }
@@ -160,20 +183,36 @@ qint64 labelsOfRun(const QString& call, qint64 qsos)
     return call.size() > kLabelCallWidth ? qsos : (qsos + 3) / 4;
 }
 
-// How many label records the fill of `query` makes, by one grouping pass of
-// local SQL over the query's own text.
-qint64 expectedLabels(const TQuery& query)
+// How many label records the fill makes of the working copy `path`, by one
+// pass over it that reads two fields of each record: the QSOs the label
+// query selects (QSent false: a blank one is left out, as "<> True" leaves
+// it), counted per callsign. The query sorts on the callsign by its bytes,
+// so each callsign's QSOs reach the fill as one run.
+qint64 expectedLabels(const QString& path)
 {
-    TQuery runs;
-    runs.setObjectName(QStringLiteral("RunQuery"));
-    runs.SetDatabaseName(query.DatabaseName());
-    runs.SetSQL({QStringLiteral("select call, count(*) as qsos from ("), query.SQL().join(u'\n'),
-                 QStringLiteral(") group by call")});
-    runs.Open();
-    QList<QPair<QString, qint64>> callRuns;
-    for (; !runs.Eof(); runs.Next())
-        callRuns.append({runs.Fields()[0]->AsString(), runs.Fields()[1]->AsInteger()});
-    return ExpectedLabels(callRuns);
+    try {
+        const paradox::Table table = paradox::Table::open(path.toStdString());
+        const int call = table.fieldIndex("Call"), qsent = table.fieldIndex("QSent");
+        if (call < 0 || qsent < 0)
+            return 0;   // the query's open has refused such a log already
+        std::unordered_map<std::string, qint64> runs;
+        for (auto c = table.cursor(); c.next();) {
+            const paradox::Value sent = c.value(qsent);
+            const bool* selected = std::get_if<bool>(&sent);
+            if (!selected || *selected)
+                continue;
+            const paradox::Value v = c.value(call);
+            const auto* text = std::get_if<std::string>(&v);
+            ++runs[text ? *text : std::string()];
+        }
+        QList<QPair<QString, qint64>> callRuns;
+        callRuns.reserve(qsizetype(runs.size()));
+        for (const auto& [text, qsos] : runs)
+            callRuns.append({QString::fromStdString(text), qsos});
+        return ExpectedLabels(callRuns);
+    } catch (const paradox::Error& e) {
+        throw EDBEngineError(TEngineErrorKind::Io, QString::fromStdString(e.what()));
+    }
 }
 
 // The log as the state remembers it: the file the user opened, with its
@@ -257,7 +296,7 @@ TLabelCounts BuildLabels(TTable& log, TQuery& query, TTable& labels, const TBuil
     // and "complete" only once both are written and flushed.
     const QString dataDir = QFileInfo(labels.FilePath()).absolutePath();
     state.BuildId = NewBuildId();
-    state.Expected = expectedLabels(query);
+    state.Expected = expectedLabels(WorkingCopyPath(query));
     WriteBuildState(dataDir, state);
     labels.Close();
     labels.EmptyTable();

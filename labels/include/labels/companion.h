@@ -54,6 +54,9 @@ public:
     void StartLabel(const QString& call);
     // Adds the current QSO of `query` to the row in progress (slots 1 to 4).
     void AddQso(const TDataSet& query);
+    // The same for a QSO whose fields are read already (the values in the
+    // query's stored form: QDate, QTime, qlonglong, QString).
+    void AddQso(const TLabelQso& qso);
     // Posts the row in progress and writes what the batch still holds.
     void Finish();
     // After an error of the labels: writes what the batch holds, leaving out
@@ -62,10 +65,14 @@ public:
     qint64 Written() const { return written_; }
 
 private:
+    struct Fields;
+    struct QueryFields;
     void post();
     std::unique_ptr<TTable> table_;
+    std::unique_ptr<Fields> fields_;            // the table's fields and the record filled from them
+    std::unique_ptr<QueryFields> queryFields_;  // the query's key fields, found at its first QSO
     QString buildId_;
-    TLabelInfo row_;
+    int qsos_ = 0;   // QSOs of the row in progress
     bool inProgress_ = false;
     qint64 written_ = 0;
 };

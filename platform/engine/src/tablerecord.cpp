@@ -6,6 +6,7 @@
 #include "tablecursor.h"
 #include "values.h"
 
+#include <cstdint>
 #include <stdexcept>
 
 struct TTableRecord::Impl {
@@ -85,7 +86,16 @@ void TTableRecord::SetDateTime(const TField* field, const QDateTime& value)
 void TTableRecord::SetInteger(const TField* field, qint64 value)
 {
     const std::size_t column = d_->columnOf(field);
-    d_->values[column] = engine::toParadox(field->convertForStore(qlonglong(value)), d_->types[column]);
+    const paradox::FieldType type = d_->types[column];
+    const bool plain = type == paradox::FieldType::Short || type == paradox::FieldType::Long;
+    const bool inRange = type == paradox::FieldType::Short ? value >= -32768 && value <= 32767
+                                                           : value >= INT32_MIN && value <= INT32_MAX;
+    if (plain && inRange && field->DataType() != TFieldType::ftWord) {
+        d_->values[column] = std::int64_t(value);
+        return;
+    }
+    // Anything else, and a value out of range, as the field takes it.
+    d_->values[column] = engine::toParadox(field->convertForStore(qlonglong(value)), type);
 }
 
 void TTableRecord::SetBoolean(const TField* field, bool value)
