@@ -228,8 +228,14 @@ void TmyEndUserSolution::btnLaunchClick(QObject*)
     try {
         // A long build shows its progress in a modal window, with Cancel.
         const TWaitCursor wait;
+        // The companion's bureau columns place calls by the country file;
+        // a missing one is told once, in the status line.
+        QString notice;
+        const bureau::TCountryFile* places = countryFiles_.Get(&notice);
+        if (!notice.isEmpty())
+            pnlStatusBar->setText(notice);
         TBuildProgressWindow progress(this, app_.Title(), buildProgressDelayMs_);
-        BuildLabels(*Table1, *wwQuery1, *tbQSLLabels, progress.Progress());
+        BuildLabels(*Table1, *wwQuery1, *tbQSLLabels, places, progress.Progress());
     } catch (const EBuildCancelled& cancelled) {
         pnlStatusBar->setText(tr("Label build cancelled after %1 label records: press Reporter again to build them all.")
                                   .arg(cancelled.LabelsWritten));

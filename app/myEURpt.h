@@ -4,6 +4,8 @@
 
 #include "activationgate.h"
 
+#include "bureau/countryfile.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
@@ -109,6 +111,7 @@ private:
     OpenDialogRunner openDialogRunner_;
     TActivationGate activationGate_;
     QPointer<QWindow> lastFocusWindow_;
+    bureau::TCountryFileCache countryFiles_;
     bool centred_ = false;
     int buildProgressDelayMs_ = 500;
 };

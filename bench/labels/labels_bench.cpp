@@ -19,12 +19,14 @@
 #include "loggen.h"
 
 #include "engine/engine.h"
+#include "bureau/countryfile.h"
 #include "labels/alias.h"
 #include "labels/builder.h"
 #include "labels/companion.h"
 #include "labels/labeltables.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QObject>
 
 #include <sys/wait.h>
@@ -35,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -119,17 +122,30 @@ struct TComponents {
     TwwTable* labels = MakeLabelTable(&owner);
 };
 
+// The country file the program reads when none is chosen; none when it is
+// not installed.
+std::optional<bureau::TCountryFile> packagedCountryFile()
+{
+    const QString path = bureau::FindCountryFile(QString());
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return std::nullopt;
+    return bureau::TCountryFile::Load(path);
+}
+
 // Steps 1 to 11 over the log, into a fresh data directory.
 Figures buildLabels(const fs::path& db, const fs::path& data)
 {
     TComponents c(db, data);
     const auto start = Clock::now();
-    // Told of the progress as the program's window is, which only shows it.
+    // With the country file the program reads, and told of the progress as
+    // the program's window is, which only shows it.
+    const std::optional<bureau::TCountryFile> countryFile = packagedCountryFile();
     qint64 reports = 0;
-    const TLabelCounts counts = BuildLabels(*c.log, *c.query, *c.labels, [&](TBuildStep, qint64, qint64) {
-        ++reports;
-        return true;
-    });
+    const TLabelCounts counts = BuildLabels(*c.log, *c.query, *c.labels, countryFile ? &*countryFile : nullptr,
+                                            [&](TBuildStep, qint64, qint64) {
+                                                ++reports;
+                                                return true;
+                                            });
     const double seconds = since(start);
     Figures f{seconds, peakMb(), double(counts.QsosSelected), double(counts.LabelsWritten)};
     return f;

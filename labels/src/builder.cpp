@@ -162,7 +162,7 @@ TLabelCounts fillLabels(TQuery& query, TTable& labels, TLabelInfoWriter* info, c
             TLabelQso key = fillSlot(record, label.Slots[std::size_t(slot - 1)], qso);
             if (info) {
                 key.LogRec = query.SourceRecordPosition();
-                info->AddQso(key);
+                info->AddQso(key, route, qso.Prefix->AsString());
             }
         }
         ++slot;
@@ -269,7 +269,8 @@ TWorkingCopyCounts CountWorkingCopy(const QString& databaseName)
             count.FieldByName(QStringLiteral("BlankQSent"))->AsInteger()};
 }
 
-TLabelCounts BuildLabels(TTable& log, TQuery& query, TTable& labels, const TBuildProgress& progress)
+TLabelCounts BuildLabels(TTable& log, TQuery& query, TTable& labels, const bureau::TCountryFile* countryFile,
+                         const TBuildProgress& progress)
 {
     const auto tell = [&](TBuildStep step) {
         if (progress && !progress(step, 0, 0))
@@ -301,7 +302,7 @@ TLabelCounts BuildLabels(TTable& log, TQuery& query, TTable& labels, const TBuil
     labels.Close();
     labels.EmptyTable();
     labels.Open();
-    TLabelInfoWriter info(dataDir, state.BuildId);
+    TLabelInfoWriter info(dataDir, state.BuildId, countryFile);
     TBuildProgress ofExpected;
     if (progress)
         ofExpected = [&](TBuildStep step, qint64 done, qint64) { return progress(step, done, state.Expected); };

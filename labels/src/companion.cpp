@@ -14,8 +14,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -54,9 +56,25 @@ QVariant variantOf(const paradox::Value& v)
         return QTime::fromMSecsSinceStartOfDay(t->ms);
     if (const auto* i = std::get_if<std::int64_t>(&v))
         return qlonglong(*i);
+    if (const auto* b = std::get_if<bool>(&v))
+        return *b;
     if (const auto* s = std::get_if<std::string>(&v))
         return QString::fromStdString(*s);
     return {};
+}
+
+// The bureau columns of a companion row; `at` answers a column's value.
+bureau::TBureauInfo readBureau(const std::function<QVariant(const char*)>& at)
+{
+    bureau::TBureauInfo b;
+    b.Kind = bureau::TRouteKind(std::clamp(at("RouteKind").toInt(), 0, 2));
+    b.RoutingCall = at("RoutingCall").toString();
+    b.Entity = at("Entity").toString();
+    b.MainPrefix = at("MainPrefix").toString();
+    b.CallArea = at("CallArea").toString();
+    b.Placed = at("Placed").toBool();
+    b.BureauKey = at("BureauKey").toString();
+    return b;
 }
 
 }  // namespace
@@ -90,7 +108,9 @@ void EnsureLabelInfoTable(const QString& dataDir)
 struct TLabelInfoWriter::Fields {
     explicit Fields(TTable& t)
         : LabelNo(field(t, "LabelNo")), BuildId(field(t, "BuildId")), Call(field(t, "Call")), Qsos(field(t, "Qsos")),
-          Record(t)
+          RouteKind(field(t, "RouteKind")), RoutingCall(field(t, "RoutingCall")), Entity(field(t, "Entity")),
+          MainPrefix(field(t, "MainPrefix")), CallArea(field(t, "CallArea")), Placed(field(t, "Placed")),
+          BureauKey(field(t, "BureauKey")), Record(t)
     {
         for (int n = 1; n <= 4; ++n) {
             const QString s = QString::number(n);
@@ -104,23 +124,27 @@ struct TLabelInfoWriter::Fields {
         TField *LogRec, *Date, *Time, *Band, *Mode;
     };
     TField *LabelNo, *BuildId, *Call, *Qsos;
+    TField *RouteKind, *RoutingCall, *Entity, *MainPrefix, *CallArea, *Placed, *BureauKey;
     std::array<Slot, 4> Slots{};
     TTableRecord Record;
 };
 
-// The query's fields that identify a QSO, found at its first QSO.
+// The query's fields that a companion row takes from a QSO, found at its
+// first QSO.
 struct TLabelInfoWriter::QueryFields {
     explicit QueryFields(const TDataSet& q)
-        : Query(&q), Date(field(q, "Date")), Time(field(q, "Time")), Band(field(q, "Band")), Mode(field(q, "Mode"))
+        : Query(&q), Date(field(q, "Date")), Time(field(q, "Time")), Band(field(q, "Band")), Mode(field(q, "Mode")),
+          Route(field(q, "Route")), Prefix(field(q, "Prefix"))
     {
     }
     static TField* field(const TDataSet& q, const char* name) { return q.FieldByName(QString::fromLatin1(name)); }
     const TDataSet* Query;
-    TField *Date, *Time, *Band, *Mode;
+    TField *Date, *Time, *Band, *Mode, *Route, *Prefix;
 };
 
-TLabelInfoWriter::TLabelInfoWriter(const QString& dataDir, const QString& buildId)
-    : table_(std::make_unique<TTable>()), buildId_(buildId)
+TLabelInfoWriter::TLabelInfoWriter(const QString& dataDir, const QString& buildId,
+                                   const bureau::TCountryFile* countryFile)
+    : table_(std::make_unique<TTable>()), buildId_(buildId), countryFile_(countryFile)
 {
     EnsureLabelInfoTable(dataDir);
     table_->setObjectName(QStringLiteral("tbQSLLabelInfo"));
@@ -143,17 +167,20 @@ void TLabelInfoWriter::StartLabel(const QString& call)
     f.Record.SetInteger(f.LabelNo, written_ + 1);
     f.Record.SetText(f.BuildId, buildId_);
     f.Record.SetText(f.Call, call);
+    call_ = call;
     qsos_ = 0;
+    routes_.clear();
+    prefix_.clear();
     inProgress_ = true;
 }
 
-void TLabelInfoWriter::AddQso(const TLabelQso& qso)
+void TLabelInfoWriter::AddQso(const TLabelQso& qso, const QString& route, const QString& prefix)
 {
     if (!inProgress_ || qsos_ >= 4)
         return;
     Fields& f = *fields_;
     TTableRecord& r = f.Record;
-    const Fields::Slot& slot = f.Slots[std::size_t(qsos_++)];
+    const Fields::Slot& slot = f.Slots[std::size_t(qsos_)];
     if (qso.LogRec >= 0)
         r.SetInteger(slot.LogRec, qso.LogRec);
     if (qso.Date.isValid())
@@ -164,6 +191,10 @@ void TLabelInfoWriter::AddQso(const TLabelQso& qso)
         r.SetInteger(slot.Band, qso.Band.toLongLong());
     if (qso.Mode.isValid())
         r.SetText(slot.Mode, qso.Mode.toString());
+    if (qsos_ == 0)
+        prefix_ = prefix;
+    routes_.append(route);
+    ++qsos_;
 }
 
 void TLabelInfoWriter::AddQso(const TDataSet& query)
@@ -171,7 +202,8 @@ void TLabelInfoWriter::AddQso(const TDataSet& query)
     if (!queryFields_ || queryFields_->Query != &query)
         queryFields_ = std::make_unique<QueryFields>(query);
     const QueryFields& q = *queryFields_;
-    AddQso(TLabelQso{query.SourceRecordPosition(), q.Date->Value(), q.Time->Value(), q.Band->Value(), q.Mode->Value()});
+    AddQso(TLabelQso{query.SourceRecordPosition(), q.Date->Value(), q.Time->Value(), q.Band->Value(), q.Mode->Value()},
+           q.Route->AsString(), q.Prefix->AsString());
 }
 
 void TLabelInfoWriter::post()
@@ -180,8 +212,17 @@ void TLabelInfoWriter::post()
         return;
     inProgress_ = false;
     Fields& f = *fields_;
-    f.Record.SetInteger(f.Qsos, qsos_);
-    f.Record.Append();
+    TTableRecord& r = f.Record;
+    r.SetInteger(f.Qsos, qsos_);
+    const bureau::TBureauInfo b = bureau::BureauInfoOf(call_, bureau::LabelRoute(routes_), prefix_, countryFile_);
+    r.SetInteger(f.RouteKind, int(b.Kind));
+    r.SetText(f.RoutingCall, b.RoutingCall);
+    r.SetText(f.Entity, b.Entity);
+    r.SetText(f.MainPrefix, b.MainPrefix);
+    r.SetText(f.CallArea, b.CallArea);
+    r.SetBoolean(f.Placed, b.Placed);
+    r.SetText(f.BureauKey, b.BureauKey);
+    r.Append();
     ++written_;
 }
 
@@ -231,6 +272,10 @@ std::vector<TLabelInfo> ReadLabelInfo(const QString& dataDir)
                 info.Qsos.append({rec.isNull() ? -1 : rec.toLongLong(), at(QStringLiteral("QDate")),
                                   at(QStringLiteral("QTime")), at(QStringLiteral("QBand")), at(QStringLiteral("QMode"))});
             }
+            info.Bureau = readBureau([&](const char* name) {
+                const int k = column(QLatin1String(name));
+                return k < 0 ? QVariant() : variantOf(r[std::size_t(k)]);
+            });
             rows.push_back(std::move(info));
         }
     } catch (const paradox::Error& e) {

@@ -13,6 +13,9 @@
 #include <functional>
 #include <stdexcept>
 
+namespace bureau {
+class TCountryFile;
+}
 class TLabelInfoWriter;
 class TQuery;
 class TTable;
@@ -83,4 +86,8 @@ TWorkingCopyCounts CountWorkingCopy(const QString& databaseName);
 // and fills it, with its companion QSLLabelInfo.DB and the build state
 // beside it (buildstate.h, companion.h). `log` is closed again on every path out, errors included.
 // Errors of the data layer and of the engine leave as exceptions.
-TLabelCounts BuildLabels(TTable& log, TQuery& query, TTable& labels, const TBuildProgress& progress = {});
+// `countryFile` places the routing calls of the companion's bureau columns;
+// null keys them by the log's Prefix field. `progress`, when given, is told
+// the steps and the label records written of those expected.
+TLabelCounts BuildLabels(TTable& log, TQuery& query, TTable& labels,
+                         const bureau::TCountryFile* countryFile = nullptr, const TBuildProgress& progress = {});

@@ -6,9 +6,13 @@
 // that wrote it. The label table itself stays as it is.
 #pragma once
 
+#include "bureau/countryfile.h"
+#include "bureau/route.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 #include <QVariant>
 
@@ -41,22 +45,26 @@ struct TLabelInfo {
     QString BuildId;
     QString Call;           // whole
     QList<TLabelQso> Qsos;  // 1 to 4
+    bureau::TBureauInfo Bureau;  // where the card goes and its place in bureau order
 };
 
 // Writes the companion rows of one build, batched like the labels, into an
 // emptied table. Rows posted before an error stay in the table.
 class TLabelInfoWriter {
 public:
-    TLabelInfoWriter(const QString& dataDir, const QString& buildId);
+    // `countryFile` places the routing calls; null keys them by the log's
+    // Prefix field.
+    TLabelInfoWriter(const QString& dataDir, const QString& buildId,
+                     const bureau::TCountryFile* countryFile = nullptr);
     ~TLabelInfoWriter();
 
     // Starts the row of the next label (completing the one in progress).
     void StartLabel(const QString& call);
     // Adds the current QSO of `query` to the row in progress (slots 1 to 4).
     void AddQso(const TDataSet& query);
-    // The same for a QSO whose fields are read already (the values in the
-    // query's stored form: QDate, QTime, qlonglong, QString).
-    void AddQso(const TLabelQso& qso);
+    // The same for a QSO whose fields are read already (its key fields in
+    // the query's stored form: QDate, QTime, qlonglong, QString).
+    void AddQso(const TLabelQso& qso, const QString& route, const QString& prefix);
     // Posts the row in progress and writes what the batch still holds.
     void Finish();
     // After an error of the labels: writes what the batch holds, leaving out
@@ -70,9 +78,13 @@ private:
     void post();
     std::unique_ptr<TTable> table_;
     std::unique_ptr<Fields> fields_;            // the table's fields and the record filled from them
-    std::unique_ptr<QueryFields> queryFields_;  // the query's key fields, found at its first QSO
+    std::unique_ptr<QueryFields> queryFields_;  // the query's fields, found at its first QSO
     QString buildId_;
-    int qsos_ = 0;   // QSOs of the row in progress
+    const bureau::TCountryFile* countryFile_;
+    QString call_;         // of the row in progress
+    int qsos_ = 0;         // its QSOs
+    QStringList routes_;   // of the row's QSOs, in slot order
+    QString prefix_;       // the log's Prefix of its first QSO
     bool inProgress_ = false;
     qint64 written_ = 0;
 };
