@@ -1,10 +1,15 @@
 #include "tablecursor.h"
 
 #include "engine/errors.h"
+#include "familycopy.h"
 #include "values.h"
 
 #include <algorithm>
 #include <limits>
+#include <cstdint>
+#include <string_view>
+#include <type_traits>
+#include <variant>
 #include <numeric>
 
 namespace engine {
@@ -13,6 +18,9 @@ namespace {
 
 // Batched appends written at a time: few writes, little memory.
 constexpr std::size_t kBatchSize = 4096;
+// Records read lately, known by a digest of their values, to find them again
+// after another program moved them.
+constexpr std::size_t kRemembered = 256;
 
 // Blank first, then by value; text compared without regard to letter case.
 int compareValues(const paradox::Value& a, const paradox::Value& b)
@@ -38,6 +46,7 @@ int compareValues(const paradox::Value& a, const paradox::Value& b)
 TableCursor::TableCursor(const QString& path, const QStringList& indexFields, bool readOnly)
     : path_(path), readOnly_(readOnly)
 {
+    settleBeforeOpening(path);
     table_.emplace(guarded([&] { return paradox::Table::open(path.toStdString(), paradox::OpenMode::Read); }));
     for (const paradox::FieldDef& def : table_->fields())
         defs_.append(fieldDefOf(def));
@@ -54,12 +63,19 @@ TableCursor::TableCursor(const QString& path, const QStringList& indexFields, bo
 void TableCursor::reload()
 {
     flush();
+    lister_.reset();
+    // Read afresh what other programs wrote; a table that cannot be opened
+    // now is read as it was opened, and says so if it changed.
+    try {
+        openReader();
+    } catch (const EDatabaseError&) {
+    }
+    recent_.clear();
     unlisted_ = 0;
     cachedPosition_ = -1;
     ids_.clear();
     keys_.clear();
     physical_.clear();
-    lister_.reset();
     if (keyColumns_.empty()) {
         // In the table's own order the records are listed as far as they are
         // read: opening a big table to copy it reads its first block only.
@@ -156,7 +172,9 @@ bool TableCursor::fetch(int position, Row& row)
         listUpTo(std::size_t(position) + 1);
     }
     if (position != cachedPosition_) {
-        const paradox::Record record = guarded([&] { return table_->read(ids_[std::size_t(position)]); });
+        const paradox::RecordId id = ids_[std::size_t(position)];
+        const paradox::Record record = guarded([&] { return table_->read(id); });
+        remember(id, record);
         cachedRow_.resize(qsizetype(record.size()));
         for (std::size_t i = 0; i < record.size(); ++i)
             cachedRow_[qsizetype(i)] = toVariant(record[i]);
@@ -180,16 +198,105 @@ qint64 TableCursor::sourcePosition(int position)
     return physical_[std::size_t(position)];
 }
 
-void TableCursor::ensureWritable()
+// The table as it is now, for reading. The table read so far stays when the
+// open fails.
+void TableCursor::openReader()
 {
     listUpTo(std::numeric_limits<std::size_t>::max());   // the lister reads through the table replaced here
+    paradox::Table fresh = guarded([&] { return paradox::Table::open(path_.toStdString(), paradox::OpenMode::Read); });
+    table_ = std::move(fresh);
+}
+
+// A writer for one change. Its lock lasts as long as the change: another
+// program may write the table between two changes of ours.
+paradox::Table TableCursor::openWriter() const
+{
     if (readOnly_)
         throw EDBEngineError(TEngineErrorKind::PermissionDenied, QStringLiteral("Table is read-only: %1").arg(path_));
-    if (writable_)
-        return;
-    table_.reset();
-    table_.emplace(guarded([&] { return paradox::Table::open(path_.toStdString(), paradox::OpenMode::ReadWrite); }));
-    writable_ = true;
+    return guarded([&] { return paradox::Table::open(path_.toStdString(), paradox::OpenMode::ReadWrite); });
+}
+
+// Runs `change` on a writer opened for it, then reads the table afresh;
+// whatever fails, the cursor keeps a table to read.
+template <typename Change>
+void TableCursor::write(Change&& change)
+{
+    paradox::Table writer = openWriter();
+    try {
+        guarded([&] { change(writer); });
+    } catch (...) {
+        try {
+            openReader();
+        } catch (const EDatabaseError&) {
+        }
+        throw;
+    }
+    openReader();
+}
+
+namespace {
+
+// A digest of a record's values, to know it again without keeping it (a
+// record may hold memos of many megabytes).
+std::uint64_t digestOf(const paradox::Record& record)
+{
+    std::uint64_t digest = 14695981039346656037ull;
+    const auto mix = [&](std::string_view bytes) {
+        digest = (digest ^ std::hash<std::string_view>{}(bytes)) * 1099511628211ull;
+    };
+    for (const paradox::Value& v : record) {
+        const char kind = char(v.index());
+        mix(std::string_view(&kind, 1));
+        std::visit([&](const auto& x) {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::string>)
+                mix(x);
+            else if constexpr (std::is_same_v<T, paradox::Bytes>)
+                mix(x.data);
+            else if constexpr (!std::is_same_v<T, std::monostate>)
+                mix(std::string_view(reinterpret_cast<const char*>(&x), sizeof x));
+        }, v);
+    }
+    return digest;
+}
+
+}  // namespace
+
+void TableCursor::remember(paradox::RecordId id, const paradox::Record& record)
+{
+    const std::uint64_t digest = digestOf(record);
+    for (auto& [at, was] : recent_)
+        if (at == id) {
+            was = digest;
+            return;
+        }
+    if (recent_.size() >= kRemembered)
+        recent_.erase(recent_.begin());
+    recent_.emplace_back(id, digest);
+}
+
+// Where the record listed at `position` lies in `writer`. While the table is
+// as it was when the records were listed, that is its listed place. After
+// another program changed it, the place may hold another record: the record
+// as it was read is looked for, and only a single exact match is taken.
+paradox::RecordId TableCursor::locate(const paradox::Table& writer, int position) const
+{
+    const paradox::RecordId listed = ids_[std::size_t(position)];
+    if (writer.stamp() == table_->stamp())
+        return listed;
+    const auto was = std::find_if(recent_.begin(), recent_.end(), [&](const auto& r) { return r.first == listed; });
+    std::vector<paradox::RecordId> found;
+    if (was != recent_.end()) {
+        paradox::Table::Cursor c = writer.cursor();
+        while (c.next() && found.size() < 2)
+            if (digestOf(c.record()) == was->second)
+                found.push_back(c.id());
+    }
+    if (found.size() != 1)
+        throw EDBEngineError(TEngineErrorKind::Other,
+                             QStringLiteral("The record was changed or deleted by another user since it was read; "
+                                            "read the table again: %1").arg(path_));
+    return found.front();
 }
 
 paradox::Record TableCursor::toRecord(const Row& row) const
@@ -242,22 +349,23 @@ int TableCursor::placeSorted(paradox::RecordId id, Key key)
 // afresh and the record is found again by its place in the table's order.
 int TableCursor::append(const Row& row)
 {
-    ensureWritable();
     fillRecord(row, scratch_);
     return appendValues(scratch_);
 }
 
 int TableCursor::appendValues(const paradox::Record& record)
 {
-    ensureWritable();
     if (batched_ && keyColumns_.empty()) {
+        // The first record of a batch opens its writer, which finds out
+        // whether the table can be written at all before any record is kept.
+        if (!batchWriter_) {
+            listUpTo(std::numeric_limits<std::size_t>::max());
+            batchWriter_.emplace(openWriter());
+            guarded([&] { batchWriter_->beginBulk(); });
+        }
         // Encoded at once and kept for one write; the record is read back
         // only when asked for.
-        if (!bulk_) {
-            guarded([&] { table_->beginBulk(); });
-            bulk_ = true;
-        }
-        guarded([&] { table_->encode(record, encoded_); });
+        guarded([&] { batchWriter_->encode(record, encoded_); });
         pending_.insert(pending_.end(), encoded_.begin(), encoded_.end());
         ++pendingCount_;
         cachedPosition_ = -1;
@@ -266,7 +374,9 @@ int TableCursor::appendValues(const paradox::Record& record)
             writePending();
         return position;
     }
-    const paradox::RecordId id = guarded([&] { return table_->append(record); });
+    listUpTo(std::numeric_limits<std::size_t>::max());
+    paradox::RecordId id;
+    write([&](paradox::Table& writer) { id = writer.append(record); });
     cachedPosition_ = -1;
     return placeSorted(id, keyOf(record));
 }
@@ -274,10 +384,9 @@ int TableCursor::appendValues(const paradox::Record& record)
 int TableCursor::update(int position, const Row& row)
 {
     listWritten();
-    ensureWritable();
     const paradox::Record record = toRecord(row);
     const int place = physical_[std::size_t(position)];
-    guarded([&] { table_->update(ids_[std::size_t(position)], record); });
+    write([&](paradox::Table& writer) { writer.update(locate(writer, position), record); });
     reload();
     const auto it = std::find(physical_.begin(), physical_.end(), place);
     return it == physical_.end() ? std::min(position, int(ids_.size()) - 1) : int(it - physical_.begin());
@@ -286,8 +395,7 @@ int TableCursor::update(int position, const Row& row)
 void TableCursor::remove(int position)
 {
     listWritten();
-    ensureWritable();
-    guarded([&] { table_->remove(ids_[std::size_t(position)]); });
+    write([&](paradox::Table& writer) { writer.remove(locate(writer, position)); });
     reload();
 }
 
@@ -298,19 +406,41 @@ void TableCursor::setBatched(bool on)
         flush();
 }
 
-// What is kept is written, and the bulk of writes made durable at once.
+// What is kept is written, and the batch's writes are made durable at once.
 void TableCursor::flush()
 {
-    writePending();
-    endBulk();
+    try {
+        writePending();
+    } catch (...) {
+        try {
+            endBatchWrite();
+        } catch (const EDatabaseError&) {
+        }
+        throw;
+    }
+    endBatchWrite();
 }
 
-void TableCursor::endBulk()
+// Flushes the batch's writes with the header that counts them, closes its
+// writer (and so its lock), and reads the table afresh.
+void TableCursor::endBatchWrite()
 {
-    if (!bulk_)
+    if (!batchWriter_)
         return;
-    bulk_ = false;
-    guarded([&] { table_->endBulk(); });
+    std::optional<paradox::Table> writer;
+    writer.swap(batchWriter_);
+    try {
+        guarded([&] { writer->endBulk(); });
+    } catch (...) {
+        writer.reset();
+        try {
+            openReader();
+        } catch (const EDatabaseError&) {
+        }
+        throw;
+    }
+    writer.reset();
+    openReader();
 }
 
 // One write for the kept records. That write keeps all of them or none, so
@@ -325,15 +455,17 @@ void TableCursor::writePending()
     records.swap(pending_);
     const int count = pendingCount_;
     pendingCount_ = 0;
+    // A batch that cannot be written whole is written record by record as
+    // far as it goes: the records before the failing one stay.
     try {
-        guarded([&] { table_->appendEncoded(records); });
+        guarded([&] { batchWriter_->appendEncoded(records); });
         unlisted_ += count;
     } catch (const EDBEngineError&) {
         const std::size_t size = records.size() / std::size_t(count);
         for (int i = 0; i < count; ++i) {
             try {
                 const auto from = records.begin() + std::ptrdiff_t(std::size_t(i) * size);
-                table_->appendEncoded(std::vector<std::uint8_t>(from, from + std::ptrdiff_t(size)));
+                batchWriter_->appendEncoded(std::vector<std::uint8_t>(from, from + std::ptrdiff_t(size)));
             } catch (const paradox::Error&) {
                 break;
             }

@@ -8,6 +8,7 @@
 
 #include <QStringList>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -15,8 +16,8 @@ namespace engine {
 
 class TableCursor : public Cursor {
 public:
-    // Opens `path` for reading; the table is reopened for writing on the first
-    // change unless `readOnly`. `indexFields` orders the rows (text compared
+    // Opens `path` for reading; unless `readOnly`, each change opens it for
+    // writing while it is made. `indexFields` orders the rows (text compared
     // without regard to letter case, a blank first); unknown names fail.
     TableCursor(const QString& path, const QStringList& indexFields, bool readOnly);
 
@@ -38,20 +39,24 @@ public:
 
 private:
     using Key = std::vector<paradox::Value>;
-    void ensureWritable();
+    void openReader();
+    paradox::Table openWriter() const;
+    template <typename Change>
+    void write(Change&& change);
+    void remember(paradox::RecordId id, const paradox::Record& record);
+    paradox::RecordId locate(const paradox::Table& writer, int position) const;
     paradox::Record toRecord(const Row& row) const;
     void fillRecord(const Row& row, paradox::Record& record) const;
     Key keyOf(const paradox::Record& record) const;
     bool keyLess(const Key& a, const Key& b) const;
     int placeSorted(paradox::RecordId id, Key key);
     void writePending();
-    void endBulk();
+    void endBatchWrite();
     void listWritten();
     void listUpTo(std::size_t n);
 
     QString path_;
     bool readOnly_;
-    bool writable_ = false;
     std::optional<paradox::Table> table_;
     QList<TFieldDef> defs_;
     std::vector<int> keyColumns_;
@@ -62,14 +67,17 @@ private:
     int cachedPosition_ = -1;
     Row cachedRow_;
     // Batched appends of a table in its own order: records kept for one
-    // write, and records written whose ids are not listed yet.
+    // write, and records written whose ids are not listed yet. A batch is
+    // written through one writer, open (and locking the table) from its
+    // first record to its end, its writes flushed once at the end.
     bool batched_ = false;
+    std::optional<paradox::Table> batchWriter_;
     std::vector<std::uint8_t> pending_;   // encoded records, back to back
     int pendingCount_ = 0;
     int unlisted_ = 0;
     paradox::Record scratch_;             // reused for every batched append
     std::vector<std::uint8_t> encoded_;
-    bool bulk_ = false;   // the table's bulk of unflushed writes is open
+    std::vector<std::pair<paradox::RecordId, std::uint64_t>> recent_;   // digests of records read
 };
 
 }  // namespace engine
