@@ -9,6 +9,8 @@
 #include "report/model/report.h"
 
 #include <QEventLoop>
+
+#include <algorithm>
 #include <QPointer>
 
 TppPageList report::generatePages(TppReport& report)
@@ -23,15 +25,37 @@ int report::printToPdf(TppReport& report, const QString& fileName)
     return TppPdfDevice(fileName).print(generator);
 }
 
-int report::printToPdf(TppReport& report, const QString& fileName, const TppProgress& progress)
+namespace {
+
+// The first `pages` pages of what the generator handed out.
+void keepPrinted(report::PrintedPages* printed, const TppPageGenerator& generator, int pages)
 {
-    TppPageGenerator generator(report);
-    TppProgressSource source(generator, progress);
-    return TppPdfDevice(fileName).print(source);
+    if (printed == nullptr)
+        return;
+    printed->Table = generator.recordTable();
+    const std::vector<QList<qint64>>& all = generator.printedRecords();
+    printed->Pages.assign(all.begin(), all.begin() + std::clamp<std::ptrdiff_t>(pages, 0, std::ptrdiff_t(all.size())));
 }
 
-int report::printToPrinter(TppReport& report, QWidget* parent)
+}  // namespace
+
+int report::printToPdf(TppReport& report, const QString& fileName, const TppProgress& progress, PrintedPages* printed)
 {
+    if (printed != nullptr)
+        *printed = {};
+    TppPageGenerator generator(report);
+    TppProgressSource source(generator, progress);
+    // Only a file written and closed has pages: a cancelled or failed one
+    // leaves none.
+    const int pages = TppPdfDevice(fileName).print(source);
+    keepPrinted(printed, generator, pages);
+    return pages;
+}
+
+int report::printToPrinter(TppReport& report, QWidget* parent, PrintedPages* printed)
+{
+    if (printed != nullptr)
+        *printed = {};
     TppPageGenerator generator(report);
     TppPrinterDevice printer;
     if (!printer.choosePrinter(generator.setup(), parent))
@@ -39,9 +63,14 @@ int report::printToPrinter(TppReport& report, QWidget* parent)
     TppProgressSource source(generator, progressDialog(parent, QObject::tr("Printing"),
                                                        [&generator] { return generator.pageCount(); }));
     try {
-        return printer.print(source);
+        const int pages = printer.print(source);
+        keepPrinted(printed, generator, pages);
+        return pages;
     } catch (const Cancelled&) {
-        // The printer already has the pages sent so far; the rest is dropped.
+        // The printer already has the pages drawn so far; the page whose
+        // progress cancelled was made but never drawn, and the rest is
+        // dropped.
+        keepPrinted(printed, generator, source.pagesDone() - 1);
         return source.pagesDone();
     }
 }
@@ -58,8 +87,10 @@ TppPreviewWindow* report::createPreview(TppReport& report, QWidget* parent)
     return window;
 }
 
-void report::print(TppReport& report, QWidget* parent, const QString& pdfFileName)
+void report::print(TppReport& report, QWidget* parent, const QString& pdfFileName, PrintedPages* printed)
 {
+    if (printed != nullptr)
+        *printed = {};
     // One question for the whole call: Cancel prints nothing.
     const TppAutoSearchAnswer answer(report);
     if (!answer.Accepted())
@@ -80,13 +111,12 @@ void report::print(TppReport& report, QWidget* parent, const QString& pdfFileNam
         if (alive)
             loop.exec();
     } else if (device.compare(QLatin1String("Printer"), Qt::CaseInsensitive) == 0) {
-        printToPrinter(report, parent);
+        printToPrinter(report, parent, printed);
     } else if (device.compare(QLatin1String("PDF"), Qt::CaseInsensitive) == 0) {
         if (pdfFileName.isEmpty())
             throw DeviceError("No PDF file name given for the report");
         try {
-            printToPdf(report, pdfFileName,
-                       progressDialog(parent, QObject::tr("Writing PDF")));
+            printToPdf(report, pdfFileName, progressDialog(parent, QObject::tr("Writing PDF")), printed);
         } catch (const Cancelled&) {
             // Nothing was written.
         }

@@ -7,13 +7,24 @@
 #include "report/devices/progress.h"
 #include "report/draw/page.h"
 
+#include <QList>
 #include <QString>
+
+#include <vector>
 
 class QWidget;
 class TppReport;
 class TppPreviewWindow;
 
 namespace report {
+
+// Which records went onto the pages a print completed: for a PDF the pages
+// of the file written and closed, for a printer those handed to the print
+// system (a cancelled or failed job: only those before it stopped).
+struct PrintedPages {
+    QString Table;                    // the file of the records' table (TppPageGenerator::recordTable)
+    std::vector<QList<qint64>> Pages; // per completed page, its records' places in that table
+};
 
 // Every page of the report, kept (for the preview).
 TppPageList generatePages(TppReport& report);
@@ -24,10 +35,11 @@ TppPageList generatePages(TppReport& report);
 int printToPdf(TppReport& report, const QString& fileName);
 // The same, telling `progress` of each page; when it cancels, throws
 // report::Cancelled and leaves no file (an older one stays as it was).
-int printToPdf(TppReport& report, const QString& fileName, const TppProgress& progress);
+int printToPdf(TppReport& report, const QString& fileName, const TppProgress& progress,
+               PrintedPages* printed = nullptr);
 
 // The print dialog, then the pages on the chosen printer; 0 when cancelled.
-int printToPrinter(TppReport& report, QWidget* parent = nullptr);
+int printToPrinter(TppReport& report, QWidget* parent = nullptr, PrintedPages* printed = nullptr);
 
 // A preview window over the report's pages, not yet shown; it deletes itself
 // when closed.
@@ -37,7 +49,9 @@ TppPreviewWindow* createPreview(TppReport& report, QWidget* parent = nullptr);
 // while it shows them, and returns when it is closed; "Printer" prints
 // through the print dialog, "PDF" writes `pdfFileName` (required for it),
 // both with a progress dialog that can cancel (nothing is printed then).
-// Other device types are an error.
-void print(TppReport& report, QWidget* parent = nullptr, const QString& pdfFileName = {});
+// Other device types are an error. `printed` (when given) is filled as
+// above for a printer or a PDF, and left empty by the screen.
+void print(TppReport& report, QWidget* parent = nullptr, const QString& pdfFileName = {},
+           PrintedPages* printed = nullptr);
 
 }  // namespace report
