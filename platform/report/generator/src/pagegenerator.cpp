@@ -177,6 +177,7 @@ void TppPageGenerator::Run::start()
     if (!m_printDateTime.isValid())
         m_printDateTime = QDateTime::currentDateTime();
     m_report.setGenerating(true);
+    m_report.ClipLog().clear();
     if (TppDataPipeline* pipeline = m_report.DataPipeline(); pipeline != nullptr && !pipeline->Active()) {
         pipeline->Open();
         m_openedPipeline = true;
