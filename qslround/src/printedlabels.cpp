@@ -10,10 +10,11 @@
 
 namespace {
 
-// The label table of `dataDir` as the engine finds it there.
-QString labelTablePath(const QString& dataDir)
+// A file by its real path where it exists, else by its clean absolute one.
+QString fileKey(const QString& path)
 {
-    return QFileInfo(LabelTablePath(dataDir)).canonicalFilePath();
+    const QFileInfo info(path);
+    return info.exists() ? info.canonicalFilePath() : QDir::cleanPath(info.absoluteFilePath());
 }
 
 TQsoIdentity identityOf(const QString& call, const TLabelQso& q)
@@ -41,14 +42,21 @@ TPrintedLabels PrintedLabels(const QString& dataDir, const QString& recordTable,
         printed.Pages.clear();
         return printed;
     };
-    bool unknown = recordTable.isEmpty();
-    for (const QList<qint64>& page : places)
+    bool unknown = false, any = false;
+    for (const QList<qint64>& page : places) {
+        any = any || !page.isEmpty();
         unknown = unknown || std::any_of(page.begin(), page.end(), [](qint64 p) { return p < 0; });
-    if (unknown)
+    }
+    if (!any) {
+        // Pages without labels: nothing to mark, whatever the labels are.
+        printed.Pages = places;
+        return printed;
+    }
+    if (unknown || recordTable.isEmpty())
         return refuse(QStringLiteral("This report does not tell which label records it printed"));
-    if (QFileInfo(recordTable).canonicalFilePath() != labelTablePath(dataDir))
+    if (fileKey(recordTable) != fileKey(LabelTablePath(dataDir)))
         return refuse(QStringLiteral("This report does not print the labels of %1")
-                          .arg(QDir::toNativeSeparators(labelTablePath(dataDir))));
+                          .arg(QDir::toNativeSeparators(LabelTablePath(dataDir))));
     if (const QString why = LabelInfoRefusal(dataDir); !why.isEmpty())
         return refuse(why);
     printed.Rows = ReadLabelInfo(dataDir);
