@@ -34,6 +34,11 @@ TQsoIdentity identityOf(const QString& call, const TLabelQso& q)
 
 }  // namespace
 
+bool IsLabelTable(const QString& dataDir, const QString& table)
+{
+    return !table.isEmpty() && fileKey(table) == fileKey(LabelTablePath(dataDir));
+}
+
 TPrintedLabels PrintedLabels(const QString& dataDir, const QString& recordTable, const std::vector<QList<qint64>>& places)
 {
     TPrintedLabels printed;
@@ -54,7 +59,7 @@ TPrintedLabels PrintedLabels(const QString& dataDir, const QString& recordTable,
     }
     if (unknown || recordTable.isEmpty())
         return refuse(QStringLiteral("This report does not tell which label records it printed"));
-    if (fileKey(recordTable) != fileKey(LabelTablePath(dataDir)))
+    if (!IsLabelTable(dataDir, recordTable))
         return refuse(QStringLiteral("This report does not print the labels of %1")
                           .arg(QDir::toNativeSeparators(LabelTablePath(dataDir))));
     if (const QString why = LabelInfoRefusal(dataDir); !why.isEmpty())

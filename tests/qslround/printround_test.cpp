@@ -13,8 +13,11 @@
 #include "labels/builder.h"
 #include "labels/companion.h"
 #include "labels/records.h"
+#include "labels/buildstate.h"
+#include "qslround/markdialog.h"
 #include "qslround/printedlabels.h"
 #include "report/devices/errors.h"
+#include "report/devices/previewwindow.h"
 #include "report/generator/print.h"
 #include "report/model/report.h"
 
@@ -22,7 +25,14 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
+#include <QTimer>
 
 #include <set>
 
@@ -241,6 +251,131 @@ TEST_F(PrintRound, KorvelLabelsMarksExactlyWhatItPrintedAndASecondRunNothing)
     EXPECT_NE(second.out.indexOf(QStringLiteral("printed 1 pages with 0 label records")), -1) << second.out.toStdString();
     EXPECT_NE(second.out.indexOf(QStringLiteral("marked 0 QSOs")), -1) << second.out.toStdString();
     expectMarkedExactly(afterFirst, log_, {});
+}
+
+// The asking after a print from a window, answered through its widgets: the
+// question, a page left out, "don't ask again"; the counts afterwards.
+class AskAfterPrint : public PrintRound {
+protected:
+    void SetUp() override
+    {
+        PrintRound::SetUp();
+        BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
+        tbQSLLabels->Close();
+        report::setPrintedHandler([this](const report::PrintedPages& printed, QWidget* parent) {
+            AskToMarkPrinted(printed, dataDir(), parent);
+        });
+    }
+    void TearDown() override
+    {
+        report::setPrintedHandler({});
+        SetMarkDialogRunner({});
+        SetMarkingAskSuppressed(QStringLiteral("QSL Labels 3x7"), false);
+        PrintRound::TearDown();
+    }
+    // The report printed as a window prints it (report::print, PDF device).
+    void printFromWindow()
+    {
+        TppReport report;
+        reportprint::loadStoredItem(report, QStringLiteral("korvel"), QStringLiteral("QSL Labels 3x7"));
+        report.PrinterSetup()->setDocumentName(QStringLiteral("QSL Labels 3x7"));
+        report.setDeviceType(QStringLiteral("PDF"));
+        report::print(report, nullptr, dataDir() + QStringLiteral("/window.pdf"));
+    }
+    // The next message box is read and closed as soon as it shows.
+    void answerNextBox()
+    {
+        QTimer::singleShot(20, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxes.append(box->text());
+                box->accept();
+                return;
+            }
+            answerNextBox();
+        });
+    }
+    QStringList boxes;
+};
+
+TEST_F(AskAfterPrint, TheQuestionFollowsThePagesLeftTicked)
+{
+    std::vector<QString> questions;
+    int asked = 0;
+    SetMarkDialogRunner([&](TMarkSentDialog& dialog) {
+        ++asked;
+        EXPECT_EQ(dialog.Pages()->count(), 3);
+        questions.push_back(dialog.Question()->text());
+        dialog.Pages()->item(1)->setCheckState(Qt::Unchecked);
+        questions.push_back(dialog.Question()->text());
+        for (int i = 0; i < 3; ++i)
+            dialog.Pages()->item(i)->setCheckState(Qt::Unchecked);
+        questions.push_back(dialog.Question()->text());
+        EXPECT_FALSE(dialog.MarkButton()->isEnabled());
+        return int(QDialog::Rejected);
+    });
+    printFromWindow();
+    ASSERT_EQ(asked, 1);
+    const std::set<qint64> all = queried(before_);
+    EXPECT_EQ(questions[0].toStdString(),
+              QStringLiteral("Mark the %1 QSOs on the 51 labels printed (pages 1\u20133) as QSL sent?").arg(all.size()).toStdString());
+    EXPECT_NE(questions[1].indexOf(QStringLiteral("labels printed (pages 1, 3) as QSL sent?")), -1) << questions[1].toStdString();
+    EXPECT_EQ(questions[2].toStdString(), "No page is chosen: nothing will be marked.");
+    // Declined: the log is as it was.
+    expectMarkedExactly(before_, log_, {});
+}
+
+TEST_F(AskAfterPrint, MarksTheChosenPagesShowsTheCountsAndAsksNoMoreWhenTold)
+{
+    TMarkSelection chosen;
+    SetMarkDialogRunner([&](TMarkSentDialog& dialog) {
+        dialog.Pages()->item(1)->setCheckState(Qt::Unchecked);
+        dialog.DontAsk()->setChecked(true);
+        chosen = dialog.Selection();
+        answerNextBox();
+        dialog.MarkButton()->click();
+        return dialog.result();
+    });
+    printFromWindow();
+    std::set<qint64> expected;
+    for (const TQsoIdentity& q : chosen.Qsos)
+        expected.insert(q.RecNo);
+    ASSERT_FALSE(expected.empty());
+    expectMarkedExactly(before_, log_, expected);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].toStdString(), QStringLiteral("Marked %1 QSOs as QSL sent; skipped 0 already sent and 0 changed in "
+                                                     "the log since the labels were built.")
+                                          .arg(expected.size())
+                                          .toStdString());
+
+    // Told not to ask again for this report: the next print asks nothing.
+    int asked = 0;
+    SetMarkDialogRunner([&](TMarkSentDialog&) { return ++asked, int(QDialog::Rejected); });
+    printFromWindow();
+    EXPECT_EQ(asked, 0);
+}
+
+TEST_F(AskAfterPrint, APreviewAloneAsksNothingAndUnfinishedLabelsAreWarnedOf)
+{
+    int asked = 0;
+    SetMarkDialogRunner([&](TMarkSentDialog&) { return ++asked, int(QDialog::Rejected); });
+    {
+        TppReport report;
+        reportprint::loadStoredItem(report, QStringLiteral("korvel"), QStringLiteral("QSL Labels 3x7"));
+        delete report::createPreview(report);
+    }
+    EXPECT_EQ(asked, 0);
+
+    TBuildState state = *ReadBuildState(dataDir());
+    state.Complete = false;
+    state.Expected = 60;
+    WriteBuildState(dataDir(), state);
+    answerNextBox();
+    printFromWindow();
+    EXPECT_EQ(asked, 0);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_NE(boxes[0].indexOf(QStringLiteral("the last label build did not finish (51 of 60 label records): press Reporter again")), -1)
+        << boxes[0].toStdString();
+    expectMarkedExactly(before_, log_, {});
 }
 
 }  // namespace

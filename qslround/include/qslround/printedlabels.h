@@ -29,6 +29,9 @@ struct TPrintedLabels {
 TPrintedLabels PrintedLabels(const QString& dataDir, const QString& recordTable,
                              const std::vector<QList<qint64>>& places);
 
+// Whether `table` is the file of QSLLabels.DB in `dataDir`.
+bool IsLabelTable(const QString& dataDir, const QString& table);
+
 struct TMarkSelection {
     QList<int> Pages;             // the pages chosen (1-based), ascending
     qint64 Labels = 0;            // labels on them

@@ -440,6 +440,7 @@ std::unique_ptr<TppPage> TppPageGenerator::Run::next()
         m_recording = true;
         layOut(page.get());
         m_recording = false;
+        page->setRecords(m_recordTable, m_printedRecords.back());
         if (m_finished) {
             if (m_pageCount == 0)
                 m_pageCount = m_pageNo;

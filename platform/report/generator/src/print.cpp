@@ -33,6 +33,7 @@ void keepPrinted(report::PrintedPages* printed, const TppPageGenerator& generato
     if (printed == nullptr)
         return;
     printed->Table = generator.recordTable();
+    printed->DocumentName = generator.setup().DocumentName;
     const std::vector<QList<qint64>>& all = generator.printedRecords();
     printed->Pages.assign(all.begin(), all.begin() + std::clamp<std::ptrdiff_t>(pages, 0, std::ptrdiff_t(all.size())));
 }
@@ -62,17 +63,22 @@ int report::printToPrinter(TppReport& report, QWidget* parent, PrintedPages* pri
         return 0;
     TppProgressSource source(generator, progressDialog(parent, QObject::tr("Printing"),
                                                        [&generator] { return generator.pageCount(); }));
+    PrintedPages done;
+    int pages = 0;
     try {
-        const int pages = printer.print(source);
-        keepPrinted(printed, generator, pages);
-        return pages;
+        pages = printer.print(source);
+        keepPrinted(&done, generator, pages);
     } catch (const Cancelled&) {
         // The printer already has the pages drawn so far; the page whose
         // progress cancelled was made but never drawn, and the rest is
         // dropped.
-        keepPrinted(printed, generator, source.pagesDone() - 1);
-        return source.pagesDone();
+        keepPrinted(&done, generator, source.pagesDone() - 1);
+        pages = source.pagesDone();
     }
+    if (printed != nullptr)
+        *printed = done;
+    notifyPrinted(done, parent);
+    return pages;
 }
 
 TppPreviewWindow* report::createPreview(TppReport& report, QWidget* parent)
@@ -116,7 +122,11 @@ void report::print(TppReport& report, QWidget* parent, const QString& pdfFileNam
         if (pdfFileName.isEmpty())
             throw DeviceError("No PDF file name given for the report");
         try {
-            printToPdf(report, pdfFileName, progressDialog(parent, QObject::tr("Writing PDF")), printed);
+            PrintedPages done;
+            printToPdf(report, pdfFileName, progressDialog(parent, QObject::tr("Writing PDF")), &done);
+            if (printed != nullptr)
+                *printed = done;
+            notifyPrinted(done, parent);
         } catch (const Cancelled&) {
             // Nothing was written.
         }

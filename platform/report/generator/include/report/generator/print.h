@@ -4,6 +4,7 @@
 // print(), which then just returns.
 #pragma once
 
+#include "report/devices/printed.h"
 #include "report/devices/progress.h"
 #include "report/draw/page.h"
 
@@ -18,14 +19,6 @@ class TppPreviewWindow;
 
 namespace report {
 
-// Which records went onto the pages a print completed: for a PDF the pages
-// of the file written and closed, for a printer those handed to the print
-// system (a cancelled or failed job: only those before it stopped).
-struct PrintedPages {
-    QString Table;                    // the file of the records' table (TppPageGenerator::recordTable)
-    std::vector<QList<qint64>> Pages; // per completed page, its records' places in that table
-};
-
 // Every page of the report, kept (for the preview).
 TppPageList generatePages(TppReport& report);
 
@@ -39,6 +32,7 @@ int printToPdf(TppReport& report, const QString& fileName, const TppProgress& pr
                PrintedPages* printed = nullptr);
 
 // The print dialog, then the pages on the chosen printer; 0 when cancelled.
+// A print from a window: the printed-pages handler hears what it completed.
 int printToPrinter(TppReport& report, QWidget* parent = nullptr, PrintedPages* printed = nullptr);
 
 // A preview window over the report's pages, not yet shown; it deletes itself
@@ -50,7 +44,8 @@ TppPreviewWindow* createPreview(TppReport& report, QWidget* parent = nullptr);
 // through the print dialog, "PDF" writes `pdfFileName` (required for it),
 // both with a progress dialog that can cancel (nothing is printed then).
 // Other device types are an error. `printed` (when given) is filled as
-// above for a printer or a PDF, and left empty by the screen.
+// PrintedPages says for a printer or a PDF, and left empty by the screen;
+// the printed-pages handler hears of both (printed.h).
 void print(TppReport& report, QWidget* parent = nullptr, const QString& pdfFileName = {},
            PrintedPages* printed = nullptr);
 
