@@ -230,7 +230,13 @@ void TmyEndUserSolution::btnLaunchClick(QObject*)
     {
         // Steps 1 to 11 run without returning to the message loop.
         const TWaitCursor wait;
-        BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
+        // The companion's bureau columns place calls by the country file;
+        // a missing one is told once, in the status line.
+        QString notice;
+        const bureau::TCountryFile* places = countryFiles_.Get(&notice);
+        if (!notice.isEmpty())
+            pnlStatusBar->setText(notice);
+        BuildLabels(*Table1, *wwQuery1, *tbQSLLabels, places);
     }
     // The launch returns when the user closes the explorer window.
     if (ppReportExplorer1->Execute()) {

@@ -4,6 +4,8 @@
 
 #include "activationgate.h"
 
+#include "bureau/countryfile.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
@@ -106,5 +108,6 @@ private:
     OpenDialogRunner openDialogRunner_;
     TActivationGate activationGate_;
     QPointer<QWindow> lastFocusWindow_;
+    bureau::TCountryFileCache countryFiles_;
     bool centred_ = false;
 };

@@ -1,7 +1,8 @@
-// korvel-labels LOG.DB [--data DIR] [--print NAME --pdf OUT.pdf [--start N]
-// [--mark-sent]]: the label build of "Reporter" without a window, for scripts
-// and for checking a log; then the labels printed into a PDF, and the QSOs
-// on them marked as QSL sent in the log.
+// korvel-labels LOG.DB [--data DIR] [--bureau] [--print NAME --pdf OUT.pdf
+// [--start N] [--mark-sent]]: the label build of "Reporter" without a window,
+// for scripts and for checking a log; then the labels printed into a PDF,
+// and the QSOs on them marked as QSL sent in the log.
+#include "bureauorder.h"
 #include "options.h"
 #include "reportsource.h"
 
@@ -30,14 +31,21 @@
 namespace {
 
 const tooloptions::CommandLine kCommandLine(
-    "korvel-labels", {"LOG.DB [--data DIR]", "LOG.DB [--data DIR] --print NAME --pdf OUT.pdf [--start N] [--mark-sent]"},
+    "korvel-labels",
+    {"LOG.DB [--data DIR] [--bureau [--cty FILE] [--electronic]]",
+     "LOG.DB [--data DIR] --print NAME --pdf OUT.pdf [--start N] [--mark-sent]"},
     "Copies the Korvel log LOG.DB to lb.DB and rebuilds the label table QSLLabels.DB\n"
     "from its unsent QSOs, both in the data directory, as \"Reporter\" does. Prints\n"
     "the QSOs read and selected, those left out for a blank QSent, those skipped\n"
-    "for a blank callsign, and the label records written. With --print, then\n"
+    "for a blank callsign, and the label records written. With --bureau it then\n"
+    "prints the labels' bundles in QSL-bureau order with their counts, the\n"
+    "electronic QSOs left out and the calls it could not place. With --print, it\n"
     "prints the stored report NAME into OUT.pdf, and with --mark-sent marks\n"
     "exactly the QSOs on the labels in OUT.pdf as QSL sent in LOG.DB.",
     {{"--data", "DIR", "the data directory (default: where the alias korvel points)"},
+     {"--bureau", "", "print the bundles in QSL-bureau order"},
+     {"--cty", "FILE", "the country file (cty.dat or cty.csv; default: the packaged one)"},
+     {"--electronic", "", "keep the electronic-route labels in the bundles"},
      {"--print", "NAME", "the stored label report to print after the build"},
      {"--pdf", "OUT.pdf", "the PDF file it prints into"},
      {"--start", "N", "the label place of the first sheet to start at (default 1)"},
@@ -50,6 +58,9 @@ struct Options {
     QString pdf;
     int start = 1;
     bool markSent = false;
+    bool bureauOrder = false;
+    bool electronic = false;
+    QString countryFile;
 };
 
 // The options, or the problem that makes them a usage error.
@@ -64,6 +75,9 @@ std::variant<Options, std::string> interpret(const tooloptions::Parsed& parsed)
     o.report = QString::fromLocal8Bit(parsed.value("--print"));
     o.pdf = QString::fromLocal8Bit(parsed.value("--pdf"));
     o.markSent = parsed.has("--mark-sent");
+    o.bureauOrder = parsed.has("--bureau");
+    o.electronic = parsed.has("--electronic");
+    o.countryFile = parsed.has("--cty") ? QString::fromLocal8Bit(parsed.value("--cty")) : bureau::ChosenCountryFile();
     if (parsed.has("--print") != parsed.has("--pdf") || (parsed.has("--print") && (o.report.isEmpty() || o.pdf.isEmpty())))
         return std::string("--print and --pdf go together");
     if ((parsed.has("--start") || o.markSent) && !parsed.has("--print"))
@@ -90,7 +104,7 @@ void openDataDirectory(TDatabase& database, const QString& dataDir)
     database.Open();
 }
 
-void build(const Options& o, QString& dataDir)
+void build(const Options& o, QString& dataDir, QTextStream& err)
 {
     QObject owner;
     TTable* log = MakeLogTable(&owner);
@@ -98,11 +112,21 @@ void build(const Options& o, QString& dataDir)
     TwwTable* labels = MakeLabelTable(&owner);
     log->SetTableName(o.log);
     dataDir = QFileInfo(labels->FilePath()).absolutePath();
-    const TLabelCounts built = BuildLabels(*log, *query, *labels);
+    // The country file places the calls of the companion's bureau columns.
+    // It is read before the build, so that a bad one leaves the tables as
+    // they were.
+    const std::optional<bureau::TCountryFile> countryFile = OpenCountryFile(o.countryFile, err);
+    const bureau::TCountryFile* places = countryFile ? &*countryFile : nullptr;
+    const TLabelCounts built = BuildLabels(*log, *query, *labels, places);
     const TWorkingCopyCounts copy = CountWorkingCopy(QString::fromLatin1(kAliasName));
-    QTextStream(stdout) << "read " << copy.Qsos << " QSOs, selected " << built.QsosSelected << ", left out "
-                        << copy.BlankQSent << " with a blank QSent, skipped " << built.BlankCallsSkipped
-                        << " with a blank callsign, wrote " << built.LabelsWritten << " label records\n";
+    QTextStream out(stdout);
+    out << "read " << copy.Qsos << " QSOs, selected " << built.QsosSelected << ", left out " << copy.BlankQSent
+        << " with a blank QSent, skipped " << built.BlankCallsSkipped << " with a blank callsign, wrote "
+        << built.LabelsWritten << " label records\n";
+    if (o.bureauOrder) {
+        out.flush();
+        PrintBureauOrder(dataDir, places, o.electronic, out);
+    }
 }
 
 void printAndMark(const Options& o, const QString& dataDir)
@@ -180,7 +204,7 @@ int main(int argc, char** argv)
         TDatabase database;
         if (!options.dataDir.isEmpty())
             openDataDirectory(database, options.dataDir);
-        build(options, dataDir);
+        build(options, dataDir, err);
         if (!options.report.isEmpty())
             printAndMark(options, dataDir);
         return 0;
