@@ -53,6 +53,7 @@ TMarkSentDialog::TMarkSentDialog(const TPrintedLabels& printed, const QString& r
     auto* buttons = new QDialogButtonBox(this);
     m_mark = buttons->addButton(tr("&Mark as Sent"), QDialogButtonBox::AcceptRole);
     m_mark->setObjectName(QStringLiteral("Mark"));
+    m_mark->setDefault(true);
     buttons->addButton(tr("&Not Now"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("NotNow"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

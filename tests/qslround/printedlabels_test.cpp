@@ -21,10 +21,16 @@ TPrintedLabels threePages()
     TPrintedLabels p;
     p.LogPath = QStringLiteral("/logs/log.db");
     p.Pages = {{1, 2}, {3, 3}, {4}};
-    p.Rows = {{1, QStringLiteral("b"), QStringLiteral("K1ABC"), {qso(0), qso(1), qso(2), qso(3)}},
-              {2, QStringLiteral("b"), QStringLiteral("K1ABC"), {qso(4)}},
-              {3, QStringLiteral("b"), QStringLiteral("VP2E/K1ABCDE/Q"), {qso(7), qso(8)}},
-              {4, QStringLiteral("b"), QStringLiteral("W2XYZ"), {qso(9)}}};
+    const auto row = [](qint64 labelNo, const char* call, QList<TLabelQso> qsos) {
+        TLabelInfo info;
+        info.LabelNo = labelNo;
+        info.BuildId = QStringLiteral("b");
+        info.Call = QString::fromLatin1(call);
+        info.Qsos = std::move(qsos);
+        return info;
+    };
+    p.Rows = {row(1, "K1ABC", {qso(0), qso(1), qso(2), qso(3)}), row(2, "K1ABC", {qso(4)}),
+              row(3, "VP2E/K1ABCDE/Q", {qso(7), qso(8)}), row(4, "W2XYZ", {qso(9)})};
     return p;
 }
 
