@@ -3,6 +3,7 @@
 // library alone, on generated logs this suite has no fixed answers for.
 #include "labelfixture.h"
 
+#include "labels/companion.h"
 #include "loggen.h"
 
 #include <QFileInfo>
@@ -267,6 +268,34 @@ TEST_F(BureauTool, AChosenCountryFileAndTheElectronicCards)
                                   "left out 2 electronic QSOs on 1 cards\n"
                                   "could not place 1 calls: ZL1QQ\n")
                        .arg(cty));
+    // The companion's bureau columns, row by row in label order.
+    const std::vector<TLabelInfo> rows = ReadLabelInfo(dataDir());
+    ASSERT_EQ(rows.size(), 4u);
+    const struct {
+        const char* call;
+        bureau::TRouteKind kind;
+        const char* routingCall;
+        const char* mainPrefix;
+        const char* area;
+        bool placed;
+    } columns[] = {
+        {"DJ2BB", bureau::TRouteKind::Electronic, "DJ2BB", "DL", "", true},   // the last route given: LOTW
+        {"EA8/DL1AA/P", bureau::TRouteKind::Bureau, "DL1AA", "DL", "", true},
+        {"EA8XX", bureau::TRouteKind::Bureau, "W3HNK", "K", "3", true},
+        {"ZL1QQ", bureau::TRouteKind::Direct, "ZL1QQ", "", "", false},
+    };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const bureau::TBureauInfo& b = rows[i].Bureau;
+        EXPECT_EQ(rows[i].Call.toStdString(), columns[i].call);
+        EXPECT_EQ(b.Kind, columns[i].kind) << columns[i].call;
+        EXPECT_EQ(b.RoutingCall.toStdString(), columns[i].routingCall);
+        EXPECT_EQ(b.MainPrefix.toStdString(), columns[i].mainPrefix) << columns[i].call;
+        EXPECT_EQ(b.CallArea.toStdString(), columns[i].area) << columns[i].call;
+        EXPECT_EQ(b.Placed, columns[i].placed) << columns[i].call;
+        EXPECT_EQ(b.Entity.isEmpty(), !columns[i].placed) << columns[i].call;
+        EXPECT_TRUE(b.BureauKey.endsWith(QLatin1String(columns[i].call))) << b.BureauKey.toStdString();
+    }
+
     const QString all = runBureau({log, QStringLiteral("--bureau"), QStringLiteral("--cty"), cty,
                                    QStringLiteral("--electronic")});
     EXPECT_TRUE(all.contains(QStringLiteral("\n  DL electronic \u00B7 1 card\ncould not place 1 calls: ZL1QQ\n")))
