@@ -17,7 +17,7 @@ PrintedPages printedPagesOf(const TppPageList& pages, int count)
     PrintedPages printed;
     printed.DocumentName = pages.setup().DocumentName;
     for (int i = 0; i < count && i < pages.count(); ++i) {
-        const TppPage* page = pages.page(i);
+        const std::shared_ptr<const TppPage> page = pages.page(i);
         if (printed.Table.isEmpty())
             printed.Table = page->recordTable();
         printed.Pages.push_back(page->records());
