@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QApplication>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -88,6 +89,9 @@ TppPreviewWindow::TppPreviewWindow(QWidget* parent) : QWidget(parent)
     m_progress->setMaximumWidth(220);
     m_cancelButton = toolButton(m_statusLine, tr("Cancel"), QStyle::SP_BrowserStop, tr("Stop making pages"));
     connect(m_cancelButton, &QToolButton::clicked, this, &TppPreviewWindow::cancelGeneration);
+    m_noticeButton = toolButton(m_statusLine, tr("Show First"), QStyle::SP_ArrowRight, tr("Go to the page it names"));
+    connect(m_noticeButton, &QToolButton::clicked, this, [this] { gotoPage(m_noticePage); });
+    m_noticeButton->hide();
     static_cast<QHBoxLayout*>(m_statusLine->layout())->insertWidget(0, m_status, 1);
     static_cast<QHBoxLayout*>(m_statusLine->layout())->insertWidget(1, m_progress);
     layout->addWidget(m_statusLine);
@@ -111,10 +115,10 @@ TppPreviewWindow::~TppPreviewWindow()
 
 void TppPreviewWindow::buildToolBar(QWidget* bar)
 {
-    auto* print = toolButton(bar, tr("Print..."), QStyle::SP_DialogSaveButton, tr("Print the report"));
-    connect(print, &QToolButton::clicked, this, &TppPreviewWindow::print);
-    auto* pdf = toolButton(bar, tr("PDF..."), QStyle::SP_DriveFDIcon, tr("Export the report to a PDF file"));
-    connect(pdf, &QToolButton::clicked, this, &TppPreviewWindow::exportToPdf);
+    m_printButton = toolButton(bar, tr("Print..."), QStyle::SP_DialogSaveButton, tr("Print the report"));
+    connect(m_printButton, &QToolButton::clicked, this, &TppPreviewWindow::print);
+    m_pdfButton = toolButton(bar, tr("PDF..."), QStyle::SP_DriveFDIcon, tr("Export the report to a PDF file"));
+    connect(m_pdfButton, &QToolButton::clicked, this, &TppPreviewWindow::exportToPdf);
     auto* calibrate = toolButton(bar, tr("Calibrate..."), QStyle::SP_FileDialogDetailedView,
                                  tr("Correct where a printer places the page"));
     connect(calibrate, &QToolButton::clicked, this, [this] {
@@ -189,6 +193,8 @@ void TppPreviewWindow::replacePages(TppPageList pages)
 
 void TppPreviewWindow::setPages(TppPageList pages)
 {
+    m_source.reset();
+    m_complete = true;
     replacePages(std::move(pages));
     m_current = m_pages.count() > 0 ? 1 : 0;
     m_matches.clear();
@@ -199,19 +205,55 @@ void TppPreviewWindow::setPages(TppPageList pages)
         searchFromBox();
 }
 
-bool TppPreviewWindow::generate(TppPageSource& source)
+void TppPreviewWindow::startPages(const TppPageSetup& setup)
 {
-    replacePages(TppPageList(source.setup()));
+    replacePages(TppPageList(setup));
     m_current = 0;
     m_matches.clear();
     m_match = -1;
+    m_complete = false;
+    showCurrent();
+}
+
+bool TppPreviewWindow::generate(TppPageSource& source)
+{
+    m_source.reset();
+    startPages(source.setup());
+    return makePages(source);
+}
+
+bool TppPreviewWindow::generate(std::unique_ptr<TppPageSource> source)
+{
+    if (!source)
+        return false;
+    m_source = std::move(source);
+    startPages(m_source->setup());
+    return finishPages();
+}
+
+bool TppPreviewWindow::finishPages()
+{
+    if (m_complete || !m_source)
+        return m_complete;
+    // The source goes once it is done: a report is generating while its
+    // generator lives.
+    TppPageSource& source = *m_source;
+    if (makePages(source))
+        m_source.reset();
+    return m_complete;
+}
+
+bool TppPreviewWindow::makePages(TppPageSource& source)
+{
     m_generating = true;
     m_cancel = false;
+    m_noticeButton->hide();
+    m_printButton->setEnabled(false);
+    m_pdfButton->setEnabled(false);
     m_statusLine->show();
     m_progress->show();
     m_cancelButton->show();
     m_status->setText(tr("Making pages..."));
-    showCurrent();
     bool whole = false;
     while (!m_cancel) {
         std::unique_ptr<TppPage> page = source.nextPage();
@@ -230,6 +272,9 @@ bool TppPreviewWindow::generate(TppPageSource& source)
         QApplication::processEvents();
     }
     m_generating = false;
+    m_complete = whole;
+    m_printButton->setEnabled(true);
+    m_pdfButton->setEnabled(true);
     m_progress->hide();
     m_cancelButton->hide();
     m_status->setText(whole ? QString() : tr("Cancelled after %1 pages").arg(m_pages.count()));
@@ -237,6 +282,50 @@ bool TppPreviewWindow::generate(TppPageSource& source)
     if (!m_findBox->text().isEmpty())
         searchFromBox();
     return whole;
+}
+
+void TppPreviewWindow::setNotice(const QString& text, int pageNo)
+{
+    if (m_generating)
+        return;
+    m_noticePage = pageNo;
+    m_status->setText(text);
+    m_noticeButton->setVisible(!text.isEmpty() && pageNo > 0);
+    m_statusLine->setVisible(!text.isEmpty());
+}
+
+bool TppPreviewWindow::readyForOutput()
+{
+    if (m_generating)
+        return false;
+    if (m_complete)
+        return true;
+    // Never a part of the report without a word: make the rest, or use the
+    // pages made as the user chooses.
+    const int made = m_pages.count();
+    QMessageBox box(QMessageBox::Question, windowTitle(),
+                    made == 1 ? tr("Only the first page of the report was made: making them was cancelled.")
+                              : tr("Only the first %1 pages of the report were made: making them was cancelled.")
+                                    .arg(made),
+                    QMessageBox::NoButton, this);
+    QPushButton* all = nullptr;
+    if (m_source) {
+        box.setInformativeText(tr("Make all pages first, or use only the pages made so far?"));
+        all = box.addButton(tr("Make All Pages"), QMessageBox::AcceptRole);
+    } else {
+        box.setInformativeText(tr("The rest can no longer be made here. Use only the pages made so far?"));
+    }
+    QPushButton* some = box.addButton(made == 1 ? tr("Only This Page") : tr("Only These %1 Pages").arg(made),
+                                      QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(all != nullptr ? all : cancel);
+    box.setObjectName(QStringLiteral("partialPagesQuestion"));
+    box.exec();
+    if (box.clickedButton() == some)
+        return true;
+    if (all != nullptr && box.clickedButton() == all)
+        return finishPages();
+    return false;
 }
 
 QString TppPreviewWindow::statusText() const { return m_statusLine->isHidden() ? QString() : m_status->text(); }
@@ -449,7 +538,7 @@ void TppPreviewWindow::updateControls()
 
 void TppPreviewWindow::print()
 {
-    if (m_pages.count() == 0)
+    if (m_pages.count() == 0 || !readyForOutput())
         return;
     try {
         TppPrinterDevice printer;
@@ -462,6 +551,8 @@ void TppPreviewWindow::print()
 
 void TppPreviewWindow::exportToPdf()
 {
+    if (!readyForOutput())
+        return;
     QString fileName = m_exportFileName;
     if (fileName.isEmpty())
         fileName = QFileDialog::getSaveFileName(this, tr("Export to PDF"), m_pages.setup().DocumentName + ".pdf",
