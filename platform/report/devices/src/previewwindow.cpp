@@ -3,7 +3,7 @@
 #include "report/devices/printed.h"
 
 #include "report/devices/calibrationdialog.h"
-#include "report/devices/errors.h"
+#include "report/draw/errors.h"
 #include "report/devices/pdfdevice.h"
 #include "report/devices/printerdevice.h"
 
