@@ -271,6 +271,10 @@ TEST(ChangeFieldsKilled, AtRandomMomentsOfRepeatedChangesTheMarkedRecordsAgree) 
     std::uniform_int_distribution<int> us(0, 20000);
     const auto setTrue = markEvery(file, 2, true), setBlank = markEvery(file, 2, false);
     const auto allowed = allowedOffsets(original, setTrue);
+    {   // from a state where the records agree already
+        Table t = Table::open(file, OpenMode::ReadWrite);
+        t.changeFields(setTrue);
+    }
     int mixed = 0;
     for (int round = 0; round < 60; ++round) {
         const pid_t pid = fork();
