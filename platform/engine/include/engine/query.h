@@ -23,6 +23,9 @@
 #include <QStringList>
 #include <QVariant>
 
+// "name" with inner quotes doubled: a quoted identifier of the engine's SQL.
+QString QuotedSQLName(const QString& name);
+
 class TQuery : public TDataSet {
     Q_OBJECT
 public:

@@ -16,22 +16,13 @@ void renameTree(TppComponent& object, TppReport& report, QSet<QString>& taken)
     const QString stem = NameStem(object.metaObject()->className());
     QString name = object.Name();
     if (name.isEmpty() || !report.IsNameUnique(name) || taken.contains(name.toLower()))
-        name = FreeName(report, stem, taken);
+        name = report.MakeUniqueName(stem, taken);
     object.setName(name);
     taken.insert(name.toLower());
     for (TppComponent* child : object.Children())
         renameTree(*child, report, taken);
 }
 }  // namespace
-
-QString FreeName(const TppReport& report, const QString& stem, const QSet<QString>& taken)
-{
-    for (int n = 1;; ++n) {
-        const QString name = stem + QString::number(n);
-        if (report.IsNameUnique(name) && !taken.contains(name.toLower()))
-            return name;
-    }
-}
 
 QString NameStem(const char* className)
 {

@@ -28,6 +28,3 @@ std::vector<std::unique_ptr<TppCustomComponent>> ComponentsFromText(const QByteA
 // The stem for a new object's name: the class name without its leading T
 // ("TppLabel" gives "ppLabel").
 QString NameStem(const char* className);
-// `stem` followed by the lowest number from 1 that gives a name unique in
-// `report` and not among `taken` (names in lower case).
-QString FreeName(const TppReport& report, const QString& stem, const QSet<QString>& taken);
