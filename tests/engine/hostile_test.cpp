@@ -248,3 +248,59 @@ TEST_F(Hostile, SortedQueriesUnderAnotherProcessWritingGiveOneStateOrStop)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writer failed";
     EXPECT_GT(stopped, 0) << "no query met the writer (" << whole << " whole answers)";
 }
+
+// A header whose size field was raised would have the blocks read at the
+// wrong places (a blank row, as if all was well): the size is checked
+// against the file, and the table and the query name what is wrong.
+TEST_F(Hostile, HeaderSizeRaisedPastTheFileIsTruncation)
+{
+    makeTable(QStringLiteral("raised.db"), {{"Call", FieldType::Alpha, 10}}, calls(1, "K"));
+    QFile file(path(QStringLiteral("raised.db")));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray head = file.read(4);
+    const int size = quint8(head[2]) | quint8(head[3]) << 8;
+    head[2] = char((size + 2048) & 0xFF);
+    head[3] = char((size + 2048) >> 8);
+    ASSERT_TRUE(file.seek(0));
+    ASSERT_EQ(file.write(head), 4);
+    file.close();
+
+    const QString expected = QStringLiteral("Not a Paradox table or damaged: %1 (truncated: the header counts 1 blocks of")
+                                 .arg(path(QStringLiteral("raised.db")));
+    EXPECT_TRUE(openQuery(QStringLiteral("select * from raised.db")).contains(expected)) << openQuery(QStringLiteral("select * from raised.db")).toStdString();
+    TTable table;
+    table.SetDatabaseName(path(QString()));
+    table.SetTableName(QStringLiteral("raised.db"));
+    const QString message = errorOf([&] { table.Open(); });
+    EXPECT_TRUE(message.startsWith(expected)) << message.toStdString();
+}
+
+// Memos of megabytes, one after another, plain ASCII and not: each reads
+// back whole through a table and through SQL (large values are handed over
+// without their buffer being kept for the next).
+TEST_F(Hostile, LargeMemosReadBackWhole)
+{
+    const std::string ascii(2u << 20, 'a');
+    std::string accented(3u << 19, 'e');
+    for (std::size_t i = 0; i < accented.size(); i += 1000)
+        accented[i] = "\xc3\xa9"[0], accented[i + 1] = "\xc3\xa9"[1];   // é in UTF-8
+    makeTable(QStringLiteral("memos.db"), {{"N", FieldType::Long, 0}, {"Notes", FieldType::Memo, 11}},
+              {{std::int64_t(1), ascii}, {std::int64_t(2), accented}, {std::int64_t(3), std::string("short")},
+               {std::int64_t(4), ascii + "b"}});
+    const QStringList expected = {QString::fromStdString(ascii), QString::fromStdString(accented), QStringLiteral("short"),
+                                  QString::fromStdString(ascii + "b")};
+    TTable table;
+    table.SetDatabaseName(path(QString()));
+    table.SetTableName(QStringLiteral("memos.db"));
+    table.Open();
+    QStringList read;
+    for (; !table.Eof(); table.Next())
+        read.append(table.FieldByName(QStringLiteral("Notes"))->AsString());
+    EXPECT_TRUE(read == expected);
+    ASSERT_EQ(openQuery(QStringLiteral("select length(Notes) len, substr(Notes, -2) e from memos.db order by N")), QString());
+    QStringList lengths;
+    for (; !query.Eof(); query.Next())
+        lengths.append(query.FieldByName(QStringLiteral("len"))->AsString() + u' ' + query.FieldByName(QStringLiteral("e"))->AsString());
+    EXPECT_EQ(lengths, (QStringList{QStringLiteral("2097152 aa"), QStringLiteral("1571291 ee"), QStringLiteral("5 rt"),
+                                    QStringLiteral("2097153 ab")}));
+}
