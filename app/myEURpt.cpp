@@ -1,5 +1,7 @@
 #include "myEURpt.h"
 
+#include "qslmarking.h"
+
 #include "aliascheck.h"
 #include "application.h"
 #include "datapath.h"
@@ -106,6 +108,7 @@ TmyEndUserSolution::TmyEndUserSolution(TKorvelApplication& app)
 
     createDataComponents();
     createReportWorkspace();
+    InstallQslMarking(*this);
     openDesignedTables();
     app_.Guard([this] { FormCreate(this); });
 }
