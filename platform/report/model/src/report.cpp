@@ -12,6 +12,7 @@
 #include "report/model/templatetree.h"
 
 #include <QMetaProperty>
+#include <QScopedValueRollback>
 
 #include <functional>
 
@@ -167,7 +168,15 @@ void TppReport::ClearLayout()
 
 void TppReport::AdoptLayout(TppReport& other)
 {
-    m_loading = true;
+    adoptChildren(other);
+    ResetOutput();
+    emit LayoutReplaced();
+}
+
+// Loading for as long as it runs, however it ends.
+void TppReport::adoptChildren(TppReport& other)
+{
+    const QScopedValueRollback<bool> loading(m_loading, true);
     const QList<TppComponent*> old = Children();
     for (TppComponent* child : old) {
         RemoveChild(child);
@@ -193,9 +202,6 @@ void TppReport::AdoptLayout(TppReport& other)
                 prop.write(c, QVariant::fromValue(this));
         }
     });
-    m_loading = false;
-    ResetOutput();
-    emit LayoutReplaced();
 }
 
 void TppReport::ResetOutput()

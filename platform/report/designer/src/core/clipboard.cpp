@@ -24,6 +24,20 @@ void renameTree(TppComponent& object, TppReport& report, QSet<QString>& taken)
 }
 }  // namespace
 
+int PasteOffset(const TppBand& band, const TppCustomComponent& first, int gridStep)
+{
+    const auto taken = [&](int offset) {
+        for (const TppCustomComponent* c : band.Objects())
+            if (c->mmLeft() == first.mmLeft() + offset && c->mmTop() == first.mmTop() + offset)
+                return true;
+        return false;
+    };
+    int offset = 0;
+    while (taken(offset) && offset < 50 * gridStep)
+        offset += gridStep;
+    return offset;
+}
+
 QString NameStem(const char* className)
 {
     QString stem = QString::fromLatin1(className);

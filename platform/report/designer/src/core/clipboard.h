@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class TppBand;
 class TppCustomComponent;
 class TppReport;
 
@@ -24,6 +25,11 @@ QByteArray ComponentsToText(const QList<TppCustomComponent*>& components);
 // resolver. ETemplateError when the text is no component list.
 std::vector<std::unique_ptr<TppCustomComponent>> ComponentsFromText(const QByteArray& text, TppReport& report,
                                                                     int offset);
+
+// How far right and down pasted objects go so that the first of them does
+// not land exactly on an object of `band`: whole grid steps from none up to
+// fifty, the first that is free.
+int PasteOffset(const TppBand& band, const TppCustomComponent& first, int gridStep);
 
 // The stem for a new object's name: the class name without its leading T
 // ("TppLabel" gives "ppLabel").

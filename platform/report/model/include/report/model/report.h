@@ -310,6 +310,7 @@ signals:
 
 private:
     TppBand* ensureBand(const QMetaObject& cls);
+    void adoptChildren(TppReport& other);
 
     bool m_autoStop = true;
     QStringList m_columnPositions;
