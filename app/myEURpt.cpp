@@ -4,6 +4,7 @@
 
 #include "aliascheck.h"
 #include "application.h"
+#include "buildprogress.h"
 #include "datapath.h"
 #include "prompts.h"
 #include "ui_myEURpt.h"
@@ -227,8 +228,8 @@ void TmyEndUserSolution::OpentClick(QObject*)
 
 void TmyEndUserSolution::btnLaunchClick(QObject*)
 {
-    {
-        // Steps 1 to 11 run without returning to the message loop.
+    try {
+        // A long build shows its progress in a modal window, with Cancel.
         const TWaitCursor wait;
         // The companion's bureau columns place calls by the country file;
         // a missing one is told once, in the status line.
@@ -236,7 +237,12 @@ void TmyEndUserSolution::btnLaunchClick(QObject*)
         const bureau::TCountryFile* places = countryFiles_.Get(&notice);
         if (!notice.isEmpty())
             pnlStatusBar->setText(notice);
-        BuildLabels(*Table1, *wwQuery1, *tbQSLLabels, places);
+        TBuildProgressWindow progress(this, app_.Title(), buildProgressDelayMs_);
+        BuildLabels(*Table1, *wwQuery1, *tbQSLLabels, places, progress.Progress());
+    } catch (const EBuildCancelled& cancelled) {
+        pnlStatusBar->setText(tr("Label build cancelled after %1 label records: press Reporter again to build them all.")
+                                  .arg(cancelled.LabelsWritten));
+        return;
     }
     // The launch returns when the user closes the explorer window.
     if (ppReportExplorer1->Execute()) {
