@@ -289,7 +289,9 @@ bool TppPageGenerator::Run::printJob()
     m_occurrence.reset();
     m_begun = false;
     m_records.finish();
-    if (job.kind == Job::Detail && acrossFirst())
+    // Across first (labels), a group header takes a place of its own, as a
+    // detail does.
+    if (acrossFirst() && (job.kind == Job::Detail || (job.kind == Job::GroupStart && height > 0)))
         nextAcross(height);
     return true;
 }
