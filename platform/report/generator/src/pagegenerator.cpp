@@ -251,6 +251,10 @@ bool TppPageGenerator::Run::printJob()
     const int left = summary ? m_left : columnLeft(m_column);
     const int bottom = summary ? m_footerTop : m_columnBottom;
     if (!m_occurrence) {
+        // Across first (labels), the summary starts a page of its own rather
+        // than printing over the sheet's places that are left.
+        if (summary && acrossFirst() && pageHasContent() && shown(m_records.bandOf(job)) != nullptr)
+            return false;
         if (job.kind == Job::GroupStart) {
             TppGroup* group = m_records.groups()[job.group];
             if (group->NewPage() && pageHasContent())
