@@ -75,7 +75,11 @@ TEST(Progress, ThePreviewShowsPagesAsTheyAreMadeAndKeepsThemWhenCancelled)
     EXPECT_EQ(window.pageCount(), 30);
     EXPECT_EQ(window.currentPage(), 1);
     EXPECT_TRUE(window.statusText().isEmpty());
-    EXPECT_EQ(all.mostAlive(), 30);  // the preview keeps its pages
+    // It keeps every page, but only a window of them in memory (and the
+    // one shown, and the one being made).
+    EXPECT_LE(all.mostAlive(), TppPageList::kDefaultWindow + 2);
+    for (int i = 0; i < 30; ++i)
+        EXPECT_EQ(window.pages().page(i)->PageNo(), i + 1);
 
     CancellingSource some(30, 7, window);
     EXPECT_FALSE(window.generate(some));

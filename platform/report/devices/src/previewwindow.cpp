@@ -102,6 +102,9 @@ TppPreviewWindow::~TppPreviewWindow()
     // is gone; a signal one of them sends then must not reach our slots.
     for (QObject* child : findChildren<QObject*>())
         child->disconnect(this);
+    // A long preview leaves much freed memory behind; give it back.
+    replacePages(TppPageList());
+    report::returnFreedMemory();
 }
 
 void TppPreviewWindow::buildToolBar(QWidget* bar)
@@ -352,7 +355,7 @@ void TppPreviewWindow::gotoPage(int pageNo)
     if (m_pages.count() == 0)
         return;
     pageNo = std::clamp(pageNo, 1, m_pages.count());
-    if (pageNo == m_current && m_view->page() == m_pages.page(pageNo - 1)) {
+    if (pageNo == m_current && m_view->page() == m_pages.page(pageNo - 1).get()) {
         updateControls();
         return;
     }
