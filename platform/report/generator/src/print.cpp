@@ -9,7 +9,49 @@
 #include "report/model/report.h"
 
 #include <QEventLoop>
+#include <QMessageBox>
 #include <QPointer>
+
+namespace {
+
+report::ClipQuestion& clipQuestion()
+{
+    static report::ClipQuestion question;
+    return question;
+}
+
+bool askWithMessageBox(const QString& warning, QWidget* parent)
+{
+    return QMessageBox::warning(parent, QObject::tr("Clipped Texts"),
+                                QObject::tr("%1. Print all the same?").arg(warning),
+                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+}  // namespace
+
+void report::setClipQuestion(ClipQuestion question) { clipQuestion() = std::move(question); }
+
+bool report::confirmClippedTexts(TppReport& report, QWidget* parent)
+{
+    if (report.LabelStock().isEmpty())
+        return true;
+    {
+        TppPageGenerator generator(report);
+        while (generator.nextPage()) {
+        }
+    }
+    if (report.ClipLog().count() == 0)
+        return true;
+    const QString warning = ClipWarning(report.ClipLog());
+    return clipQuestion() ? clipQuestion()(warning, parent) : askWithMessageBox(warning, parent);
+}
+
+void report::showClipNotice(TppPreviewWindow& window, const TppReport& report)
+{
+    const TppClipLog& log = report.ClipLog();
+    window.setNotice(ClipWarning(log), log.count() > 0 ? log.kept().first().PageNo : 0);
+}
 
 TppPageList report::generatePages(TppReport& report)
 {
@@ -32,6 +74,8 @@ int report::printToPdf(TppReport& report, const QString& fileName, const TppProg
 
 int report::printToPrinter(TppReport& report, QWidget* parent)
 {
+    if (!confirmClippedTexts(report, parent))
+        return 0;
     TppPageGenerator generator(report);
     TppPrinterDevice printer;
     if (!printer.choosePrinter(generator.setup(), parent))
@@ -55,6 +99,7 @@ TppPreviewWindow* report::createPreview(TppReport& report, QWidget* parent)
     window->setWindowFlag(Qt::Window);
     window->setWindowTitle(report.PrinterSetup()->DocumentName());
     window->setPages(std::move(pages));
+    showClipNotice(*window, report);
     return window;
 }
 
@@ -75,7 +120,8 @@ void report::print(TppReport& report, QWidget* parent, const QString& pdfFileNam
         QEventLoop loop;
         QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
         window->show();
-        window->generate(std::make_unique<TppPageGenerator>(report));
+        if (window->generate(std::make_unique<TppPageGenerator>(report)))
+            showClipNotice(*window, report);
         if (alive)
             loop.exec();
     } else if (device.compare(QLatin1String("Printer"), Qt::CaseInsensitive) == 0) {
@@ -83,6 +129,8 @@ void report::print(TppReport& report, QWidget* parent, const QString& pdfFileNam
     } else if (device.compare(QLatin1String("PDF"), Qt::CaseInsensitive) == 0) {
         if (pdfFileName.isEmpty())
             throw DeviceError("No PDF file name given for the report");
+        if (!confirmClippedTexts(report, parent))
+            return;
         try {
             printToPdf(report, pdfFileName,
                        progressDialog(parent, QObject::tr("Writing PDF")));
