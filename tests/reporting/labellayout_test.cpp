@@ -309,6 +309,9 @@ TEST_F(LabelLayouts, ClippedTextsAreToldBeforePrintingAndInThePreviewWithTheWayT
     ASSERT_TRUE(preview->noticeButton()->isVisibleTo(preview.get()));
     preview->noticeButton()->click();
     EXPECT_EQ(preview->currentPage(), 1);
+    // For a look at the status line.
+    preview->resize(900, 700);
+    preview->grab().save(QStringLiteral(KORVEL_TEST_OUTPUT_DIR "/labels/preview-clipped.png"));
 }
 
 TEST_F(LabelLayouts, ReportPrintCountsTheClippedTextsOnStandardError)

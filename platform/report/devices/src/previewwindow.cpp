@@ -287,6 +287,8 @@ void TppPreviewWindow::setNotice(const QString& text, int pageNo)
     if (m_generating)
         return;
     m_noticePage = pageNo;
+    m_progress->hide();
+    m_cancelButton->hide();
     m_status->setText(text);
     m_noticeButton->setVisible(!text.isEmpty() && pageNo > 0);
     m_statusLine->setVisible(!text.isEmpty());
