@@ -1,7 +1,7 @@
 #include "report/devices/previewwindow.h"
 
 #include "report/devices/calibrationdialog.h"
-#include "report/devices/errors.h"
+#include "report/draw/errors.h"
 #include "report/devices/pdfdevice.h"
 #include "report/devices/printerdevice.h"
 

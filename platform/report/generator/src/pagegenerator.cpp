@@ -4,7 +4,7 @@
 #include "checks.h"
 #include "records.h"
 
-#include "report/devices/errors.h"
+#include "report/draw/errors.h"
 #include "report/model/autosearch.h"
 #include "report/model/components.h"
 #include "report/model/group.h"

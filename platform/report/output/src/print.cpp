@@ -1,6 +1,6 @@
-#include "report/generator/print.h"
+#include "report/output/print.h"
 
-#include "report/devices/errors.h"
+#include "report/draw/errors.h"
 #include "report/devices/pdfdevice.h"
 #include "report/devices/previewwindow.h"
 #include "report/devices/printerdevice.h"
