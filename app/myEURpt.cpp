@@ -1,7 +1,10 @@
 #include "myEURpt.h"
 
+#include "qslmarking.h"
+
 #include "aliascheck.h"
 #include "application.h"
+#include "buildprogress.h"
 #include "datapath.h"
 #include "prompts.h"
 #include "ui_myEURpt.h"
@@ -106,6 +109,7 @@ TmyEndUserSolution::TmyEndUserSolution(TKorvelApplication& app)
 
     createDataComponents();
     createReportWorkspace();
+    InstallQslMarking(*this);
     openDesignedTables();
     app_.Guard([this] { FormCreate(this); });
 }
@@ -224,8 +228,8 @@ void TmyEndUserSolution::OpentClick(QObject*)
 
 void TmyEndUserSolution::btnLaunchClick(QObject*)
 {
-    {
-        // Steps 1 to 11 run without returning to the message loop.
+    try {
+        // A long build shows its progress in a modal window, with Cancel.
         const TWaitCursor wait;
         // The companion's bureau columns place calls by the country file;
         // a missing one is told once, in the status line.
@@ -233,7 +237,12 @@ void TmyEndUserSolution::btnLaunchClick(QObject*)
         const bureau::TCountryFile* places = countryFiles_.Get(&notice);
         if (!notice.isEmpty())
             pnlStatusBar->setText(notice);
-        BuildLabels(*Table1, *wwQuery1, *tbQSLLabels, places);
+        TBuildProgressWindow progress(this, app_.Title(), buildProgressDelayMs_);
+        BuildLabels(*Table1, *wwQuery1, *tbQSLLabels, places, progress.Progress());
+    } catch (const EBuildCancelled& cancelled) {
+        pnlStatusBar->setText(tr("Label build cancelled after %1 label records: press Reporter again to build them all.")
+                                  .arg(cancelled.LabelsWritten));
+        return;
     }
     // The launch returns when the user closes the explorer window.
     if (ppReportExplorer1->Execute()) {

@@ -1,5 +1,7 @@
 #include "report/devices/previewwindow.h"
 
+#include "report/devices/printed.h"
+
 #include "report/devices/calibrationdialog.h"
 #include "report/draw/errors.h"
 #include "report/devices/pdfdevice.h"
@@ -543,7 +545,7 @@ void TppPreviewWindow::print()
     try {
         TppPrinterDevice printer;
         if (printer.choosePrinter(m_pages.setup(), this))
-            printer.print(m_pages);
+            report::notifyPrinted(report::printedPagesOf(m_pages, printer.print(m_pages)), this);
     } catch (const report::DeviceError& e) {
         QMessageBox::critical(this, windowTitle(), QString::fromStdString(e.what()));
     }
@@ -560,7 +562,7 @@ void TppPreviewWindow::exportToPdf()
     if (fileName.isEmpty())
         return;
     try {
-        TppPdfDevice(fileName).print(m_pages);
+        report::notifyPrinted(report::printedPagesOf(m_pages, TppPdfDevice(fileName).print(m_pages)), this);
     } catch (const report::DeviceError& e) {
         QMessageBox::critical(this, windowTitle(), QString::fromStdString(e.what()));
     }
