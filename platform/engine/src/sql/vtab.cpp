@@ -74,10 +74,10 @@ int xConnect(sqlite3* db, void* aux, int, const char* const* argv, sqlite3_vtab*
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i)
             schema += QStringLiteral(", ");
-        schema += quoteIdentifier(QString::fromStdString(fields[i].name)) + u' ' + declaredType(fields[i]);
+        schema += QuotedSQLName(QString::fromStdString(fields[i].name)) + u' ' + declaredType(fields[i]);
     }
     if (hasSlotColumn(*it.value()))
-        schema += QStringLiteral(", %1 INTEGER HIDDEN").arg(quoteIdentifier(QString::fromLatin1(slotColumn)));
+        schema += QStringLiteral(", %1 INTEGER HIDDEN").arg(QuotedSQLName(QString::fromLatin1(slotColumn)));
     schema += u')';
     const int rc = sqlite3_declare_vtab(db, schema.toUtf8().constData());
     if (rc != SQLITE_OK)
@@ -250,9 +250,14 @@ int xColumn(sqlite3_vtab_cursor* base, sqlite3_context* ctx, int column)
     }
 }
 
+// A row's rowid is its record's 0-based place in the table, whatever the
+// scan filters or sorts, so that a query can join a table to another that
+// numbers its records (the label companion's LabelNo is rowid + 1).
 int xRowid(sqlite3_vtab_cursor* base, sqlite3_int64* rowid)
 {
-    *rowid = reinterpret_cast<VCursor*>(base)->rowid;
+    const auto* c = reinterpret_cast<VCursor*>(base);
+    const std::int64_t place = c->scan ? c->scan->place() : -1;
+    *rowid = place >= 0 ? place : c->rowid;
     return SQLITE_OK;
 }
 
