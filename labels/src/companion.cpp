@@ -168,7 +168,12 @@ void TLabelInfoWriter::StartLabel(const QString& call)
 {
     post();
     Fields& f = *fields_;
-    f.Record.Clear();
+    // Every column of the row is written for each label; the slots only as
+    // far as QSOs fill them, so the others are blanked here. The texts keep
+    // their storage from row to row.
+    for (const Fields::Slot& slot : f.Slots)
+        for (const TField* field : {slot.LogRec, slot.Date, slot.Time, slot.Band, slot.Mode})
+            f.Record.SetBlank(field);
     f.Record.SetInteger(f.LabelNo, written_ + 1);
     f.Record.SetText(f.BuildId, buildId_);
     f.Record.SetText(f.Call, call);
