@@ -10,7 +10,8 @@ std::unique_ptr<TmyEndUserSolution> StartUp(TKorvelApplication& app)
     const bool started = app.Guard([&] {
         app.ChooseProgramDirectory();
         RunAliasCheck(app);
-        window = std::make_unique<TmyEndUserSolution>(app);
+        if (CheckAliasDirectory(app))
+            window = std::make_unique<TmyEndUserSolution>(app);
     });
     if (!started)
         return nullptr;
