@@ -6,8 +6,7 @@
 
 QString LabelCountsLine(const TWorkingCopyCounts& copy, const TLabelCounts& built)
 {
-    return QStringLiteral("%1 QSOs read \u00b7 %2 selected \u00b7 %3 QSL-sent blank \u00b7 %4 call blank \u00b7 "
-                          "%5 labels")
+    return QStringLiteral("%1 QSOs read, %2 selected, %3 QSL-sent blank, %4 call blank, %5 labels")
         .arg(copy.Qsos)
         .arg(built.QsosSelected)
         .arg(copy.BlankQSent)

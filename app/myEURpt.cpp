@@ -24,6 +24,8 @@
 #include "reporting/logbook.h"
 #include "reporting/workspace.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
@@ -58,6 +60,13 @@ TDataSource* makeDataSource(QObject* owner, const char* name, TDataSet* dataSet)
     return source;
 }
 
+void closeCompletionLists(QWidget& dialog)
+{
+    for (QCompleter* completer : dialog.findChildren<QCompleter*>())
+        if (QAbstractItemView* list = completer->popup(); list && list->isVisible())
+            list->hide();
+}
+
 QFileDialog* makeOpenDialog(QWidget* owner)
 {
     auto* dialog = new QFileDialog(owner);
@@ -72,6 +81,10 @@ QFileDialog* makeOpenDialog(QWidget* owner)
     // LOG2024.DB is a Korvel log as much as log2024.db.
     dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
     dialog->setDefaultSuffix(QStringLiteral("db"));
+    // Accepting a typed name sets the name box once more, which can bring the
+    // completion list back as the dialog goes: a list left open holds the
+    // pointer, and the user's next click (on "Reporter") only closes it.
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog] { closeCompletionLists(*dialog); });
     return dialog;
 }
 

@@ -36,7 +36,7 @@ first=$(window_named "First Label")
 [ -n "$first" ] || { echo "no first-label question"; import -window root "$out/no-first.png"; finish 1; }
 import -window root "$out/first-label.png"
 xdotool key Return
-preview=$(window_named "QSL Labels" 60)
+preview=$(window_named "QSL Labels 3x10" 60)
 [ -n "$preview" ] || { echo "no preview"; import -window root "$out/no-preview.png"; finish 1; }
 echo "preview: shown"
 sleep 3

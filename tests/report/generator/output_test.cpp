@@ -60,6 +60,36 @@ TEST(Preview, KeepsEveryGeneratedPage)
     delete window;
 }
 
+// Two reports that share a document name still preview under names of their
+// own: the name each is stored under.
+TEST(Preview, IsTitledWithTheNameTheReportIsStoredUnder)
+{
+    const struct {
+        const char* what;
+        ppm::TppSaveToType saveTo;
+        const char* stored;     // item name or file name
+        const char* title;
+    } cases[] = {
+        {"a repository item", ppm::stDatabase, "QSL Labels 3x7", "QSL Labels 3x7"},
+        {"a file", ppm::stFile, "/home/op/reports/Band Totals.rtm", "Band Totals"},
+        {"not stored", ppm::stFile, "", "QSL Labels"},
+        {"an item without a name", ppm::stDatabase, "  ", "QSL Labels"},
+    };
+    for (const auto& c : cases) {
+        Report r(1);
+        r.report.PrinterSetup()->setDocumentName(QStringLiteral("QSL Labels"));
+        r.report.Template()->setSaveTo(c.saveTo);
+        if (c.saveTo == ppm::stDatabase)
+            r.report.Template()->DatabaseSettings()->setName(QString::fromUtf8(c.stored));
+        else
+            r.report.Template()->setFileName(QString::fromUtf8(c.stored));
+        EXPECT_EQ(report::ReportTitle(r.report), QString::fromUtf8(c.title)) << c.what;
+        TppPreviewWindow* window = report::createPreview(r.report);
+        EXPECT_EQ(window->windowTitle(), QString::fromUtf8(c.title)) << c.what;
+        delete window;
+    }
+}
+
 TEST(Print, DeviceTypePdfNeedsAFileAndUnknownDevicesAreRefused)
 {
     Report r(1);

@@ -2,6 +2,7 @@
 
 #include "report/devices/calibrationdialog.h"
 #include "report/devices/errors.h"
+#include "report/devices/exportname.h"
 #include "report/devices/pdfdevice.h"
 #include "report/devices/printerdevice.h"
 
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QApplication>
 #include <QProgressBar>
+#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -120,8 +122,8 @@ void TppPreviewWindow::buildToolBar(QWidget* bar)
     m_zoomBox = new QComboBox(bar);
     m_zoomBox->setEditable(true);
     m_zoomBox->setInsertPolicy(QComboBox::NoInsert);
-    m_zoomBox->addItems({tr(kWholePage), tr(kPageWidth), QStringLiteral("100%"), QStringLiteral("50%"),
-                         QStringLiteral("75%"), QStringLiteral("150%"), QStringLiteral("200%")});
+    m_zoomBox->addItems({tr(kWholePage), tr(kPageWidth), QStringLiteral("50%"), QStringLiteral("75%"),
+                         QStringLiteral("100%"), QStringLiteral("150%"), QStringLiteral("200%")});
     m_zoomBox->setMinimumContentsLength(10);
     m_zoomBox->setToolTip(tr("Zoom: whole page, page width, or a percentage"));
     bar->layout()->addWidget(m_zoomBox);
@@ -459,15 +461,26 @@ void TppPreviewWindow::exportToPdf()
 {
     QString fileName = m_exportFileName;
     if (fileName.isEmpty())
-        fileName = QFileDialog::getSaveFileName(this, tr("Export to PDF"), m_pages.setup().DocumentName + ".pdf",
-                                                tr("PDF files (*.pdf)"));
+        fileName = AskPdfFileName(this, windowTitle());
     if (fileName.isEmpty())
         return;
     try {
-        TppPdfDevice(fileName).print(m_pages);
+        const int pages = TppPdfDevice(fileName).print(m_pages);
+        RememberPdfExportFolder(fileName);
+        sayWritten((pages == 1 ? tr("Wrote 1 page to %1") : tr("Wrote %1 pages to %2").arg(pages))
+                       .arg(QDir::toNativeSeparators(fileName)));
     } catch (const report::DeviceError& e) {
         QMessageBox::critical(this, windowTitle(), QString::fromStdString(e.what()));
     }
+}
+
+// Said in the status line, which stays until pages are made again.
+void TppPreviewWindow::sayWritten(const QString& text)
+{
+    m_status->setText(text);
+    m_progress->hide();
+    m_cancelButton->hide();
+    m_statusLine->show();
 }
 
 void TppPreviewWindow::keyPressEvent(QKeyEvent* event)

@@ -9,6 +9,7 @@
 #include "report/model/report.h"
 
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QPointer>
 
 TppPageList report::generatePages(TppReport& report)
@@ -46,6 +47,18 @@ int report::printToPrinter(TppReport& report, QWidget* parent)
     }
 }
 
+QString report::ReportTitle(const TppReport& report)
+{
+    const TppTemplate* stored = report.Template();
+    QString name;
+    if (stored->SaveTo() == ppm::stDatabase)
+        name = stored->DatabaseSettings()->Name();
+    else if (!stored->FileName().isEmpty())
+        name = QFileInfo(stored->FileName()).completeBaseName();
+    name = name.trimmed();
+    return name.isEmpty() ? report.PrinterSetup()->DocumentName() : name;
+}
+
 TppPreviewWindow* report::createPreview(TppReport& report, QWidget* parent)
 {
     // The pages first: a run the user cancels opens no window.
@@ -53,7 +66,7 @@ TppPreviewWindow* report::createPreview(TppReport& report, QWidget* parent)
     auto* window = new TppPreviewWindow(parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowFlag(Qt::Window);
-    window->setWindowTitle(report.PrinterSetup()->DocumentName());
+    window->setWindowTitle(ReportTitle(report));
     window->setPages(std::move(pages));
     return window;
 }
@@ -69,7 +82,7 @@ void report::print(TppReport& report, QWidget* parent, const QString& pdfFileNam
         auto* window = new TppPreviewWindow(parent);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setWindowFlag(Qt::Window);
-        window->setWindowTitle(report.PrinterSetup()->DocumentName());
+        window->setWindowTitle(ReportTitle(report));
         window->setWindowModality(Qt::ApplicationModal);
         QPointer<TppPreviewWindow> alive(window);
         QEventLoop loop;

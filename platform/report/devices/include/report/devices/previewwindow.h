@@ -90,6 +90,7 @@ protected:
 
 private:
     void buildToolBar(QWidget* bar);
+    void sayWritten(const QString& text);
     void replacePages(TppPageList pages);
     void showCurrent();
     void applyZoom();

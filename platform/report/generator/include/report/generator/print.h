@@ -29,6 +29,12 @@ int printToPdf(TppReport& report, const QString& fileName, const TppProgress& pr
 // The print dialog, then the pages on the chosen printer; 0 when cancelled.
 int printToPrinter(TppReport& report, QWidget* parent = nullptr);
 
+// The name a report is known by, for the preview's title and the name its PDF
+// is offered under: the name it is stored under (a repository item, a file),
+// else its document name. Two reports that print under one document name
+// still tell apart.
+QString ReportTitle(const TppReport& report);
+
 // A preview window over the report's pages, not yet shown; it deletes itself
 // when closed.
 TppPreviewWindow* createPreview(TppReport& report, QWidget* parent = nullptr);
