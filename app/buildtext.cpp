@@ -47,13 +47,18 @@ TComponent splitComponent(const QString& message, const QStringList& names, QStr
 QString logFieldNeed(const QString& error)
 {
     static const QRegularExpression missing(QStringLiteral("^Field '([^']+)' not found"));
+    // The query's own conditions name fields too; the log's column is missing.
+    static const QRegularExpression noColumn(QStringLiteral("no such column: (\\w+)"));
     static const QRegularExpression mismatch(
         QStringLiteral("^Type mismatch for field '([^']+)', expecting: (\\S+) actual: (\\S+)"));
-    if (const auto m = missing.match(error); m.hasMatch())
+    QRegularExpressionMatch m = missing.match(error);
+    if (!m.hasMatch())
+        m = noColumn.match(error);
+    if (m.hasMatch())
         return QStringLiteral("The label builder reads every field of a Korvel log's QSO record; this log has no "
                               "field %1. A log written by another program, or by an older Korvel, can lack it.")
             .arg(m.captured(1));
-    if (const auto m = mismatch.match(error); m.hasMatch())
+    if (m = mismatch.match(error); m.hasMatch())
         return QStringLiteral("The label builder needs the log's field %1 as %2; this log holds it as %3.")
             .arg(m.captured(1), m.captured(2), m.captured(3));
     return {};
@@ -67,8 +72,9 @@ TBuildErrorText BuildErrorText(const QString& message, const QStringList& compon
     TBuildErrorText shown;
     const TComponent component = splitComponent(message, componentNames, &shown.Text);
     QStringList lines{QStringLiteral("Log: %1").arg(QDir::toNativeSeparators(logPath))};
-    if (component == kQuery) {
-        // The query reads the working copy, a copy of the log made just before.
+    if (component == kQuery || component == kNone) {
+        // The query reads the working copy, a copy of the log made just
+        // before; the engine's errors of its SQL carry no component name.
         const QString need = logFieldNeed(shown.Text);
         if (!need.isEmpty())
             lines << need;

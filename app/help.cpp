@@ -73,8 +73,8 @@ QString AboutText()
                "<li>Qt %2, under the GNU Lesser General Public License version 3</li>"
                "<li>SQLite %3, in the public domain</li>"
                "<li>zint %4 (barcodes), under the BSD 3-clause licence</li>"
-               "<li>the label stocks of glabels-data (%5), under the GNU General Public License "
-               "version 2 or later</li>"
+               "<li>the label stocks of glabels-data, under the GNU General Public License "
+               "version 2 or later,<br>read from %5</li>"
                "</ul>")
         .arg(QStringLiteral(KORVEL_VERSION), QString::fromLatin1(qVersion()), QString::fromLatin1(sqlite3_libversion()),
              zintVersion(), QStringLiteral("/usr/share/libglabels-3.0/templates"));

@@ -19,6 +19,8 @@ TEST(BuildErrorText, TheMessageWithoutItsComponentAndWhatTheBuilderNeeds)
     } cases[] = {
         {"wwQuery1: Field 'NewBandMode' not found", "Field 'NewBandMode' not found",
          "this log has no field NewBandMode"},
+        {"Invalid SQL: no such column: qsent", "Invalid SQL: no such column: qsent",
+         "this log has no field qsent"},
         {"wwQuery1: Type mismatch for field 'Band', expecting: SmallInt actual: String",
          "Type mismatch for field 'Band', expecting: SmallInt actual: String",
          "needs the log's field Band as SmallInt; this log holds it as String"},

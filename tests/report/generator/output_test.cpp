@@ -1,3 +1,4 @@
+#include "report/devices/calibrationdialog.h"
 #include "report/devices/pdfdevice.h"
 #include "report/devices/previewwindow.h"
 #include "report/generator/pagegenerator.h"
@@ -11,7 +12,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QApplication>
+#include <QLabel>
 #include <QPrintDialog>
+#include <QPrinterInfo>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -86,6 +90,37 @@ TEST(Preview, IsTitledWithTheNameTheReportIsStoredUnder)
         EXPECT_EQ(report::ReportTitle(r.report), QString::fromUtf8(c.title)) << c.what;
         TppPreviewWindow* window = report::createPreview(r.report);
         EXPECT_EQ(window->windowTitle(), QString::fromUtf8(c.title)) << c.what;
+        delete window;
+    }
+}
+
+// Calibrate... in the preview of a label report opens on that report's stock,
+// and says so when there is no printer to calibrate.
+TEST(Preview, CalibrationOpensOnTheReportsLabelStock)
+{
+    for (const char* stock : {"Avery L7160", "Avery 5160"}) {
+        Report r(1);
+        r.report.setLabelStock(QString::fromLatin1(stock));
+        TppPreviewWindow* window = report::createPreview(r.report);
+        QToolButton* calibrate = nullptr;
+        for (QToolButton* button : window->findChildren<QToolButton*>())
+            if (button->text() == QStringLiteral("Calibrate..."))
+                calibrate = button;
+        ASSERT_NE(calibrate, nullptr);
+        QString opened;
+        bool noPrinterSaid = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<TppCalibrationDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            opened = dialog->stockName();
+            const auto* note = dialog->findChild<QLabel*>(QStringLiteral("NoPrinter"));
+            noPrinterSaid = note && note->isVisibleTo(dialog) && note->text().startsWith(QStringLiteral("No printer"));
+            dialog->reject();
+        });
+        calibrate->click();
+        EXPECT_EQ(opened, QString::fromLatin1(stock));
+        EXPECT_EQ(noPrinterSaid, QPrinterInfo::availablePrinterNames().isEmpty());
         delete window;
     }
 }

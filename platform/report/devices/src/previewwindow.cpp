@@ -116,6 +116,8 @@ void TppPreviewWindow::buildToolBar(QWidget* bar)
                                  tr("Correct where a printer places the page"));
     connect(calibrate, &QToolButton::clicked, this, [this] {
         TppCalibrationDialog dialog(this);
+        if (!m_labelStock.isEmpty())
+            dialog.setStockName(m_labelStock);
         dialog.exec();
     });
 

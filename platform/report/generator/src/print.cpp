@@ -67,6 +67,7 @@ TppPreviewWindow* report::createPreview(TppReport& report, QWidget* parent)
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowFlag(Qt::Window);
     window->setWindowTitle(ReportTitle(report));
+    window->setLabelStock(report.LabelStock());
     window->setPages(std::move(pages));
     return window;
 }
@@ -83,6 +84,7 @@ void report::print(TppReport& report, QWidget* parent, const QString& pdfFileNam
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setWindowFlag(Qt::Window);
         window->setWindowTitle(ReportTitle(report));
+        window->setLabelStock(report.LabelStock());
         window->setWindowModality(Qt::ApplicationModal);
         QPointer<TppPreviewWindow> alive(window);
         QEventLoop loop;
