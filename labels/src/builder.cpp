@@ -1,5 +1,8 @@
 #include "labels/builder.h"
 
+#include "labels/buildstate.h"
+#include "labels/companion.h"
+
 #include "engine/direct.h"
 #include "engine/field.h"
 #include "engine/query.h"
@@ -88,7 +91,7 @@ QString RouteLine(const QString& route)
 
 namespace {
 
-TLabelCounts fillLabels(TQuery& query, TTable& labels)
+TLabelCounts fillLabels(TQuery& query, TTable& labels, TLabelInfoWriter* info)
 {
     const TQsoFields qso(query);
     const TLabelFields label(labels);
@@ -112,26 +115,78 @@ TLabelCounts fillLabels(TQuery& query, TTable& labels)
             inProgress = true;
             ++counts.LabelsWritten;
             slot = 1;
+            if (info)
+                info->StartLabel(call);
         }
         const QString route = qso.Route->AsString();
         if (!route.isEmpty())
             label.Viacall->SetAsString(RouteLine(route));
-        if (slot <= 4)
+        if (slot <= 4) {
             fillSlot(label.Slots[std::size_t(slot - 1)], qso);
+            if (info)
+                info->AddQso(query);
+        }
         ++slot;
     }
     if (inProgress)
         labels.Post();
+    if (info)
+        info->Finish();
     return counts;
+}
+
+// The label records of a run of `qsos` QSOs of one callsign, as the fill
+// groups them.
+qint64 labelsOfRun(const QString& call, qint64 qsos)
+{
+    if (call.trimmed().isEmpty())
+        return 0;
+    return call.size() > kLabelCallWidth ? qsos : (qsos + 3) / 4;
+}
+
+// How many label records the fill of `query` makes, by one grouping pass of
+// local SQL over the query's own text.
+qint64 expectedLabels(const TQuery& query)
+{
+    TQuery runs;
+    runs.setObjectName(QStringLiteral("RunQuery"));
+    runs.SetDatabaseName(query.DatabaseName());
+    runs.SetSQL({QStringLiteral("select call, count(*) as qsos from ("), query.SQL().join(u'\n'),
+                 QStringLiteral(") group by call")});
+    runs.Open();
+    QList<QPair<QString, qint64>> callRuns;
+    for (; !runs.Eof(); runs.Next())
+        callRuns.append({runs.Fields()[0]->AsString(), runs.Fields()[1]->AsInteger()});
+    return ExpectedLabels(callRuns);
+}
+
+// The log as the state remembers it: the file the user opened, with its
+// size and time at the copy.
+TBuildState stateOfLog(const TTable& log)
+{
+    const QFileInfo file(log.FilePath());
+    TBuildState state;
+    state.LogPath = file.absoluteFilePath();
+    state.LogSize = file.size();
+    state.LogModified = file.lastModified().toUTC();
+    return state;
 }
 
 }  // namespace
 
-TLabelCounts FillLabels(TQuery& query, TTable& labels)
+qint64 ExpectedLabels(const QList<QPair<QString, qint64>>& callRuns)
+{
+    qint64 total = 0;
+    for (const auto& [call, qsos] : callRuns)
+        total += labelsOfRun(call, qsos);
+    return total;
+}
+
+TLabelCounts FillLabels(TQuery& query, TTable& labels, TLabelInfoWriter* info)
 {
     labels.BeginBatch();
     try {
-        const TLabelCounts counts = fillLabels(query, labels);
+        const TLabelCounts counts = fillLabels(query, labels, info);
         labels.EndBatch();
         return counts;
     } catch (...) {
@@ -140,6 +195,8 @@ TLabelCounts FillLabels(TQuery& query, TTable& labels)
             labels.EndBatch();
         } catch (...) {
         }
+        if (info)
+            info->Abandon();
         throw;
     }
 }
@@ -171,10 +228,22 @@ TLabelCounts BuildLabels(TTable& log, TQuery& query, TTable& labels)
         log.Close();
         throw;
     }
+    TBuildState state = stateOfLog(log);
     log.Close();
     query.Open();
+    // The state says "unfinished" before anything of the tables changes,
+    // and "complete" only once both are written and flushed.
+    const QString dataDir = QFileInfo(labels.FilePath()).absolutePath();
+    state.BuildId = NewBuildId();
+    state.Expected = expectedLabels(query);
+    WriteBuildState(dataDir, state);
     labels.Close();
     labels.EmptyTable();
     labels.Open();
-    return FillLabels(query, labels);
+    TLabelInfoWriter info(dataDir, state.BuildId);
+    const TLabelCounts counts = FillLabels(query, labels, &info);
+    state.Expected = counts.LabelsWritten;
+    state.Complete = true;
+    WriteBuildState(dataDir, state);
+    return counts;
 }

@@ -67,6 +67,19 @@ QList<TRecordField> makeLabelRecord()
     return r;
 }
 
+QList<TRecordField> makeLabelInfoRecord()
+{
+    QList<TRecordField> r{of("LabelNo", ftInteger), text("BuildId", 24), text("Call", 15), of("Qsos", ftSmallint)};
+    numbered(r, "LogRec", 1, 4, ftInteger);
+    numbered(r, "QDate", 1, 4, ftDate);
+    numbered(r, "QTime", 1, 4, ftTime);
+    numbered(r, "QBand", 1, 4, ftSmallint);
+    numbered(r, "QMode", 1, 4, ftString, 5);
+    r.append({of("RouteKind", ftSmallint), text("RoutingCall", 15), text("Entity", 40), text("MainPrefix", 10),
+              text("CallArea", 2), of("Placed", ftBoolean), text("BureauKey", 60)});
+    return r;
+}
+
 TField* makeField(TDataSet* dataSet, const TRecordField& f)
 {
     switch (f.Type) {
@@ -82,7 +95,31 @@ TField* makeField(TDataSet* dataSet, const TRecordField& f)
     throw std::logic_error("record field of a type the records do not use");
 }
 
+paradox::FieldType paradoxType(TFieldType type)
+{
+    using paradox::FieldType;
+    switch (type) {
+    case ftString: return FieldType::Alpha;
+    case ftSmallint: return FieldType::Short;
+    case ftInteger: return FieldType::Long;
+    case ftBoolean: return FieldType::Logical;
+    case ftDate: return FieldType::Date;
+    case ftTime: return FieldType::Time;
+    case ftMemo: return FieldType::Memo;
+    default: break;
+    }
+    throw std::logic_error("record field of a type the data tables do not use");
+}
+
 }  // namespace
+
+std::vector<paradox::FieldDef> ParadoxFields(const QList<TRecordField>& record)
+{
+    std::vector<paradox::FieldDef> fields;
+    for (const TRecordField& f : record)
+        fields.push_back({f.Name.toStdString(), paradoxType(f.Type), f.Size});
+    return fields;
+}
 
 const QList<TRecordField>& QsoRecord()
 {
@@ -93,6 +130,12 @@ const QList<TRecordField>& QsoRecord()
 const QList<TRecordField>& LabelRecord()
 {
     static const QList<TRecordField> record = makeLabelRecord();
+    return record;
+}
+
+const QList<TRecordField>& LabelInfoRecord()
+{
+    static const QList<TRecordField> record = makeLabelInfoRecord();
     return record;
 }
 

@@ -1,5 +1,7 @@
 #include "reporting/workspace.h"
 
+#include "labels/alias.h"
+
 #include "report/dataworkspace/autosearchdialog.h"
 #include "report/dataworkspace/workspace.h"
 #include "report/designer/designer.h"
@@ -11,7 +13,7 @@
 namespace reporting {
 
 namespace {
-const QString kAlias = QStringLiteral("korvel");
+const QString kAlias = QString::fromLatin1(kAliasName);
 }
 
 TppBDEPipeline* MakePipeline(QObject* owner, const QString& name, TDataSource* source, const QString& userName,

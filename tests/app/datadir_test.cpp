@@ -33,7 +33,7 @@ TEST(DataDirectory, LaysEveryTableWithItsFields)
     QTemporaryDir dir;
     const TSetUpResult result = SetUpDataDirectory(dir.path(), false);
     EXPECT_EQ(result.Created, (QStringList{"rbFolder.db", "rbItem.DB", "rbTable.db", "rbField.db",
-                                           "rbJoin.DB", "QSLLabels.DB", "logSample.db"}));
+                                           "rbJoin.DB", "QSLLabels.DB", "QSLLabelInfo.DB", "logSample.db"}));
     EXPECT_TRUE(result.Kept.isEmpty());
 
     using paradox::FieldType;
@@ -58,11 +58,14 @@ TEST(DataDirectory, LaysEveryTableWithItsFields)
         EXPECT_EQ(table.info().recordCount, 0u) << c.table;
     }
 
-    const paradox::Table labels = openTable(dir.path(), "QSLLabels.DB");
-    ASSERT_EQ(labels.fields().size(), std::size_t(LabelRecord().size()));
-    for (qsizetype i = 0; i < LabelRecord().size(); ++i)
-        EXPECT_EQ(QString::fromStdString(labels.fields()[std::size_t(i)].name), LabelRecord()[i].Name);
-    EXPECT_EQ(labels.info().recordCount, 0u);
+    // The label table and its companion, each with its record's fields.
+    for (const auto& [name, record] : {std::pair{"QSLLabels.DB", &LabelRecord()}, std::pair{"QSLLabelInfo.DB", &LabelInfoRecord()}}) {
+        const paradox::Table labels = openTable(dir.path(), name);
+        ASSERT_EQ(labels.fields().size(), std::size_t(record->size())) << name;
+        for (qsizetype i = 0; i < record->size(); ++i)
+            EXPECT_EQ(QString::fromStdString(labels.fields()[std::size_t(i)].name), (*record)[i].Name) << name;
+        EXPECT_EQ(labels.info().recordCount, 0u) << name;
+    }
 }
 
 TEST(DataDirectory, SampleLogIsARealisticKorvelLog)
@@ -119,12 +122,12 @@ TEST(DataDirectory, NeverReplacesATableUnlessForced)
 
     const TSetUpResult again = SetUpDataDirectory(dir.path(), false);
     EXPECT_TRUE(again.Created.isEmpty());
-    EXPECT_EQ(again.Kept.size(), 7);
+    EXPECT_EQ(again.Kept.size(), 8);
     EXPECT_EQ(openTable(dir.path(), "rbFolder.db").info().recordCount, 1u);
     EXPECT_FALSE(QFile::exists(dir.filePath("rbItem.DB"))) << "a table in other letter case counts";
 
     const TSetUpResult forced = SetUpDataDirectory(dir.path(), true);
-    EXPECT_EQ(forced.Created.size(), 7);
+    EXPECT_EQ(forced.Created.size(), 8);
     EXPECT_EQ(openTable(dir.path(), "rbFolder.db").info().recordCount, 0u);
 }
 

@@ -69,7 +69,7 @@ dbtext_button="288 33"
 text_box="300 65"
 pipeline_box="70 65"
 field_box="190 65"
-row=275
+row=284
 preview_tab="101 124"
 pdf_button="118 152"
 

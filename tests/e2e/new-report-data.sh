@@ -42,10 +42,12 @@ click 163 124 0.8
 click 59 165 1.5
 visible_named "Query Wizard" || fail "no wizard"
 echo "wizard: shown"
-# QSLLabels.DB from the table list, Viacall left out of the fields, sorted
-# by Call, OK.
+# QSLLabels.DB from the table list (the row after its companion
+# QSLLabelInfo.DB), Viacall left out of the fields, sorted by Call, OK.
 click 555 31 0.8
 click 390 76 0.8
+xdotool key Down
+sleep 0.8
 click 352 56 0.3
 click 352 425 0.3
 shot wizard

@@ -113,6 +113,16 @@ std::vector<TLabelCase> labelCases()
          {q("K1ABC", 9), q("W2XYZ", 1), q("K1ABC", 3), q("W2XYZ", 7), q("K1ABC", 5)},
          {LabelLine("", "K1ABC", kUsa, "K", {slot(9), slot(3), slot(5)}),
           LabelLine("", "W2XYZ", kUsa, "K", {slot(1), slot(7)})}},
+        {"NineTwinQsosMakeThreeLabels",
+         {q("K1ABC", 2), q("K1ABC", 2), q("K1ABC", 2), q("K1ABC", 2), q("K1ABC", 2), q("K1ABC", 2),
+          q("K1ABC", 2), q("K1ABC", 2), q("K1ABC", 2)},
+         {LabelLine("", "K1ABC", kUsa, "K", {slot(2), slot(2), slot(2), slot(2)}),
+          LabelLine("", "K1ABC", kUsa, "K", {slot(2), slot(2), slot(2), slot(2)}),
+          LabelLine("", "K1ABC", kUsa, "K", {slot(2)})}},
+        {"LongCallTwinsAndTheirTwelveCharacterCut",
+         {q("VP2E/K1ABCDE/QR", 1), q("VP2E/K1ABCDE", 2), q("VP2E/K1ABCDE/QR", 1), q("VP2E/K1ABCDE/P", 3)},
+         {LabelLine("", "VP2E/K1ABCDE", kUsa, "K", {slot(2)}), LabelLine("", "VP2E/K1ABCDE", kUsa, "K", {slot(3)}),
+          LabelLine("", "VP2E/K1ABCDE", kUsa, "K", {slot(1)}), LabelLine("", "VP2E/K1ABCDE", kUsa, "K", {slot(1)})}},
         {"WorkedExample",
          {q("A1A", 1), q("A1A", 2, route("W1QSL")), q("A1A", 3), q("A1A", 4), q("A1A", 5), q("A1A", 6),
           q("B1B", 7), q("B1B", 8), q("C1C", 9)},
@@ -126,9 +136,10 @@ class LabelRecords : public LabelTest, public ::testing::WithParamInterface<TLab
 
 TEST_P(LabelRecords, FromTheLog)
 {
-    writeLog(QStringLiteral("log2024.db"), GetParam().log);
+    const QString log = writeLog(QStringLiteral("log2024.db"), GetParam().log);
     BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
     EXPECT_EQ(labelLines(), GetParam().labels);
+    expectCompanionOf(log);
     EXPECT_FALSE(Table1->Active());
     EXPECT_TRUE(wwQuery1->Active());
     EXPECT_TRUE(wwQuery1->Eof());

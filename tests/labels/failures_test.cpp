@@ -226,7 +226,7 @@ protected:
         // Nothing of the failed copy is left behind.
         QStringList left = QDir(dataDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         left.sort();
-        EXPECT_EQ(left, (QStringList{"QSLLabels.DB", "lb.DB", "lb.MB"}));
+        EXPECT_EQ(left, (QStringList{"QSLLabelInfo.DB", "QSLLabels.DB", "QSLLabels.build", "lb.DB", "lb.MB"}));
     }
 
     bool mounted_ = false;

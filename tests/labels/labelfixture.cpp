@@ -8,11 +8,15 @@
 #include "engine/query.h"
 #include "engine/table.h"
 #include "labels/alias.h"
+#include "labels/buildstate.h"
+#include "labels/companion.h"
 #include "labels/labeltables.h"
 #include "labels/records.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 
@@ -34,6 +38,23 @@ paradox::Value valueOf(const std::optional<T>& v)
 paradox::Value textOf(const std::string& s)
 {
     return s.empty() ? paradox::Value() : paradox::Value(s);
+}
+
+// A log value as the companion gives it back.
+QVariant variantOf(const paradox::Value& v)
+{
+    if (const auto* d = std::get_if<paradox::Date>(&v)) {
+        int y = 0, m = 0, day = 0;
+        d->toYmd(y, m, day);
+        return QDate(y, m, day);
+    }
+    if (const auto* t = std::get_if<paradox::Time>(&v))
+        return QTime::fromMSecsSinceStartOfDay(t->ms);
+    if (const auto* i = std::get_if<std::int64_t>(&v))
+        return qlonglong(*i);
+    if (const auto* s = std::get_if<std::string>(&v))
+        return QString::fromStdString(*s);
+    return {};
 }
 
 }  // namespace
@@ -134,4 +155,62 @@ std::vector<std::string> LabelTest::labelLines(const QString& directory) const
         lines.push_back(line);
     }
     return lines;
+}
+
+void LabelTest::expectCompanionOf(const QString& log) const
+{
+    const std::optional<TBuildState> state = ReadBuildState(dataDir());
+    ASSERT_TRUE(state.has_value());
+    EXPECT_TRUE(state->Complete);
+    EXPECT_EQ(state->LogPath.toStdString(), QFileInfo(log).absoluteFilePath().toStdString());
+    EXPECT_EQ(state->LogSize, QFileInfo(log).size());
+    EXPECT_EQ(LabelInfoRefusal(dataDir()).toStdString(), "");
+    EXPECT_EQ(UnfinishedBuildWarning(dataDir()).toStdString(), "");
+
+    std::vector<paradox::Record> qsos;
+    const paradox::Table logTable = paradox::Table::open(log.toStdString());
+    for (auto c = logTable.cursor(); c.next();)
+        qsos.push_back(c.record());
+    std::vector<qint64> queried;
+    for (std::size_t i = 0; i < qsos.size(); ++i) {
+        const paradox::Value& sent = qsos[i][column("QSent")];
+        const QString call = variantOf(qsos[i][column("Call")]).toString();
+        if (std::holds_alternative<bool>(sent) && !std::get<bool>(sent) && !call.trimmed().isEmpty())
+            queried.push_back(qint64(i));
+    }
+
+    const paradox::Table labels = paradox::Table::open((dataDir() + QStringLiteral("/QSLLabels.DB")).toStdString());
+    std::vector<paradox::Record> labelRecords;
+    for (auto c = labels.cursor(); c.next();)
+        labelRecords.push_back(c.record());
+    const std::vector<TLabelInfo> rows = ReadLabelInfo(dataDir());
+    ASSERT_EQ(rows.size(), labelRecords.size());
+    EXPECT_EQ(state->Expected, qint64(rows.size()));
+
+    std::vector<qint64> onLabels;
+    const int labelCall = labels.fieldIndex("Call");
+    for (std::size_t n = 0; n < rows.size(); ++n) {
+        const TLabelInfo& row = rows[n];
+        const paradox::Record& label = labelRecords[n];
+        EXPECT_EQ(row.LabelNo, qint64(n + 1));
+        EXPECT_EQ(row.BuildId, state->BuildId);
+        EXPECT_EQ(variantOf(label[std::size_t(labelCall)]).toString(), row.Call.left(12)) << "label " << n + 1;
+        int filled = 0;
+        for (int slot = 1; slot <= 4; ++slot)
+            filled += !paradox::isBlank(label[std::size_t(labels.fieldIndex("Band" + std::to_string(slot)))]);
+        EXPECT_EQ(row.Qsos.size(), filled) << "label " << n + 1;
+        for (const TLabelQso& q : row.Qsos) {
+            ASSERT_GE(q.LogRec, 0);
+            ASSERT_LT(q.LogRec, qint64(qsos.size()));
+            const paradox::Record& qso = qsos[std::size_t(q.LogRec)];
+            EXPECT_EQ(variantOf(qso[column("Call")]).toString(), row.Call) << "label " << n + 1;
+            EXPECT_EQ(variantOf(qso[column("Date")]), q.Date) << "label " << n + 1;
+            EXPECT_EQ(variantOf(qso[column("Time")]), q.Time) << "label " << n + 1;
+            EXPECT_EQ(variantOf(qso[column("Band")]), q.Band) << "label " << n + 1;
+            EXPECT_EQ(variantOf(qso[column("Mode")]), q.Mode) << "label " << n + 1;
+            onLabels.push_back(q.LogRec);
+        }
+    }
+    std::sort(onLabels.begin(), onLabels.end());
+    EXPECT_EQ(onLabels, queried);
 }

@@ -55,6 +55,11 @@ protected:
     // QSLLabels.DB as paradox-dump prints its records.
     std::vector<std::string> labelLines() const;
     std::vector<std::string> labelLines(const QString& directory) const;
+    // Checks the companion table and the build state that the last build
+    // left in the data directory against the log at `log`: one row per
+    // label, each QSO of the label query on exactly one label, found in the
+    // log at its record position with the key fields the row holds.
+    void expectCompanionOf(const QString& log) const;
 
     QObject owner;
     TTable* Table1 = nullptr;

@@ -93,7 +93,7 @@ QList<const TppDrawText*> callsOn(const TppPage& page)
 {
     QList<const TppDrawText*> calls;
     for (const TppDrawCommand* c : page.drawCommands())
-        if (auto* t = qobject_cast<const TppDrawText*>(c); t && t->Font()->Size() >= 13)
+        if (auto* t = qobject_cast<const TppDrawText*>(c); t && t->Font()->Size() >= 10)
             calls.append(t);
     return calls;
 }

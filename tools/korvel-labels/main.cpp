@@ -7,6 +7,7 @@
 #include "engine/table.h"
 #include "labels/alias.h"
 #include "labels/builder.h"
+#include "labels/buildstate.h"
 #include "labels/labeltables.h"
 
 #include <QCoreApplication>
@@ -49,6 +50,7 @@ int main(int argc, char** argv)
 
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
+    QString dataDir;
     try {
         const QString database = databaseFor(parsed);
         QObject owner;
@@ -59,6 +61,7 @@ int main(int argc, char** argv)
         query->SetDatabaseName(database);
         labels->SetDatabaseName(database);
         log->SetTableName(QFileInfo(QString::fromLocal8Bit(parsed.operands.front())).absoluteFilePath());
+        dataDir = QFileInfo(labels->FilePath()).absolutePath();
 
         const TLabelCounts built = BuildLabels(*log, *query, *labels);
         const TWorkingCopyCounts copy = CountWorkingCopy(database);
@@ -71,6 +74,9 @@ int main(int argc, char** argv)
         QString message = QString::fromUtf8(e.what());
         message.replace(u'\n', u' ');
         err << "korvel-labels: " << message << '\n';
+        // The labels that a build stopped part-way left are not all.
+        if (const QString unfinished = dataDir.isEmpty() ? QString() : UnfinishedBuildWarning(dataDir); !unfinished.isEmpty())
+            err << "korvel-labels: " << unfinished << '\n';
         return 1;
     }
 }

@@ -21,21 +21,6 @@ namespace {
 using paradox::FieldDef;
 using paradox::FieldType;
 
-paradox::FieldType paradoxType(TFieldType type)
-{
-    switch (type) {
-    case TFieldType::ftString: return FieldType::Alpha;
-    case TFieldType::ftSmallint: return FieldType::Short;
-    case TFieldType::ftInteger: return FieldType::Long;
-    case TFieldType::ftBoolean: return FieldType::Logical;
-    case TFieldType::ftDate: return FieldType::Date;
-    case TFieldType::ftTime: return FieldType::Time;
-    case TFieldType::ftMemo: return FieldType::Memo;
-    default: break;
-    }
-    throw std::logic_error("record field of a type the data tables do not use");
-}
-
 FieldDef alpha(const char* name, int width) { return {name, FieldType::Alpha, width}; }
 FieldDef of(const char* name, FieldType type) { return {name, type, 0}; }
 
@@ -127,14 +112,6 @@ void renameInto(const std::filesystem::path& from, const std::filesystem::path& 
 
 }  // namespace
 
-std::vector<FieldDef> ParadoxFields(const QList<TRecordField>& record)
-{
-    std::vector<FieldDef> fields;
-    for (const TRecordField& f : record)
-        fields.push_back({f.Name.toStdString(), paradoxType(f.Type), f.Size});
-    return fields;
-}
-
 std::vector<TDataTable> RepositoryTables()
 {
     const int name = 60;
@@ -161,6 +138,11 @@ std::vector<TDataTable> RepositoryTables()
 TDataTable LabelTable()
 {
     return {"QSLLabels.DB", ParadoxFields(LabelRecord())};
+}
+
+TDataTable LabelInfoTable()
+{
+    return {"QSLLabelInfo.DB", ParadoxFields(LabelInfoRecord())};
 }
 
 TDataTable SampleLogTable()
@@ -208,6 +190,7 @@ TSetUpResult SetUpDataDirectory(const QString& directory, bool force, const TTab
     removeStaleStaging(directory);
     std::vector<TDataTable> tables = RepositoryTables();
     tables.push_back(LabelTable());
+    tables.push_back(LabelInfoTable());
     const TDataTable log = SampleLogTable();
 
     TSetUpResult result;

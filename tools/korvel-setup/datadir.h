@@ -2,6 +2,7 @@
 // table and a sample Korvel log, as Paradox tables.
 #pragma once
 
+#include "labels/records.h"
 #include "paradox/table.h"
 
 #include <QList>
@@ -11,19 +12,15 @@
 #include <functional>
 #include <vector>
 
-struct TRecordField;
-
 struct TDataTable {
     QString FileName;
     std::vector<paradox::FieldDef> Fields;
 };
 
-// A record layout as the columns of a Paradox table.
-std::vector<paradox::FieldDef> ParadoxFields(const QList<TRecordField>& record);
-
 // rbFolder.db, rbItem.DB, rbTable.db, rbField.db, rbJoin.DB.
 std::vector<TDataTable> RepositoryTables();
 TDataTable LabelTable();     // QSLLabels.DB, the label record
+TDataTable LabelInfoTable(); // QSLLabelInfo.DB, the companion of the labels
 TDataTable SampleLogTable(); // logSample.db, the QSO record
 
 struct TSetUpResult {
@@ -33,7 +30,7 @@ struct TSetUpResult {
 
 // The records a new table is laid with (the sample log has its own); called
 // for each table about to be laid, in the order of RepositoryTables(), then
-// the label table.
+// the label table and its companion.
 using TTableSeed = std::function<std::vector<paradox::Record>(const TDataTable& table)>;
 
 // Creates every table of the data directory in `directory` (which must exist).

@@ -7,8 +7,15 @@
 
 #include <QString>
 
+#include <QList>
+#include <QPair>
+
+class TLabelInfoWriter;
 class TQuery;
 class TTable;
+
+// The width of the label's Call: a longer callsign is stored cut.
+inline constexpr int kLabelCallWidth = 12;
 
 // Copies the table `source` of database `db` with its whole family (.DB, .MB
 // and the rest) to `destination`, replacing the table there; the engine's
@@ -33,8 +40,13 @@ struct TLabelCounts {
 // Steps 9 to 11 over an open label query and an open, empty label table:
 // walks the query from its current row to its end, grouping the QSOs of one
 // callsign four to a record, and posts the last record. A QSO with a blank
-// callsign is skipped.
-TLabelCounts FillLabels(TQuery& query, TTable& labels);
+// callsign is skipped. With `info`, the companion row of each label is
+// written beside it.
+TLabelCounts FillLabels(TQuery& query, TTable& labels, TLabelInfoWriter* info = nullptr);
+
+// The label records the fill makes of the label query's QSOs given as runs
+// of one callsign: (callsign, number of its QSOs), a callsign once.
+qint64 ExpectedLabels(const QList<QPair<QString, qint64>>& callRuns);
 
 struct TWorkingCopyCounts {
     qint64 Qsos = 0;        // every QSO of the working copy
@@ -47,6 +59,7 @@ TWorkingCopyCounts CountWorkingCopy(const QString& databaseName);
 
 // Steps 1 to 11: closes the query, copies the log of `log` to the working
 // copy through the engine, opens the query on it, empties the label table
-// and fills it. `log` is closed again on every path out, errors included.
+// and fills it, with its companion QSLLabelInfo.DB and the build state
+// beside it (buildstate.h, companion.h). `log` is closed again on every path out, errors included.
 // Errors of the data layer and of the engine leave as exceptions.
 TLabelCounts BuildLabels(TTable& log, TQuery& query, TTable& labels);

@@ -4,8 +4,12 @@
 
 #include "engine/fieldtypes.h"
 
+#include <paradox/table.h>
+
 #include <QList>
 #include <QString>
+
+#include <vector>
 
 class TDataSet;
 class TField;
@@ -23,6 +27,16 @@ const QList<TRecordField>& QsoRecord();
 // The 28 fields of a label record, in the order of QSLLabels.DB.
 const QList<TRecordField>& LabelRecord();
 
+// The fields of a row of the companion table QSLLabelInfo.DB, which holds
+// for every label record (row n: label n) what the builder knows beyond the
+// label itself: the build that wrote it, the whole callsign, and for each
+// QSO slot the QSO's record position in the log with its key fields; then
+// the columns of the card's route to the bureau.
+const QList<TRecordField>& LabelInfoRecord();
+
 // Declares the record's fields on a closed dataset, each a field component
 // named after the dataset followed by the field name (wwQuery1Call).
 QList<TField*> DeclareRecordFields(TDataSet* dataSet, const QList<TRecordField>& record);
+
+// A record layout as the columns of a Paradox table.
+std::vector<paradox::FieldDef> ParadoxFields(const QList<TRecordField>& record);

@@ -51,6 +51,11 @@ public:
     virtual void setBatched(bool) {}
     virtual void flush() {}
 
+    // The place (0-based, in the table's own order) of the table record that
+    // row `position` comes from, where the rows are those of one table as
+    // it reads them; -1 where they are not (joins, groups, computed rows).
+    virtual qint64 sourcePosition(int /*position*/) { return -1; }
+
     // Text for errors: the table or the query the cursor reads.
     virtual QString name() const = 0;
 };

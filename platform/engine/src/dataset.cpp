@@ -294,6 +294,13 @@ bool TDataSet::IsEmpty() const
     return position_ < 0 && state_ != TDataSetState::dsInsert;
 }
 
+qint64 TDataSet::SourceRecordPosition() const
+{
+    if (!Active() || state_ == TDataSetState::dsInsert || position_ < 0 || (eof_ && bof_))
+        return -1;
+    return cursor_->sourcePosition(position_);
+}
+
 int TDataSet::RecNo() const
 {
     if (!Active() || state_ == TDataSetState::dsInsert)

@@ -118,6 +118,15 @@ bool TableCursor::fetch(int position, Row& row)
     return true;
 }
 
+qint64 TableCursor::sourcePosition(int position)
+{
+    if (position >= int(ids_.size()))
+        listWritten();
+    if (position < 0 || position >= int(physical_.size()))
+        return -1;
+    return physical_[std::size_t(position)];
+}
+
 void TableCursor::ensureWritable()
 {
     if (readOnly_)
@@ -217,16 +226,30 @@ void TableCursor::flush()
     writePending();
 }
 
-// One write for the kept records. Records that fail to be written are
-// dropped: the error says so, and a later write must not repeat it.
+// One write for the kept records. That write keeps all of them or none, so
+// when it fails (a full disk) they are written again one by one, and those
+// that still fit stay, as posted records do; the rest are dropped: the
+// error says so, and a later write must not repeat it.
 void TableCursor::writePending()
 {
     if (pending_.empty())
         return;
     std::vector<paradox::Record> records;
     records.swap(pending_);
-    guarded([&] { table_->appendAll(records); });
-    unlisted_ += int(records.size());
+    try {
+        guarded([&] { table_->appendAll(records); });
+        unlisted_ += int(records.size());
+    } catch (const EDBEngineError&) {
+        for (const paradox::Record& record : records) {
+            try {
+                table_->append(record);
+            } catch (const paradox::Error&) {
+                break;
+            }
+            ++unlisted_;
+        }
+        throw;
+    }
 }
 
 // The ids of batched records, for the reads and changes that need them.

@@ -30,6 +30,7 @@ public:
     void reload() override;
     void setBatched(bool on) override;
     void flush() override;
+    qint64 sourcePosition(int position) override;
     QString name() const override { return path_; }
 
 private:

@@ -50,6 +50,13 @@ struct ChainEntry {
     int count;
 };
 
+class JournalWriter;
+struct Patches;
+
+// Rolls back a change in place cut off, with the table open for writing and
+// locked; true when there was one.
+bool rollBackOpenTable(int dbFd, const std::filesystem::path& dbFile);
+
 }  // namespace detail
 
 struct Table::Impl {
@@ -124,6 +131,10 @@ struct Table::Impl {
     static constexpr int kChangeCount = 0x2D;    // raised by every header write
     static constexpr std::size_t kStampSize = 0x78;   // the header bytes a writer changes
     std::size_t chainIndex(RecordId id) const;
+    // Changes in place (journal.cpp).
+    void checkFieldChangeable(int field) const;
+    void checkChangeable(const std::vector<FieldChange>& changes) const;
+    detail::Patches journalChanges(const std::vector<const FieldChange*>& order, detail::JournalWriter& j);
     void replaceBlock(std::size_t i, const std::vector<std::uint8_t>& records, int count);
     detail::Source& writableBlobFile();   // creates a missing .MB
 

@@ -91,9 +91,13 @@ Table::~Table() = default;
 
 Table Table::open(const std::filesystem::path& dbFile, OpenMode mode) {
     const bool write = mode == OpenMode::ReadWrite;
+    // A change in place that was cut off is put right before anything reads
+    // the table, by readers too (which lock the table while they do it).
+    if (!write) rollBackJournal(dbFile);
     Source src = Source::openFile(dbFile, write);
     if (write && ::flock(src.fd(), LOCK_EX | LOCK_NB) != 0)
         fail(ErrorKind::Locked, dbFile, "the table is locked by another writer");
+    if (write && rollBackOpenTable(src.fd(), dbFile)) src.refreshSize();
     auto impl = std::make_unique<Impl>();
     impl->path = dbFile;
     impl->mode = mode;

@@ -30,9 +30,8 @@ QList<ReadyLabelReport> ReadyLabelReports();
 // The stock of a ready report from the built-in list (always known).
 TppLabelStock StockOf(const ReadyLabelReport& ready);
 
-// Replaces the layout by the QSL label layout for the stock (its page set up
-// for one label per detail band), over a data view of "QSLLabels.DB" on the
-// alias korvel, ordered by Call.
+// Replaces the layout by the full QSL label layout for the stock (see
+// labellayout.h), ordered by Call.
 void BuildQslLabelLayout(TppReport& report, const TppLabelStock& stock);
 
 // The records a new repository starts with: the folder "QSL Labels" as the

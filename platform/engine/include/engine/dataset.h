@@ -56,6 +56,10 @@ public:
     bool IsEmpty() const;
     int RecNo() const;          // 1-based position of the current record; 0 when none
     void SetRecNo(int recNo);
+    // The 0-based place in its table's own order of the record the current
+    // row comes from, for a table and for a query that gives one table's
+    // rows as it reads them; -1 otherwise, and when there is no current row.
+    qint64 SourceRecordPosition() const;
     int RecordCount() const;
 
     void Append();

@@ -294,6 +294,7 @@ struct QueryCursor::Impl {
     std::vector<Conv> convs;
     std::vector<int> direct;   // see directColumns: the table column of each result column
     Scan* scan = nullptr;      // a direct statement's scan, while it stands on a row
+    bool inPlace = false;      // one table's rows, each given as its scan stands on it
     int position = -1;      // row the statement stands on; -1 before the first
     bool done = false;
     int total = -1;
@@ -501,6 +502,7 @@ QueryCursor::QueryCursor(const QString& component, const QString& directory, con
     }
     if (directColumns && allDeclared && rewritten.tables.size() == 1)
         d_->tryDirect(rewritten.tables.front(), rewritten.sql);
+    d_->inPlace = rewritten.tables.size() == 1 && (!d_->direct.empty() || readsRowsInPlace(d_->db, d_->sql.toUtf8()));
 
     // The first row tells the types of computed columns.
     bool haveRow = false;
@@ -547,6 +549,24 @@ bool QueryCursor::seek(int position)
     } catch (const EDBEngineError& e) {
         throw EDBEngineError(TEngineErrorKind::Sql, component_ + QStringLiteral(": ") + e.Message());
     }
+}
+
+// The statement's one table cursor stands on the row it gave; a count of
+// the rows runs on a cursor of its own that is closed again by then.
+qint64 QueryCursor::sourcePosition(int position)
+{
+    if (!d_->inPlace || ((position != d_->position || d_->done) && !seek(position)))
+        return -1;
+    if (d_->scan)
+        return d_->scan->place();
+    const Scan* only = nullptr;
+    for (const Scan* s : d_->registry.scans) {
+        if (s && only)
+            return -1;
+        if (s)
+            only = s;
+    }
+    return only ? only->place() : -1;
 }
 
 QVariant QueryCursor::value(int position, int column)

@@ -32,6 +32,7 @@ public:
     bool seek(int position) override;
     QVariant value(int position, int column) override;
     QString name() const override { return component_; }
+    qint64 sourcePosition(int position) override;
 
     // Whether the statement reads its values directly (directColumns).
     bool direct() const;

@@ -385,9 +385,11 @@ bool Scan::passes(const paradox::Table::Cursor& c) const
 
 void Scan::advanceScan()
 {
-    while (cursor_->next())
+    while (cursor_->next()) {
+        ++place_;
         if (passes(*cursor_))
             return;
+    }
     atEnd_ = true;
 }
 
@@ -453,6 +455,13 @@ void Scan::next()
         return;
     }
     indexCurrentRow();
+}
+
+std::int64_t Scan::place() const
+{
+    if (atEnd_)
+        return -1;
+    return sorted_ ? std::int64_t(order_[rank_]) : place_;
 }
 
 void Scan::result(sqlite3_context* ctx, int column)

@@ -62,6 +62,8 @@ public:
     void result(sqlite3_context* ctx, int column);
     // Null at the end.
     ColumnValue column(int column);
+    // The current row's place in the table's own order (0-based); -1 at the end.
+    std::int64_t place() const;
 
 private:
     bool passes(const paradox::Table::Cursor& c) const;
@@ -76,6 +78,7 @@ private:
 
     // In the table's order.
     std::optional<paradox::Table::Cursor> cursor_;
+    std::int64_t place_ = -1;              // of the cursor's record
 
     // Sorted.
     bool sorted_ = false;

@@ -198,6 +198,20 @@ public:
     // survive a crash. The fast way to fill a big table.
     void appendAll(const std::vector<Record>& records);
     void update(RecordId id, const Record& values);
+    // Sets single fields of existing records where they lie, all or none:
+    // one transaction with a rollback journal beside the table (see
+    // journalPath). The blocks the changes touch are saved in the journal and
+    // flushed before the first of them is written, and a table opened with a
+    // journal left behind is first put back as it was. Every other byte of
+    // the table stays as it is, but the header's change count, which tells
+    // readers the table changed; the .MB is never touched (blob fields are
+    // refused, as are key fields and fields with a secondary index).
+    struct FieldChange {
+        RecordId id;
+        int field = 0;
+        Value value;
+    };
+    void changeFields(const std::vector<FieldChange>& changes);
     void remove(RecordId id);
     void empty();   // every record gone, structure kept, .MB emptied
 
@@ -210,5 +224,24 @@ private:
 // Names of the files that belong to a table: the .DB and any .MB, .PX, .VAL,
 // .Xnn/.Ynn, .XGn/.YGn beside it (matched without regard to letter case).
 std::vector<std::filesystem::path> familyFiles(const std::filesystem::path& dbFile);
+
+// The rollback journal of a change in place: "<table file>-journal" beside it.
+std::filesystem::path journalPath(const std::filesystem::path& dbFile);
+
+// Puts back the table as it was before a change in place that did not
+// finish, when its journal is still there; true when it did. Table::open
+// does this first, for readers too. Refused (Locked) while a writer holds
+// the table, whose journal is then its own, live one.
+bool rollBackJournal(const std::filesystem::path& dbFile);
+
+// The lock files programs of the Paradox family leave while they use a
+// table: PARADOX.LCK and PDOXUSRS.LCK in its directory and its own .LCK
+// beside it (letter case ignored). Empty when none is there.
+std::vector<std::filesystem::path> foreignLockFiles(const std::filesystem::path& dbFile);
+
+// For tests: called with its ordinal (from 1) before each write, flush and
+// removal of a change in place and of a roll-back.
+using JournalStepHook = void (*)(int step);
+void setJournalStepHook(JournalStepHook hook);
 
 }  // namespace paradox

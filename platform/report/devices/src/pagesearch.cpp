@@ -23,12 +23,13 @@ QList<TppSearchMatch> FindInPages(const TppPageList& pages, const QString& text,
         return matches;
     const Qt::CaseSensitivity cs = options.MatchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
     for (int p = 0; p < pages.count(); ++p) {
-        for (const TppDrawCommand* command : pages.page(p)->drawCommands()) {
-            const QString haystack = command->SearchText();
+        const TppPage* page = pages.page(p);
+        for (const report::DrawItem& item : page->items()) {
+            const QString haystack = report::searchText(item, page->tables());
             for (qsizetype at = haystack.indexOf(text, 0, cs); at >= 0; at = haystack.indexOf(text, at + 1, cs)) {
                 if (options.WholeWord && !standsAlone(haystack, at, text.size()))
                     continue;
-                matches.append({p, command->rect(), int(at), int(text.size())});
+                matches.append({p, item.rect, int(at), int(text.size())});
             }
         }
     }

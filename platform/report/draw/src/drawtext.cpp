@@ -241,28 +241,44 @@ QVarLengthArray<QPointF, 64> positionsOf(const Line& line, QPointF baseline, QPo
 
 void TppDrawText::draw(TppRenderContext& context) const
 {
+    report::DrawItem item;
+    item.kind = report::DrawKind::Text;
+    item.rect = rect();
+    item.text = m_text;
+    item.color = m_color.rgba();
+    item.set(report::DrawItem::kTransparent, m_transparent);
+    item.set(report::DrawItem::kAutoSize, m_autoSize);
+    item.set(report::DrawItem::kWordWrap, m_wordWrap);
+    item.setAlignment(m_alignment);
+    report::drawTextItem(context, item, *m_font);
+}
+
+void report::drawTextItem(TppRenderContext& context, const DrawItem& item, const TppFont& font)
+{
     QPainter& p = context.painter();
-    const QRectF box = context.rect(rect());
-    if (!m_transparent) {
+    const QRectF box = context.rect(item.rect);
+    const bool autoSize = item.has(DrawItem::kAutoSize);
+    const auto alignment = pp::TppTextAlignment(item.alignment());
+    if (!item.has(DrawItem::kTransparent)) {
         context.unclip();
         context.flushGlyphs();
-        p.fillRect(box, m_color);
+        p.fillRect(box, QColor::fromRgba(item.color));
     }
 
-    const QString text = report::drawableText(m_text, *m_font);
+    const QString text = report::drawableText(item.text, font);
     if (text.isEmpty()) {
         if (!context.holdClip())
             context.unclip();
         return;
     }
-    Face& face = faceFor(*m_font, context.dotsPerInchY(), p.device()->logicalDpiY());
+    Face& face = faceFor(font, context.dotsPerInchY(), p.device()->logicalDpiY());
     TextLines layout(face, p.device());
     // Lines come one at a time and stop below the box: what a cut hides is
     // never laid out. An auto-sized text grows to the page, not past it.
-    const int breakWidth = m_autoSize ? kMostAutoSize : Width();
-    report::TppLineBreaker breaker(std::make_shared<TppStringSource>(text), *m_font, breakWidth, m_wordWrap && !m_autoSize,
-                                   m_alignment);
-    const double lowest = m_autoSize ? box.top() + context.height(kMostAutoSize) : box.bottom();
+    const int breakWidth = autoSize ? kMostAutoSize : item.rect.width();
+    report::TppLineBreaker breaker(std::make_shared<TppStringSource>(text), font, breakWidth,
+                                   item.has(DrawItem::kWordWrap) && !autoSize, alignment);
+    const double lowest = autoSize ? box.top() + context.height(kMostAutoSize) : box.bottom();
 
     const QPointF grid(context.dotsPerInchX() / kGlyphGridPerInch, context.dotsPerInchY() / kGlyphGridPerInch);
     const double ascent = layout.ascent();
@@ -279,7 +295,7 @@ void TppDrawText::draw(TppRenderContext& context) const
             top += spacing;
             continue;
         }
-        if (!clipped && !m_autoSize && line.width > box.width() + 0.01) {
+        if (!clipped && !autoSize && line.width > box.width() + 0.01) {
             // Cut what runs past the sides; a line may still reach below.
             const QPointF from(onGrid(box.left(), grid.x()), onGrid(box.top() - ascent, grid.y()));
             const QPointF to(onGrid(box.right(), grid.x()), onGrid(box.bottom() + 2 * spacing - ascent, grid.y()));
@@ -289,15 +305,15 @@ void TppDrawText::draw(TppRenderContext& context) const
             context.unclip();
         }
         double x = box.left();
-        if (m_alignment == pp::taRightJustified)
+        if (alignment == pp::taRightJustified)
             x = box.right() - line.width;
-        else if (m_alignment == pp::taCentered)
+        else if (alignment == pp::taCentered)
             x = box.left() + (box.width() - line.width) / 2;
         const QPointF baseline(x, top + ascent);
         if (line.hasGlyphs) {
             const auto positions = positionsOf(line, baseline, grid);
             if (!clipped && !decorated) {
-                context.addGlyphs(face.raw, m_font->Color(), line.glyphs.data(), positions.data(), positions.size());
+                context.addGlyphs(face.raw, font.Color(), line.glyphs.data(), positions.data(), positions.size());
             } else {
                 context.flushGlyphs();
                 QGlyphRun run;
@@ -307,12 +323,12 @@ void TppDrawText::draw(TppRenderContext& context) const
                 run.setUnderline(face.font.underline());
                 run.setStrikeOut(face.font.strikeOut());
                 // After the cut: undoing a cut may bring back an earlier pen.
-                p.setPen(m_font->Color());
+                p.setPen(font.Color());
                 p.drawGlyphRun(QPointF(), run);
             }
         } else {
             context.flushGlyphs();
-            p.setPen(m_font->Color());
+            p.setPen(font.Color());
             p.setFont(face.font);
             p.drawText(baseline, line.text);
         }

@@ -7,7 +7,6 @@
 #include <QPainterPath>
 
 #include <algorithm>
-#include <typeinfo>
 
 TppRenderContext::TppRenderContext(QPainter& painter, double dotsPerInchX, double dotsPerInchY, QPointF origin)
     : m_painter(painter), m_dpiX(dotsPerInchX), m_dpiY(dotsPerInchY), m_origin(origin),
@@ -96,15 +95,17 @@ void report::renderPage(QPainter& painter, const TppPage& page, double dotsPerIn
     painter.save();
     {
         TppRenderContext context(painter, dotsPerInchX, dotsPerInchY, origin);
-        const auto& commands = page.drawCommands();
-        const auto plainText = [](const TppDrawCommand* c) { return typeid(*c) == typeid(TppDrawText); };
-        for (qsizetype i = 0; i < commands.size(); ++i) {
-            const TppDrawCommand* command = commands.at(i);
-            const bool text = plainText(command);
-            if (!text)
+        const auto& items = page.items();
+        const auto isText = [&items](std::size_t i) { return items[i].kind == report::DrawKind::Text; };
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const bool text = isText(i);
+            context.setHoldClip(text && i + 1 < items.size() && isText(i + 1));
+            if (text) {
+                drawTextItem(context, items[i], page.tables().font(items[i].font));
+            } else {
                 context.flushGlyphs();
-            context.setHoldClip(text && i + 1 < commands.size() && plainText(commands.at(i + 1)));
-            command->draw(context);
+                report::commandFor(items[i], page.tables())->draw(context);
+            }
         }
     }
     painter.restore();

@@ -163,6 +163,24 @@ bool isLineEnd(QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\r'
 
 report::TextMetrics report::textMetrics(const TppFont& font) { return layoutFace(font).metrics; }
 
+int report::textWidth(QStringView text, const TppFont& font)
+{
+    LayoutFace& face = layoutFace(font);
+    double total = 0;
+    for (qsizetype p = 0; p < text.size(); ++p) {
+        const QChar c = text[p];
+        if (isLineEnd(c))
+            continue;
+        if (c.isHighSurrogate() && p + 1 < text.size() && text[p + 1].isLowSurrogate()) {
+            total += face.advance(QChar::surrogateToUcs4(c, text[p + 1]));
+            ++p;
+        } else {
+            total += face.advance(c.unicode());
+        }
+    }
+    return int(std::ceil(microsFromLayout(total)));
+}
+
 class report::TppLineBreaker::Impl {
 public:
     Impl(std::shared_ptr<const TppTextSource> source, const TppFont& font, int width, bool wordWrap,

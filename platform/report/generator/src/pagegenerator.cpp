@@ -70,6 +70,8 @@ public:
 
     QDateTime m_printDateTime;
     int m_pageCount = 0;
+    // One set of fonts and sources for every page of the run.
+    std::shared_ptr<TppPageTables> m_tables = std::make_shared<TppPageTables>();
 
 private:
     void start();
@@ -153,6 +155,7 @@ void TppPageGenerator::Run::start()
     if (!m_printDateTime.isValid())
         m_printDateTime = QDateTime::currentDateTime();
     m_report.setGenerating(true);
+    m_report.ClipLog().clear();
     if (TppDataPipeline* pipeline = m_report.DataPipeline(); pipeline != nullptr && !pipeline->Active()) {
         pipeline->Open();
         m_openedPipeline = true;
@@ -406,7 +409,7 @@ std::unique_ptr<TppPage> TppPageGenerator::Run::next()
             stop();
             return nullptr;
         }
-        auto page = std::make_unique<TppPage>();
+        auto page = std::make_unique<TppPage>(m_tables);
         layOut(page.get());
         if (m_finished) {
             if (m_pageCount == 0)

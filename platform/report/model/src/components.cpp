@@ -29,6 +29,7 @@ TppCustomText::TppCustomText(QObject* owner) : TppCustomComponent(owner), m_font
 KORVEL_SETTER(TppCustomText, setAutoSize, bool, m_autoSize)
 KORVEL_SETTER(TppCustomText, setTextAlignment, pp::TppTextAlignment, m_alignment)
 KORVEL_SETTER(TppCustomText, setWordWrap, bool, m_wordWrap)
+KORVEL_SETTER(TppCustomText, setShrinkToFit, bool, m_shrinkToFit)
 
 void TppCustomText::PaintDesignImage(QPainter& canvas)
 {
@@ -61,6 +62,32 @@ void TppCustomText::FillDrawCommand(TppDrawCommand& command)
     text->setTextAlignment(m_alignment);
     text->setAutoSize(m_autoSize);
     text->setWordWrap(m_wordWrap);
+    if (m_shrinkToFit && !m_autoSize)
+        fitToBox(*text, command);
+}
+
+void TppCustomText::fitToBox(TppDrawText& text, const TppDrawCommand& command)
+{
+    const report::TextFit fit = report::FitText(text.Text(), *m_font, command.Width(), command.Height(), m_wordWrap);
+    if (fit.Shrunk)
+        text.Font()->setSize(fit.Points);
+    if (!fit.Clipped)
+        return;
+    TppReport* report = Report();
+    if (report == nullptr)
+        return;
+    TppClippedText clipped;
+    clipped.PageNo = report->SystemValues().PageNo;
+    clipped.Box = QRect(command.Left(), command.Top(), command.Width(), command.Height());
+    clipped.Element = Name();
+    clipped.Text = text.Text();
+    TppDataPipeline* data = DataPipeline() != nullptr ? DataPipeline() : report->DataPipeline();
+    const QString keyField = TppClipLog::keyField();
+    if (data != nullptr && !keyField.isEmpty() && data->FieldNames().contains(keyField, Qt::CaseInsensitive))
+        clipped.Key = data->GetFieldAsString(keyField).trimmed();
+    if (clipped.Key.isEmpty())
+        clipped.Key = QLatin1Char('"') + clipped.Text + QLatin1Char('"');
+    report->ClipLog().add(std::move(clipped));
 }
 
 TppLabel::TppLabel(QObject* owner) : TppCustomText(owner)
@@ -75,9 +102,24 @@ KORVEL_SETTER(TppLabel, setCaption, const QString&, m_caption)
 TppDBText::TppDBText(QObject* owner) : TppCustomText(owner) {}
 
 KORVEL_SETTER(TppDBText, setDisplayFormat, const QString&, m_displayFormat)
+KORVEL_SETTER(TppDBText, setBlankForZeroDate, const QString&, m_blankForZeroDate)
+
+bool TppDBText::blankedByZeroDate() const
+{
+    if (m_blankForZeroDate.isEmpty() || !DataPipeline())
+        return false;
+    // A field the pipeline cannot supply blanks nothing; a blank one does.
+    if (DataPipeline()->GetFieldDataType(m_blankForZeroDate) == ppm::dtNotKnown)
+        return false;
+    const QVariant value = DataPipeline()->GetFieldValue(m_blankForZeroDate);
+    const QDate date = value.typeId() == QMetaType::QDateTime ? value.toDateTime().date() : value.toDate();
+    return !date.isValid() || date == QDate(1899, 12, 30);
+}
 
 QString TppDBText::Text() const
 {
+    if (blankedByZeroDate())
+        return {};
     if (m_displayFormat.isEmpty() || !DataPipeline() || DataField().isEmpty())
         return FieldText();
     const QVariant value = DataPipeline()->GetFieldValue(DataField());

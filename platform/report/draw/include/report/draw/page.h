@@ -3,6 +3,7 @@
 #pragma once
 
 #include "report/draw/drawcommand.h"
+#include "report/draw/drawitem.h"
 #include "report/draw/types.h"
 
 #include <QList>
@@ -28,12 +29,15 @@ struct TppPageSetup {
     QString DocumentName = QStringLiteral("Report");
 };
 
+// The commands of a page are kept as items (drawitem.h): plain values that
+// point into tables shared by every page of one run.
 class TppPage : public QObject {
     Q_OBJECT
     Q_PROPERTY(int PageNo READ PageNo WRITE setPageNo)
 
 public:
-    explicit TppPage(QObject* parent = nullptr);
+    // A page with tables of its own, or sharing those given.
+    explicit TppPage(std::shared_ptr<TppPageTables> tables = {}, QObject* parent = nullptr);
     ~TppPage() override;
 
     int PageNo() const { return m_pageNo; }  // 1 for the first page
@@ -42,25 +46,44 @@ public:
     const TppPageSetup& setup() const { return m_setup; }
     void setSetup(const TppPageSetup& s) { m_setup = s; }
 
-    // The commands in the order they were added, drawn in that order.
-    const QList<TppDrawCommand*>& drawCommands() const { return m_commands; }
-    // Takes ownership.
+    const TppPageTables& tables() const { return *m_tables; }
+    TppPageTables& tables() { return *m_tables; }
+    const std::shared_ptr<TppPageTables>& sharedTables() const { return m_tables; }
+
+    // The items in the order they were added, drawn in that order.
+    const std::vector<report::DrawItem>& items() const;
+    void addItem(report::DrawItem item);
+    // Stores the command as an item and deletes it.
     void addDrawCommand(TppDrawCommand* command);
+    // A command to fill by hand (tests, fixed pages): it becomes an item when
+    // the page is next read.
     template <class T> T* add()
     {
-        auto* c = new T;
-        addDrawCommand(c);
-        return c;
+        auto c = std::make_unique<T>();
+        T* t = c.get();
+        m_pending.push_back(std::move(c));
+        return t;
     }
     void clear();
 
+    // The items as full commands, made when first asked for and kept with
+    // the page until it changes: for a reader of a few pages, not for
+    // drawing.
+    const QList<TppDrawCommand*>& drawCommands() const;
     // The topmost command whose rectangle holds the point, nullptr if none.
     TppDrawCommand* commandAt(int left, int top) const;
 
 private:
+    void storePending() const;
+    void dropCommands() const;
+
     int m_pageNo = 1;
     TppPageSetup m_setup;
-    QList<TppDrawCommand*> m_commands;
+    std::shared_ptr<TppPageTables> m_tables;
+    mutable std::vector<report::DrawItem> m_items;
+    mutable std::vector<std::unique_ptr<TppDrawCommand>> m_pending;
+    mutable QList<TppDrawCommand*> m_commands;
+    mutable bool m_commandsMade = false;
 };
 
 // Pages one after another. A device takes each, renders it and drops it, so

@@ -63,6 +63,9 @@ private:
 
 namespace report {
 
+// Draws a text item in `font` (the item's font as the page's tables hold it).
+void drawTextItem(TppRenderContext& context, const DrawItem& item, const TppFont& font);
+
 // Draws every command of the page, in order, at the given resolution.
 void renderPage(QPainter& painter, const TppPage& page, double dotsPerInchX, double dotsPerInchY,
                 QPointF origin = {});

@@ -65,6 +65,10 @@ struct TextMetrics {
 };
 TextMetrics textMetrics(const TppFont& font);
 
+// The advance of a line of text in the font at the layout resolution,
+// thousandths of a millimetre (line ends are not measured).
+int textWidth(QStringView text, const TppFont& font);
+
 // Breaks a source into lines that fit a width: at the blanks between words
 // when wrapping (a word wider than the line is broken between characters),
 // otherwise at line ends only, each line cut to what the width can show for

@@ -4,6 +4,7 @@
 
 #include "report/model/customcomponent.h"
 #include "report/model/stretch.h"
+#include "report/model/textfit.h"
 
 #include "report/draw/font.h"
 #include "report/draw/graphics.h"
@@ -12,11 +13,15 @@
 #include <QByteArray>
 #include <QDateTime>
 
-// Text elements share a font, alignment, auto-size and word wrap.
+class TppDrawText;
+
+// Text elements share a font, alignment, auto-size, word wrap and
+// shrink-to-fit.
 class TppCustomText : public TppCustomComponent {
     Q_OBJECT
     Q_PROPERTY(bool AutoSize READ AutoSize WRITE setAutoSize)
     Q_PROPERTY(TppFont* Font READ Font)
+    Q_PROPERTY(bool ShrinkToFit READ ShrinkToFit WRITE setShrinkToFit)
     Q_PROPERTY(pp::TppTextAlignment TextAlignment READ TextAlignment WRITE setTextAlignment)
     Q_PROPERTY(bool WordWrap READ WordWrap WRITE setWordWrap)
 
@@ -30,6 +35,12 @@ public:
     void setTextAlignment(pp::TppTextAlignment a);
     bool WordWrap() const { return m_wordWrap; }
     void setWordWrap(bool v);
+    // A text that does not fit its box prints smaller, a point at a time down
+    // to report::kSmallestFitPoints; one that does not fit even then prints
+    // at that size, clipped, and goes into the report's clip log. An
+    // auto-sized text always fits. Off: the text prints at its font's size.
+    bool ShrinkToFit() const { return m_shrinkToFit; }
+    void setShrinkToFit(bool v);
 
     // The text this element prints for the current record or page.
     virtual QString Text() const { return {}; }
@@ -38,10 +49,13 @@ public:
     void FillDrawCommand(TppDrawCommand& command) override;
 
 private:
+    void fitToBox(TppDrawText& text, const TppDrawCommand& command);
+
     bool m_autoSize = false;
     TppFont* m_font;  // child
     pp::TppTextAlignment m_alignment = pp::taLeftJustified;
     bool m_wordWrap = false;
+    bool m_shrinkToFit = false;
 };
 
 class TppLabel : public TppCustomText {
@@ -61,6 +75,7 @@ private:
 
 class TppDBText : public TppCustomText {
     Q_OBJECT
+    Q_PROPERTY(QString BlankForZeroDate READ BlankForZeroDate WRITE setBlankForZeroDate)
     Q_PROPERTY(QString DisplayFormat READ DisplayFormat WRITE setDisplayFormat)
 
 public:
@@ -70,11 +85,21 @@ public:
     // format ("yyyy-MM-dd", "HH:mm"); empty: the field's own text.
     QString DisplayFormat() const { return m_displayFormat; }
     void setDisplayFormat(const QString& f);
+    // A date field of the same pipeline (often the text's own field): while
+    // it holds no date or the zero of the date scale (1899-12-30, what a
+    // table keeps for a blank date), this text prints blank. A time beside
+    // its date names the date, so that midnight of a real day still prints.
+    // Empty: the text prints whatever its field holds.
+    QString BlankForZeroDate() const { return m_blankForZeroDate; }
+    void setBlankForZeroDate(const QString& field);
     bool UsesDataField() const override { return true; }
     QString Text() const override;
 
 private:
+    bool blankedByZeroDate() const;
+
     QString m_displayFormat;
+    QString m_blankForZeroDate;
 };
 
 class TppSystemVariable : public TppCustomText {

@@ -6,6 +6,7 @@
 #include "report/model/band.h"
 #include "report/model/component.h"
 #include "report/model/pipeline.h"
+#include "report/model/textfit.h"
 #include "report/model/types.h"
 
 #include "report/draw/types.h"
@@ -262,6 +263,11 @@ public:
     const TppSystemValues& SystemValues() const { return m_systemValues; }
     void setSystemValues(const TppSystemValues& v) { m_systemValues = v; }
 
+    // The texts the last run printed clipped (see TppCustomText::ShrinkToFit),
+    // emptied as a run starts.
+    TppClipLog& ClipLog() { return m_clipLog; }
+    const TppClipLog& ClipLog() const { return m_clipLog; }
+
     // Throws away the pages generated so far (unless loading).
     void ResetOutput();
     // The popup menu of the element's class, built by the element's
@@ -318,5 +324,6 @@ private:
     bool m_generating = false;
     bool m_loading = false;
     TppSystemValues m_systemValues;
+    TppClipLog m_clipLog;
     std::map<QString, std::unique_ptr<TppPopupMenu>> m_popupMenus;
 };

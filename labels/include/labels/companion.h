@@ -1,0 +1,80 @@
+// The companion of the label table: QSLLabelInfo.DB beside QSLLabels.DB,
+// one row per label record in the same order (row n describes label n).
+// It tells which QSOs of the log each label holds, by the QSO's record
+// position in the log and its key fields to verify it, and carries the
+// whole callsign (the label's Call is cut to 12 characters) and the build
+// that wrote it. The label table itself stays as it is.
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QTime>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+class TDataSet;
+class TTable;
+
+// QSLLabelInfo.DB in `dataDir`, as the engine resolves the name there.
+QString LabelInfoPath(const QString& dataDir);
+
+// Creates the companion table in `dataDir` when it is missing; the table is
+// ours, so the builder lays it itself. Errors leave as EDBEngineError.
+void EnsureLabelInfoTable(const QString& dataDir);
+
+// One QSO of a label: its 0-based record position in the log (-1 when the
+// query could not tell it) and its key fields as the log holds them (a
+// blank stays a null QVariant).
+struct TLabelQso {
+    qint64 LogRec = -1;
+    QVariant Date;    // QDate
+    QVariant Time;    // QTime
+    QVariant Band;    // qint64
+    QVariant Mode;    // QString
+};
+
+struct TLabelInfo {
+    qint64 LabelNo = 0;     // 1-based record number in QSLLabels.DB
+    QString BuildId;
+    QString Call;           // whole
+    QList<TLabelQso> Qsos;  // 1 to 4
+};
+
+// Writes the companion rows of one build, batched like the labels, into an
+// emptied table. Rows posted before an error stay in the table.
+class TLabelInfoWriter {
+public:
+    TLabelInfoWriter(const QString& dataDir, const QString& buildId);
+    ~TLabelInfoWriter();
+
+    // Starts the row of the next label (completing the one in progress).
+    void StartLabel(const QString& call);
+    // Adds the current QSO of `query` to the row in progress (slots 1 to 4).
+    void AddQso(const TDataSet& query);
+    // Posts the row in progress and writes what the batch still holds.
+    void Finish();
+    // After an error of the labels: writes what the batch holds, leaving out
+    // the row in progress, and swallows an error of that write.
+    void Abandon();
+    qint64 Written() const { return written_; }
+
+private:
+    void post();
+    std::unique_ptr<TTable> table_;
+    QString buildId_;
+    TLabelInfo row_;
+    bool inProgress_ = false;
+    qint64 written_ = 0;
+};
+
+// Every row of the companion table of `dataDir`, in order. Errors leave as
+// EDBEngineError.
+std::vector<TLabelInfo> ReadLabelInfo(const QString& dataDir);
+
+// Why the labels of `dataDir` cannot say which QSOs they hold, or empty when
+// they can: the last build did not finish, the companion is of another build
+// than the state says, or holds another number of rows than QSLLabels.DB.
+QString LabelInfoRefusal(const QString& dataDir);

@@ -1,0 +1,337 @@
+#include "markstore.h"
+
+#include "paradox/table.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace marking {
+
+namespace {
+
+constexpr int kKeep = 5;
+const char kFirstLine[] = "korvel-qsl-marking 1";
+
+[[noreturn]] void ioError(const QString& file, const QString& what)
+{
+    throw EMarkingError(EMarkingError::Kind::Io, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), what));
+}
+
+[[noreturn]] void ioErrno(const QString& file, const QString& action)
+{
+    ioError(file, QStringLiteral("%1 (%2)").arg(action, QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+QByteArray encoded(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+void syncDirectory(const QString& dir)
+{
+    const int fd = ::open(encoded(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        ioErrno(dir, QStringLiteral("cannot open the directory"));
+    const int r = ::fsync(fd);
+    ::close(fd);
+    if (r != 0)
+        ioErrno(dir, QStringLiteral("cannot flush the directory"));
+}
+
+void writeAndSync(const QString& file, const char* data, qint64 size, int flags)
+{
+    const int fd = ::open(encoded(file).constData(), O_WRONLY | O_CLOEXEC | flags, 0644);
+    if (fd < 0)
+        ioErrno(file, QStringLiteral("cannot create"));
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, data + done, static_cast<size_t>(size - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int e = errno;
+            ::close(fd);
+            errno = e;
+            ioErrno(file, QStringLiteral("cannot write"));
+        }
+        done += n;
+    }
+    if (::fsync(fd) != 0) {
+        const int e = errno;
+        ::close(fd);
+        errno = e;
+        ioErrno(file, QStringLiteral("cannot flush"));
+    }
+    ::close(fd);
+}
+
+void makeDirectory(const QString& dir)
+{
+    if (!QDir().mkpath(dir))
+        ioError(dir, QStringLiteral("cannot create the directory"));
+}
+
+QString text(const QString& s)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(s));
+}
+
+QString untext(const QString& s)
+{
+    return QUrl::fromPercentEncoding(s.toLatin1());
+}
+
+template <typename T, typename F>
+QString optional(const std::optional<T>& v, F show)
+{
+    return v ? show(*v) : QStringLiteral("-");
+}
+
+QString qsoLine(const TMarkedQso& m)
+{
+    const TQsoIdentity& q = m.Qso;
+    const auto iso = [](QDate d) { return d.toString(Qt::ISODate); };
+    return QStringList{QStringLiteral("qso"), QString::number(q.RecNo), text(q.Call), optional(q.Date, iso),
+                       optional(q.Time, [](QTime t) { return QString::number(t.msecsSinceStartOfDay()); }),
+                       optional(q.Band, [](int b) { return QString::number(b); }), text(q.Mode),
+                       optional(m.OldQSent, [](bool b) { return QString::number(int(b)); }),
+                       optional(m.OldSentDate, iso)}
+        .join(u'\t');
+}
+
+// Parses one "qso" line; false when it is not one.
+bool parseQso(const QStringList& f, TMarkedQso& m)
+{
+    if (f.size() != 9 || f[0] != QLatin1String("qso"))
+        return false;
+    bool ok = true;
+    const auto number = [&](const QString& s) {
+        bool good = false;
+        const qint64 n = s.toLongLong(&good);
+        ok = ok && good;
+        return n;
+    };
+    const auto date = [&](const QString& s) -> std::optional<QDate> {
+        if (s == QLatin1String("-"))
+            return std::nullopt;
+        const QDate d = QDate::fromString(s, Qt::ISODate);
+        ok = ok && d.isValid();
+        return d;
+    };
+    const bool blank[] = {f[4] == QLatin1String("-"), f[5] == QLatin1String("-"), f[7] == QLatin1String("-")};
+    m.Qso.RecNo = number(f[1]);
+    m.Qso.Call = untext(f[2]);
+    m.Qso.Date = date(f[3]);
+    m.Qso.Time = blank[0] ? std::nullopt : std::optional(QTime::fromMSecsSinceStartOfDay(int(number(f[4]))));
+    m.Qso.Band = blank[1] ? std::nullopt : std::optional(int(number(f[5])));
+    m.Qso.Mode = untext(f[6]);
+    m.OldQSent = blank[2] ? std::nullopt : std::optional(number(f[7]) != 0);
+    m.OldSentDate = date(f[8]);
+    return ok;
+}
+
+// The record files of the directory with `suffix`, oldest first.
+QStringList recordFiles(const QString& dir, const QString& suffix)
+{
+    QStringList names = QDir(dir).entryList({QStringLiteral("*") + suffix}, QDir::Files, QDir::Name);
+    names.erase(std::remove_if(names.begin(), names.end(),
+                               [&](const QString& n) {
+                                   bool ok = false;
+                                   n.chopped(suffix.size()).toLongLong(&ok);
+                                   return !ok;
+                               }),
+                names.end());
+    return names;
+}
+
+void pruneRecords(const QString& dir)
+{
+    QStringList all = recordFiles(dir, QStringLiteral(".marking")) + recordFiles(dir, QStringLiteral(".undone"));
+    std::sort(all.begin(), all.end());
+    for (int i = 0; i + kKeep < all.size(); ++i)
+        QFile::remove(QDir(dir).filePath(all[i]));
+}
+
+void copyAndSync(const QString& from, const QString& to)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        ioError(from, QStringLiteral("cannot read: %1").arg(in.errorString()));
+    const int fd = ::open(encoded(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        ioErrno(to, QStringLiteral("cannot create"));
+    QByteArray chunk;
+    for (;;) {
+        chunk = in.read(1 << 20);
+        if (chunk.isEmpty())
+            break;
+        qint64 done = 0;
+        while (done < chunk.size()) {
+            const ssize_t n = ::write(fd, chunk.constData() + done, static_cast<size_t>(chunk.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                const int e = errno;
+                ::close(fd);
+                errno = e;
+                ioErrno(to, QStringLiteral("cannot write"));
+            }
+            done += n;
+        }
+    }
+    const bool readFailed = in.error() != QFileDevice::NoError;
+    const int synced = ::fsync(fd);
+    ::close(fd);
+    if (readFailed)
+        ioError(from, QStringLiteral("cannot read: %1").arg(in.errorString()));
+    if (synced != 0)
+        ioErrno(to, QStringLiteral("cannot flush"));
+}
+
+}  // namespace
+
+QString MarkingDirectory(const QString& dataDir)
+{
+    return QDir(dataDir).filePath(QStringLiteral("QslMarking"));
+}
+
+void WriteFileAtomically(const QString& file, const QByteArray& bytes)
+{
+    const QString temp = file + QStringLiteral(".tmp");
+    QFile::remove(temp);
+    writeAndSync(temp, bytes.constData(), bytes.size(), O_CREAT | O_TRUNC);
+    if (::rename(encoded(temp).constData(), encoded(file).constData()) != 0)
+        ioErrno(file, QStringLiteral("cannot rename the new file into place"));
+    syncDirectory(QFileInfo(file).absolutePath());
+}
+
+QString WriteMarkingRecord(const QString& dataDir, const TMarkingRecord& record)
+{
+    const QString dir = MarkingDirectory(dataDir);
+    makeDirectory(dir);
+    QStringList all = recordFiles(dir, QStringLiteral(".marking")) + recordFiles(dir, QStringLiteral(".undone"));
+    qint64 last = 0;
+    for (const QString& n : all)
+        last = std::max(last, n.section(u'.', 0, 0).toLongLong());
+    const QString file = QDir(dir).filePath(QStringLiteral("%1.marking").arg(last + 1, 6, 10, QLatin1Char('0')));
+
+    QString out = QString::fromLatin1(kFirstLine) + u'\n';
+    out += QStringLiteral("log\t%1\n").arg(text(record.LogPath));
+    out += QStringLiteral("marked\t%1\n").arg(record.MarkedAtUtc.toUTC().toString(Qt::ISODateWithMs));
+    out += QStringLiteral("sent\t%1\n").arg(record.SentDate.toString(Qt::ISODate));
+    out += QStringLiteral("backup\t%1\n").arg(text(record.BackupPath));
+    out += QStringLiteral("count\t%1\n").arg(record.Qsos.size());
+    for (const TMarkedQso& m : record.Qsos)
+        out += qsoLine(m) + u'\n';
+    WriteFileAtomically(file, out.toUtf8());
+    pruneRecords(dir);
+    return file;
+}
+
+TMarkingRecord ReadMarkingRecord(const QString& file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        ioError(file, QStringLiteral("cannot read: %1").arg(in.errorString()));
+    const QStringList lines = QString::fromUtf8(in.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    const auto damaged = [&] { ioError(file, QStringLiteral("the record of the marking is damaged")); };
+    if (lines.size() < 6 || lines[0] != QLatin1String(kFirstLine))
+        damaged();
+    TMarkingRecord r;
+    const auto value = [&](int i, const char* key) {
+        const QStringList f = lines[i].split(u'\t');
+        if (f.size() != 2 || f[0] != QLatin1String(key))
+            damaged();
+        return f[1];
+    };
+    r.LogPath = untext(value(1, "log"));
+    r.MarkedAtUtc = QDateTime::fromString(value(2, "marked"), Qt::ISODateWithMs);
+    r.SentDate = QDate::fromString(value(3, "sent"), Qt::ISODate);
+    r.BackupPath = untext(value(4, "backup"));
+    bool ok = false;
+    const qint64 count = value(5, "count").toLongLong(&ok);
+    if (!ok || !r.SentDate.isValid() || count != lines.size() - 6)
+        damaged();
+    for (int i = 6; i < lines.size(); ++i) {
+        TMarkedQso m;
+        if (!parseQso(lines[i].split(u'\t'), m))
+            damaged();
+        r.Qsos.append(m);
+    }
+    return r;
+}
+
+std::optional<TMarkingRecord> ReadLastMarking(const QString& dataDir, QString* file)
+{
+    const QString dir = MarkingDirectory(dataDir);
+    const QStringList marks = recordFiles(dir, QStringLiteral(".marking"));
+    const QStringList undone = recordFiles(dir, QStringLiteral(".undone"));
+    if (marks.isEmpty())
+        return std::nullopt;
+    // A marking undone is no longer the last; the one before it is not the
+    // last either (undo goes back one marking only).
+    if (!undone.isEmpty() && undone.last() > marks.last())
+        return std::nullopt;
+    const QString path = QDir(dir).filePath(marks.last());
+    if (file)
+        *file = path;
+    return ReadMarkingRecord(path);
+}
+
+void RemoveMarkingRecord(const QString& file)
+{
+    QFile::remove(file);
+    syncDirectory(QFileInfo(file).absolutePath());
+}
+
+void SetUndone(const QString& file)
+{
+    QString to = file;
+    to.replace(to.size() - int(std::strlen(".marking")), int(std::strlen(".marking")), QStringLiteral(".undone"));
+    if (::rename(encoded(file).constData(), encoded(to).constData()) != 0)
+        ioErrno(file, QStringLiteral("cannot rename"));
+    syncDirectory(QFileInfo(file).absolutePath());
+}
+
+QString BackupFamily(const QString& logPath, const QString& dataDir, const QDateTime& nowUtc)
+{
+    const QString root = QDir(MarkingDirectory(dataDir)).filePath(QStringLiteral("Backups"));
+    makeDirectory(root);
+    const QString stem = QFileInfo(logPath).completeBaseName();
+    const QString name = stem + u'-' + nowUtc.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmsszzz'Z'"));
+    QString final = QDir(root).filePath(name);
+    for (int n = 2; QFileInfo::exists(final); ++n)
+        final = QDir(root).filePath(name + u'-' + QString::number(n));
+    const QString temp = final + QStringLiteral(".partial");
+    QDir(temp).removeRecursively();
+    makeDirectory(temp);
+    for (const auto& member : paradox::familyFiles(QFile::encodeName(logPath).toStdString())) {
+        const QString from = QFile::decodeName(QByteArray::fromStdString(member.string()));
+        copyAndSync(from, QDir(temp).filePath(QFileInfo(from).fileName()));
+    }
+    syncDirectory(temp);
+    if (::rename(encoded(temp).constData(), encoded(final).constData()) != 0)
+        ioErrno(final, QStringLiteral("cannot rename the backup into place"));
+    syncDirectory(root);
+
+    // The last five backups of this log stay, and unfinished ones go.
+    QDir backups(root);
+    for (const QString& partial : backups.entryList({QStringLiteral("*.partial")}, QDir::Dirs))
+        QDir(backups.filePath(partial)).removeRecursively();
+    QStringList mine = backups.entryList({stem + QStringLiteral("-*")}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (int i = 0; i + kKeep < mine.size(); ++i)
+        QDir(backups.filePath(mine[i])).removeRecursively();
+    return final;
+}
+
+}  // namespace marking

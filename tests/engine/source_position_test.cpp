@@ -1,0 +1,123 @@
+// A query that gives one table's rows as the table reads them tells, for
+// each row, the place of its record in the table's own order; any other
+// query tells none. Either way the rows are those of the query.
+#include "support.h"
+
+#include "engine/query.h"
+#include "engine/table.h"
+#include "sql/querycursor.h"
+#include "sql/scan.h"
+
+using paradox::FieldType;
+
+namespace {
+
+struct PositionCase {
+    const char* name;
+    const char* sql;
+    bool known;   // whether the rows tell their record's place
+};
+
+void PrintTo(const PositionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const PositionCase positionCases[] = {
+    {"TableOrder", "select * from pos.db", true},
+    {"LabelQueryForm", "select * from pos.db \n where Sent <> True\norder by Call", true},
+    {"SortedDescending", "select * from pos.db order by Call desc, Place", true},
+    {"SomeColumnsRenamed", "select Call c, Place from pos.db where Place > 1", true},
+    {"LimitAndOffset", "select * from pos.db order by Call limit 4 offset 2", true},
+    {"WhereWithExpression", "select * from pos.db where lower(Call) like 'k%'", true},
+    {"SQLiteSorts", "select * from pos.db order by lower(Call)", false},
+    {"Distinct", "select distinct Call, Place from pos.db", false},
+    {"GroupBy", "select Call, min(Place) as Place from pos.db group by Call", false},
+    {"UnionAll", "select * from pos.db union all select * from pos.db", false},
+    {"SelfJoin", "select a.* from pos.db a, pos.db b where a.Place = b.Place", false},
+};
+
+class SourcePositions : public EngineTest, public ::testing::WithParamInterface<PositionCase> {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        // Place holds the record's own place; duplicates and a blank call
+        // among them, Sent blank, false and true.
+        const char* calls[] = {"W1AW", "k1abc", "DL1ABC", "W1AW", "", "K1ABC", "W1AW", "A", "k1abc"};
+        std::vector<paradox::Record> records;
+        for (int i = 0; i < 9; ++i)
+            records.push_back({*calls[i] ? paradox::Value(std::string(calls[i])) : paradox::Value(), std::int64_t(i),
+                               i % 3 == 0 ? paradox::Value() : paradox::Value(i % 3 == 1)});
+        makeTable(QStringLiteral("pos.db"),
+                  {{"Call", FieldType::Alpha, 15}, {"Place", FieldType::Long, 0}, {"Sent", FieldType::Logical, 0}},
+                  records);
+    }
+};
+
+}  // namespace
+
+// Rows are read forwards, then backwards (which runs the statement again
+// for every row), with the direct column reads on and off, and with sorts
+// that gather one record per chunk.
+TEST_P(SourcePositions, AreThoseOfTheRowsRecordsOrNone)
+{
+    const bool savedDirect = engine::sql::directColumns;
+    const std::size_t savedChunk = engine::sql::sortChunkBytes;
+    engine::sql::sortChunkBytes = 1;
+    for (const bool direct : {false, true}) {
+        engine::sql::directColumns = direct;
+        engine::sql::QueryCursor cursor(QStringLiteral("Query1"), path(QString()), QString::fromUtf8(GetParam().sql), true);
+        int placeColumn = -1;
+        for (int c = 0; c < cursor.fieldDefs().size(); ++c)
+            if (cursor.fieldDefs()[c].Name == QLatin1String("Place"))
+                placeColumn = c;
+        ASSERT_GE(placeColumn, 0);
+        const int rows = cursor.count();
+        ASSERT_GT(rows, 0);
+        std::vector<int> order(static_cast<std::size_t>(rows));
+        for (int i = 0; i < rows; ++i)
+            order[std::size_t(i)] = i;
+        std::vector<int> backwards(order.rbegin(), order.rend());
+        for (const std::vector<int>& walk : {order, backwards})
+            for (int i : walk) {
+                const qint64 expected = GetParam().known ? cursor.value(i, placeColumn).toLongLong() : -1;
+                EXPECT_EQ(cursor.sourcePosition(i), expected) << "row " << i << (direct ? " direct" : "");
+            }
+        EXPECT_EQ(cursor.sourcePosition(rows), -1) << "past the last row";
+    }
+    engine::sql::directColumns = savedDirect;
+    engine::sql::sortChunkBytes = savedChunk;
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, SourcePositions, ::testing::ValuesIn(positionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The datasets pass it on for their current row: a query as above, a table
+// ordered by index fields by the place in its own order; none while closed
+// or at no row.
+TEST_F(SourcePositions, ReachTheDatasetsCurrentRow)
+{
+    TQuery query;
+    query.setObjectName(QStringLiteral("Query1"));
+    EXPECT_EQ(query.SourceRecordPosition(), -1);
+    query.SetDatabaseName(path(QString()));
+    query.SetSQL({QStringLiteral("select * from pos.db where Sent <> True order by Call")});
+    query.Open();
+    int rows = 0;
+    for (; !query.Eof(); query.Next(), ++rows)
+        EXPECT_EQ(query.SourceRecordPosition(), query.FieldByName(QStringLiteral("Place"))->AsInteger());
+    EXPECT_EQ(rows, 3);
+
+    TTable table;
+    table.setObjectName(QStringLiteral("Table1"));
+    table.SetDatabaseName(path(QString()));
+    table.SetTableName(QStringLiteral("pos.db"));
+    table.SetIndexFieldNames(QStringLiteral("Call"));
+    table.Open();
+    for (rows = 0; !table.Eof(); table.Next(), ++rows)
+        EXPECT_EQ(table.SourceRecordPosition(), table.FieldByName(QStringLiteral("Place"))->AsInteger());
+    EXPECT_EQ(rows, 9);
+    table.Close();
+    EXPECT_EQ(table.SourceRecordPosition(), -1);
+}

@@ -1,0 +1,256 @@
+// The label layout on every stock it is made for, read back from the PDF's
+// word boxes: each label's callsign and route whole inside the label, no two
+// words of a label on top of each other, blank dates blank, nothing clipped;
+// and a layout too narrow for its texts says how many it clipped.
+#include "pdftext.h"
+
+#include "reporting/labellayout.h"
+#include "reporting/labelreport.h"
+
+#include "datadir.h"
+#include "labels/alias.h"
+#include "labels/builder.h"
+#include "labels/labeltables.h"
+#include "labels/records.h"
+#include "loggen.h"
+
+#include "engine/engine.h"
+#include "engine/table.h"
+#include "report/generator/print.h"
+#include "report/model/components.h"
+#include "report/model/report.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::size_t at(const QString& name)
+{
+    const auto& fields = LabelRecord();
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        if (fields[i].Name == name)
+            return std::size_t(i);
+    ADD_FAILURE() << "no label field " << name.toStdString();
+    return 0;
+}
+
+struct Contact {
+    std::string band, mode, rst;
+    bool blankDate = false;
+};
+
+// A label record as the builder writes it: the call and route cut to the
+// table's width, a blank date kept as the zero of the date scale.
+paradox::Record label(const std::string& call, const std::string& route, const std::vector<Contact>& contacts,
+                      const std::string& country = "Federal Republic of Germany")
+{
+    paradox::Record r(LabelRecord().size());
+    r[at(QStringLiteral("Call"))] = call.substr(0, 12);
+    r[at(QStringLiteral("Country"))] = country;
+    if (!route.empty())
+        r[at(QStringLiteral("Viacall"))] = RouteLine(QString::fromStdString(route)).left(12).toStdString();
+    for (std::size_t n = 1; n <= contacts.size(); ++n) {
+        const QString s = QString::number(n);
+        const Contact& c = contacts[n - 1];
+        r[at("Date" + s)] = c.blankDate ? paradox::Date::fromYmd(1899, 12, 30) : paradox::Date::fromYmd(2014, 7, 10);
+        r[at("Utc" + s)] = paradox::Time{c.blankDate ? 0 : (13 * 60 + 8) * 60 * 1000};
+        r[at("Band" + s)] = c.band;
+        r[at("Rst" + s)] = c.rst;
+        r[at("2x" + s)] = c.mode;
+        r[at("QSL" + s)] = QslNote(n % 2 == 1).toStdString();
+    }
+    return r;
+}
+
+// The hard cases: long calls, two slashes, 15 characters (kept as 12), the
+// widest band, mode and QSL texts in every slot, blank dates.
+std::vector<paradox::Record> hardLabels()
+{
+    const std::vector<Contact> wide{{"2200", "PSK31", "599"}, {"160m", "RTTY", "5NN"}, {"70cm", "JT65", "59+"},
+                                    {"2200", "AMTOR", "599"}};
+    return {
+        label("VP8ABCDEFGHI", "EA5KB direct", wide),
+        label("9A/OH0OWN/P", "", wide, "Democratic Republic of the Congo"),
+        label("9A/I5PEH/QRP", "W1AW", {{"20m", "SSB", "59", true}}),
+        label("EA8/DL1ABC", "DL1ABC bureau", {{"40m", "CW", "599"}, {"80m", "CW", "579", true}}),
+        label("VE3/DL1ABC/QRPP", "VE3AAA", wide),
+        label("W1AW", "", {{"20m", "FT8", "-10"}}),
+        label("MM0WWW/MM", "GM4WWW", wide, "Scotland"),
+    };
+}
+
+struct Placed {
+    int label = 0;  // record number, 0-based
+    pdftest::Word word;
+};
+
+QRectF labelBox(const TppLabelStock& stock, int place)
+{
+    const QRect r = stock.LabelRect(place);
+    return {pdftest::points(r.left()), pdftest::points(r.top()), pdftest::points(r.width()),
+            pdftest::points(r.height())};
+}
+
+// Every word of the PDF with the label it lies in (labels fill each sheet
+// in order); a word outside every label fails the test.
+QList<Placed> wordsByLabel(const QString& pdf, const TppLabelStock& stock)
+{
+    QList<Placed> placed;
+    for (const pdftest::Word& w : pdftest::words(pdf)) {
+        int found = -1;
+        for (int k = 0; k < stock.LabelsPerSheet() && found < 0; ++k)
+            if (labelBox(stock, k).adjusted(-0.3, -0.3, 0.3, 0.3).contains(w.box))
+                found = k;
+        EXPECT_GE(found, 0) << "\"" << w.text.toStdString() << "\" on page " << w.page << " leaves its label";
+        if (found >= 0)
+            placed.append({(w.page - 1) * stock.LabelsPerSheet() + found, w});
+    }
+    return placed;
+}
+
+QStringList textsOf(const QList<Placed>& placed, int label)
+{
+    QStringList texts;
+    for (const Placed& p : placed)
+        if (p.label == label)
+            texts << p.word.text;
+    return texts;
+}
+
+// Two words of one label whose boxes cross; word boxes take the font's
+// whole height, so lines one pitch apart may touch by a little.
+void expectNoOverlap(const QList<Placed>& placed)
+{
+    for (qsizetype i = 0; i < placed.size(); ++i)
+        for (qsizetype j = i + 1; j < placed.size(); ++j) {
+            if (placed[i].label != placed[j].label || placed[i].word.page != placed[j].word.page)
+                continue;
+            const QRectF a = placed[i].word.box.adjusted(0.1, 0.8, -0.1, -0.8);
+            const QRectF b = placed[j].word.box.adjusted(0.1, 0.8, -0.1, -0.8);
+            EXPECT_FALSE(a.intersects(b)) << "\"" << placed[i].word.text.toStdString() << "\" and \""
+                                          << placed[j].word.text.toStdString() << "\" overlap on label "
+                                          << placed[i].label;
+        }
+}
+
+class LabelLayouts : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(scratch.isValid());
+        qputenv("XDG_CONFIG_HOME", scratch.filePath(QStringLiteral("config")).toUtf8());
+        data = scratch.filePath(QStringLiteral("data"));
+        QDir().mkpath(data);
+        Session().AddStandardAlias(QString::fromLatin1(kAliasName), data, QStringLiteral("PARADOX"));
+    }
+
+    // Prints the stock's layout into the test output, where the pages can be
+    // looked at; answers the PDF.
+    QString print(TppReport& report, const QString& name)
+    {
+        const QString dir = QStringLiteral(KORVEL_TEST_OUTPUT_DIR "/labels");
+        QDir().mkpath(dir);
+        const QString pdf = QDir(dir).filePath(name + QStringLiteral(".pdf"));
+        report::printToPdf(report, pdf);
+        return pdf;
+    }
+
+    QTemporaryDir scratch;
+    QString data;
+};
+
+std::optional<TppLabelStock> stock(const QString& brand, const QString& part)
+{
+    for (const TppLabelStockCatalogue& c : {TppLabelStockCatalogue::Default(), TppLabelStockCatalogue::BuiltIn()})
+        if (auto s = c.Find(brand, part))
+            return s;
+    return std::nullopt;
+}
+
+// The two ready stocks and three more of the catalogue, of other shapes.
+const QList<QPair<QString, QString>> kStocks{{"Avery", "5160"},  {"Avery", "L7160"}, {"Avery", "5161"},
+                                             {"Avery", "L7163"}, {"Avery", "5163"}};
+
+TEST_F(LabelLayouts, PrintEveryCallAndRouteWholeWithNoWordsOnTopOfEachOtherOnEveryStock)
+{
+    const std::vector<paradox::Record> records = hardLabels();
+    WriteTable(data, LabelTable(), records);
+    for (const auto& [brand, part] : kStocks) {
+        SCOPED_TRACE((brand + QLatin1Char(' ') + part).toStdString());
+        const std::optional<TppLabelStock> s = stock(brand, part);
+        if (!s) {
+            ADD_FAILURE() << "stock not in the catalogue";
+            continue;
+        }
+        TppReport report;
+        reporting::BuildLabelLayout(report, *s);
+        const QString pdf = print(report, QStringLiteral("hard-") + part);
+        EXPECT_EQ(report.ClipLog().count(), 0) << report::ClipWarning(report.ClipLog()).toStdString();
+
+        const QList<Placed> placed = wordsByLabel(pdf, *s);
+        expectNoOverlap(placed);
+        // Records print in call order.
+        QStringList calls;
+        for (const paradox::Record& r : records)
+            calls << QString::fromStdString(std::get<std::string>(r[at(QStringLiteral("Call"))]));
+        QStringList sorted = calls;
+        std::sort(sorted.begin(), sorted.end());
+        for (int k = 0; k < sorted.size(); ++k) {
+            const QStringList texts = textsOf(placed, k);
+            EXPECT_TRUE(texts.contains(sorted[k])) << sorted[k].toStdString() << " is not whole on its label";
+            const paradox::Record& r = records[std::size_t(calls.indexOf(sorted[k]))];
+            if (const auto* via = std::get_if<std::string>(&r[at(QStringLiteral("Viacall"))])) {
+                EXPECT_TRUE(texts.join(QLatin1Char(' ')).contains(QString::fromStdString(*via)))
+                    << *via << " is not whole on the label of " << sorted[k].toStdString();
+            }
+            EXPECT_FALSE(texts.contains(QStringLiteral("1899-12-30")));
+            EXPECT_FALSE(texts.contains(QStringLiteral("00:00")));
+        }
+    }
+}
+
+TEST_F(LabelLayouts, PrintAGeneratedLogWithNothingClippedAndNoZeroDate)
+{
+    const QString log = scratch.filePath(QStringLiteral("log.DB"));
+    loggen::writeLog(log.toStdString(), 7, 2000);
+    {
+        QObject owner;
+        TTable* table = MakeLogTable(&owner);
+        table->SetTableName(log);
+        WriteTable(data, LabelTable());
+        BuildLabels(*table, *MakeLabelQuery(&owner), *MakeLabelTable(&owner));
+    }
+    for (const reporting::ReadyLabelReport& ready : reporting::ReadyLabelReports()) {
+        SCOPED_TRACE(ready.Name.toStdString());
+        TppReport report;
+        reporting::BuildQslLabelLayout(report, reporting::StockOf(ready));
+        const QString pdf = print(report, QStringLiteral("generated-") + ready.Part);
+        EXPECT_EQ(report.ClipLog().count(), 0) << report::ClipWarning(report.ClipLog()).toStdString();
+        const QList<Placed> placed = wordsByLabel(pdf, reporting::StockOf(ready));
+        ASSERT_FALSE(placed.isEmpty());
+        expectNoOverlap(placed);
+        for (const Placed& p : placed)
+            EXPECT_NE(p.word.text, QStringLiteral("1899-12-30"));
+    }
+}
+
+TEST_F(LabelLayouts, ALayoutTooNarrowForItsTextsCountsTheClippedOnesByLabel)
+{
+    WriteTable(data, LabelTable(), hardLabels());
+    TppReport report;
+    reporting::BuildLabelLayout(report, reporting::StockOf(reporting::ReadyLabelReports().at(0)));
+    // The call boxes cut to a sliver: every call clips even at the smallest size.
+    for (TppCustomComponent* c : report.EnsureBand<TppDetailBand>()->Objects())
+        if (c->Name() == QLatin1String("ppDBCall"))
+            c->setmmWidth(4000);
+    print(report, QStringLiteral("too-narrow"));
+    EXPECT_EQ(report.ClipLog().count(), 7);
+    ASSERT_EQ(report.ClipLog().kept().size(), 7);
+    EXPECT_EQ(report.ClipLog().kept().first().PageNo, 1);
+    EXPECT_EQ(report.ClipLog().kept().first().Element, QStringLiteral("ppDBCall"));
+}
+
+}  // namespace
