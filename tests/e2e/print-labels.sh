@@ -50,7 +50,9 @@ sleep 0.5
 xdotool key Return
 sleep 0.5
 import -window root "$out/found.png"
-convert "$out/found.png" -crop 300x24+560+30 +repage -resize 400% "$out/findcount.png"
+# The count from the preview's own window, wherever a window manager put it.
+import -window "$preview" "$out/found-window.png"
+convert "$out/found-window.png" -crop 300x24+560+30 +repage -resize 400% "$out/findcount.png"
 echo "find: $(tesseract "$out/findcount.png" - --psm 7 2>/dev/null | head -n 1 | sed 's/ *$//')"
 
 # "PDF..." on the preview's tool bar.
