@@ -290,8 +290,14 @@ void TmyEndUserSolution::btnLaunchClick(QObject*)
     {
         // Steps 1 to 11 run without returning to the message loop.
         const TWaitCursor wait;
+        // The companion's bureau columns place calls by the country file;
+        // a missing one is told once, in the status line.
+        QString notice;
+        const bureau::TCountryFile* places = countryFiles_.Get(&notice);
+        if (!notice.isEmpty())
+            pnlStatusBar->setText(notice);
         try {
-            built = BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
+            built = BuildLabels(*Table1, *wwQuery1, *tbQSLLabels, places);
         } catch (const EDatabaseError& e) {
             failure = e.Message();
         }

@@ -4,6 +4,7 @@
 
 #include "activationgate.h"
 
+#include "bureau/countryfile.h"
 #include "labels/builder.h"
 
 #include <QPointer>
@@ -126,6 +127,7 @@ private:
     OpenDialogRunner openDialogRunner_;
     TActivationGate activationGate_;
     QPointer<QWindow> lastFocusWindow_;
+    bureau::TCountryFileCache countryFiles_;
     bool centred_ = false;
     std::vector<std::pair<QWidget*, QRect>> designed_;
     int designedWidth_ = 0;

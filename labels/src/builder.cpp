@@ -214,7 +214,7 @@ TWorkingCopyCounts CountWorkingCopy(const QString& databaseName)
             count.FieldByName(QStringLiteral("BlankQSent"))->AsInteger()};
 }
 
-TLabelCounts BuildLabels(TTable& log, TQuery& query, TTable& labels)
+TLabelCounts BuildLabels(TTable& log, TQuery& query, TTable& labels, const bureau::TCountryFile* countryFile)
 {
     query.Close();
     // The log is open only for the copy, and closed again however it ends,
@@ -240,7 +240,7 @@ TLabelCounts BuildLabels(TTable& log, TQuery& query, TTable& labels)
     labels.Close();
     labels.EmptyTable();
     labels.Open();
-    TLabelInfoWriter info(dataDir, state.BuildId);
+    TLabelInfoWriter info(dataDir, state.BuildId, countryFile);
     const TLabelCounts counts = FillLabels(query, labels, &info);
     state.Expected = counts.LabelsWritten;
     state.Complete = true;

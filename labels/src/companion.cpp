@@ -13,7 +13,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -52,9 +54,36 @@ QVariant variantOf(const paradox::Value& v)
         return QTime::fromMSecsSinceStartOfDay(t->ms);
     if (const auto* i = std::get_if<std::int64_t>(&v))
         return qlonglong(*i);
+    if (const auto* b = std::get_if<bool>(&v))
+        return *b;
     if (const auto* s = std::get_if<std::string>(&v))
         return QString::fromStdString(*s);
     return {};
+}
+
+void writeBureau(TTable& t, const bureau::TBureauInfo& b)
+{
+    t.FieldByName(QStringLiteral("RouteKind"))->SetAsInteger(int(b.Kind));
+    t.FieldByName(QStringLiteral("RoutingCall"))->SetAsString(b.RoutingCall);
+    t.FieldByName(QStringLiteral("Entity"))->SetAsString(b.Entity);
+    t.FieldByName(QStringLiteral("MainPrefix"))->SetAsString(b.MainPrefix);
+    t.FieldByName(QStringLiteral("CallArea"))->SetAsString(b.CallArea);
+    t.FieldByName(QStringLiteral("Placed"))->SetAsBoolean(b.Placed);
+    t.FieldByName(QStringLiteral("BureauKey"))->SetAsString(b.BureauKey);
+}
+
+// The bureau columns of a companion row; `at` answers a column's value.
+bureau::TBureauInfo readBureau(const std::function<QVariant(const char*)>& at)
+{
+    bureau::TBureauInfo b;
+    b.Kind = bureau::TRouteKind(std::clamp(at("RouteKind").toInt(), 0, 2));
+    b.RoutingCall = at("RoutingCall").toString();
+    b.Entity = at("Entity").toString();
+    b.MainPrefix = at("MainPrefix").toString();
+    b.CallArea = at("CallArea").toString();
+    b.Placed = at("Placed").toBool();
+    b.BureauKey = at("BureauKey").toString();
+    return b;
 }
 
 }  // namespace
@@ -84,8 +113,9 @@ void EnsureLabelInfoTable(const QString& dataDir)
     }
 }
 
-TLabelInfoWriter::TLabelInfoWriter(const QString& dataDir, const QString& buildId)
-    : table_(std::make_unique<TTable>()), buildId_(buildId)
+TLabelInfoWriter::TLabelInfoWriter(const QString& dataDir, const QString& buildId,
+                                   const bureau::TCountryFile* countryFile)
+    : table_(std::make_unique<TTable>()), buildId_(buildId), countryFile_(countryFile)
 {
     EnsureLabelInfoTable(dataDir);
     table_->setObjectName(QStringLiteral("tbQSLLabelInfo"));
@@ -102,7 +132,9 @@ TLabelInfoWriter::~TLabelInfoWriter() = default;
 void TLabelInfoWriter::StartLabel(const QString& call)
 {
     post();
-    row_ = TLabelInfo{written_ + 1, buildId_, call, {}};
+    row_ = TLabelInfo{written_ + 1, buildId_, call, {}, {}};
+    routes_.clear();
+    prefix_.clear();
     inProgress_ = true;
 }
 
@@ -121,6 +153,9 @@ void TLabelInfoWriter::AddQso(const TDataSet& query)
         qso.Band = f->AsInteger();
     if (TField* f = value("Mode"); !f->IsNull())
         qso.Mode = f->AsString();
+    if (row_.Qsos.isEmpty())
+        prefix_ = value("Prefix")->AsString();
+    routes_.append(value("Route")->AsString());
     row_.Qsos.append(qso);
 }
 
@@ -145,6 +180,7 @@ void TLabelInfoWriter::post()
         t.FieldByName("QBand" + n)->SetValue(q.Band);
         t.FieldByName("QMode" + n)->SetValue(q.Mode);
     }
+    writeBureau(t, bureau::BureauInfoOf(row_.Call, bureau::LabelRoute(routes_), prefix_, countryFile_));
     t.Post();
     ++written_;
 }
@@ -195,6 +231,10 @@ std::vector<TLabelInfo> ReadLabelInfo(const QString& dataDir)
                 info.Qsos.append({rec.isNull() ? -1 : rec.toLongLong(), at(QStringLiteral("QDate")),
                                   at(QStringLiteral("QTime")), at(QStringLiteral("QBand")), at(QStringLiteral("QMode"))});
             }
+            info.Bureau = readBureau([&](const char* name) {
+                const int k = column(QLatin1String(name));
+                return k < 0 ? QVariant() : variantOf(r[std::size_t(k)]);
+            });
             rows.push_back(std::move(info));
         }
     } catch (const paradox::Error& e) {

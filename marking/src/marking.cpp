@@ -11,7 +11,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <map>
 
 using namespace marking;
 
@@ -145,22 +144,41 @@ std::optional<bool> logicalOf(const paradox::Value& v)
     return std::nullopt;
 }
 
-// Walks the log once and calls `visit(cursor, recNo, wanted)` for each record
-// position in `wanted`; returns the positions the log does not reach.
-template <typename Wanted, typename Visit>
-QList<qint64> visitPositions(const paradox::Table& table, const Wanted& wanted, Visit visit)
+// The items by record position, each position once; `duplicates` counts
+// the positions given again.
+template <typename T, typename Position>
+std::vector<std::pair<qint64, const T*>> byPosition(const QList<T>& items, Position position, qint64* duplicates)
+{
+    std::vector<std::pair<qint64, const T*>> out;
+    out.reserve(std::size_t(items.size()));
+    for (const T& item : items)
+        out.emplace_back(position(item), &item);
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto end = std::unique(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first == b.first; });
+    if (duplicates)
+        *duplicates += std::distance(end, out.end());
+    out.erase(end, out.end());
+    return out;
+}
+
+// Walks the log once and calls `visit(cursor, recNo, item)` for each record
+// position in `wanted` (ordered by position); returns the items the log does
+// not reach.
+template <typename T, typename Visit>
+QList<const T*> visitPositions(const paradox::Table& table, const std::vector<std::pair<qint64, const T*>>& wanted,
+                               Visit visit)
 {
     auto it = wanted.begin();
     qint64 recNo = 0;
     for (auto cursor = table.cursor(); it != wanted.end() && cursor.next(); ++recNo) {
         if (it->first != recNo)
             continue;
-        visit(cursor, recNo, it->second);
+        visit(cursor, recNo, *it->second);
         ++it;
     }
-    QList<qint64> missing;
+    QList<const T*> missing;
     for (; it != wanted.end(); ++it)
-        missing.append(it->first);
+        missing.append(it->second);
     return missing;
 }
 
@@ -179,15 +197,10 @@ TMarkOutcome MarkQslSent(const QString& logPath, const QList<TQsoIdentity>& qsos
     const QString log = QFileInfo(logPath).absoluteFilePath();
     TMarkOutcome out;
     out.LogPath = log;
-    std::map<qint64, TQsoIdentity> wanted;
-    for (const TQsoIdentity& q : qsos) {
-        if (q.RecNo < 0) {
-            out.Changed.append(q);
-            continue;
-        }
-        if (!wanted.emplace(q.RecNo, q).second)
-            ++out.Duplicates;
-    }
+    QList<TQsoIdentity> placed;
+    for (const TQsoIdentity& q : qsos)
+        (q.RecNo < 0 ? out.Changed : placed).append(q);
+    const auto wanted = byPosition(placed, [](const TQsoIdentity& q) { return q.RecNo; }, &out.Duplicates);
     refuseForeignLocks(log);
     paradox::Table table = guarded(log, [&] { return paradox::Table::open(fsPath(log), paradox::OpenMode::ReadWrite); });
     const TLogFields f = logFields(table, log);
@@ -197,7 +210,7 @@ TMarkOutcome MarkQslSent(const QString& logPath, const QList<TQsoIdentity>& qsos
     record.SentDate = utcToday;
     record.MarkedAtUtc = QDateTime::currentDateTimeUtc();
     std::vector<paradox::Table::FieldChange> changes;
-    const QList<qint64> missing = guarded(log, [&] {
+    const QList<const TQsoIdentity*> missing = guarded(log, [&] {
         return visitPositions(table, wanted, [&](const paradox::Table::Cursor& c, qint64 recNo, const TQsoIdentity& want) {
             const TQsoIdentity now = identityAt(c, f, recNo);
             if (!sameQso(want, now)) {
@@ -214,8 +227,8 @@ TMarkOutcome MarkQslSent(const QString& logPath, const QList<TQsoIdentity>& qsos
             addChange(changes, c.id(), f.SentDate, toParadox(utcToday));
         });
     });
-    for (const qint64 recNo : missing)
-        out.Changed.append(wanted.at(recNo));
+    for (const TQsoIdentity* q : missing)
+        out.Changed.append(*q);
     if (record.Qsos.isEmpty())
         return out;
 
@@ -245,7 +258,11 @@ std::optional<TMarkingSummary> LastMarking(const QString& dataDir)
 
 bool CanUndoLastMarking(const QString& dataDir)
 {
-    return LastMarking(dataDir).has_value();
+    try {
+        return LastMarking(dataDir).has_value();
+    } catch (const EMarkingError&) {
+        return true;
+    }
 }
 
 TUndoOutcome UndoLastMarking(const QString& dataDir)
@@ -261,11 +278,9 @@ TUndoOutcome UndoLastMarking(const QString& dataDir)
     paradox::Table table = guarded(log, [&] { return paradox::Table::open(fsPath(log), paradox::OpenMode::ReadWrite); });
     const TLogFields f = logFields(table, log);
 
-    std::map<qint64, TMarkedQso> wanted;
-    for (const TMarkedQso& m : record->Qsos)
-        wanted.emplace(m.Qso.RecNo, m);
+    const auto wanted = byPosition(record->Qsos, [](const TMarkedQso& m) { return m.Qso.RecNo; }, nullptr);
     std::vector<paradox::Table::FieldChange> changes;
-    const QList<qint64> missing = guarded(log, [&] {
+    const QList<const TMarkedQso*> missing = guarded(log, [&] {
         return visitPositions(table, wanted, [&](const paradox::Table::Cursor& c, qint64 recNo, const TMarkedQso& m) {
             // Only where the record still holds what the marking wrote.
             const bool ours = sameQso(m.Qso, identityAt(c, f, recNo)) && logicalOf(c.value(f.QSent)) == true &&
@@ -280,8 +295,8 @@ TUndoOutcome UndoLastMarking(const QString& dataDir)
             ++out.Restored;
         });
     });
-    for (const qint64 recNo : missing)
-        out.Changed.append(wanted.at(recNo).Qso);
+    for (const TMarkedQso* m : missing)
+        out.Changed.append(m->Qso);
     if (!changes.empty()) {
         BackupFamily(log, dataDir, QDateTime::currentDateTimeUtc());
         guarded(log, [&] { table.changeFields(changes); });

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
@@ -81,9 +82,14 @@ void makeDirectory(const QString& dir)
         ioError(dir, QStringLiteral("cannot create the directory"));
 }
 
-QString text(const QString& s)
+// Texts go percent-encoded (a call holds no tab or line end then); the
+// usual call is plain ASCII and goes as it is.
+QByteArray text(const QString& s)
 {
-    return QString::fromLatin1(QUrl::toPercentEncoding(s));
+    const bool plain = std::all_of(s.begin(), s.end(), [](QChar c) {
+        return c.unicode() > 0x20 && c.unicode() < 0x7F && c != u'%';
+    });
+    return plain ? s.toLatin1() : QUrl::toPercentEncoding(s);
 }
 
 QString untext(const QString& s)
@@ -91,22 +97,46 @@ QString untext(const QString& s)
     return QUrl::fromPercentEncoding(s.toLatin1());
 }
 
-template <typename T, typename F>
-QString optional(const std::optional<T>& v, F show)
+void appendDate(QByteArray& out, const std::optional<QDate>& d)
 {
-    return v ? show(*v) : QStringLiteral("-");
+    if (!d) {
+        out += '-';
+        return;
+    }
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d->year(), d->month(), d->day());
+    out += buf;
 }
 
-QString qsoLine(const TMarkedQso& m)
+template <typename T>
+void appendNumber(QByteArray& out, const std::optional<T>& n)
+{
+    if (n)
+        out += QByteArray::number(qint64(*n));
+    else
+        out += '-';
+}
+
+void appendQsoLine(QByteArray& out, const TMarkedQso& m)
 {
     const TQsoIdentity& q = m.Qso;
-    const auto iso = [](QDate d) { return d.toString(Qt::ISODate); };
-    return QStringList{QStringLiteral("qso"), QString::number(q.RecNo), text(q.Call), optional(q.Date, iso),
-                       optional(q.Time, [](QTime t) { return QString::number(t.msecsSinceStartOfDay()); }),
-                       optional(q.Band, [](int b) { return QString::number(b); }), text(q.Mode),
-                       optional(m.OldQSent, [](bool b) { return QString::number(int(b)); }),
-                       optional(m.OldSentDate, iso)}
-        .join(u'\t');
+    out += "qso\t";
+    out += QByteArray::number(q.RecNo);
+    out += '\t';
+    out += text(q.Call);
+    out += '\t';
+    appendDate(out, q.Date);
+    out += '\t';
+    appendNumber(out, q.Time ? std::optional(q.Time->msecsSinceStartOfDay()) : std::nullopt);
+    out += '\t';
+    appendNumber(out, q.Band);
+    out += '\t';
+    out += text(q.Mode);
+    out += '\t';
+    appendNumber(out, m.OldQSent ? std::optional(int(*m.OldQSent)) : std::nullopt);
+    out += '\t';
+    appendDate(out, m.OldSentDate);
+    out += '\n';
 }
 
 // Parses one "qso" line; false when it is not one.
@@ -156,6 +186,9 @@ QStringList recordFiles(const QString& dir, const QString& suffix)
 
 void pruneRecords(const QString& dir)
 {
+    // Temporaries of records a crash cut off.
+    for (const QString& temp : QDir(dir).entryList({QStringLiteral("*.tmp")}, QDir::Files))
+        QFile::remove(QDir(dir).filePath(temp));
     QStringList all = recordFiles(dir, QStringLiteral(".marking")) + recordFiles(dir, QStringLiteral(".undone"));
     std::sort(all.begin(), all.end());
     for (int i = 0; i + kKeep < all.size(); ++i)
@@ -225,15 +258,17 @@ QString WriteMarkingRecord(const QString& dataDir, const TMarkingRecord& record)
         last = std::max(last, n.section(u'.', 0, 0).toLongLong());
     const QString file = QDir(dir).filePath(QStringLiteral("%1.marking").arg(last + 1, 6, 10, QLatin1Char('0')));
 
-    QString out = QString::fromLatin1(kFirstLine) + u'\n';
-    out += QStringLiteral("log\t%1\n").arg(text(record.LogPath));
-    out += QStringLiteral("marked\t%1\n").arg(record.MarkedAtUtc.toUTC().toString(Qt::ISODateWithMs));
-    out += QStringLiteral("sent\t%1\n").arg(record.SentDate.toString(Qt::ISODate));
-    out += QStringLiteral("backup\t%1\n").arg(text(record.BackupPath));
-    out += QStringLiteral("count\t%1\n").arg(record.Qsos.size());
+    QString head = QString::fromLatin1(kFirstLine) + u'\n';
+    head += QStringLiteral("log\t%1\n").arg(QString::fromLatin1(text(record.LogPath)));
+    head += QStringLiteral("marked\t%1\n").arg(record.MarkedAtUtc.toUTC().toString(Qt::ISODateWithMs));
+    head += QStringLiteral("sent\t%1\n").arg(record.SentDate.toString(Qt::ISODate));
+    head += QStringLiteral("backup\t%1\n").arg(QString::fromLatin1(text(record.BackupPath)));
+    head += QStringLiteral("count\t%1\n").arg(record.Qsos.size());
+    QByteArray out = head.toUtf8();
+    out.reserve(out.size() + record.Qsos.size() * 64);
     for (const TMarkedQso& m : record.Qsos)
-        out += qsoLine(m) + u'\n';
-    WriteFileAtomically(file, out.toUtf8());
+        appendQsoLine(out, m);
+    WriteFileAtomically(file, out);
     pruneRecords(dir);
     return file;
 }

@@ -8,8 +8,10 @@
 #include "samplelog.h"
 #include "startup.h"
 
+#include "bureau/countryfile.h"
 #include "engine/query.h"
 #include "engine/table.h"
+#include "labels/companion.h"
 #include "labels/records.h"
 #include "report/explorer/explorer.h"
 
@@ -19,9 +21,12 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <paradox/table.h>
+
+#include <map>
 
 namespace {
 
@@ -211,6 +216,54 @@ TEST_F(ReporterWithAliasElsewhere, TheWorkingCopyGoesWhereTheQueryReadsIt)
     EXPECT_GT(recordsIn(elsewhere.path() + QStringLiteral("/QSLLabels.DB")), 0u);
     EXPECT_EQ(recordsIn(dataDir() + QStringLiteral("lb.DB")), 0u);   // untouched
     EXPECT_EQ(recordsIn(dataDir() + QStringLiteral("QSLLabels.DB")), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The companion's bureau columns of the last build, by call.
+std::map<QString, bureau::TBureauInfo> bureauColumns(const QString& dataDir)
+{
+    std::map<QString, bureau::TBureauInfo> columns;
+    for (const TLabelInfo& row : ReadLabelInfo(dataDir))
+        columns[row.Call] = row.Bureau;
+    return columns;
+}
+
+TEST_F(Reporter, TheChosenCountryFilePlacesTheCallsAndOneItCannotReadIsToldOnce)
+{
+    const QString cty = dataDir() + QStringLiteral("cty-mine.dat");
+    QFile file(cty);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Fed. Rep. of Germany: 14: 28: EU: 51.00: -10.00: -1.0: DL:\n    DJ,DL;\n"
+               "Spain: 14: 37: EU: 40.32: 3.43: -1.0: EA:\n    EA;\n"
+               "United States of America: 05: 08: NA: 37.60: 91.87: 5.0: K:\n    K,W;\n");
+    file.close();
+    const auto forget = qScopeGuard([] { bureau::SetChosenCountryFile(QString()); });
+    bureau::SetChosenCountryFile(cty);
+    press();
+    EXPECT_EQ(statusWhileShown, QStringLiteral("File Open Successful."));
+    std::map<QString, bureau::TBureauInfo> columns = bureauColumns(dataDir());
+    EXPECT_EQ(columns[QStringLiteral("VP2E/DL1ABC/P")].MainPrefix, QStringLiteral("DL"));   // via DL1ABC
+    EXPECT_EQ(columns[QStringLiteral("EA8CUU")].RoutingCall, QStringLiteral("EA5KB"));
+    EXPECT_EQ(columns[QStringLiteral("EA8CUU")].Entity, QStringLiteral("Spain"));
+    EXPECT_EQ(columns[QStringLiteral("K3LR")].CallArea, QStringLiteral("3"));               // via W3HNK
+    EXPECT_EQ(columns[QStringLiteral("VK2DX")].Kind, bureau::TRouteKind::Direct);
+    EXPECT_EQ(columns[QStringLiteral("VE3EJ")].Kind, bureau::TRouteKind::Electronic);
+    EXPECT_FALSE(columns[QStringLiteral("ZS6EZ")].Placed);
+    EXPECT_TRUE(columns[QStringLiteral("ZS6EZ")].MainPrefix.isEmpty());
+
+    bureau::SetChosenCountryFile(cty + QStringLiteral(".gone"));
+    press();
+    EXPECT_TRUE(statusWhileShown.startsWith(QStringLiteral("cannot read the country file ") + cty + QStringLiteral(".gone")))
+        << statusWhileShown.toStdString();
+    EXPECT_TRUE(statusWhileShown.endsWith(QStringLiteral(": the bureau order follows the log's Prefix field.")));
+    columns = bureauColumns(dataDir());
+    EXPECT_EQ(columns[QStringLiteral("ZS6EZ")].MainPrefix, QStringLiteral("ZS"));   // the log's Prefix
+    EXPECT_TRUE(columns[QStringLiteral("ZS6EZ")].Placed);
+    press();
+    EXPECT_EQ(statusWhileShown, QStringLiteral("Explorer Launch Successful."));   // told once
 }
 
 }  // namespace

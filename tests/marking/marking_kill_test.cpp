@@ -4,9 +4,11 @@
 #include "markfixture.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <functional>
 #include <random>
 
 #include <signal.h>
@@ -24,6 +26,27 @@ void killAtChosenStep(int step)
 {
     if (step == killAtStep)
         ::raise(SIGKILL);
+}
+
+// Every file under `dir` by its relative path.
+QMap<QString, QByteArray> filesUnder(const QString& dir)
+{
+    QMap<QString, QByteArray> out;
+    for (QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString file = it.next();
+        out.insert(QDir(dir).relativeFilePath(file), readBytes(file));
+    }
+    return out;
+}
+
+void putFilesUnder(const QString& dir, const QMap<QString, QByteArray>& files)
+{
+    QDir(dir).removeRecursively();
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        const QString file = QDir(dir).filePath(it.key());
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        writeBytes(file, it.value());
+    }
 }
 
 class MarkingKilled : public MarkingTest {
@@ -57,16 +80,21 @@ protected:
         QDir().mkpath(dataDir());
     }
 
-    // Runs the marking in a child, killed at journal step `step` (0: by the
-    // parent after `delayUs`); true when it finished before that.
     bool markKilled(int step, int delayUs = 0)
+    {
+        return killed([this] { MarkQslSent(logPath(), printed, kToday, dataDir()); }, step, delayUs);
+    }
+
+    // Runs `work` in a child, killed at journal step `step` (0: by the
+    // parent after `delayUs`); true when it finished before that.
+    bool killed(const std::function<void()>& work, int step, int delayUs = 0)
     {
         const pid_t pid = fork();
         if (pid == 0) {
             killAtStep = step;
             paradox::setJournalStepHook(step ? killAtChosenStep : nullptr);
             try {
-                MarkQslSent(logPath(), printed, kToday, dataDir());
+                work();
             } catch (...) {
                 _exit(2);
             }
@@ -147,6 +175,39 @@ TEST_F(MarkingKilled, AtRandomMomentsTheLogIsWhollyBeforeOrAfter)
         markKilled(0, delay(random));
         checkWhole("round " + std::to_string(round));
     }
+}
+
+TEST_F(MarkingKilled, UndoKilledAtEveryStepLeavesTheLogMarkedOrWhollyUndone)
+{
+    restoreLog();
+    ASSERT_EQ(MarkQslSent(logPath(), printed, kToday, dataDir()).Marked, markedCount);
+    ASSERT_EQ(readBytes(logPath()), after);
+    const QMap<QString, QByteArray> data = filesUnder(dataDir());
+    ASSERT_EQ(UndoLastMarking(dataDir()).Restored, markedCount);
+    const QByteArray undone = readBytes(logPath());
+    // Undone is the log as it was, but for the change count.
+    EXPECT_EQ(outsideChangedRecords(before.value(QStringLiteral("LOG.DB")), undone, {}), "");
+
+    int kills = 0, stillMarked = 0, wasUndone = 0;
+    for (int step = 1;; ++step) {
+        writeBytes(logPath(), after);
+        putFilesUnder(dataDir(), data);
+        if (killed([this] { UndoLastMarking(dataDir()); }, step))
+            break;
+        ++kills;
+        paradox::Table::open(QFile::encodeName(logPath()).toStdString());
+        const QByteArray now = readBytes(logPath());
+        EXPECT_TRUE(now == after || now == undone) << "step " << step << ": neither marked nor undone";
+        EXPECT_FALSE(QFile::exists(logPath() + QStringLiteral("-journal")));
+        (now == after ? stillMarked : wasUndone)++;
+        // The undo can be run again and finishes the job.
+        ASSERT_TRUE(CanUndoLastMarking(dataDir())) << "step " << step;
+        EXPECT_EQ(UndoLastMarking(dataDir()).Restored, now == after ? markedCount : 0);
+        EXPECT_EQ(outsideChangedRecords(before.value(QStringLiteral("LOG.DB")), readBytes(logPath()), {}), "");
+    }
+    EXPECT_GE(kills, 8);
+    EXPECT_GE(stillMarked, 1);
+    EXPECT_GE(wasUndone, 1);
 }
 
 }  // namespace

@@ -222,6 +222,29 @@ TEST_F(Marking, UndoPutsBackWhatTheMarkingWroteWhereTheRecordsStillHoldIt)
     }
 }
 
+TEST_F(Marking, ADamagedRecordOfTheLastMarkingIsNamedAndTheLogLeftAlone)
+{
+    ASSERT_EQ(MarkQslSent(logPath(), {ids[30], ids[31]}, kToday, dataDir()).Marked, 2);
+    const QString dir = QDir(dataDir()).filePath(QStringLiteral("QslMarking"));
+    const QStringList records = QDir(dir).entryList({QStringLiteral("*.marking")}, QDir::Files);
+    ASSERT_EQ(records.size(), 1);
+    const QString record = QDir(dir).filePath(records.front());
+    QByteArray bytes = readBytes(record);
+    bytes.chop(bytes.size() - bytes.lastIndexOf("\nqso"));   // the last QSO's line lost
+    writeBytes(record, bytes);
+    const QByteArray log = readBytes(logPath());
+
+    EXPECT_TRUE(CanUndoLastMarking(dataDir()));
+    try {
+        UndoLastMarking(dataDir());
+        ADD_FAILURE() << "undone";
+    } catch (const EMarkingError& e) {
+        EXPECT_EQ(e.kind(), EMarkingError::Kind::Io);
+        EXPECT_TRUE(e.message().contains(records.front())) << e.message().toStdString();
+    }
+    EXPECT_EQ(readBytes(logPath()), log);
+}
+
 TEST_F(Marking, TheLastFiveBackupsAreKept)
 {
     QByteArray beforeLast;

@@ -361,6 +361,21 @@ TEST(ChangeFieldsKilled, AJournalFoundBesideTheTableIsRolledBackRemovedOrRefused
     }
 }
 
+TEST(ChangeFieldsKilled, ATableCreatedInPlaceOfOneWithAJournalDropsTheJournal) {
+    TempDir dir;
+    const fs::path file = makeTable(dir);
+    const std::string before = readFile(file);
+    const auto changes = markEvery(file, 5, true);
+    for (int step = 1; readFile(file) == before; ++step) {   // on until killed mid-change: a hot journal
+        fs::remove(journalPath(file));
+        ASSERT_FALSE(changeKilledAt(file, changes, step));
+    }
+    ASSERT_TRUE(fs::exists(journalPath(file)));
+    Table fresh = Table::create(file, kFields);
+    EXPECT_EQ(fresh.info().recordCount, 0u);
+    EXPECT_FALSE(fs::exists(journalPath(file)));
+}
+
 TEST(ChangeFieldsKilled, AReaderLeavesTheLiveJournalOfAWriterAlone) {
     TempDir dir;
     const fs::path file = makeTable(dir);

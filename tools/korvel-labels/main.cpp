@@ -1,5 +1,6 @@
-// korvel-labels LOG.DB [--data DIR]: the label build of "Reporter" without a
-// window, for scripts and for checking a log.
+// korvel-labels LOG.DB [--data DIR] [--bureau]: the label build of "Reporter"
+// without a window, for scripts and for checking a log.
+#include "bureauorder.h"
 #include "options.h"
 
 #include "engine/errors.h"
@@ -20,12 +21,17 @@
 namespace {
 
 const tooloptions::CommandLine kCommandLine(
-    "korvel-labels", {"LOG.DB [--data DIR]"},
+    "korvel-labels", {"LOG.DB [--data DIR] [--bureau [--cty FILE] [--electronic]]"},
     "Copies the Korvel log LOG.DB to lb.DB and rebuilds the label table QSLLabels.DB\n"
     "from its unsent QSOs, both in the data directory, as \"Reporter\" does. Prints\n"
     "the QSOs read and selected, those left out for a blank QSent, those skipped\n"
-    "for a blank callsign, and the label records written.",
-    {{"--data", "DIR", "the data directory (default: where the alias korvel points)"}});
+    "for a blank callsign, and the label records written. With --bureau it then\n"
+    "prints the labels' bundles in QSL-bureau order with their counts, the\n"
+    "electronic QSOs left out and the calls it could not place.",
+    {{"--data", "DIR", "the data directory (default: where the alias korvel points)"},
+     {"--bureau", "", "print the bundles in QSL-bureau order"},
+     {"--cty", "FILE", "the country file (cty.dat or cty.csv; default: the packaged one)"},
+     {"--electronic", "", "keep the electronic-route labels in the bundles"}});
 
 QString databaseFor(const tooloptions::Parsed& parsed)
 {
@@ -63,12 +69,23 @@ int main(int argc, char** argv)
         log->SetTableName(QFileInfo(QString::fromLocal8Bit(parsed.operands.front())).absoluteFilePath());
         dataDir = QFileInfo(labels->FilePath()).absolutePath();
 
-        const TLabelCounts built = BuildLabels(*log, *query, *labels);
+        // The country file places the calls of the companion's bureau
+        // columns. It is read before the build, so that a bad one leaves the
+        // tables as they were.
+        const bool bureauOrder = parsed.has("--bureau");
+        const QString chosen = parsed.has("--cty") ? QString::fromLocal8Bit(parsed.value("--cty")) : bureau::ChosenCountryFile();
+        const std::optional<bureau::TCountryFile> countryFile = OpenCountryFile(chosen, err);
+        const bureau::TCountryFile* places = countryFile ? &*countryFile : nullptr;
+        const TLabelCounts built = BuildLabels(*log, *query, *labels, places);
         const TWorkingCopyCounts copy = CountWorkingCopy(database);
         QTextStream(stdout) << "read " << copy.Qsos << " QSOs, selected " << built.QsosSelected
                             << ", left out " << copy.BlankQSent << " with a blank QSent, skipped "
                             << built.BlankCallsSkipped << " with a blank callsign, wrote "
                             << built.LabelsWritten << " label records\n";
+        if (bureauOrder) {
+            QTextStream out(stdout);
+            PrintBureauOrder(dataDir, places, parsed.has("--electronic"), out);
+        }
         return 0;
     } catch (const std::exception& e) {
         QString message = QString::fromUtf8(e.what());

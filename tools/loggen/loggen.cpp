@@ -115,7 +115,7 @@ const std::vector<FieldDef>& qsoFields() {
     return fields;
 }
 
-QsoGenerator::QsoGenerator(std::uint64_t seed) : state_(seed), minutes_(0) {}
+QsoGenerator::QsoGenerator(std::uint64_t seed, bool variedRoutes) : state_(seed), varied_(variedRoutes), minutes_(0) {}
 
 // splitmix64: fixed by its definition, so logs are the same everywhere.
 std::uint64_t QsoGenerator::random() {
@@ -146,9 +146,55 @@ std::string QsoGenerator::callsign(std::size_t& country) {
     } else if (chance(3)) {
         call += chance(50) ? "/P" : "/MM";
     }
+    if (varied_ && chance(15)) vary(call, country);
     if (regulars_.size() < 400) regulars_.push_back({call, country});
     else if (chance(5)) regulars_[below(regulars_.size())] = {call, country};
     return call;
+}
+
+// A plain call of the country: its prefix, a digit unless the prefix ends
+// in one, and two or three letters.
+std::string QsoGenerator::stationCall(std::size_t country) {
+    std::string call = kCountries[country].prefix;
+    if (!std::isdigit(static_cast<unsigned char>(call.back()))) call += char('0' + below(10));
+    return call + letters(random(), 2 + int(below(2)));
+}
+
+// The ways of signing that a QSL bureau must see through.
+void QsoGenerator::vary(std::string& call, std::size_t& country) {
+    const std::size_t abroad = below(std::size(kCountries));
+    switch (below(7)) {
+    case 0: call = stationCall(country) + "/" + kCountries[abroad].prefix; country = abroad; break;
+    case 1: call = std::string(kCountries[abroad].prefix) + "/" + stationCall(country) + "/P"; country = abroad; break;
+    case 2: call += "/" + std::to_string(below(10)); break;
+    case 3: call += std::array{"/M", "/QRP", "/A", "/AM"}[below(4)]; break;
+    case 4: call = "Q" + std::to_string(below(10)) + letters(random(), 3); break;   // no country holds Q
+    case 5: call = std::array{"IT9", "IW9", "IG9"}[below(3)] + letters(random(), 3); break;   // counted for awards only
+    default: call += "/P"; break;
+    }
+    if (call.size() > 15) call.resize(15);
+}
+
+std::string QsoGenerator::route(std::uint64_t roll) {
+    if (!varied_)
+        return roll < 50   ? ""
+               : roll < 75 ? "BURO"
+               : roll < 85 ? "DIRECT"
+                           : "via " + std::string(kCountries[below(std::size(kCountries))].prefix) +
+                                 char('0' + below(10)) + letters(random(), 2);
+    if (roll < 30) return "";
+    if (roll < 40) return "via bureau";
+    if (roll < 47) return "BURO";
+    if (roll < 56) return "DIRECT";
+    if (roll < 62) return "LOTW";
+    if (roll < 66) return "eQSL";
+    if (roll < 68) return "electronic only";
+    const std::string manager = stationCall(below(std::size(kCountries)));
+    if (roll < 78) return "via " + manager;
+    if (roll < 85) return manager;
+    if (roll < 91) return manager + " direct";
+    if (roll < 96) return "QSL via " + std::string(kCountries[below(std::size(kCountries))].prefix) + "/" + manager;
+    return "via Q" + std::to_string(below(10)) + letters(random(), 2);
 }
 
 paradox::Record QsoGenerator::next() {
@@ -193,12 +239,7 @@ paradox::Record QsoGenerator::next() {
     r[i++] = received;
     r[i++] = text(chance(80) ? kQths[below(std::size(kQths))] : "");
     r[i++] = text(chance(85) ? kNames[below(std::size(kNames))] : "");
-    const std::uint64_t route = below(100);
-    r[i++] = text(route < 50   ? ""
-                  : route < 75 ? "BURO"
-                  : route < 85 ? "DIRECT"
-                               : "via " + std::string(kCountries[below(std::size(kCountries))].prefix) +
-                                     char('0' + below(10)) + letters(random(), 2));
+    r[i++] = text(route(below(100)));
     std::string grid = letters(random(), 2);
     grid += char('0' + below(10));
     grid += char('0' + below(10));
@@ -251,12 +292,12 @@ paradox::Record QsoGenerator::next() {
     return r;
 }
 
-void writeLog(const std::filesystem::path& out, std::uint64_t seed, std::uint64_t records) {
+void writeLog(const std::filesystem::path& out, std::uint64_t seed, std::uint64_t records, bool variedRoutes) {
     for (const auto& file : paradox::familyFiles(out)) std::filesystem::remove(file);
     paradox::CreateOptions options;
     options.blockSizeKb = kLogBlockSizeKb;
     paradox::Table table = paradox::Table::create(out, qsoFields(), options);
-    QsoGenerator generator(seed);
+    QsoGenerator generator(seed, variedRoutes);
     constexpr std::uint64_t kBatch = 10'000;
     std::vector<paradox::Record> batch;
     batch.reserve(kBatch);

@@ -1,4 +1,4 @@
-// loggen [--seed S] [--records N] OUT.DB: writes a realistic Korvel log.
+// loggen [--seed S] [--records N] [--varied-routes] OUT.DB: writes a realistic Korvel log.
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -9,10 +9,11 @@
 namespace {
 
 const tooloptions::CommandLine kCommandLine(
-    "loggen", {"[--seed S] [--records N] OUT.DB"},
+    "loggen", {"[--seed S] [--records N] [--varied-routes] OUT.DB"},
     "Writes a realistic Korvel log of N records (1000 unless given) to OUT.DB;\n"
     "the same seed S (1 unless given) always gives the same log.",
-    {{"--seed", "S", "seed of the generator"}, {"--records", "N", "number of records"}});
+    {{"--seed", "S", "seed of the generator"}, {"--records", "N", "number of records"},
+     {"--varied-routes", "", "managers, electronic routes and calls signed abroad, for QSL-bureau sorting"}});
 
 bool parseNumber(const std::string& text, std::uint64_t& out)
 {
@@ -36,7 +37,7 @@ int main(int argc, char** argv)
     if (parsed.operands.size() != 1)
         return kCommandLine.usageError("one output table expected");
     try {
-        loggen::writeLog(parsed.operands.front(), seed, records);
+        loggen::writeLog(parsed.operands.front(), seed, records, parsed.has("--varied-routes"));
     } catch (const std::exception& e) {
         std::cerr << "loggen: " << e.what() << '\n';
         return 1;

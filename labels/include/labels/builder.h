@@ -10,6 +10,9 @@
 #include <QList>
 #include <QPair>
 
+namespace bureau {
+class TCountryFile;
+}
 class TLabelInfoWriter;
 class TQuery;
 class TTable;
@@ -62,4 +65,7 @@ TWorkingCopyCounts CountWorkingCopy(const QString& databaseName);
 // and fills it, with its companion QSLLabelInfo.DB and the build state
 // beside it (buildstate.h, companion.h). `log` is closed again on every path out, errors included.
 // Errors of the data layer and of the engine leave as exceptions.
-TLabelCounts BuildLabels(TTable& log, TQuery& query, TTable& labels);
+// `countryFile` places the routing calls of the companion's bureau columns;
+// null keys them by the log's Prefix field.
+TLabelCounts BuildLabels(TTable& log, TQuery& query, TTable& labels,
+                         const bureau::TCountryFile* countryFile = nullptr);

@@ -6,9 +6,13 @@
 // that wrote it. The label table itself stays as it is.
 #pragma once
 
+#include "bureau/countryfile.h"
+#include "bureau/route.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 #include <QVariant>
 
@@ -41,13 +45,17 @@ struct TLabelInfo {
     QString BuildId;
     QString Call;           // whole
     QList<TLabelQso> Qsos;  // 1 to 4
+    bureau::TBureauInfo Bureau;  // where the card goes and its place in bureau order
 };
 
 // Writes the companion rows of one build, batched like the labels, into an
 // emptied table. Rows posted before an error stay in the table.
 class TLabelInfoWriter {
 public:
-    TLabelInfoWriter(const QString& dataDir, const QString& buildId);
+    // `countryFile` places the routing calls; null keys them by the log's
+    // Prefix field.
+    TLabelInfoWriter(const QString& dataDir, const QString& buildId,
+                     const bureau::TCountryFile* countryFile = nullptr);
     ~TLabelInfoWriter();
 
     // Starts the row of the next label (completing the one in progress).
@@ -65,7 +73,10 @@ private:
     void post();
     std::unique_ptr<TTable> table_;
     QString buildId_;
+    const bureau::TCountryFile* countryFile_;
     TLabelInfo row_;
+    QStringList routes_;   // of the row's QSOs, in slot order
+    QString prefix_;       // the log's Prefix of its first QSO
     bool inProgress_ = false;
     qint64 written_ = 0;
 };

@@ -83,8 +83,11 @@ private:
 TMarkOutcome MarkQslSent(const QString& logPath, const QList<TQsoIdentity>& qsos, QDate utcToday,
                          const QString& dataDir);
 
-// The last marking recorded in `dataDir` that has not been undone.
+// The last marking recorded in `dataDir` that has not been undone; throws
+// EMarkingError (Io) naming the record's file when it is damaged.
 std::optional<TMarkingSummary> LastMarking(const QString& dataDir);
+// Whether there is a last marking to undo; true for a damaged record too, so
+// that the undo command can say what is wrong with it.
 bool CanUndoLastMarking(const QString& dataDir);
 
 // Puts back QSent and QslSentDate of the QSOs the last marking set, in the

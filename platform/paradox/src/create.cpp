@@ -202,6 +202,8 @@ Table Table::create(const std::filesystem::path& dbFile, const std::vector<Field
     } else {
         for (const auto& f : familyFiles(dbFile)) std::filesystem::remove(f, ec);
     }
+    // A journal left by a change of the old table belongs to the old table.
+    std::filesystem::remove(journalPath(dbFile), ec);
     std::filesystem::rename(tmp, dbFile, ec);
     if (ec) fail(ErrorKind::Io, dbFile, "cannot put the new table in place: " + ec.message());
     return open(dbFile, OpenMode::ReadWrite);

@@ -135,6 +135,7 @@ struct Table::Impl {
     void checkFieldChangeable(int field) const;
     void checkChangeable(const std::vector<FieldChange>& changes) const;
     detail::Patches journalChanges(const std::vector<const FieldChange*>& order, detail::JournalWriter& j);
+    void writePatches(const detail::Patches& patches);
     void replaceBlock(std::size_t i, const std::vector<std::uint8_t>& records, int count);
     detail::Source& writableBlobFile();   // creates a missing .MB
 

@@ -52,11 +52,19 @@ void put64(std::uint8_t* p, std::uint64_t v) {
     put32(p + 4, static_cast<std::uint32_t>(v >> 32));
 }
 
-// 64-bit FNV-1a: enough to tell a journal written whole from one cut off.
+// A 64-bit checksum taken eight bytes at a time (FNV-1a over words): enough
+// to tell a journal written whole from one cut off, and fast on big ones.
+// Writer and reader add the same pieces in the same order.
 struct Checksum {
     std::uint64_t h = 0xcbf29ce484222325ull;
     void add(const std::uint8_t* p, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            h = (h ^ w) * 0x100000001b3ull;
+        }
+        for (; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
     }
 };
 
@@ -414,20 +422,24 @@ Patches Table::Impl::journalChanges(const std::vector<const FieldChange*>& order
     patches.add(kChangeCount, &count, 1);
     j.addPiece(kWritten, kChangeCount, &count, 1);
     const int rs = recordSize();
+    std::vector<bool> inChain(static_cast<std::size_t>(header.maxBlock) + 1, false);
+    for (const auto& e : chain) inChain[e.block] = true;
     Block b;
     std::vector<std::uint8_t> rec;
+    Record values(header.fields.size());   // blank but for the field being encoded
     for (std::size_t i = 0; i < order.size(); ++i) {
         const FieldChange& c = *order[i];
         if (i == 0 || c.id.block != order[i - 1]->id.block) {
-            (void)chainIndex(c.id);   // refuses a block outside the chain
+            if (c.id.block >= inChain.size() || !inChain[c.id.block]) (void)chainIndex(c.id);   // refuses it
             readBlock(c.id.block, b);
             j.addPiece(kSaved, blockOffset(c.id.block), b.bytes.data(), b.bytes.size());
         }
         if (c.id.slot >= b.count) (void)chainIndex(c.id);   // names the missing record
         const std::uint8_t* old = b.record(c.id.slot, rs);
-        Record values(header.fields.size());
-        values[static_cast<std::size_t>(c.field)] = c.value;
+        Value& slot = values[static_cast<std::size_t>(c.field)];
+        slot = c.value;
         encodeRecord(values, old, rec);
+        slot = Value{};
         const FieldLayout& f = field(c.field);
         const auto width = static_cast<std::size_t>(f.width);
         if (std::memcmp(rec.data() + f.offset, old + f.offset, width) == 0) continue;
@@ -437,6 +449,36 @@ Patches Table::Impl::journalChanges(const std::vector<const FieldChange*>& order
         j.addPiece(kWritten, at, rec.data() + f.offset, width);
     }
     return patches;
+}
+
+// Writes the new field bytes: the header's first, then per block one write
+// of the stretch from its first changed byte to its last (the bytes between
+// are read back as they are), so that a big change costs one write a block.
+void Table::Impl::writePatches(const Patches& patches) {
+    std::vector<std::uint8_t> stretch;
+    const auto blockOf = [&](std::uint64_t offset) {
+        return offset < static_cast<std::uint64_t>(header.info.headerSize)
+                   ? 0
+                   : (offset - header.info.headerSize) / header.blockSize + 1;
+    };
+    const auto& es = patches.entries;
+    for (std::size_t i = 0; i < es.size();) {
+        std::size_t k = i + 1;
+        std::uint64_t end = es[i].offset + es[i].length;
+        while (k < es.size() && blockOf(es[k].offset) == blockOf(es[i].offset)) {
+            end = std::max<std::uint64_t>(end, es[k].offset + es[k].length);
+            ++k;
+        }
+        const std::uint64_t start = es[i].offset;
+        stretch.resize(static_cast<std::size_t>(end - start));
+        if (!readAll(db.fd(), start, stretch.data(), stretch.size()))
+            fail(ErrorKind::Io, path, "cannot read back a block it is changing");
+        for (std::size_t e = i; e < k; ++e)
+            std::memcpy(stretch.data() + (es[e].offset - start), patches.data(es[e]), es[e].length);
+        step();
+        db.write(start, stretch.data(), stretch.size());
+        i = k;
+    }
 }
 
 void Table::changeFields(const std::vector<FieldChange>& changes) {
@@ -462,10 +504,7 @@ void Table::changeFields(const std::vector<FieldChange>& changes) {
         return;
     }
     try {
-        for (const auto& e : patches.entries) {
-            step();
-            t.db.write(e.offset, patches.data(e), e.length);
-        }
+        t.writePatches(patches);
         step();
         t.db.sync();
     } catch (...) {

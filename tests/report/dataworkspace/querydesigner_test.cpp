@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMdiArea>
@@ -346,4 +347,34 @@ TEST_F(QueryDesigner, TheDataTabsCommandOpensItOnTheCurrentViewAndNeedsOne)
     EXPECT_FALSE(command->isEnabled());
     workspace.UndoStack().undo();
     EXPECT_TRUE(command->isEnabled());
+}
+
+TEST_F(QueryDesigner, EveryHeadingShowsWholeAndANewConditionAsksNothing)
+{
+    TdaQueryDesigner designer(queryEditOf(*view), true);
+    designer.NewTableBox()->setCurrentText(kLog);
+    buttonOn(designer.Tabs()->widget(TdaQueryDesigner::TablesTab), QStringLiteral("Add table"))->click();
+    designer.show();
+    QWidget* search = designer.Tabs()->widget(TdaQueryDesigner::SearchTab);
+    buttonOn(search, QStringLiteral("Add"))->click();
+    comboAt(designer.SearchGrid(), 0, 1)->setCurrentText(QStringLiteral("lb.Power"));
+    for (int tab : {int(TdaQueryDesigner::TablesTab), int(TdaQueryDesigner::SearchTab)}) {
+        designer.Tabs()->setCurrentIndex(tab);
+        QCoreApplication::processEvents();
+        QTableWidget* grid = tab == TdaQueryDesigner::TablesTab ? designer.TableGrid() : designer.SearchGrid();
+        SCOPED_TRACE(designer.Tabs()->tabText(tab).toStdString());
+        const QHeaderView* header = grid->horizontalHeader();
+        int total = 0;
+        for (int column = 0; column < grid->columnCount(); ++column) {
+            const QString heading = grid->horizontalHeaderItem(column)->text();
+            EXPECT_GE(header->sectionSize(column), header->fontMetrics().horizontalAdvance(heading)) << heading.toStdString();
+            total += header->sectionSize(column);
+        }
+        EXPECT_LE(total, grid->viewport()->width());  // no sideways scrolling
+    }
+    // The parentheses take the room of their boxes, not of a field.
+    const QHeaderView* header = designer.SearchGrid()->horizontalHeader();
+    EXPECT_LT(header->sectionSize(0), header->sectionSize(1) / 2);
+    EXPECT_LT(header->sectionSize(4), header->sectionSize(1) / 2);
+    EXPECT_EQ(designer.SearchGrid()->item(0, 6)->checkState(), Qt::Unchecked);
 }

@@ -403,7 +403,7 @@ TEST(CheckBoxes, TheInspectorListsWhatEachBoxPublishesAndEditsStyleByName)
         QStringList absent;
     } classes[] = {
         {"TmyCheckBox", {"Checked", "Style", "Color", "Transparent", "Visible", "Left", "Width"},
-         {"BooleanTrue", "BooleanFalse", "mmLeft", "spWidth"}},
+         {"BooleanTrue", "BooleanFalse", "DataPipeline", "DataField", "mmLeft", "spWidth"}},
         {"TmyDBCheckBox", {"BooleanFalse", "BooleanTrue", "Style", "DataPipeline", "DataField", "Transparent"},
          {"Checked", "mmLeft", "spWidth"}},
     };

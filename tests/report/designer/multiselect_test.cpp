@@ -62,11 +62,12 @@ TEST(InspectorSelection, ListsOnlyWhatAllHaveAndBlanksWhereTheyDiffer)
     EXPECT_TRUE(inspector.Mixed("Font.Size"));
     EXPECT_FALSE(inspector.Mixed("Font.Name"));
 
-    // With a data text: a caption and a display format are not common.
+    // With a data text: a caption and a display format are not common, and
+    // a field does nothing in a label.
     s.document.Select(s.all());
     EXPECT_EQ(inspector.RowOf("Caption"), -1);
     EXPECT_EQ(inspector.RowOf("DisplayFormat"), -1);
-    EXPECT_GE(inspector.RowOf("DataField"), 0);
+    EXPECT_EQ(inspector.RowOf("DataField"), -1);
     EXPECT_GE(inspector.RowOf("Visible"), 0);
     EXPECT_FALSE(inspector.Mixed("Visible"));
     EXPECT_TRUE(qobject_cast<QCheckBox*>(inspector.EditorOf("Visible"))->isChecked());

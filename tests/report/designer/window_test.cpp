@@ -26,8 +26,10 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -43,7 +45,14 @@ struct Host : TppDesignerHost {
             throw EReportError(saveError);
         ++saves;
     }
-    bool SaveReportAs(TppReport&, QWidget*) override { return false; }
+    bool isStored = true;  // whether the report is stored yet
+    int savesAs = 0;
+    bool ReportStored() const override { return isStored; }
+    bool SaveReportAs(TppReport&, QWidget*) override
+    {
+        ++savesAs;
+        return false;
+    }
     bool OpenReport(TppReport& report, QWidget*) override
     {
         if (stored.isEmpty())
@@ -379,6 +388,39 @@ TEST_F(WindowTest, SaveGoesThroughTheHostAndMarksTheReportSaved)
         EXPECT_FALSE(w.Document().Modified());
         EXPECT_FALSE(w.Action("actionSave")->isEnabled());
     });
+}
+
+TEST_F(WindowTest, TheFirstSaveOfANewReportAsksForItsFolderAndName)
+{
+    host.isStored = false;
+    runDesigner(designer, [&](TppDesignerWindow& w) {
+        w.Document().SetProperty({layout.label}, "Caption", QStringLiteral("Changed"));
+        w.Action("actionSave")->trigger();
+        EXPECT_EQ(host.savesAs, 1);
+        EXPECT_EQ(host.saves, 0);
+        EXPECT_TRUE(w.Document().Modified());  // the question was cancelled
+        w.Document().MarkSaved();
+    });
+}
+
+TEST_F(WindowTest, BothRedoKeysRedo)
+{
+    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}) {
+        SCOPED_TRACE(keys.toString().toStdString());
+        runDesigner(designer, [&](TppDesignerWindow& w) {
+            w.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+            QApplication::processEvents();
+            w.View().setFocus();  // as after a click on the page
+            layout.label->setCaption(QStringLiteral("Callsign"));
+            w.Document().SetProperty({layout.label}, "Caption", QStringLiteral("Changed"));
+            QTest::keySequence(w.windowHandle(), QKeySequence(QKeySequence::Undo));
+            EXPECT_EQ(layout.label->Caption(), "Callsign");
+            QTest::keySequence(w.windowHandle(), keys);
+            EXPECT_EQ(layout.label->Caption(), "Changed");
+            w.Document().MarkSaved();
+        });
+    }
 }
 
 TEST_F(WindowTest, SaveToFileAndLoadFromFileRoundTripAndABadTemplateIsRefused)

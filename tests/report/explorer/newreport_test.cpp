@@ -161,8 +161,18 @@ TEST_F(NewReport, MadeFromNothingGroupedAndBoundIsStoredReopenedAndPreviewed)
         ASSERT_NE(place(w, "TppDBText", report->FindBand<TppDetailBand>(), {28575, 1000}), nullptr);
         bind(w, QStringLiteral("Contacts"), QStringLiteral("Call"));
 
+        // The first save of a new report asks for its folder and name,
+        // offering the name it was made under.
+        QString offered;
+        whenModalShown([&offered](QWidget& chooser) {
+            offered = chooser.findChild<QLineEdit*>(QStringLiteral("chooserName"))->text();
+            qobject_cast<QDialog*>(&chooser)->accept();
+        });
         w.Action(QStringLiteral("actionSave"))->trigger();
+        EXPECT_EQ(offered, QStringLiteral("Report1"));
         EXPECT_FALSE(w.Document().Modified());
+        // Stored now: the next save asks nothing.
+        EXPECT_TRUE(designer->Host()->ReportStored());
     });
     const QList<QVariantMap> rows = records(QStringLiteral("rbItem.DB"));
     ASSERT_EQ(rows.size(), 1);

@@ -40,6 +40,15 @@ QTableWidget* grid(const QStringList& headers)
     return table;
 }
 
+void fitColumns(QTableWidget* table, std::initializer_list<int> stretched)
+{
+    QHeaderView* header = table->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    for (int column : stretched)
+        header->setSectionResizeMode(column, QHeaderView::Stretch);
+}
+
 QComboBox* comboAt(const QTableWidget* table, int row, int column)
 {
     return qobject_cast<QComboBox*>(table->cellWidget(row, column));
@@ -139,6 +148,10 @@ TdaQueryDesigner::TdaQueryDesigner(const QueryEdit& edit, bool allowEditSQL, QWi
     } catch (const EDatabaseError& e) {
         m_error->setText(e.Message());
     }
+    // Every heading whole: the narrow columns fit their contents, the wide
+    // ones share the rest.
+    fitColumns(m_tables, {JoinFields});
+    fitColumns(m_search, {FieldColumn, ValueColumn});
     buildTablesTab();
     buildFieldsTab();
     buildListTab(m_calcs, QStringLiteral("Calcs"), [this] {
@@ -149,7 +162,8 @@ TdaQueryDesigner::TdaQueryDesigner(const QueryEdit& edit, bool allowEditSQL, QWi
         ConditionChoice c;
         std::tie(c.tableName, c.fieldName) = firstField(ForSearch);
         c.values = QStringList{QString()};
-        // As in the wizard: with the dictionary a new row asks where its field says so.
+        // Without the dictionary a new row asks nothing until Ask is ticked;
+        // with it, as in the wizard, it asks where its field says so.
         c.autoSearch = m_source.dictionary != nullptr;
         if (!c.fieldName.isEmpty())
             AddCondition(c);
@@ -499,11 +513,13 @@ void TdaQueryDesigner::setSearchField(int row, const QString& tableName, const Q
     QComboBox* box = fieldBox(ForSearch, tableName, fieldName);
     m_search->setCellWidget(row, FieldColumn, box);
     showSearchFlags(row, autoSearch, mandatory);
-    // Another field brings its own flags when the dictionary has them.
+    // Another field brings its own flags when the dictionary has them, and
+    // leaves Ask and Required as they were when it has none.
     connect(box, &QComboBox::currentIndexChanged, this, [this, box] {
         for (int r = 0; r < m_search->rowCount(); ++r)
             if (m_search->cellWidget(r, FieldColumn) == box)
-                showSearchFlags(r, true, isChecked(m_search, r, RequiredColumn));
+                showSearchFlags(r, m_source.dictionary != nullptr || isChecked(m_search, r, AskColumn),
+                                isChecked(m_search, r, RequiredColumn));
     });
 }
 

@@ -17,6 +17,12 @@ void TppExplorerHost::SaveReport(TppReport& report)
     emit m_explorer.RepositoryChanged();
 }
 
+bool TppExplorerHost::ReportStored() const
+{
+    const TppItemKey& item = m_explorer.CurrentItem();
+    return m_explorer.Repository().ItemNameUsed(item.FolderId, item.ItemType, item.Name);
+}
+
 namespace {
 
 // Asks for a folder and a name for an item of `current`'s type until the

@@ -11,6 +11,7 @@ public:
     explicit TppExplorerHost(TppReportExplorer& explorer) : m_explorer(explorer) {}
 
     void SaveReport(TppReport& report) override;
+    bool ReportStored() const override;
     bool SaveReportAs(TppReport& report, QWidget* parent) override;
     bool OpenReport(TppReport& report, QWidget* parent) override;
     void NewReport(TppReport& report) override;

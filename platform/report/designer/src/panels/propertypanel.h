@@ -1,19 +1,22 @@
 // The object inspector: the selected components' published, designable
 // properties (nested objects such as the font under dotted names), each with
-// an editor for its type: text, number, Boolean, enumeration by name,
-// colour, pipeline, field, lines. Left, Top, Width and Height are shown in
-// the report's unit. With several selected it lists the properties all of
-// them have (same name and type), shows a value where they agree and a blank
-// where they differ, and writes an edit to each of them. Every edit is one
-// undo step; the panel reloads after any change, undo and redo included.
+// the editor the editor registry gives it. Left, Top, Width and Height are
+// shown in the report's unit. With several selected it lists the properties
+// all of them have, shows a value where they agree and a blank where they
+// differ, and writes an edit to each of them. Every edit is one undo step.
+// A new selection builds the rows afresh; any other change (an edit, undo,
+// redo, a component's own code) re-reads only the rows whose values changed.
+// Rarely wanted properties (a font's character set and cell height, the tag)
+// are listed only while "Show advanced properties" is ticked.
 #pragma once
 
-#include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
-class QTableWidget;
-class TppComponent;
+class QCheckBox;
+class QTableView;
 class TppDesignDocument;
+class TppInspectorModel;
 
 class TppInspector : public QWidget {
     Q_OBJECT
@@ -21,27 +24,29 @@ class TppInspector : public QWidget {
 public:
     TppInspector(TppDesignDocument& document, QWidget* parent = nullptr);
 
-    QTableWidget* Table() const { return m_table; }
+    QTableView* Table() const { return m_view; }
     // The row of a property path, or -1.
     int RowOf(const QString& path) const;
     QWidget* EditorOf(const QString& path) const;
     // Whether the selected components differ at the path's row.
     bool Mixed(const QString& path) const;
+    // Builds the rows afresh.
     void Reload();
+    void ShowAdvanced(bool on);
+    // The paths the last refresh re-read.
+    QStringList LastRefreshed() const { return m_lastRefreshed; }
 
 private:
-    void scheduleReload();
-    void addRows(QObject* object, const QByteArray& prefix, int depth);
-    bool common(const QMetaProperty& prop, const QByteArray& path) const;
-    bool differs(const QByteArray& path, const QVariant& value) const;
-    QWidget* editorFor(QObject* holder, const QMetaProperty& prop, const QByteArray& path, bool mixed);
-    void write(const QByteArray& path, const QVariant& value);
-    QList<TppComponent*> objects() const;
+    void scheduleRefresh();
+    void refresh();
+    void watchPipelines();
+    void placeEditors();
 
     TppDesignDocument& m_document;
-    QTableWidget* m_table;
-    QList<QPointer<TppComponent>> m_objects;
-    QStringList m_mixed;
+    TppInspectorModel* m_model;
+    QTableView* m_view;
+    QCheckBox* m_advanced;
     QList<QMetaObject::Connection> m_fieldsWatch;
+    QStringList m_lastRefreshed;
     bool m_pending = false;
 };

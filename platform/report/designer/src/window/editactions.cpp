@@ -23,7 +23,12 @@ void TppDesignerWindow::buildEditMenu()
     undo->setShortcut(QKeySequence::Undo);
     QAction* redo = m_document->UndoStack().createRedoAction(this, QStringLiteral("&Redo"));
     redo->setObjectName(QStringLiteral("actionRedo"));
-    redo->setShortcut(QKeySequence::Redo);
+    // Both of the usual keys, whichever the platform names first.
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)})
+        if (!redoKeys.contains(keys))
+            redoKeys.append(keys);
+    redo->setShortcuts(redoKeys);
     edit->addAction(undo);
     edit->addAction(redo);
     m_actions.insert(undo->objectName(), undo);

@@ -71,6 +71,8 @@ bool TppDesignerWindow::Save()
 {
     try {
         if (TppDesignerHost* host = m_designer.Host()) {
+            if (!host->ReportStored())
+                return SaveAs();
             host->SaveReport(m_report);
         } else if (m_report.Template()->SaveTo() == ppm::stDatabase ||
                    !m_report.Template()->FileName().isEmpty()) {

@@ -93,6 +93,9 @@ public:
     virtual ~TppDesignerHost() = default;
     // Stores the report under the current folder, item type and name.
     virtual void SaveReport(TppReport& report) = 0;
+    // Whether the report being edited is stored yet: the first save of a
+    // new one asks for its folder and name.
+    virtual bool ReportStored() const { return true; }
     // Asks for a folder and a name, then stores; false when cancelled.
     virtual bool SaveReportAs(TppReport& report, QWidget* parent) = 0;
     // Asks for a stored report and loads it into `report`; false when cancelled.

@@ -1,0 +1,208 @@
+// The inspector's editor registry (which editor a property gets, which rows
+// a selection shows) and its rows over the selection, re-read only where a
+// value changed.
+#include "surfacekit.h"
+
+#include "panels/inspector/editors.h"
+#include "panels/inspector/registry.h"
+#include "panels/propertypanel.h"
+
+#include "report/draw/fonts.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTableView>
+#include <QUndoStack>
+
+#include <typeinfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QMetaProperty propertyOf(const QMetaObject* cls, const char* name)
+{
+    return cls->property(cls->indexOfProperty(name));
+}
+
+}  // namespace
+
+TEST(EditorRegistry, PicksByClassAndNameThenKindThenType)
+{
+    fixture::Layout layout;
+    TppDesignDocument document(layout.report);
+    const struct {
+        const QMetaObject* holder;
+        const char* property;
+        const std::type_info* editor;  // null: no row
+    } cases[] = {
+        {&TppDBText::staticMetaObject, "DataField", &typeid(TppFieldEditor)},
+        {&TppFont::staticMetaObject, "Name", &typeid(TppFontNameEditor)},
+        {&TppLabel::staticMetaObject, "Caption", &typeid(TppTextEditor)},
+        {&TppLabel::staticMetaObject, "TextAlignment", &typeid(TppEnumEditor)},
+        {&TppFont::staticMetaObject, "Style", &typeid(TppFlagsEditor)},
+        {&TppDBText::staticMetaObject, "DataPipeline", &typeid(TppObjectListEditor)},
+        {&TppLabel::staticMetaObject, "Visible", &typeid(TppBooleanEditor)},
+        {&TppFont::staticMetaObject, "Size", &typeid(TppIntegerEditor)},
+        {&TppLabel::staticMetaObject, "Left", &typeid(TppRealEditor)},
+        {&TppLabel::staticMetaObject, "Color", &typeid(TppColourEditor)},
+        {&TppMemo::staticMetaObject, "Lines", &typeid(TppLinesEditor)},
+        {&TppImage::staticMetaObject, "Picture", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.property);
+        const QMetaProperty prop = propertyOf(c.holder, c.property);
+        ASSERT_TRUE(prop.isValid());
+        auto editor = TppEditorRegistry::Standard().Create(c.holder, {&document, prop, c.property, {}});
+        if (!c.editor) {
+            EXPECT_EQ(editor, nullptr);
+            continue;
+        }
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(typeid(*editor), *c.editor);
+        delete editor->Widget();
+    }
+
+    // A class's own entry holds for the classes derived from it and goes
+    // before the kind of value.
+    TppEditorRegistry own;
+    own.ForType(QMetaType::Bool, [](TppEditorSite site) { return std::make_unique<TppBooleanEditor>(std::move(site)); });
+    own.ForProperty(&TppCustomComponent::staticMetaObject, "Visible",
+                    [](TppEditorSite site) { return std::make_unique<TppTextEditor>(std::move(site)); });
+    auto visible = own.Create(&TppLabel::staticMetaObject, {&document, propertyOf(&TppLabel::staticMetaObject, "Visible"), "Visible", {}});
+    ASSERT_NE(visible, nullptr);
+    EXPECT_EQ(typeid(*visible), typeid(TppTextEditor));
+    delete visible->Widget();
+    auto shifted = own.Create(&TppLabel::staticMetaObject,
+                              {&document, propertyOf(&TppLabel::staticMetaObject, "ShiftWithParent"), "ShiftWithParent", {}});
+    ASSERT_NE(shifted, nullptr);
+    EXPECT_EQ(typeid(*shifted), typeid(TppBooleanEditor));
+    delete shifted->Widget();
+}
+
+TEST(EditorRegistry, ShowsOnlyWhatTheSelectedClassesUse)
+{
+    fixture::Layout layout;
+    const TppEditorRegistry& r = TppEditorRegistry::Standard();
+    QObject* label = layout.label;
+    QObject* dbText = layout.dbText;
+    const struct {
+        const QMetaObject* holder;
+        const char* property;
+        QList<QObject*> selection;
+        TppRowKind kind;
+    } cases[] = {
+        {&TppLabel::staticMetaObject, "DataField", {label}, TppRowKind::Hidden},
+        {&TppLabel::staticMetaObject, "DataPipeline", {label}, TppRowKind::Hidden},
+        {&TppDBText::staticMetaObject, "DataField", {dbText}, TppRowKind::Shown},
+        {&TppDBText::staticMetaObject, "DataPipeline", {dbText, label}, TppRowKind::Hidden},
+        {&TppFont::staticMetaObject, "Charset", {label}, TppRowKind::Advanced},
+        {&TppFont::staticMetaObject, "Height", {dbText}, TppRowKind::Advanced},
+        {&TppLabel::staticMetaObject, "Tag", {label}, TppRowKind::Advanced},
+        {&TppFont::staticMetaObject, "Size", {label}, TppRowKind::Shown},
+        {&TppLabel::staticMetaObject, "Caption", {label}, TppRowKind::Shown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.property);
+        EXPECT_EQ(r.Kind(c.holder, c.property, c.selection), c.kind);
+    }
+}
+
+TEST(Inspector, ReReadsOnlyTheRowsWhoseValuesChanged)
+{
+    Surface s;
+    s.layout.label->setAutoSize(false);  // its size stays as it is
+    TppInspector inspector(s.document);
+    s.document.Select({s.layout.label});
+    QStringList paths;
+    QList<QWidget*> editors;
+    for (int r = 0; r < inspector.Table()->model()->rowCount(); ++r) {
+        paths.append(inspector.Table()->model()->index(r, 0).data().toString());
+        editors.append(inspector.EditorOf(paths.last()));
+    }
+    const auto sameEditors = [&] {
+        for (int i = 0; i < paths.size(); ++i)
+            if (inspector.EditorOf(paths[i]) != editors[i])
+                return false;
+        return true;
+    };
+    auto* caption = qobject_cast<QLineEdit*>(inspector.EditorOf("Caption"));
+    ASSERT_NE(caption, nullptr);
+
+    caption->setText(QStringLiteral("Call"));
+    emit caption->editingFinished();
+    QApplication::processEvents();
+    EXPECT_EQ(inspector.LastRefreshed(), QStringList{"Caption"});
+    s.document.UndoStack().undo();
+    QApplication::processEvents();
+    EXPECT_EQ(inspector.LastRefreshed(), QStringList{"Caption"});
+    EXPECT_EQ(caption->text(), "Callsign");
+    EXPECT_TRUE(sameEditors());
+
+    // A change made elsewhere (the toolbar) reaches its row.
+    s.document.SetProperty({s.layout.label}, "Font.Size", 14);
+    QApplication::processEvents();
+    EXPECT_EQ(inspector.LastRefreshed(), QStringList{"Font.Size"});
+    EXPECT_EQ(qobject_cast<QSpinBox*>(inspector.EditorOf("Font.Size"))->value(), 14);
+
+    // A name already taken is refused and the row shows the name again.
+    auto* name = qobject_cast<QLineEdit*>(inspector.EditorOf("Name"));
+    ASSERT_NE(name, nullptr);
+    const int steps = s.document.UndoStack().count();
+    name->setText(QStringLiteral("ppDBText1"));
+    name->setModified(true);
+    emit name->editingFinished();
+    EXPECT_EQ(name->text(), "ppLabel1");
+    EXPECT_EQ(s.document.UndoStack().count(), steps);
+    name->setText(QStringLiteral("ppCall"));
+    name->setModified(true);
+    emit name->editingFinished();
+    EXPECT_EQ(s.layout.label->Name(), "ppCall");
+    EXPECT_TRUE(sameEditors());
+}
+
+TEST(Inspector, ListsAdvancedPropertiesOnlyWhenAsked)
+{
+    Surface s;
+    s.layout.label->setAutoSize(false);
+    TppInspector inspector(s.document);
+    s.document.Select({s.layout.label});
+    const QStringList advanced = {"Font.Charset", "Font.Height", "Tag"};
+    for (const QString& path : advanced)
+        EXPECT_EQ(inspector.RowOf(path), -1) << path.toStdString();
+    inspector.ShowAdvanced(true);
+    for (const QString& path : advanced)
+        EXPECT_GE(inspector.RowOf(path), 0) << path.toStdString();
+    // A size in points is a cell height too: both rows follow.
+    s.document.SetProperty({s.layout.label}, "Font.Size", 20);
+    QApplication::processEvents();
+    EXPECT_EQ(inspector.LastRefreshed(), QStringList({"Font.Height", "Font.Size"}));
+}
+
+TEST(Inspector, FontNameShowsTheFamilyAskedForAndTheOneItPrintsWith)
+{
+    const struct {
+        const char* asked;
+        bool printsOther;
+    } cases[] = {
+        {"Arial", report::resolveFontFamily(QStringLiteral("Arial")) != "Arial"},
+        {"DejaVu Sans", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        Surface s;
+        s.layout.label->Font()->setName(QString::fromLatin1(c.asked));
+        TppInspector inspector(s.document);
+        s.document.Select({s.layout.label});
+        QWidget* editor = inspector.EditorOf("Font.Name");
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->findChild<QLineEdit*>()->text(), c.asked);
+        auto* printsWith = editor->findChild<QLabel*>("printsWith");
+        ASSERT_NE(printsWith, nullptr);
+        EXPECT_EQ(!printsWith->isHidden(), c.printsOther);
+        if (c.printsOther) {
+            EXPECT_EQ(printsWith->text(), "prints as " + report::resolveFontFamily(QString::fromLatin1(c.asked)));
+        }
+    }
+}
