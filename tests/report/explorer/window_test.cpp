@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPrintDialog>
@@ -361,6 +362,30 @@ TEST_F(ExplorerWindow, ReportsAreRenamedMovedByDragDeletedAndRestored)
     EXPECT_EQ(rows[0].value(QStringLiteral("Template")), QStringLiteral("layout"));
     EXPECT_EQ(rows[1].value(QStringLiteral("Name")), QStringLiteral("Summary"));
     EXPECT_EQ(rows[1].value(QStringLiteral("FolderId")), 1);
+}
+
+// At 600 x 400 the details still show every column whole; the name gives way.
+TEST_F(ExplorerWindow, ANarrowWindowCutsNoDetailColumn)
+{
+    layTables();
+    seedFolders(path(), {{"Labels", 0}});
+    seedItems(path(), {{1, "QSL Labels 3x10 for the DX cards", 1, "layout", 123456}});
+    wire();
+    inWindow([&](QDialog& w) {
+        command(w, "actViewDetails")->trigger();
+        w.resize(600, 400);
+        chooseFolder(w, QStringLiteral("Labels"));
+        QApplication::processEvents();
+        QTreeWidget* list = itemList(w);
+        const QTreeWidgetItem* row = list->topLevelItem(0);
+        ASSERT_NE(row, nullptr);
+        ASSERT_FALSE(row->text(3).isEmpty());
+        const QHeaderView* header = list->header();
+        EXPECT_LE(header->length(), list->viewport()->width()) << "no column runs past the list";
+        for (int column : {1, 2, 3})
+            EXPECT_GE(header->sectionSize(column), list->fontMetrics().horizontalAdvance(row->text(column)))
+                << "column " << column << ": " << row->text(column).toStdString();
+    });
 }
 
 TEST(RestoreTarget, TheFolderDeletedFromWhileItExistsElseAllFolders)

@@ -159,6 +159,9 @@ void TppPreviewWindow::buildFindBar(QWidget* bar)
     m_findBox = new QLineEdit(bar);
     m_findBox->setClearButtonEnabled(true);
     m_findBox->setPlaceholderText(tr("Text to find in all pages"));
+    // Wide enough for its hint, with the frame and a little room to type.
+    m_findBox->setMinimumWidth(m_findBox->fontMetrics().horizontalAdvance(m_findBox->placeholderText())
+                               + m_findBox->fontMetrics().averageCharWidth() * 4);
     m_findBox->installEventFilter(this);
     bar->layout()->addWidget(m_findBox);
     auto* previous = toolButton(bar, tr("Find Previous"), QStyle::SP_ArrowUp, tr("Previous match (Shift+F3)"));

@@ -22,6 +22,8 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QSplitter>
+
+#include <algorithm>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -383,9 +385,14 @@ void TppExplorerWindow::SetViewStyle(ViewStyle style)
     for (int column : {SizeColumn, TypeColumn, ModifiedColumn})
         m_items->setColumnHidden(column, !details);
     if (details) {
-        m_items->header()->resizeSection(NameColumn, 150);
-        m_items->header()->resizeSection(SizeColumn, 60);
-        m_items->header()->resizeSection(TypeColumn, 80);
+        // The name takes what the other columns leave, so that a narrow
+        // window cuts no size, type or date short.
+        QHeaderView* header = m_items->header();
+        header->setStretchLastSection(false);
+        header->setMinimumSectionSize(std::max(header->minimumSectionSize(), 60));
+        header->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
+        for (int column : {SizeColumn, TypeColumn, ModifiedColumn})
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     }
     updateCommands();
 }
