@@ -255,6 +255,25 @@ TEST(DataDirectory, KilledAtAnyMomentLeavesOnlyWholeTables)
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("logSample.db"))));
 }
 
+// Runs on one directory at the same time take turns: each ends well, and
+// what they leave is whole.
+TEST(DataDirectory, RunsAtTheSameTimeTakeTurns)
+{
+    QTemporaryDir dir;
+    int failed = 0;
+    for (int round = 0; round < 15; ++round) {
+        QProcess first, second;
+        for (QProcess* setup : {&first, &second})
+            setup->start(QStringLiteral(KORVEL_SETUP_PROGRAM), {QStringLiteral("--force"), dir.path()});
+        for (QProcess* setup : {&first, &second}) {
+            ASSERT_TRUE(setup->waitForFinished(60000));
+            failed += setup->exitCode() != 0;
+        }
+    }
+    EXPECT_EQ(failed, 0);
+    expectOnlyWholeTables(dir.path(), "after the runs");
+}
+
 // A run cut short between the folder and the item table: the next run lays
 // the item table with the ready reports in the folder that was kept, and
 // only in a "QSL Labels" folder at the top.

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <random>
 
@@ -204,6 +205,65 @@ TEST_F(CopyKill, CopiesKilledAtRandomMomentsNeverLoseTheTable)
     }
     std::cout << "kills that found a copy under way: " << midCopy << "\n";
     EXPECT_GE(midCopy, 20);
+}
+
+// A reader that comes after a kill finishes the interrupted copy first: it
+// reads the old rows or the new ones, never a table with another's memos.
+TEST_F(CopyKill, ReadersAfterAKillSeeTheOldOrTheNewRows)
+{
+    engine::initEngine();
+    const auto rowsOf = [](TDataSet& data) {
+        QStringList rows;
+        for (data.First(); !data.Eof(); data.Next())
+            rows.append(data.FieldByName(QStringLiteral("Call"))->AsString() + u' ' +
+                        data.FieldByName(QStringLiteral("Notes"))->AsString());
+        return rows;
+    };
+    TTable source;
+    source.SetDatabaseName(path(QString()));
+    QStringList alphaRows, bravoRows;
+    for (const auto& [name, rows] : {std::pair{"alpha.db", &alphaRows}, std::pair{"bravo.db", &bravoRows}}) {
+        source.Close();
+        source.SetTableName(QString::fromLatin1(name));
+        source.Open();
+        *rows = rowsOf(source);
+    }
+    copy("alpha.db");
+    int step = 1;
+    for (; step < 40; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        const bool killed = copyInChild(step % 2 ? "bravo.db" : "alpha.db", step);
+        TTable lb;
+        lb.SetDatabaseName(prog);
+        lb.SetTableName(QStringLiteral("lb.DB"));
+        TQuery query;
+        query.SetDatabaseName(prog);
+        query.SQL() << QStringLiteral("select Call, Notes from lb.db");
+        for (TDataSet* reader : {static_cast<TDataSet*>(&lb), static_cast<TDataSet*>(&query)}) {
+            QStringList rows;
+            EXPECT_EQ(errorOf([&] {
+                          reader->Open();
+                          rows = rowsOf(*reader);
+                      }),
+                      QString());
+            EXPECT_TRUE(rows == alphaRows || rows == bravoRows) << rows.size() << " rows";
+            reader->Close();
+        }
+        if (!killed)
+            break;
+    }
+    EXPECT_GE(step, 9);
+}
+
+// A directory where the table goes is refused, and nothing is left behind.
+TEST_F(CopyKill, DirectoryInTheTablesPlaceIsRefused)
+{
+    engine::initEngine();
+    ASSERT_TRUE(QDir(prog).mkpath(QStringLiteral("lb.DB/inside")));
+    EXPECT_EQ(errorOf([&] { copy("alpha.db"); }),
+              QStringLiteral("Cannot copy the table: %1 is not a file").arg(QDir(prog).filePath(QStringLiteral("lb.DB"))));
+    EXPECT_EQ(inProg().keys(), QStringList{QStringLiteral("lb.DB")});
+    EXPECT_TRUE(QFileInfo(QDir(prog).filePath(QStringLiteral("lb.DB/inside"))).isDir());
 }
 
 TEST_F(CopyKill, TemporariesOfEarlierCopiesAreRemoved)

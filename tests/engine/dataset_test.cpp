@@ -333,7 +333,9 @@ TEST_P(OpenFailures, GiveTheEnginesErrorNamingTheTable)
 INSTANTIATE_TEST_SUITE_P(Engine, OpenFailures, ::testing::ValuesIn(openFailures),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(LabelTable, AWriterHoldsTheTableAgainstAnotherWriter)
+// A table is locked only while it is written: a program that wrote it and
+// stays open does not keep another from writing, one writing now does.
+TEST_F(LabelTable, AWriterHoldsTheTableOnlyWhileWriting)
 {
     table.Open();
     table.Append();
@@ -348,16 +350,23 @@ TEST_F(LabelTable, AWriterHoldsTheTableAgainstAnotherWriter)
     EXPECT_EQ(second.RecordCount(), 1);
     second.Append();
     second.FieldByName(QStringLiteral("Call"))->SetAsString(QStringLiteral("B"));
-    try {
-        second.Post();
-        FAIL() << "posted";
-    } catch (const EDBEngineError& e) {
-        EXPECT_EQ(e.Kind(), TEngineErrorKind::Locked);
-        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Table is locked by another user: "))) << e.Message().toStdString();
+    second.Post();   // the first has written and holds nothing
+    {
+        paradox::Table writing = paradox::Table::open(stdPath(QStringLiteral("QSLLabels.DB")), paradox::OpenMode::ReadWrite);
+        second.Append();
+        second.FieldByName(QStringLiteral("Call"))->SetAsString(QStringLiteral("C"));
+        try {
+            second.Post();
+            FAIL() << "posted";
+        } catch (const EDBEngineError& e) {
+            EXPECT_EQ(e.Kind(), TEngineErrorKind::Locked);
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Table is locked by another user: "))) << e.Message().toStdString();
+        }
     }
-    table.Close();
-    second.Post();   // the lock went with the first writer
-    EXPECT_EQ(storedCalls(), (QStringList{"A", "B"}));
+    second.Post();   // the lock went with the writer
+    table.Refresh();
+    EXPECT_EQ(table.RecordCount(), 3);
+    EXPECT_EQ(storedCalls(), (QStringList{"A", "B", "C"}));
 }
 
 TEST_F(LabelTable, DataSourceForwardsTheDataSetsNotices)

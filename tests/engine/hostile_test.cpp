@@ -248,3 +248,29 @@ TEST_F(Hostile, SortedQueriesUnderAnotherProcessWritingGiveOneStateOrStop)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writer failed";
     EXPECT_GT(stopped, 0) << "no query met the writer (" << whole << " whole answers)";
 }
+
+// A header whose size field was raised would have the blocks read at the
+// wrong places (a blank row, as if all was well): the size is checked
+// against the file, and the table and the query name what is wrong.
+TEST_F(Hostile, HeaderSizeRaisedPastTheFileIsTruncation)
+{
+    makeTable(QStringLiteral("raised.db"), {{"Call", FieldType::Alpha, 10}}, calls(1, "K"));
+    QFile file(path(QStringLiteral("raised.db")));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray head = file.read(4);
+    const int size = quint8(head[2]) | quint8(head[3]) << 8;
+    head[2] = char((size + 2048) & 0xFF);
+    head[3] = char((size + 2048) >> 8);
+    ASSERT_TRUE(file.seek(0));
+    ASSERT_EQ(file.write(head), 4);
+    file.close();
+
+    const QString expected = QStringLiteral("Not a Paradox table or damaged: %1 (truncated: the header counts 1 blocks of")
+                                 .arg(path(QStringLiteral("raised.db")));
+    EXPECT_TRUE(openQuery(QStringLiteral("select * from raised.db")).contains(expected)) << openQuery(QStringLiteral("select * from raised.db")).toStdString();
+    TTable table;
+    table.SetDatabaseName(path(QString()));
+    table.SetTableName(QStringLiteral("raised.db"));
+    const QString message = errorOf([&] { table.Open(); });
+    EXPECT_TRUE(message.startsWith(expected)) << message.toStdString();
+}

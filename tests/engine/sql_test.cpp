@@ -234,6 +234,8 @@ const SqlFailure sqlFailures[] = {
     {"UnknownColumn", "select nope from contacts.db", "wwQuery1: Invalid SQL: no such column: nope"},
     {"Attach", "attach database '/tmp/x.sqlite' as x", "wwQuery1: Only reading is allowed in local SQL"},
     {"Pragma", "pragma table_info(x)", "wwQuery1: Only reading is allowed in local SQL"},
+    {"Delete", "delete from contacts.db", "wwQuery1: Only reading is allowed in local SQL"},
+    {"UpdateWithAlias", "update \"Contacts.DB\" c set Call = 'x'", "wwQuery1: Only reading is allowed in local SQL"},
     {"LoadExtension", "select load_extension('/tmp/evil.so')", "wwQuery1: Extensions are not allowed in local SQL: load_extension"},
     {"TokenizerAddress", "select fts3_tokenizer('simple')", "wwQuery1: Function not allowed in local SQL: fts3_tokenizer"},
     {"TokenizerInstall", "select fts3_tokenizer('mine', x'0000000000000000')",

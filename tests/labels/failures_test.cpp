@@ -2,6 +2,7 @@
 // command can fail: the error names the cause, Table1 is closed again, and
 // what the failure did not reach is left as it was.
 #include "labelfixture.h"
+#include "corpus.h"
 
 #include "datadir.h"
 
@@ -126,8 +127,10 @@ std::vector<TFailure> failures()
         {"MissingLog", [](LabelTest&, QString& log) { log += QStringLiteral(".gone"); }, "Table does not exist: ", false},
         {"EncryptedLog",
          [](LabelTest&, QString& log) {
+             if (!korvel_test::corpusPresent())
+                 GTEST_SKIP() << korvel_test::corpusMissing();
              QFile::remove(log);
-             ASSERT_TRUE(QFile::copy(QStringLiteral(KORVEL_SHARED_DIR "/corpus/paradox/encrypt/encrypted.db"), log));
+             ASSERT_TRUE(QFile::copy(QString::fromStdString((korvel_test::corpusDirectory() / "encrypt/encrypted.db").string()), log));
          },
          "Table is password-protected: ", false},
         {"NotAParadoxTable",
@@ -170,6 +173,8 @@ TEST_P(Failures, EndTheCommandAtTheirStep)
     ASSERT_EQ(labelsBefore.size(), 3u);
 
     GetParam().fault(*this, log);
+    if (IsSkipped())
+        return;
     Table1->SetTableName(log);
     try {
         BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -183,10 +184,36 @@ void WriteTable(const QString& directory, const TDataTable& table,
     renameInto(staged, target);
 }
 
+// Holds the directory for one run: a second run waits for the first, so
+// neither takes the other's working directory for a stale one. Table copies
+// into the directory take the same lock.
+class DirectoryLock {
+public:
+    explicit DirectoryLock(const QString& directory)
+        : fd_(::open(directory.toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (fd_ < 0)
+            throw systemError("cannot open " + directory.toStdString(), errno);
+        while (::flock(fd_, LOCK_EX) != 0)
+            if (errno != EINTR) {
+                const int error = errno;
+                ::close(fd_);
+                throw systemError("cannot lock " + directory.toStdString(), error);
+            }
+    }
+    ~DirectoryLock() { ::close(fd_); }
+    DirectoryLock(const DirectoryLock&) = delete;
+    DirectoryLock& operator=(const DirectoryLock&) = delete;
+
+private:
+    int fd_;
+};
+
 TSetUpResult SetUpDataDirectory(const QString& directory, bool force, const TTableSeed& seed)
 {
     if (!QFileInfo(directory).isDir())
         throw std::runtime_error("no such directory: " + directory.toStdString());
+    const DirectoryLock lock(directory);
     removeStaleStaging(directory);
     std::vector<TDataTable> tables = RepositoryTables();
     tables.push_back(LabelTable());

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cerrno>
@@ -441,12 +442,33 @@ void recoverInterruptedCopies(const QString& directory)
     recoverLocked(lock.fd(), directory);
 }
 
+void settleBeforeOpening(const QString& tablePath)
+{
+    const QString directory = QFileInfo(tablePath).absolutePath();
+    const Fd dir(::open(encoded(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0)
+        return;   // the table's own open says what is wrong
+    const QList<QByteArray> entries = entriesOf(dir.get());
+    if (std::none_of(entries.begin(), entries.end(), [](const QByteArray& e) { return e.startsWith(kStagingPrefix); }))
+        return;
+    recoverInterruptedCopies(directory);
+}
+
 void replaceFamily(const QString& directory, const QString& base, const QList<FamilyMember>& members)
 {
     stepCount = 0;
     const CopyLock lock(directory);
     step();
     recoverLocked(lock.fd(), directory);
+    // A directory or a device where a member goes is not replaced: it would
+    // be moved aside into the staging directory and stay there.
+    for (const FamilyMember& member : members) {
+        const QByteArray name = encoded(member.name);
+        struct stat st{};
+        if (statAt(lock.fd(), name, st) && !S_ISREG(st.st_mode))
+            throw EDBEngineError(TEngineErrorKind::Io, QStringLiteral("Cannot copy the table: %1 is not a file")
+                                                           .arg(QDir::toNativeSeparators(QDir(directory).filePath(QFile::decodeName(name)))));
+    }
     step();
 
     QByteArray pattern = encoded(QDir(directory).filePath(QString::fromLatin1(kStagingPrefix) + "XXXXXX"));

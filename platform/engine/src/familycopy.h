@@ -31,6 +31,12 @@ void replaceFamily(const QString& directory, const QString& base, const QList<Fa
 // `directory` that a crash interrupted, and removes stale temporaries.
 void recoverInterruptedCopies(const QString& directory);
 
+// Every opener of a table calls this first: a copy into the table's
+// directory that was interrupted is finished (or discarded) before the table
+// is read, so no reader sees a half-swapped family. Waits while a copy into
+// that directory runs; cheap when none was interrupted.
+void settleBeforeOpening(const QString& tablePath);
+
 // For tests: called at each step of a copy with its ordinal, from 1.
 using CopyStepHook = void (*)(int step);
 void setCopyStepHook(CopyStepHook hook);

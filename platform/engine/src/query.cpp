@@ -3,6 +3,30 @@
 #include "engine/query.h"
 #include "sql/querycursor.h"
 
+namespace engine {
+
+namespace {
+
+SqlWatch& currentWatch()
+{
+    static SqlWatch watch{2 * 60 * 1000, {}};
+    return watch;
+}
+
+}  // namespace
+
+void setSqlWatch(SqlWatch watch)
+{
+    currentWatch() = std::move(watch);
+}
+
+const SqlWatch& sqlWatch()
+{
+    return currentWatch();
+}
+
+}  // namespace engine
+
 TQuery::TQuery(QObject* owner) : TDataSet(owner) {}
 
 TQuery::~TQuery()

@@ -1,6 +1,7 @@
 #include "tablecursor.h"
 
 #include "engine/errors.h"
+#include "familycopy.h"
 #include "values.h"
 
 #include <algorithm>
@@ -12,6 +13,9 @@ namespace {
 
 // Batched appends written at a time: few writes, little memory.
 constexpr std::size_t kBatchSize = 4096;
+// Records read lately, kept as read to find them again after another
+// program moved them.
+constexpr std::size_t kRemembered = 256;
 
 // Blank first, then by value; text compared without regard to letter case.
 int compareValues(const paradox::Value& a, const paradox::Value& b)
@@ -37,6 +41,7 @@ int compareValues(const paradox::Value& a, const paradox::Value& b)
 TableCursor::TableCursor(const QString& path, const QStringList& indexFields, bool readOnly)
     : path_(path), readOnly_(readOnly)
 {
+    settleBeforeOpening(path);
     table_.emplace(guarded([&] { return paradox::Table::open(path.toStdString(), paradox::OpenMode::Read); }));
     for (const paradox::FieldDef& def : table_->fields())
         defs_.append(fieldDefOf(def));
@@ -53,6 +58,13 @@ TableCursor::TableCursor(const QString& path, const QStringList& indexFields, bo
 void TableCursor::reload()
 {
     writePending();
+    // Read afresh what other programs wrote; a table that cannot be opened
+    // now is read as it was opened, and says so if it changed.
+    try {
+        openReader();
+    } catch (const EDatabaseError&) {
+    }
+    recent_.clear();
     unlisted_ = 0;
     cachedPosition_ = -1;
     ids_.clear();
@@ -108,7 +120,9 @@ bool TableCursor::fetch(int position, Row& row)
     if (position < 0 || position >= count())
         return false;
     if (position != cachedPosition_) {
-        const paradox::Record record = guarded([&] { return table_->read(ids_[std::size_t(position)]); });
+        const paradox::RecordId id = ids_[std::size_t(position)];
+        const paradox::Record record = guarded([&] { return table_->read(id); });
+        remember(id, record);
         cachedRow_.resize(qsizetype(record.size()));
         for (std::size_t i = 0; i < record.size(); ++i)
             cachedRow_[qsizetype(i)] = toVariant(record[i]);
@@ -127,15 +141,75 @@ qint64 TableCursor::sourcePosition(int position)
     return physical_[std::size_t(position)];
 }
 
-void TableCursor::ensureWritable()
+// The table as it is now, for reading. The table read so far stays when the
+// open fails.
+void TableCursor::openReader()
+{
+    paradox::Table fresh = guarded([&] { return paradox::Table::open(path_.toStdString(), paradox::OpenMode::Read); });
+    table_ = std::move(fresh);
+}
+
+// A writer for one change. Its lock lasts as long as the change: another
+// program may write the table between two changes of ours.
+paradox::Table TableCursor::openWriter() const
 {
     if (readOnly_)
         throw EDBEngineError(TEngineErrorKind::PermissionDenied, QStringLiteral("Table is read-only: %1").arg(path_));
-    if (writable_)
-        return;
-    table_.reset();
-    table_.emplace(guarded([&] { return paradox::Table::open(path_.toStdString(), paradox::OpenMode::ReadWrite); }));
-    writable_ = true;
+    return guarded([&] { return paradox::Table::open(path_.toStdString(), paradox::OpenMode::ReadWrite); });
+}
+
+// Runs `change` on a writer opened for it, then reads the table afresh;
+// whatever fails, the cursor keeps a table to read.
+template <typename Change>
+void TableCursor::write(Change&& change)
+{
+    paradox::Table writer = openWriter();
+    try {
+        guarded([&] { change(writer); });
+    } catch (...) {
+        try {
+            openReader();
+        } catch (const EDatabaseError&) {
+        }
+        throw;
+    }
+    openReader();
+}
+
+void TableCursor::remember(paradox::RecordId id, const paradox::Record& record)
+{
+    for (auto& [at, was] : recent_)
+        if (at == id) {
+            was = record;
+            return;
+        }
+    if (recent_.size() >= kRemembered)
+        recent_.erase(recent_.begin());
+    recent_.emplace_back(id, record);
+}
+
+// Where the record listed at `position` lies in `writer`. While the table is
+// as it was when the records were listed, that is its listed place. After
+// another program changed it, the place may hold another record: the record
+// as it was read is looked for, and only a single exact match is taken.
+paradox::RecordId TableCursor::locate(const paradox::Table& writer, int position) const
+{
+    const paradox::RecordId listed = ids_[std::size_t(position)];
+    if (writer.stamp() == table_->stamp())
+        return listed;
+    const auto was = std::find_if(recent_.begin(), recent_.end(), [&](const auto& r) { return r.first == listed; });
+    std::vector<paradox::RecordId> found;
+    if (was != recent_.end()) {
+        paradox::Table::Cursor c = writer.cursor();
+        while (c.next() && found.size() < 2)
+            if (c.record() == was->second)
+                found.push_back(c.id());
+    }
+    if (found.size() != 1)
+        throw EDBEngineError(TEngineErrorKind::Other,
+                             QStringLiteral("The record was changed or deleted by another user since it was read; "
+                                            "read the table again: %1").arg(path_));
+    return found.front();
 }
 
 paradox::Record TableCursor::toRecord(const Row& row) const
@@ -177,9 +251,12 @@ int TableCursor::placeSorted(paradox::RecordId id, Key key)
 // afresh and the record is found again by its place in the table's order.
 int TableCursor::append(const Row& row)
 {
-    ensureWritable();
     paradox::Record record = toRecord(row);
     if (batched_ && keyColumns_.empty()) {
+        // The first record of a batch finds out whether the table can be
+        // written at all, before any record is kept for it.
+        if (pending_.empty())
+            openWriter();
         cachedRow_.resize(qsizetype(record.size()));
         for (std::size_t i = 0; i < record.size(); ++i)
             cachedRow_[qsizetype(i)] = toVariant(record[i]);
@@ -189,7 +266,8 @@ int TableCursor::append(const Row& row)
             writePending();
         return cachedPosition_;
     }
-    const paradox::RecordId id = guarded([&] { return table_->append(record); });
+    paradox::RecordId id;
+    write([&](paradox::Table& writer) { id = writer.append(record); });
     cachedPosition_ = -1;
     return placeSorted(id, keyOf(record));
 }
@@ -197,10 +275,9 @@ int TableCursor::append(const Row& row)
 int TableCursor::update(int position, const Row& row)
 {
     listWritten();
-    ensureWritable();
     const paradox::Record record = toRecord(row);
     const int place = physical_[std::size_t(position)];
-    guarded([&] { table_->update(ids_[std::size_t(position)], record); });
+    write([&](paradox::Table& writer) { writer.update(locate(writer, position), record); });
     reload();
     const auto it = std::find(physical_.begin(), physical_.end(), place);
     return it == physical_.end() ? std::min(position, int(ids_.size()) - 1) : int(it - physical_.begin());
@@ -209,8 +286,7 @@ int TableCursor::update(int position, const Row& row)
 void TableCursor::remove(int position)
 {
     listWritten();
-    ensureWritable();
-    guarded([&] { table_->remove(ids_[std::size_t(position)]); });
+    write([&](paradox::Table& writer) { writer.remove(locate(writer, position)); });
     reload();
 }
 
@@ -236,20 +312,24 @@ void TableCursor::writePending()
         return;
     std::vector<paradox::Record> records;
     records.swap(pending_);
-    try {
-        guarded([&] { table_->appendAll(records); });
-        unlisted_ += int(records.size());
-    } catch (const EDBEngineError&) {
-        for (const paradox::Record& record : records) {
-            try {
-                table_->append(record);
-            } catch (const paradox::Error&) {
-                break;
+    // A batch that cannot be written whole is written record by record as
+    // far as it goes: the records before the failing one stay.
+    write([&](paradox::Table& writer) {
+        try {
+            writer.appendAll(records);
+            unlisted_ += int(records.size());
+        } catch (const paradox::Error&) {
+            for (const paradox::Record& record : records) {
+                try {
+                    writer.append(record);
+                } catch (const paradox::Error&) {
+                    break;
+                }
+                ++unlisted_;
             }
-            ++unlisted_;
+            throw;
         }
-        throw;
-    }
+    });
 }
 
 // The ids of batched records, for the reads and changes that need them.

@@ -15,8 +15,8 @@ namespace engine {
 
 class TableCursor : public Cursor {
 public:
-    // Opens `path` for reading; the table is reopened for writing on the first
-    // change unless `readOnly`. `indexFields` orders the rows (text compared
+    // Opens `path` for reading; unless `readOnly`, each change opens it for
+    // writing while it is made. `indexFields` orders the rows (text compared
     // without regard to letter case, a blank first); unknown names fail.
     TableCursor(const QString& path, const QStringList& indexFields, bool readOnly);
 
@@ -35,7 +35,12 @@ public:
 
 private:
     using Key = std::vector<paradox::Value>;
-    void ensureWritable();
+    void openReader();
+    paradox::Table openWriter() const;
+    template <typename Change>
+    void write(Change&& change);
+    void remember(paradox::RecordId id, const paradox::Record& record);
+    paradox::RecordId locate(const paradox::Table& writer, int position) const;
     paradox::Record toRecord(const Row& row) const;
     Key keyOf(const paradox::Record& record) const;
     bool keyLess(const Key& a, const Key& b) const;
@@ -45,7 +50,6 @@ private:
 
     QString path_;
     bool readOnly_;
-    bool writable_ = false;
     std::optional<paradox::Table> table_;
     QList<TFieldDef> defs_;
     std::vector<int> keyColumns_;
@@ -59,6 +63,7 @@ private:
     bool batched_ = false;
     std::vector<paradox::Record> pending_;
     int unlisted_ = 0;
+    std::vector<std::pair<paradox::RecordId, paradox::Record>> recent_;
 };
 
 }  // namespace engine

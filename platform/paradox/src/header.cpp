@@ -46,6 +46,15 @@ int fieldWidth(FieldType type, int sizeByte) {
     return fixed ? fixed : sizeByte;
 }
 
+void checkBlocksInFile(const Header& h, std::uint64_t fileSize, const std::filesystem::path& file) {
+    const std::uint64_t counted = static_cast<std::uint64_t>(h.info.headerSize) + std::uint64_t(h.fileBlocks) * h.blockSize;
+    if (counted > fileSize)
+        fail(ErrorKind::Truncated, file,
+             "truncated: the header counts " + std::to_string(h.fileBlocks) + " blocks of " + std::to_string(h.blockSize) +
+                 " bytes after its " + std::to_string(h.info.headerSize) + " bytes, but the file has " +
+                 std::to_string(fileSize) + " bytes");
+}
+
 std::uint32_t maxBlockFor(const Header& h, std::uint64_t fileSize) {
     const auto headerSize = static_cast<std::uint64_t>(h.info.headerSize);
     const std::uint64_t inFile = fileSize > headerSize ? (fileSize - headerSize + h.blockSize - 1) / h.blockSize : 0;

@@ -34,6 +34,11 @@ struct Header {
 // Reads and checks the header; refuses encrypted tables.
 Header readHeader(Source& db);
 
+// A writer puts blocks in the file before the header that counts them:
+// blocks counted past the end of the file mean the header's sizes are
+// wrong, and blocks would be read at the wrong places. Fails as truncated.
+void checkBlocksInFile(const Header& h, std::uint64_t fileSize, const std::filesystem::path& file);
+
 // The highest block number a chain may name in a file of `fileSize` bytes.
 std::uint32_t maxBlockFor(const Header& h, std::uint64_t fileSize);
 

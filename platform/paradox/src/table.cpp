@@ -80,6 +80,9 @@ void Table::Impl::load(Source source) {
     // A writer puts its blocks in the file before the header that names
     // them, so the file's size taken after the header holds them all.
     if (db.refreshSize()) header.maxBlock = maxBlockFor(header, db.size());
+    // Counts that the file does not hold are those of a header that changed
+    // while it was read, or of a damaged one.
+    readingUnchanged([&] { checkBlocksInFile(header, db.size(), db.path()); });
     codePage = &CodePage::get(header.info.codePage);
     prepareDecoders();
 }
@@ -130,6 +133,11 @@ Table Table::openMemory(std::string dbBytes, std::string mbBytes, const std::fil
 const TableInfo& Table::info() const { return d_->header.info; }
 const std::vector<FieldDef>& Table::fields() const { return d_->header.info.fields; }
 const std::filesystem::path& Table::path() const { return d_->path; }
+
+std::string Table::stamp() const {
+    const std::size_t n = std::min(Impl::kStampSize, d_->header.raw.size());
+    return std::string(reinterpret_cast<const char*>(d_->header.raw.data()), n);
+}
 
 int Table::fieldIndex(const std::string& name) const {
     const auto& fs = d_->header.info.fields;

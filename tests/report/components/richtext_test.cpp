@@ -10,6 +10,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -177,18 +178,56 @@ TEST(RichTextContent, MarkupReadsNoFiles)
     buffer.open(QIODevice::WriteOnly);
     red.save(&buffer, "PNG");
 
-    for (const bool embedded : {false, true}) {
-        const QString source = embedded ? QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64())
-                                        : QUrl::fromLocalFile(file).toString();
+    const QString current = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    const struct {
+        QString source;
+        bool shown;
+    } cases[] = {
+        {QUrl::fromLocalFile(file).toString(), false},
+        {file, false},
+        {QStringLiteral("red.png"), false},
+        {QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64()), true},
+    };
+    for (const auto& c : cases) {
         TppDrawRichText command;
         command.setRect({0, 0, 20000, 20000});
-        command.setRichText(QStringLiteral("<img src=\"%1\" width=\"40\" height=\"40\">").arg(source));
+        command.setRichText(QStringLiteral("<img src=\"%1\" width=\"40\" height=\"40\">").arg(c.source));
         const QImage image = fixture::renderCommand(command, 20000, 20000, 300);
         int redPixels = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
                 redPixels += image.pixel(x, y) == qRgb(255, 0, 0);
-        EXPECT_EQ(redPixels > 0, embedded) << source.left(40).toStdString();
+        EXPECT_EQ(redPixels > 0, c.shown) << c.source.left(40).toStdString();
+    }
+    QDir::setCurrent(current);
+}
+
+// Markup nested past a few tables, or deeply in any way, is shown as a
+// notice instead of being laid out; nesting within the bounds lays out.
+TEST(RichTextContent, DeepNestingIsRefused)
+{
+    const auto nested = [](const char* open, const char* close, int depth) {
+        return QString::fromLatin1(open).repeated(depth) + QStringLiteral("deep") + QString::fromLatin1(close).repeated(depth);
+    };
+    const QString notice = QStringLiteral("(Rich text not shown: its markup nests more than 4 tables or 32 blocks in one another)");
+    const struct {
+        QString content;
+        bool refused;
+    } cases[] = {
+        {nested("<table><tr><td>", "</td></tr></table>", 5000), true},
+        {nested("<table><tr><td>", "</td></tr></table>", 10), true},
+        {nested("<table><tr><td>", "</td></tr></table>", 5), true},
+        {nested("<table><tr><td>", "</td></tr></table>", 4), false},
+        {nested("<ul><li>", "</li></ul>", 5000), true},
+        {nested("<div>", "</div>", 33), true},
+        {nested("<div>", "</div>", 32), false},
+        {QStringLiteral("<table><tr><td>a</td></tr></table>").repeated(50), false},
+    };
+    for (const auto& c : cases) {
+        const QString plain = report::richTextPlain(c.content);
+        EXPECT_EQ(plain == notice, c.refused) << c.content.left(60).toStdString();
+        EXPECT_GT(report::richTextHeight(c.content, 50000), 0);
     }
 }
 
@@ -294,6 +333,27 @@ TEST(RichTextStretch, EveryLineOnceAcrossPages)
     for (int i = 1; i <= 120; ++i)
         expected.append(QStringLiteral("L%1").arg(i));
     EXPECT_EQ(numbers, expected);
+}
+
+// A long stretching text is laid out a few times in all, however many pages
+// it fills: printing it takes time in proportion to its length.
+TEST(RichTextStretch, LaidOutOnceForAllItsPages)
+{
+    for (const int paragraphs : {100, 400}) {
+        QString html;
+        for (int i = 1; i <= paragraphs; ++i)
+            html += QStringLiteral("<p>line <b>L%1</b> of words that fill the line</p>").arg(i);
+        fixture::Report r;
+        r.detail->setmmHeight(10000);
+        auto* notes = fixture::place<TppRichText>(r.detail, QStringLiteral("ppRichText1"), 0, 1000, 80000, 5000);
+        notes->setRichText(html);
+        notes->setStretch(true);
+        fixture::TempPdf pdf;
+        const int before = report::richTextLayoutsMade();
+        const int pages = report::printToPdf(r.report, pdf.path());
+        EXPECT_GE(pages, paragraphs / 60);
+        EXPECT_LE(report::richTextLayoutsMade() - before, 3) << pages << " pages";
+    }
 }
 
 }  // namespace

@@ -3,7 +3,13 @@
 #include "report/devices/previewwindow.h"
 #include "report/devices/progress.h"
 
+#include "pdftext.h"
 #include "samplepages.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -75,7 +81,11 @@ TEST(Progress, ThePreviewShowsPagesAsTheyAreMadeAndKeepsThemWhenCancelled)
     EXPECT_EQ(window.pageCount(), 30);
     EXPECT_EQ(window.currentPage(), 1);
     EXPECT_TRUE(window.statusText().isEmpty());
-    EXPECT_EQ(all.mostAlive(), 30);  // the preview keeps its pages
+    // It keeps every page, but only a window of them in memory (and the
+    // one shown, and the one being made).
+    EXPECT_LE(all.mostAlive(), TppPageList::kDefaultWindow + 2);
+    for (int i = 0; i < 30; ++i)
+        EXPECT_EQ(window.pages().page(i)->PageNo(), i + 1);
 
     CancellingSource some(30, 7, window);
     EXPECT_FALSE(window.generate(some));
@@ -84,6 +94,80 @@ TEST(Progress, ThePreviewShowsPagesAsTheyAreMadeAndKeepsThemWhenCancelled)
     EXPECT_EQ(window.statusText(), QStringLiteral("Cancelled after 8 pages"));
     window.lastPage();
     EXPECT_EQ(window.currentPage(), 8);
+}
+
+// Answers the question a cancelled preview asks before output with the
+// button of that text, once it shows; the text it asked is kept.
+void answerPartialQuestion(const QString& button, QString* asked)
+{
+    QTimer::singleShot(0, [button, asked] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || box->objectName() != QStringLiteral("partialPagesQuestion")) {
+            answerPartialQuestion(button, asked);
+            return;
+        }
+        *asked = box->text();
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == button)
+                b->click();
+    });
+}
+
+TEST(Progress, OutputFromACancelledPreviewMakesTheWholeReportOrAsksFirst)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char* answer;
+        bool ownsSource;
+        int pdfPages;  // 0: no file
+        int pagesAfter;
+    };
+    const Case cases[] = {
+        {"Make All Pages", true, 30, 30},
+        {"Only These 8 Pages", true, 8, 8},
+        {"Cancel", true, 0, 8},
+        // A source the preview does not keep cannot be taken up again.
+        {"Only These 8 Pages", false, 8, 8},
+        {"Cancel", false, 0, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.answer) + (c.ownsSource ? " (kept source)" : " (borrowed source)"));
+        TppPreviewWindow window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        CancellingSource borrowed(30, 7, window);
+        if (c.ownsSource)
+            EXPECT_FALSE(window.generate(std::make_unique<CancellingSource>(30, 7, window)));
+        else
+            EXPECT_FALSE(window.generate(borrowed));
+        EXPECT_FALSE(window.complete());
+        ASSERT_EQ(window.pageCount(), 8);
+
+        const QString pdf = dir.filePath(QStringLiteral("%1-%2.pdf").arg(c.answer).arg(c.ownsSource));
+        window.setExportFileName(pdf);
+        QString asked;
+        answerPartialQuestion(QString::fromLatin1(c.answer), &asked);
+        window.exportToPdf();
+        EXPECT_EQ(asked, QStringLiteral("Only the first 8 pages of the report were made: making them was cancelled."));
+        EXPECT_EQ(window.pageCount(), c.pagesAfter);
+        EXPECT_EQ(window.complete(), c.pagesAfter == 30);
+        if (c.pdfPages == 0)
+            EXPECT_FALSE(QFile::exists(pdf));
+        else
+            EXPECT_EQ(pdftest::pageCount(pdf), c.pdfPages);
+    }
+}
+
+TEST(Progress, OutputFromAWholePreviewAsksNothing)
+{
+    QTemporaryDir dir;
+    TppPreviewWindow window;
+    EXPECT_TRUE(window.generate(std::make_unique<sample::CountingSource>(4)));
+    EXPECT_TRUE(window.complete());
+    const QString pdf = dir.filePath(QStringLiteral("whole.pdf"));
+    window.setExportFileName(pdf);
+    window.exportToPdf();  // a question here would never be answered
+    EXPECT_EQ(pdftest::pageCount(pdf), 4);
 }
 
 }  // namespace

@@ -252,4 +252,60 @@ TEST(TppPageList, CollectsEveryPageOfASourceInOrder)
     EXPECT_EQ(list.page(-1), nullptr);
 }
 
+TEST(TppPageList, KeepsAWindowOfPagesInMemoryAndReadsTheOthersBackWhole)
+{
+    constexpr int kPages = 12;
+    auto tables = std::make_shared<TppPageTables>();
+    TppFont bold;
+    bold.setStyle(pp::fsBold);
+    TppPageList list;
+    list.setWindow(2);
+    for (int n = 1; n <= kPages; ++n) {
+        auto page = std::make_unique<TppPage>(tables);
+        page->setPageNo(n);
+        TppPageSetup setup;
+        setup.Orientation = n == 5 ? pp::poLandscape : pp::poPortrait;
+        setup.DocumentName = QStringLiteral("doc %1").arg(n);
+        page->setSetup(setup);
+        auto* a = page->add<TppDrawText>();
+        a->setText(QStringLiteral("p%1 a").arg(n));
+        a->setRect({n, 2 * n, 300, 400});
+        auto* b = page->add<TppDrawText>();
+        b->setText(QStringLiteral("p%1 b").arg(n));
+        b->setFont(&bold);
+        page->add<TppDrawLine>()->setWeight(n);
+        list.append(std::move(page));
+        EXPECT_LE(list.pagesInMemory(), 2);
+    }
+    ASSERT_EQ(list.count(), kPages);
+
+    QStringList visited;
+    list.forEachItem([&](int index, const report::DrawItem& item, const TppPageTables& t) {
+        if (item.kind == report::DrawKind::Text)
+            visited << QString::number(index) + ':' + item.text + (t.font(item.font).Style() ? "*" : "");
+    });
+    EXPECT_EQ(visited.size(), 2 * kPages);
+    EXPECT_EQ(visited.front(), QStringLiteral("0:p1 a"));
+    EXPECT_EQ(visited.back(), QStringLiteral("11:p12 b*"));
+    EXPECT_LE(list.pagesInMemory(), 2);  // reading all did not fill memory
+
+    for (int index : {3, 11, 0, 4, 3, 7}) {
+        const auto page = list.page(index);
+        ASSERT_NE(page, nullptr);
+        const int n = index + 1;
+        EXPECT_EQ(page->PageNo(), n);
+        EXPECT_EQ(page->setup().DocumentName, QStringLiteral("doc %1").arg(n));
+        EXPECT_EQ(page->setup().Orientation, n == 5 ? pp::poLandscape : pp::poPortrait);
+        ASSERT_EQ(page->items().size(), 3u);
+        EXPECT_EQ(page->items()[0].text, QStringLiteral("p%1 a").arg(n));
+        EXPECT_EQ(page->items()[0].rect, QRect(n, 2 * n, 300, 400));
+        EXPECT_TRUE(page->tables().font(page->items()[1].font).sameAs(bold));
+        const auto* line = qobject_cast<TppDrawLine*>(page->drawCommands()[2]);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->Weight(), n);
+        EXPECT_LE(list.pagesInMemory(), 2);
+    }
+    EXPECT_EQ(list.page(kPages), nullptr);
+}
+
 }  // namespace

@@ -77,7 +77,7 @@ TEST(Generation, EachElementPrintsThroughOnPrintFillAndCreateInThatOrder)
     EXPECT_FALSE(r.callsign->IsReportGenerating());
     EXPECT_EQ(events, QStringList({"print ppDBText1", "create C001", "print ppDBText1", "create C002",
                                    "print ppDBText1", "create C003"}));
-    EXPECT_EQ(commandsOf(*pages.page(0), "ppDBText1")[0]->parent(), pages.page(0));
+    EXPECT_EQ(commandsOf(*pages.page(0), "ppDBText1")[0]->parent(), pages.page(0).get());
 }
 
 TEST(Generation, OnPrintMayHideTheElementForThisOccurrence)

@@ -100,6 +100,30 @@ TEST(Catalogue, ReadsTheCataloguesFormWithBorrowedLayoutsRoundLabelsAndCustomPag
     EXPECT_EQ(QSize(custom.PageWidth, custom.PageHeight), QSize(100000, 150000));
 }
 
+// Grids no sheet can have are left out of the catalogue like broken entries.
+TEST(Catalogue, ImpossibleGridsAreLeftOut)
+{
+    const struct {
+        const char* label;
+        const char* layout;
+        bool kept;
+    } cases[] = {
+        {R"(width="50mm" height="20mm")", R"(nx="2" ny="5" x0="10mm" y0="10mm" dx="60mm" dy="25mm")", true},
+        {R"(width="50mm" height="20mm")", R"(nx="2000000000" ny="5" x0="10mm" y0="10mm" dx="60mm" dy="25mm")", false},
+        {R"(width="50mm" height="20mm")", R"(nx="2" ny="100000" x0="10mm" y0="10mm" dx="60mm" dy="25mm")", false},
+        {R"(width="50mm" height="20mm")", R"(nx="2" ny="5" x0="10mm" y0="10mm" dx="-60mm" dy="25mm")", false},
+        {R"(width="50mm" height="20m")", R"(nx="2" ny="5" x0="10mm" y0="10mm" dx="60mm" dy="25mm")", false},
+        {R"(width="50mm" height="20mm")", R"(nx="400" ny="400" x0="0mm" y0="0mm" dx="60mm" dy="25mm")", false},
+    };
+    for (const auto& c : cases) {
+        const QByteArray xml = QByteArray(R"(<?xml version="1.0"?><Glabels-templates><Template brand="M" part="1" size="A4">)") +
+                               "<Label-rectangle id=\"0\" " + c.label + "><Layout " + c.layout +
+                               "/></Label-rectangle></Template></Glabels-templates>";
+        EXPECT_EQ(TppLabelStockCatalogue::FromXml(xml).Find(QStringLiteral("M"), QStringLiteral("1")).has_value(), c.kept)
+            << c.layout;
+    }
+}
+
 TEST(Catalogue, SearchMatchesEveryWordInMakerPartOrDescription)
 {
     const TppLabelStockCatalogue c = TppLabelStockCatalogue::FromXml(kFixture);

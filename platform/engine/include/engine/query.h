@@ -23,6 +23,28 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
+namespace engine {
+
+// What bounds one statement of local SQL while it runs. A value it makes may
+// be at most kSqlMaxValueBytes long, and SQLite's heap is bounded; past them
+// the statement fails. A statement still running `timeLimitMs` after a step
+// of it began fails with "The query took longer than N seconds" (0: no
+// limit); `cancelled`, asked every few milliseconds while it runs, stops it
+// with "The query was cancelled" when it answers true.
+struct SqlWatch {
+    int timeLimitMs = 0;
+    std::function<bool()> cancelled;
+};
+constexpr int kSqlMaxValueBytes = 128 * 1024 * 1024;
+// The watch of every statement started after the call. By default a
+// statement may run two minutes.
+void setSqlWatch(SqlWatch watch);
+const SqlWatch& sqlWatch();
+
+}  // namespace engine
+
 class TQuery : public TDataSet {
     Q_OBJECT
 public:

@@ -1,9 +1,11 @@
 #include "querycursor.h"
 
+#include "../familycopy.h"
 #include "../paths.h"
 #include "../values.h"
 #include "engine/errors.h"
 #include "authorizer.h"
+#include "bounds.h"
 #include "rewrite.h"
 #include "scan.h"
 #include "vtab.h"
@@ -287,10 +289,12 @@ bool readsRowsInPlace(sqlite3* db, const QByteArray& stmtSql)
 struct QueryCursor::Impl {
     TableRegistry registry;
     Authorizer authorizer;
+    Watch watch{sqlWatch()};
     sqlite3* db = nullptr;
     sqlite3_stmt* stmt = nullptr;
     QString sql;
     QVariantList params;
+    QList<TableRef> tables;   // the statement's tables, for its messages
     std::vector<Conv> convs;
     std::vector<int> direct;   // see directColumns: the table column of each result column
     Scan* scan = nullptr;      // a direct statement's scan, while it stands on a row
@@ -309,6 +313,7 @@ struct QueryCursor::Impl {
     {
         if (done)
             return false;
+        watch.arm();
         const int rc = sqlite3_step(stmt);
         if (rc == SQLITE_ROW) {
             ++position;
@@ -326,8 +331,23 @@ struct QueryCursor::Impl {
     // SQLite's reason, in the words of the engine where it has its own.
     QString reason(const QString& why) const
     {
+        if (const QString stopped = watch.reason(); !stopped.isEmpty())
+            return stopped;
+        if (sqlite3_errcode(db) == SQLITE_TOOBIG)
+            return QStringLiteral("A value of the query would be longer than local SQL allows (%1 MB)")
+                .arg(kSqlMaxValueBytes / (1024 * 1024));
+        if (sqlite3_errcode(db) == SQLITE_NOMEM)
+            return QStringLiteral("The query needs more memory than local SQL allows");
         const QString refusal = authorizer.refusal(why);
-        return refusal.isEmpty() ? why : refusal;
+        if (!refusal.isEmpty())
+            return refusal;
+        if (why.contains(QLatin1String("may not be modified")))
+            return QStringLiteral("Only reading is allowed in local SQL");
+        // The tables by the names the statement gave them, not the engine's.
+        QString named = why;
+        for (auto ref = tables.crbegin(); ref != tables.crend(); ++ref)
+            named.replace(QRegularExpression(QStringLiteral("\\b%1\\b").arg(ref->vtab)), ref->name);
+        return named;
     }
 
     void restart()
@@ -429,8 +449,9 @@ QueryCursor::QueryCursor(const QString& component, const QString& directory, con
     if (sqlite3_open_v2(":memory:", &d_->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY | SQLITE_OPEN_NOMUTEX, nullptr) !=
         SQLITE_OK)
         fail(TEngineErrorKind::Other, QStringLiteral("cannot start the SQL engine"));
-    if (!Authorizer::harden(d_->db))
+    if (!Authorizer::harden(d_->db) || !bound(d_->db))
         fail(TEngineErrorKind::Other, QStringLiteral("cannot secure the SQL engine"));
+    d_->watch.install(d_->db);
     // Sorts that the tables cannot do themselves spill to temporary files
     // rather than growing in memory.
     sqlite3_exec(d_->db, "PRAGMA temp_store=FILE; PRAGMA cache_size=-8192;", nullptr, nullptr, nullptr);
@@ -440,6 +461,11 @@ QueryCursor::QueryCursor(const QString& component, const QString& directory, con
         // The table's own open tells a missing file from one that cannot be
         // read (an unreadable directory says "Permission denied").
         const QString path = resolveTablePath(directory, ref.name);
+        try {
+            settleBeforeOpening(path);
+        } catch (const EDBEngineError& e) {
+            fail(e.Kind(), e.Message());
+        }
         try {
             d_->registry.tables.insert(ref.vtab, std::make_shared<paradox::Table>(
                                                      paradox::Table::open(path.toStdString(), paradox::OpenMode::Read)));
@@ -464,6 +490,7 @@ QueryCursor::QueryCursor(const QString& component, const QString& directory, con
         fail(TEngineErrorKind::Other, QStringLiteral("cannot start the SQL engine"));
 
     d_->sql = rewritten.sql;
+    d_->tables = rewritten.tables;
     const QByteArray utf8 = rewritten.sql.toUtf8();
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(d_->db, utf8.constData(), int(utf8.size()), &d_->stmt, &tail) != SQLITE_OK) {
@@ -586,10 +613,18 @@ int QueryCursor::count()
                              QStringLiteral(")"))
                                 .toUtf8();
     sqlite3_stmt* stmt = nullptr;
+    int rc = SQLITE_ERROR;
     if (sqlite3_prepare_v2(d_->db, utf8.constData(), int(utf8.size()), &stmt, nullptr) == SQLITE_OK &&
-        bindParams(stmt, d_->params).isEmpty() && sqlite3_step(stmt) == SQLITE_ROW)
+        bindParams(stmt, d_->params).isEmpty()) {
+        d_->watch.arm();
+        rc = sqlite3_step(stmt);
+    }
+    if (rc == SQLITE_ROW)
         d_->total = int(sqlite3_column_int64(stmt, 0));
     sqlite3_finalize(stmt);
+    // A count stopped for its time or its size would be stopped again by a walk.
+    if (rc == SQLITE_INTERRUPT || rc == SQLITE_TOOBIG || rc == SQLITE_NOMEM)
+        throw EDBEngineError(TEngineErrorKind::Sql, component_ + QStringLiteral(": ") + d_->reason(QString::fromUtf8(sqlite3_errstr(rc))));
     if (d_->total < 0) {
         // Count by walking when the statement cannot be wrapped.
         int n = 0;

@@ -106,6 +106,7 @@ public:
 
     Rewritten run()
     {
+        findCommonTables();
         Rewritten out;
         out.sql = writeRange(0, int(t_.size()));
         out.tables = tables_;
@@ -132,6 +133,44 @@ private:
                 return i;
         }
         throw RewriteError("unbalanced parentheses");
+    }
+
+    bool isPunct(int i, char16_t c) const
+    {
+        return i < int(t_.size()) && t_[i].kind == Kind::Punct && t_[i].text == QChar(c);
+    }
+
+    // The names a WITH clause gives its tables ("WITH [RECURSIVE] name
+    // [(columns)] AS [[NOT] MATERIALIZED] (...), ..."): they name those
+    // tables, not files, wherever the statement uses them.
+    void findCommonTables()
+    {
+        const int end = int(t_.size());
+        for (int i = 0; i < end; ++i) {
+            if (!isWord(t_[i], "WITH"))
+                continue;
+            int j = nextSignificant(i + 1, end);
+            if (j < end && isWord(t_[j], "RECURSIVE"))
+                j = nextSignificant(j + 1, end);
+            while (j < end && (t_[j].kind == Kind::Word || t_[j].kind == Kind::Quoted)) {
+                const QString name = unquote(t_[j]);
+                int k = nextSignificant(j + 1, end);
+                if (isPunct(k, u'('))
+                    k = nextSignificant(matchingClose(k, end) + 1, end);
+                if (k >= end || !isWord(t_[k], "AS"))
+                    break;
+                commonTables_.insert(name.toLower());
+                k = nextSignificant(k + 1, end);
+                while (k < end && (isWord(t_[k], "NOT") || isWord(t_[k], "MATERIALIZED")))
+                    k = nextSignificant(k + 1, end);
+                if (!isPunct(k, u'('))
+                    break;
+                k = nextSignificant(matchingClose(k, end) + 1, end);
+                if (!isPunct(k, u','))
+                    break;
+                j = nextSignificant(k + 1, end);
+            }
+        }
     }
 
     QString vtabFor(const QString& name)
@@ -173,6 +212,10 @@ private:
                 i += 2;
             }
         } else {
+            return i;
+        }
+        if (commonTables_.contains(name.toLower())) {
+            out += first.text;   // the WITH clause's table, its alias as written
             return i;
         }
         QString alias;
@@ -322,6 +365,7 @@ private:
 
     QList<Token> t_;
     QList<TableRef> tables_;
+    QSet<QString> commonTables_;   // lower case
 };
 
 }  // namespace

@@ -165,6 +165,10 @@ public:
     const std::vector<FieldDef>& fields() const;
     const std::filesystem::path& path() const;
     int fieldIndex(const std::string& name) const;   // case-insensitive; -1 when absent
+    // The header bytes that every change of a writer rewrites (its change
+    // count among them), as this table read them when it was opened: two
+    // opens with the same stamp see the same records in the same places.
+    std::string stamp() const;
 
     // Forward cursor over the records in data-block order.
     class Cursor {

@@ -22,16 +22,16 @@ QList<TppSearchMatch> FindInPages(const TppPageList& pages, const QString& text,
     if (text.isEmpty())
         return matches;
     const Qt::CaseSensitivity cs = options.MatchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    for (int p = 0; p < pages.count(); ++p) {
-        const TppPage* page = pages.page(p);
-        for (const report::DrawItem& item : page->items()) {
-            const QString haystack = report::searchText(item, page->tables());
-            for (qsizetype at = haystack.indexOf(text, 0, cs); at >= 0; at = haystack.indexOf(text, at + 1, cs)) {
-                if (options.WholeWord && !standsAlone(haystack, at, text.size()))
-                    continue;
-                matches.append({p, item.rect, int(at), int(text.size())});
-            }
+    pages.forEachItem([&](int p, const report::DrawItem& item, const TppPageTables& tables) {
+        if (item.kind != report::DrawKind::Text && item.kind != report::DrawKind::BarCode
+            && item.kind != report::DrawKind::RichText)
+            return;
+        const QString haystack = report::searchText(item, tables);
+        for (qsizetype at = haystack.indexOf(text, 0, cs); at >= 0; at = haystack.indexOf(text, at + 1, cs)) {
+            if (options.WholeWord && !standsAlone(haystack, at, text.size()))
+                continue;
+            matches.append({p, item.rect, int(at), int(text.size())});
         }
-    }
+    });
     return matches;
 }

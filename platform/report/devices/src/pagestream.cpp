@@ -78,5 +78,9 @@ std::function<const TppPage*()> report::streamOf(TppPageSource& source)
 
 std::function<const TppPage*()> report::pagesOf(const TppPageList& pages)
 {
-    return [&pages, index = 0]() mutable { return pages.page(index++); };
+    auto current = std::make_shared<std::shared_ptr<const TppPage>>();
+    return [&pages, current, index = 0]() mutable -> const TppPage* {
+        *current = pages.page(index++);
+        return current->get();
+    };
 }

@@ -16,9 +16,9 @@ TppPageView::TppPageView(QWidget* parent) : QWidget(parent)
     updateSize();
 }
 
-void TppPageView::setPage(const TppPage* page)
+void TppPageView::setPage(std::shared_ptr<const TppPage> page)
 {
-    m_page = page;
+    m_page = std::move(page);
     updateSize();
     update();
 }

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QProgressBar>
 #include <QDir>
+#include <QPushButton>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -104,14 +105,17 @@ TppPreviewWindow::~TppPreviewWindow()
     // is gone; a signal one of them sends then must not reach our slots.
     for (QObject* child : findChildren<QObject*>())
         child->disconnect(this);
+    // A long preview leaves much freed memory behind; give it back.
+    replacePages(TppPageList());
+    report::returnFreedMemory();
 }
 
 void TppPreviewWindow::buildToolBar(QWidget* bar)
 {
-    auto* print = toolButton(bar, tr("Print..."), QStyle::SP_DialogSaveButton, tr("Print the report"));
-    connect(print, &QToolButton::clicked, this, &TppPreviewWindow::print);
-    auto* pdf = toolButton(bar, tr("PDF..."), QStyle::SP_DriveFDIcon, tr("Export the report to a PDF file"));
-    connect(pdf, &QToolButton::clicked, this, &TppPreviewWindow::exportToPdf);
+    m_printButton = toolButton(bar, tr("Print..."), QStyle::SP_DialogSaveButton, tr("Print the report"));
+    connect(m_printButton, &QToolButton::clicked, this, &TppPreviewWindow::print);
+    m_pdfButton = toolButton(bar, tr("PDF..."), QStyle::SP_DriveFDIcon, tr("Export the report to a PDF file"));
+    connect(m_pdfButton, &QToolButton::clicked, this, &TppPreviewWindow::exportToPdf);
     auto* calibrate = toolButton(bar, tr("Calibrate..."), QStyle::SP_FileDialogDetailedView,
                                  tr("Correct where a printer places the page"));
     connect(calibrate, &QToolButton::clicked, this, [this] {
@@ -191,6 +195,8 @@ void TppPreviewWindow::replacePages(TppPageList pages)
 
 void TppPreviewWindow::setPages(TppPageList pages)
 {
+    m_source.reset();
+    m_complete = true;
     replacePages(std::move(pages));
     m_current = m_pages.count() > 0 ? 1 : 0;
     m_matches.clear();
@@ -201,19 +207,54 @@ void TppPreviewWindow::setPages(TppPageList pages)
         searchFromBox();
 }
 
-bool TppPreviewWindow::generate(TppPageSource& source)
+void TppPreviewWindow::startPages(const TppPageSetup& setup)
 {
-    replacePages(TppPageList(source.setup()));
+    replacePages(TppPageList(setup));
     m_current = 0;
     m_matches.clear();
     m_match = -1;
+    m_complete = false;
+    showCurrent();
+}
+
+bool TppPreviewWindow::generate(TppPageSource& source)
+{
+    m_source.reset();
+    startPages(source.setup());
+    return makePages(source);
+}
+
+bool TppPreviewWindow::generate(std::unique_ptr<TppPageSource> source)
+{
+    if (!source)
+        return false;
+    m_source = std::move(source);
+    startPages(m_source->setup());
+    return finishPages();
+}
+
+bool TppPreviewWindow::finishPages()
+{
+    if (m_complete || !m_source)
+        return m_complete;
+    // The source goes once it is done: a report is generating while its
+    // generator lives.
+    TppPageSource& source = *m_source;
+    if (makePages(source))
+        m_source.reset();
+    return m_complete;
+}
+
+bool TppPreviewWindow::makePages(TppPageSource& source)
+{
     m_generating = true;
     m_cancel = false;
+    m_printButton->setEnabled(false);
+    m_pdfButton->setEnabled(false);
     m_statusLine->show();
     m_progress->show();
     m_cancelButton->show();
     m_status->setText(tr("Making pages..."));
-    showCurrent();
     bool whole = false;
     while (!m_cancel) {
         std::unique_ptr<TppPage> page = source.nextPage();
@@ -232,6 +273,9 @@ bool TppPreviewWindow::generate(TppPageSource& source)
         QApplication::processEvents();
     }
     m_generating = false;
+    m_complete = whole;
+    m_printButton->setEnabled(true);
+    m_pdfButton->setEnabled(true);
     m_progress->hide();
     m_cancelButton->hide();
     m_status->setText(whole ? QString() : tr("Cancelled after %1 pages").arg(m_pages.count()));
@@ -239,6 +283,40 @@ bool TppPreviewWindow::generate(TppPageSource& source)
     if (!m_findBox->text().isEmpty())
         searchFromBox();
     return whole;
+}
+
+bool TppPreviewWindow::readyForOutput()
+{
+    if (m_generating)
+        return false;
+    if (m_complete)
+        return true;
+    // Never a part of the report without a word: make the rest, or use the
+    // pages made as the user chooses.
+    const int made = m_pages.count();
+    QMessageBox box(QMessageBox::Question, windowTitle(),
+                    made == 1 ? tr("Only the first page of the report was made: making them was cancelled.")
+                              : tr("Only the first %1 pages of the report were made: making them was cancelled.")
+                                    .arg(made),
+                    QMessageBox::NoButton, this);
+    QPushButton* all = nullptr;
+    if (m_source) {
+        box.setInformativeText(tr("Make all pages first, or use only the pages made so far?"));
+        all = box.addButton(tr("Make All Pages"), QMessageBox::AcceptRole);
+    } else {
+        box.setInformativeText(tr("The rest can no longer be made here. Use only the pages made so far?"));
+    }
+    QPushButton* some = box.addButton(made == 1 ? tr("Only This Page") : tr("Only These %1 Pages").arg(made),
+                                      QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(all != nullptr ? all : cancel);
+    box.setObjectName(QStringLiteral("partialPagesQuestion"));
+    box.exec();
+    if (box.clickedButton() == some)
+        return true;
+    if (all != nullptr && box.clickedButton() == all)
+        return finishPages();
+    return false;
 }
 
 QString TppPreviewWindow::statusText() const { return m_statusLine->isHidden() ? QString() : m_status->text(); }
@@ -359,7 +437,7 @@ void TppPreviewWindow::gotoPage(int pageNo)
     if (m_pages.count() == 0)
         return;
     pageNo = std::clamp(pageNo, 1, m_pages.count());
-    if (pageNo == m_current && m_view->page() == m_pages.page(pageNo - 1)) {
+    if (pageNo == m_current && m_view->page() == m_pages.page(pageNo - 1).get()) {
         updateControls();
         return;
     }
@@ -451,7 +529,7 @@ void TppPreviewWindow::updateControls()
 
 void TppPreviewWindow::print()
 {
-    if (m_pages.count() == 0)
+    if (m_pages.count() == 0 || !readyForOutput())
         return;
     try {
         TppPrinterDevice printer;
@@ -464,6 +542,8 @@ void TppPreviewWindow::print()
 
 void TppPreviewWindow::exportToPdf()
 {
+    if (!readyForOutput())
+        return;
     QString fileName = m_exportFileName;
     if (fileName.isEmpty())
         fileName = AskPdfFileName(this, windowTitle());

@@ -25,13 +25,51 @@ public:
     using QTextDocument::QTextDocument;
 
 protected:
+    // An image not carried inside gets a blank stand-in: answering nothing
+    // would make the text layout read the file named itself.
     QVariant loadResource(int type, const QUrl& name) override
     {
-        if (name.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) != 0)
-            return {};
-        return QTextDocument::loadResource(type, name);
+        if (name.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0)
+            return QTextDocument::loadResource(type, name);
+        if (type == QTextDocument::ImageResource) {
+            QImage blank(1, 1, QImage::Format_ARGB32);
+            blank.fill(Qt::transparent);
+            return blank;
+        }
+        return QString();
     }
 };
+
+// Markup nested past these depths is not laid out: the layout's time grows
+// steeply with nested tables, and its stack with any nesting.
+constexpr int kMostTableDepth = 4;
+constexpr int kMostBlockDepth = 32;
+
+// Whether `html` nests tables or blocks past the depths above. Tags left
+// open count as nested; that errs on the side of refusing.
+bool nestedTooDeep(const QString& html)
+{
+    int tables = 0, blocks = 0;
+    for (qsizetype at = html.indexOf(u'<'); at >= 0; at = html.indexOf(u'<', at + 1)) {
+        qsizetype i = at + 1;
+        const bool closing = i < html.size() && html[i] == u'/';
+        i += closing;
+        qsizetype end = i;
+        while (end < html.size() && end - i < 12 && html[end].isLetter())
+            ++end;
+        const QString tag = html.mid(i, end - i).toLower();
+        const bool table = tag == u"table";
+        const bool block = table || tag == u"ul" || tag == u"ol" || tag == u"dl" || tag == u"div" || tag == u"blockquote";
+        if (!block)
+            continue;
+        const int step = closing ? -1 : 1;
+        tables = std::max(0, tables + (table ? step : 0));
+        blocks = std::max(0, blocks + step);
+        if (tables > kMostTableDepth || blocks > kMostBlockDepth)
+            return true;
+    }
+    return false;
+}
 
 // A paint device of the layout resolution: fonts measure there whatever
 // device the text is drawn on.
@@ -51,17 +89,55 @@ double layoutUnits(int micros) { return report::deviceFromMicros(micros, report:
 
 int micros(double layoutUnits) { return int(std::ceil(layoutUnits * report::kMicrosPerInch / report::kRichTextLayoutDpi)); }
 
+int layoutsMade = 0;
+
+// The documents laid out last, for the pieces of one stretching rich text
+// that are measured, cut, searched and drawn page after page: laying out the
+// whole content again for each piece makes a long text take the square of
+// its length. The list is left at exit, when Qt's fonts are gone.
+std::shared_ptr<QTextDocument> laidOut(const QString& content, int widthMicros)
+{
+    struct Kept {
+        QString content;
+        int width;
+        std::shared_ptr<QTextDocument> document;
+    };
+    constexpr std::size_t kKept = 2;
+    thread_local auto* kept = new std::vector<Kept>;
+    for (auto it = kept->begin(); it != kept->end(); ++it)
+        if (it->width == widthMicros && it->content == content) {
+            std::rotate(it, it + 1, kept->end());
+            return kept->back().document;
+        }
+    std::shared_ptr<QTextDocument> document(report::richTextDocument(content, widthMicros).release());
+    document->documentLayout()->documentSize();
+    if (kept->size() >= kKept)
+        kept->erase(kept->begin());
+    kept->push_back({content, widthMicros, document});
+    return document;
+}
+
 }  // namespace
+
+int report::richTextLayoutsMade()
+{
+    return layoutsMade;
+}
 
 std::unique_ptr<QTextDocument> report::richTextDocument(const QString& content, int widthMicros)
 {
+    ++layoutsMade;
     auto document = std::make_unique<SealedDocument>();
     document->documentLayout()->setPaintDevice(layoutDevice());
     document->setDocumentMargin(0);
     QFont font(resolveFontFamily(QStringLiteral("Arial")));
     font.setPointSizeF(10);
     document->setDefaultFont(font);
-    if (Qt::mightBeRichText(content))
+    if (Qt::mightBeRichText(content) && nestedTooDeep(content))
+        document->setPlainText(QStringLiteral("(Rich text not shown: its markup nests more than %1 tables or %2 blocks in one another)")
+                                   .arg(kMostTableDepth)
+                                   .arg(kMostBlockDepth));
+    else if (Qt::mightBeRichText(content))
         document->setHtml(content);
     else
         document->setPlainText(content);
@@ -73,7 +149,7 @@ int report::richTextHeight(const QString& content, int widthMicros)
 {
     if (content.isEmpty())
         return 0;
-    const auto document = richTextDocument(content, widthMicros);
+    const auto document = laidOut(content, widthMicros);
     return micros(document->documentLayout()->documentSize().height());
 }
 
@@ -81,7 +157,7 @@ QList<int> report::richTextBreaks(const QString& content, int widthMicros)
 {
     if (content.isEmpty())
         return {};
-    const auto document = richTextDocument(content, widthMicros);
+    const auto document = laidOut(content, widthMicros);
     QAbstractTextDocumentLayout* layout = document->documentLayout();
     const double height = layout->documentSize().height();
     std::vector<std::pair<double, double>> lines;
@@ -121,9 +197,8 @@ QString report::richTextPlainBetween(const QString& content, int widthMicros, in
 {
     if (content.isEmpty())
         return {};
-    const auto document = richTextDocument(content, widthMicros);
+    const auto document = laidOut(content, widthMicros);
     QAbstractTextDocumentLayout* layout = document->documentLayout();
-    layout->documentSize();
     const double from = layoutUnits(top) - 0.5;
     const double to = layoutUnits(bottom) + 0.5;
     QStringList paragraphs;
@@ -157,7 +232,7 @@ void TppDrawRichText::draw(TppRenderContext& context) const
         p.fillRect(box, m_color);
     if (m_richText.isEmpty() || Width() <= 0 || Height() <= 0)
         return;
-    const auto document = report::richTextDocument(m_richText, Width());
+    const auto document = laidOut(m_richText, Width());
     const double scaleX = context.dotsPerInchX() / report::kRichTextLayoutDpi;
     const double scaleY = context.dotsPerInchY() / report::kRichTextLayoutDpi;
 

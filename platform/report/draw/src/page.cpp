@@ -82,31 +82,3 @@ TppDrawCommand* TppPage::commandAt(int left, int top) const
 
 TppPageSource::~TppPageSource() = default;
 
-TppPageList::TppPageList(TppPageSetup setup) : m_setup(std::move(setup)) {}
-TppPageList::TppPageList(TppPageList&&) noexcept = default;
-TppPageList& TppPageList::operator=(TppPageList&&) noexcept = default;
-TppPageList::~TppPageList() = default;
-
-TppPageList TppPageList::collect(TppPageSource& source)
-{
-    TppPageList list(source.setup());
-    while (auto page = source.nextPage())
-        list.append(std::move(page));
-    return list;
-}
-
-const TppPage* TppPageList::page(int index) const
-{
-    return index >= 0 && index < count() ? m_pages[std::size_t(index)].get() : nullptr;
-}
-
-TppPage* TppPageList::page(int index)
-{
-    return index >= 0 && index < count() ? m_pages[std::size_t(index)].get() : nullptr;
-}
-
-void TppPageList::append(std::unique_ptr<TppPage> page)
-{
-    if (page)
-        m_pages.push_back(std::move(page));
-}

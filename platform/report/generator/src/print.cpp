@@ -90,8 +90,7 @@ void report::print(TppReport& report, QWidget* parent, const QString& pdfFileNam
         QEventLoop loop;
         QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
         window->show();
-        TppPageGenerator generator(report);
-        window->generate(generator);
+        window->generate(std::make_unique<TppPageGenerator>(report));
         if (alive)
             loop.exec();
     } else if (device.compare(QLatin1String("Printer"), Qt::CaseInsensitive) == 0) {

@@ -35,6 +35,20 @@ struct Shape {
     TppLabelStock stock;  // the label and its grid, without maker and part
 };
 
+// A sheet's grid as a printer can have it: a few hundred labels at most
+// each way, and lengths within ten metres.
+bool plausible(const TppLabelStock& s)
+{
+    constexpr int kMostLabels = 500;
+    constexpr int kMostLength = 10000000;
+    const auto within = [](int v, int low, int high) { return v >= low && v <= high; };
+    return within(s.Columns, 1, kMostLabels) && within(s.Rows, 1, kMostLabels) && within(s.LabelWidth, 1, kMostLength) &&
+           within(s.LabelHeight, 1, kMostLength) && within(s.OriginX, -kMostLength, kMostLength) &&
+           within(s.OriginY, -kMostLength, kMostLength) && within(s.PitchX, 0, kMostLength) && within(s.PitchY, 0, kMostLength) &&
+           qint64(s.OriginX) + qint64(s.Columns) * s.PitchX <= kMostLength &&
+           qint64(s.OriginY) + qint64(s.Rows) * s.PitchY <= kMostLength;
+}
+
 // Reads a Label-* element up to its end: the shape and its one layout.
 // Nothing when it has no layout or more than one.
 std::optional<TppLabelStock> readLabel(QXmlStreamReader& xml)
@@ -68,7 +82,7 @@ std::optional<TppLabelStock> readLabel(QXmlStreamReader& xml)
         }
         xml.skipCurrentElement();
     }
-    if (layouts != 1 || stock.Columns <= 0 || stock.Rows <= 0 || stock.LabelWidth <= 0 || stock.LabelHeight <= 0)
+    if (layouts != 1 || !plausible(stock))
         return std::nullopt;
     return stock;
 }

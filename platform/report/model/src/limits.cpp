@@ -76,12 +76,16 @@ void checkReport(const QString& label, const TppReport& report)
     }
     const TppPrinterSetup* setup = report.PrinterSetup();
     const QString ps = label + QStringLiteral(".PrinterSetup.");
-    checkInt(ps + QStringLiteral("mmPaperWidth"), setup->mmPaperWidth(), 0, kMostLength);
-    checkInt(ps + QStringLiteral("mmPaperHeight"), setup->mmPaperHeight(), 0, kMostLength);
-    checkInt(ps + QStringLiteral("mmMarginLeft"), setup->mmMarginLeft(), 0, kMostLength);
-    checkInt(ps + QStringLiteral("mmMarginTop"), setup->mmMarginTop(), 0, kMostLength);
-    checkInt(ps + QStringLiteral("mmMarginRight"), setup->mmMarginRight(), 0, kMostLength);
-    checkInt(ps + QStringLiteral("mmMarginBottom"), setup->mmMarginBottom(), 0, kMostLength);
+    // A page must have room to print on: paper of some size, and margins
+    // that leave part of it.
+    checkInt(ps + QStringLiteral("mmPaperWidth"), setup->mmPaperWidth(), kLeastPaper, kMostLength);
+    checkInt(ps + QStringLiteral("mmPaperHeight"), setup->mmPaperHeight(), kLeastPaper, kMostLength);
+    checkInt(ps + QStringLiteral("mmMarginLeft"), setup->mmMarginLeft(), 0, setup->mmPaperWidth() - kLeastPrintable);
+    checkInt(ps + QStringLiteral("mmMarginRight"), setup->mmMarginRight(), 0,
+             setup->mmPaperWidth() - kLeastPrintable - setup->mmMarginLeft());
+    checkInt(ps + QStringLiteral("mmMarginTop"), setup->mmMarginTop(), 0, setup->mmPaperHeight() - kLeastPrintable);
+    checkInt(ps + QStringLiteral("mmMarginBottom"), setup->mmMarginBottom(), 0,
+             setup->mmPaperHeight() - kLeastPrintable - setup->mmMarginTop());
     checkInt(ps + QStringLiteral("Copies"), setup->Copies(), 0, 9999);
 }
 

@@ -12,8 +12,8 @@ class TppPageView : public QWidget {
 public:
     explicit TppPageView(QWidget* parent = nullptr);
 
-    void setPage(const TppPage* page);
-    const TppPage* page() const { return m_page; }
+    void setPage(std::shared_ptr<const TppPage> page);
+    const TppPage* page() const { return m_page.get(); }
 
     // 1.0 is the paper at its real size on the screen.
     void setZoom(double zoom);
@@ -53,7 +53,7 @@ private:
     QSizeF paperSizeAt(double zoom) const;
     void updateSize();
 
-    const TppPage* m_page = nullptr;
+    std::shared_ptr<const TppPage> m_page;
     double m_zoom = 1.0;
     QList<QRect> m_highlights;
     int m_currentHighlight = -1;

@@ -33,6 +33,14 @@ public:
     // it is made, the status line counts the pages, and the user may cancel
     // (the pages made so far stay). Answers whether every page was made.
     bool generate(TppPageSource& source);
+    // The same, keeping the source while pages remain to be made: printing
+    // or exporting after a cancel can then make the rest first.
+    bool generate(std::unique_ptr<TppPageSource> source);
+    // Makes the pages a cancel left unmade, with the same progress; answers
+    // whether every page has been made.
+    bool finishPages();
+    // Whether the pages shown are the whole report (not cut short by Cancel).
+    bool complete() const { return m_complete; }
     bool generating() const { return m_generating; }
     void cancelGeneration() { m_cancel = true; }
     QString statusText() const;
@@ -96,6 +104,9 @@ private:
     void buildToolBar(QWidget* bar);
     void sayWritten(const QString& text);
     void replacePages(TppPageList pages);
+    void startPages(const TppPageSetup& setup);
+    bool makePages(TppPageSource& source);
+    bool readyForOutput();
     void showCurrent();
     void applyZoom();
     void updateControls();
@@ -134,6 +145,10 @@ private:
 
     bool m_generating = false;
     bool m_cancel = false;
+    bool m_complete = true;
+    std::unique_ptr<TppPageSource> m_source;  // while pages remain to be made
+    QToolButton* m_printButton;
+    QToolButton* m_pdfButton;
     QWidget* m_statusLine;
     QLabel* m_status;
     QProgressBar* m_progress;

@@ -25,6 +25,11 @@ inline constexpr int kRichTextLayoutDpi = 1200;
 // or the network: a stored layout must not read the machine's files.
 std::unique_ptr<QTextDocument> richTextDocument(const QString& content, int widthMicros);
 
+// How many documents richTextDocument made since the program started. The
+// measures and the drawing below share the last documents made: a text cut
+// into many pieces is laid out once, not once a piece.
+int richTextLayoutsMade();
+
 // The height the content needs when laid out that wide, thousandths of a
 // millimetre.
 int richTextHeight(const QString& content, int widthMicros);

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -97,9 +98,15 @@ public:
     virtual std::unique_ptr<TppPage> nextPage() = 0;
 };
 
-// Pages kept in memory: the preview's, and what a source yields when drained.
+// Pages kept for the preview: the few read or made last in memory, every
+// other one written to a temporary file when it leaves that window and read
+// back when asked for, so that memory holds the same whatever the number of
+// pages. What a source yields when drained, too.
 class TppPageList {
 public:
+    // Pages held in memory unless set otherwise.
+    static constexpr int kDefaultWindow = 16;
+
     explicit TppPageList(TppPageSetup setup = {});
     TppPageList(TppPageList&&) noexcept;
     TppPageList& operator=(TppPageList&&) noexcept;
@@ -110,14 +117,33 @@ public:
 
     const TppPageSetup& setup() const { return m_setup; }
     void setSetup(const TppPageSetup& s) { m_setup = s; }
-    int count() const { return int(m_pages.size()); }
-    // Pages are numbered from 0 here; nullptr outside the list.
-    const TppPage* page(int index) const;
-    TppPage* page(int index);
+    int count() const;
+    // Pages are numbered from 0 here; nullptr outside the list. A page read
+    // back from the file is a new object each time it has left the window
+    // in between: changes made to a page after it was added are not kept.
+    std::shared_ptr<const TppPage> page(int index) const;
     void append(std::unique_ptr<TppPage> page);
-    void clear() { m_pages.clear(); }
+    void clear();
+
+    // Calls `visit` with every item of every page in order, reading the
+    // pages on file one after another without bringing them into the window.
+    void forEachItem(const std::function<void(int pageIndex, const report::DrawItem& item,
+                                              const TppPageTables& tables)>& visit) const;
+
+    // How many pages memory holds at most (1 or more).
+    void setWindow(int pages);
+    int pagesInMemory() const;
 
 private:
+    struct Spool;
     TppPageSetup m_setup;
-    std::vector<std::unique_ptr<TppPage>> m_pages;
+    std::unique_ptr<Spool> m_spool;
 };
+
+namespace report {
+
+// Hands memory the program has freed back to the system (after a large
+// preview closes), where the C library can.
+void returnFreedMemory();
+
+}  // namespace report

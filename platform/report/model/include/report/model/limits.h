@@ -15,6 +15,9 @@ inline constexpr int kMostLength = 10000000;
 inline constexpr int kMostFontPoints = 1638;
 inline constexpr int kMostPenWidth = 1000;  // pixels, and points of a line's weight
 inline constexpr int kMostColumns = 100;
+// The smallest paper (5 mm each way), and the least the margins leave of it.
+inline constexpr int kLeastPaper = 5000;
+inline constexpr int kLeastPrintable = 1000;
 }  // namespace report::limits
 
 // ETemplateError naming the object and property of the first number out of
