@@ -1,8 +1,8 @@
 // The explorer window driven as a user would, offscreen: folders and reports
 // created, renamed, moved by drag, deleted, restored and previewed.
+#include "explorerdriver.h"
 #include "fixture.h"
 #include "harwick.h"
-#include "restore.h"
 
 #include "reporting/labelreport.h"
 #include "reporting/logbook.h"
@@ -44,145 +44,6 @@
 namespace {
 
 using namespace repository;
-
-QTreeWidget* folderTree(QWidget& w) { return w.findChild<QTreeWidget*>(QStringLiteral("folderTree")); }
-QTreeWidget* itemList(QWidget& w) { return w.findChild<QTreeWidget*>(QStringLiteral("itemList")); }
-QAction* command(QWidget& w, const char* name) { return w.findChild<QAction*>(QLatin1String(name)); }
-
-QTreeWidgetItem* folderNode(QWidget& w, const QString& text)
-{
-    for (QTreeWidgetItemIterator it(folderTree(w)); *it; ++it)
-        if ((*it)->text(0) == text)
-            return *it;
-    return nullptr;
-}
-
-QStringList itemNames(QWidget& w)
-{
-    QStringList names;
-    for (int i = 0; i < itemList(w)->topLevelItemCount(); ++i)
-        names.append(itemList(w)->topLevelItem(i)->text(0));
-    return names;
-}
-
-// A question box that closed leaves no window active offscreen; a user's
-// window would have the focus back.
-void activate(QWidget& w)
-{
-    if (w.isActiveWindow())
-        return;
-    w.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
-}
-
-void chooseFolder(QWidget& w, const QString& text)
-{
-    activate(w);
-    QTreeWidgetItem* node = folderNode(w, text);
-    ASSERT_NE(node, nullptr) << text.toStdString();
-    folderTree(w)->setCurrentItem(node);
-    folderTree(w)->setFocus();
-}
-
-void chooseItem(QWidget& w, const QString& name)
-{
-    activate(w);
-    QTreeWidget* list = itemList(w);
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        if (list->topLevelItem(i)->text(0) == name) {
-            list->setFocus();
-            // Selected outright: a modifier a test left pressed must not toggle it.
-            list->setCurrentItem(list->topLevelItem(i), 0, QItemSelectionModel::ClearAndSelect);
-            return;
-        }
-    ADD_FAILURE() << "no item " << name.toStdString();
-}
-
-// Types a name into the in-place editor that is open and presses Enter.
-void typeIntoEditor(QWidget& view, const QString& text)
-{
-    // The editor that has the focus: one closed before may linger until deleted.
-    QLineEdit* editor = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        return editor && view.isAncestorOf(editor);
-    }));
-    editor->selectAll();
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QTest::qWait(10);
-}
-
-// Drags the view's current row onto `target` of the folder tree: the drag
-// data is what the view itself hands out for the row.
-void dragOnto(QTreeWidget& source, QWidget& window, const QString& target)
-{
-    QTreeWidget* tree = folderTree(window);
-    QTreeWidgetItem* node = folderNode(window, target);
-    ASSERT_NE(node, nullptr);
-    std::unique_ptr<QMimeData> data(source.model()->mimeData(source.selectionModel()->selectedIndexes()));
-    ASSERT_NE(data, nullptr);
-    const QPoint at = tree->visualItemRect(node).center();
-    QDragEnterEvent enter(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(tree->viewport(), &enter);
-    QDragMoveEvent move(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(tree->viewport(), &move);
-    ASSERT_TRUE(move.isAccepted());
-    QDropEvent drop(QPointF(at), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(tree->viewport(), &drop);
-    EXPECT_TRUE(drop.isAccepted());
-    QTest::qWait(10);
-}
-
-// Answers the next question box with `button` and notes its text.
-void answerNextQuestion(QMessageBox::StandardButton button, QString* text = nullptr)
-{
-    QTimer::singleShot(0, [button, text] {
-        QMessageBox* box = nullptr;
-        if (!QTest::qWaitFor([&] { return (box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())); }))
-            return;
-        if (text)
-            *text = box->text();
-        box->button(button)->click();
-    });
-}
-
-class ExplorerWindow : public RepositoryTest {
-public:
-    // Launches the explorer and runs `steps` in its window, then closes it.
-    void inWindow(const std::function<void(QDialog&)>& steps)
-    {
-        bool ran = false;
-        whenModalShown([&](QWidget& w) {
-            auto* dialog = qobject_cast<QDialog*>(&w);
-            ASSERT_NE(dialog, nullptr);
-            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-            steps(*dialog);
-            ran = true;
-        });
-        ASSERT_TRUE(explorer->Execute()) << explorer->ErrorText().toStdString();
-        EXPECT_TRUE(ran);
-    }
-    // The repository, and a label table of `count` calls K100, K101, ...
-    // under the alias, wired.
-    void layLabelTable(int count)
-    {
-        layTables();
-        std::vector<paradox::Record> labels;
-        for (int n = 0; n < count; ++n) {
-            paradox::Record r(std::size_t(LabelRecord().size()));
-            for (qsizetype i = 0; i < LabelRecord().size(); ++i)
-                if (LabelRecord()[i].Name == QLatin1String("Call"))
-                    r[std::size_t(i)] = "K" + std::to_string(100 + n);
-            labels.push_back(std::move(r));
-        }
-        WriteTable(path(), LabelTable(), labels);
-        Session().AddStandardAlias(QStringLiteral("korvel"), path(), QStringLiteral("PARADOX"));
-        wire();
-    }
-    QList<QVariantMap> folderRows() const { return records(QStringLiteral("rbFolder.db")); }
-    QList<QVariantMap> itemRows() const { return records(QStringLiteral("rbItem.DB")); }
-};
 
 TEST_F(ExplorerWindow, ShowsTheFolderTreeAndTheItemsOfTheSelectedFolder)
 {
@@ -386,63 +247,6 @@ TEST_F(ExplorerWindow, ANarrowWindowCutsNoDetailColumn)
             EXPECT_GE(header->sectionSize(column), list->fontMetrics().horizontalAdvance(row->text(column)))
                 << "column " << column << ": " << row->text(column).toStdString();
     });
-}
-
-TEST(RestoreTarget, TheFolderDeletedFromWhileItExistsElseAllFolders)
-{
-    const QSet<int> folders{1, 2, 7};
-    const struct {
-        std::optional<int> deletedFrom;
-        int target;
-    } cases[] = {
-        {1, 1}, {7, 7}, {kRootFolderId, kRootFolderId}, {5, kRootFolderId},
-        {std::nullopt, kRootFolderId}, {kRecycleBinId, kRootFolderId},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(explorer::RestoreTarget(c.deletedFrom, folders), c.target) << c.deletedFrom.value_or(-99);
-}
-
-// Restore puts an item of the Recycle Bin back where it was deleted from, or
-// under All Folders when that folder is gone since.
-TEST_F(ExplorerWindow, RestoreSendsItemsBackToTheirFolderOrToAllFolders)
-{
-    layTables();
-    seedFolders(path(), {{"Labels", 0}, {"Logs", 0}});
-    seedItems(path(), {{1, "Four up", 1, "layout"}, {2, "Summary", 1}});
-    wire();
-    inWindow([&](QDialog& w) {
-        for (const char* folder : {"Labels", "Logs"}) {
-            chooseFolder(w, QString::fromLatin1(folder));
-            itemList(w)->setFocus();
-            itemList(w)->setCurrentItem(itemList(w)->topLevelItem(0));
-            QTest::keyClick(itemList(w), Qt::Key_Delete);
-            EXPECT_TRUE(itemNames(w).isEmpty()) << folder;
-        }
-        chooseFolder(w, QStringLiteral("Logs"));
-        answerNextQuestion(QMessageBox::Yes);
-        QTest::keyClick(folderTree(w), Qt::Key_Delete);
-        ASSERT_EQ(folderNode(w, QStringLiteral("Logs")), nullptr);
-
-        chooseFolder(w, QStringLiteral("Recycle Bin"));
-        EXPECT_FALSE(command(w, "actRestore")->isEnabled()) << "nothing chosen yet";
-        chooseItem(w, QStringLiteral("Four up"));
-        ASSERT_TRUE(command(w, "actRestore")->isEnabled());
-        command(w, "actRestore")->trigger();
-        EXPECT_EQ(itemNames(w), QStringList{QStringLiteral("Four up")}) << "the folder it went back to is shown";
-        chooseFolder(w, QStringLiteral("Recycle Bin"));
-        chooseItem(w, QStringLiteral("Summary"));
-        command(w, "actRestore")->trigger();
-        EXPECT_EQ(itemNames(w), QStringList{QStringLiteral("Summary")});
-        chooseFolder(w, QStringLiteral("Labels"));
-        EXPECT_FALSE(command(w, "actRestore")->isEnabled()) << "only in the Recycle Bin";
-    });
-    const QList<QVariantMap> rows = itemRows();
-    ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[0].value(QStringLiteral("Name")), QStringLiteral("Four up"));
-    EXPECT_EQ(rows[0].value(QStringLiteral("FolderId")), 1);
-    EXPECT_EQ(rows[0].value(QStringLiteral("Template")), QStringLiteral("layout"));
-    EXPECT_EQ(rows[1].value(QStringLiteral("Name")), QStringLiteral("Summary"));
-    EXPECT_EQ(rows[1].value(QStringLiteral("FolderId")), 0);
 }
 
 TEST_F(ExplorerWindow, FoldersMoveByDragDeleteToTheBinAndTheBinEmpties)
