@@ -3,6 +3,24 @@
 #include "aliascheck.h"
 #include "application.h"
 #include "myEURpt.h"
+#include "readyreports.h"
+
+#include <QtGlobal>
+
+namespace {
+
+// Ready reports still as an earlier set-up stored them get the current
+// layouts; one that cannot be renewed now stays as it is and the start goes on.
+void RenewReadyReportsAtStart(const QString& directory)
+{
+    try {
+        RenewReadyReports(directory);
+    } catch (const std::exception& e) {
+        qWarning("The ready label reports were not renewed: %s", e.what());
+    }
+}
+
+}  // namespace
 
 std::unique_ptr<TmyEndUserSolution> StartUp(TKorvelApplication& app)
 {
@@ -10,8 +28,10 @@ std::unique_ptr<TmyEndUserSolution> StartUp(TKorvelApplication& app)
     const bool started = app.Guard([&] {
         app.ChooseProgramDirectory();
         RunAliasCheck(app);
-        if (CheckAliasDirectory(app))
-            window = std::make_unique<TmyEndUserSolution>(app);
+        if (!CheckAliasDirectory(app))
+            return;
+        RenewReadyReportsAtStart(app.ProgramDirectory());
+        window = std::make_unique<TmyEndUserSolution>(app);
     });
     if (!started)
         return nullptr;

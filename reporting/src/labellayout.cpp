@@ -49,10 +49,11 @@ const QList<ColumnDef>& columnDefs()
 }
 
 // What the call line must hold beside the callsign: the longest callsign the
-// label table keeps and a route cut to its width.
+// label table keeps and routes cut to its width.
 const QString kToRadio = QStringLiteral("To Radio");
 const QString kLongCall = QStringLiteral("VP8ABCDEFGHI");
-const QString kLongRoute = RouteLine(QStringLiteral("EA5KB direct")).left(12);
+const QStringList kLongRoutes{RouteLine(QStringLiteral("EA5KB direct")).left(12),
+                              RouteLine(QStringLiteral("GM4WWW")).left(12)};
 
 std::unique_ptr<TppFont> font(int points, pp::TFontStyles style = {})
 {
@@ -76,7 +77,9 @@ int insetOf(const TppLabelStock& stock)
     return std::clamp(stock.LabelWidth / 40, kMm, 3 * kMm);
 }
 
-LabelLayoutPlan planAt(const TppLabelStock& stock, const LabelLayoutOptions& options, int body)
+// `stacked`: "To Radio" and the route on a line of their own under the
+// callsign, which then has the whole width (narrow labels).
+LabelLayoutPlan planAt(const TppLabelStock& stock, const LabelLayoutOptions& options, int body, bool stacked)
 {
     LabelLayoutPlan plan;
     const int inset = insetOf(stock);
@@ -100,17 +103,19 @@ LabelLayoutPlan planAt(const TppLabelStock& stock, const LabelLayoutOptions& opt
     used += gap * (options.Columns - 1);
     // Room to spare down the label spreads the lines, up to 1.4 times their
     // spacing, once the callsign has its largest size.
-    const int rows = 5 + (options.CountryLine ? 1 : 0);
+    const int rows = 5 + (options.CountryLine ? 1 : 0) + (stacked ? 1 : 0);
     const int largestCall = std::min(kLargestCall, 2 * body + 4);
     const int callRoom = lineSpacing(*font(largestCall, pp::fsBold)) * 5 / 4;
     const int pitch = std::clamp((height - callRoom) / rows, spacing, spacing * 14 / 10);
     const int callLine = height - rows * pitch;
     const int toRadio = need(kToRadio, *plain);
-    const int via = need(kLongRoute, *plain);
-    const int callWidth = width - toRadio - via - 2 * gap;
+    int via = 0;
+    for (const QString& route : kLongRoutes)
+        via = std::max(via, need(route, *plain));
+    const int callWidth = stacked ? width : width - toRadio - via - 2 * gap;
     // The callsign stands out: at least four points above the body.
     if (used > width || callLine < lineSpacing(*font(body + 4, pp::fsBold))
-        || callWidth < need(kLongCall, *font(body, pp::fsBold)))
+        || callWidth < need(kLongCall, *font(body, pp::fsBold)) || toRadio + gap + via > width)
         return plan;
 
     int call = body + 4;
@@ -127,16 +132,16 @@ LabelLayoutPlan planAt(const TppLabelStock& stock, const LabelLayoutOptions& opt
 
     const int callHeight = std::min(callLine, lineSpacing(*font(call, pp::fsBold)) + pitch / 4);
     const int callTop = inset + (callLine - callHeight) / 2;
-    const int smallTop = inset + callLine - pitch;
+    const int smallTop = stacked ? inset + callLine : inset + callLine - pitch;
     plan.ToRadio = {inset, smallTop, toRadio, pitch};
-    plan.Call = {inset + toRadio + gap, callTop, callWidth, callHeight};
+    plan.Call = {stacked ? inset : inset + toRadio + gap, callTop, callWidth, callHeight};
     plan.Via = {inset + width - via, smallTop, via, pitch};
 
     // What the columns leave goes to them in equal parts; the last ends at
     // the label's inner edge.
     const int extra = (width - used) / options.Columns;
     int x = inset;
-    const int top = inset + callLine;
+    const int top = inset + callLine + (stacked ? pitch : 0);
     for (int c = 0; c < options.Columns; ++c) {
         const int w = c + 1 == options.Columns ? inset + width - x : widths[c] + extra;
         plan.Columns.append({x, top, w, 5 * pitch});
@@ -219,15 +224,16 @@ LabelLayoutPlan PlanLabelLayout(const TppLabelStock& stock, const LabelLayoutOpt
     if (options.Columns < 4 || options.Columns > kLabelColumnCount)
         return {};
     for (int body = kLargestBody; body >= kSmallestBody; --body)
-        if (LabelLayoutPlan plan = planAt(stock, options, body); plan.Sound)
-            return plan;
+        for (bool stacked : {false, true})
+            if (LabelLayoutPlan plan = planAt(stock, options, body, stacked); plan.Sound)
+                return plan;
     return {};
 }
 
 QSize SmallestLabelFor(const LabelLayoutOptions& options)
 {
-    // Width and height are needed each for itself: find each with the other
-    // ample, a half millimetre at a time.
+    // The narrowest label that takes the layout when it is tall enough, then
+    // the lowest of that width, a half millimetre at a time.
     TppLabelStock stock;
     stock.LabelWidth = 200 * kMm;
     stock.LabelHeight = 200 * kMm;
@@ -236,13 +242,9 @@ QSize SmallestLabelFor(const LabelLayoutOptions& options)
             if (PlanLabelLayout(stock, options).Sound)
                 return;
     };
-    int& w = stock.LabelWidth;
-    smallest(w);
-    const int width = w;
-    w = 200 * kMm;
-    int& h = stock.LabelHeight;
-    smallest(h);
-    return {width, h};
+    smallest(stock.LabelWidth);
+    smallest(stock.LabelHeight);
+    return {stock.LabelWidth, stock.LabelHeight};
 }
 
 std::optional<LabelLayoutOptions> NearestSoundLayout(const TppLabelStock& stock, const LabelLayoutOptions& wanted)

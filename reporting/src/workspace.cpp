@@ -1,5 +1,7 @@
 #include "reporting/workspace.h"
 
+#include "reporting/newlabelreport.h"
+
 #include "labels/alias.h"
 
 #include "report/dataworkspace/autosearchdialog.h"
@@ -101,6 +103,7 @@ void ConfigureExplorer(TppReportExplorer& explorer, TppDesigner* designer, TppBD
     explorer.setItemAction(ppx::iaOpenToDesign);
     explorer.setModalForm(true);
     explorer.setValidateSettings(true);
+    UseQslLabelLayouts();
 }
 
 }  // namespace reporting

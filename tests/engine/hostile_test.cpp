@@ -274,3 +274,33 @@ TEST_F(Hostile, HeaderSizeRaisedPastTheFileIsTruncation)
     const QString message = errorOf([&] { table.Open(); });
     EXPECT_TRUE(message.startsWith(expected)) << message.toStdString();
 }
+
+// Memos of megabytes, one after another, plain ASCII and not: each reads
+// back whole through a table and through SQL (large values are handed over
+// without their buffer being kept for the next).
+TEST_F(Hostile, LargeMemosReadBackWhole)
+{
+    const std::string ascii(2u << 20, 'a');
+    std::string accented(3u << 19, 'e');
+    for (std::size_t i = 0; i < accented.size(); i += 1000)
+        accented[i] = "\xc3\xa9"[0], accented[i + 1] = "\xc3\xa9"[1];   // é in UTF-8
+    makeTable(QStringLiteral("memos.db"), {{"N", FieldType::Long, 0}, {"Notes", FieldType::Memo, 11}},
+              {{std::int64_t(1), ascii}, {std::int64_t(2), accented}, {std::int64_t(3), std::string("short")},
+               {std::int64_t(4), ascii + "b"}});
+    const QStringList expected = {QString::fromStdString(ascii), QString::fromStdString(accented), QStringLiteral("short"),
+                                  QString::fromStdString(ascii + "b")};
+    TTable table;
+    table.SetDatabaseName(path(QString()));
+    table.SetTableName(QStringLiteral("memos.db"));
+    table.Open();
+    QStringList read;
+    for (; !table.Eof(); table.Next())
+        read.append(table.FieldByName(QStringLiteral("Notes"))->AsString());
+    EXPECT_TRUE(read == expected);
+    ASSERT_EQ(openQuery(QStringLiteral("select length(Notes) len, substr(Notes, -2) e from memos.db order by N")), QString());
+    QStringList lengths;
+    for (; !query.Eof(); query.Next())
+        lengths.append(query.FieldByName(QStringLiteral("len"))->AsString() + u' ' + query.FieldByName(QStringLiteral("e"))->AsString());
+    EXPECT_EQ(lengths, (QStringList{QStringLiteral("2097152 aa"), QStringLiteral("1571291 ee"), QStringLiteral("5 rt"),
+                                    QStringLiteral("2097153 ab")}));
+}

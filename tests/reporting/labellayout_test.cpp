@@ -2,10 +2,12 @@
 // word boxes: each label's callsign and route whole inside the label, no two
 // words of a label on top of each other, blank dates blank, nothing clipped;
 // and a layout too narrow for its texts says how many it clipped.
+#include "logbookfixture.h"
 #include "pdftext.h"
 
 #include "reporting/labellayout.h"
 #include "reporting/labelreport.h"
+#include "reporting/newlabelreport.h"
 
 #include "datadir.h"
 #include "labels/alias.h"
@@ -16,11 +18,14 @@
 
 #include "engine/engine.h"
 #include "engine/table.h"
+#include "report/devices/previewwindow.h"
 #include "report/generator/print.h"
 #include "report/model/components.h"
 #include "report/model/report.h"
 
 #include <QDir>
+#include <QFile>
+#include <QToolButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -170,9 +175,10 @@ std::optional<TppLabelStock> stock(const QString& brand, const QString& part)
     return std::nullopt;
 }
 
-// The two ready stocks and three more of the catalogue, of other shapes.
+// The two ready stocks and four more of the catalogue, of other shapes; the
+// last too small for the full layout, printed with the nearest sound one.
 const QList<QPair<QString, QString>> kStocks{{"Avery", "5160"},  {"Avery", "L7160"}, {"Avery", "5161"},
-                                             {"Avery", "L7163"}, {"Avery", "5163"}};
+                                             {"Avery", "L7163"}, {"Avery", "5163"},  {"Avery", "L7651"}};
 
 TEST_F(LabelLayouts, PrintEveryCallAndRouteWholeWithNoWordsOnTopOfEachOtherOnEveryStock)
 {
@@ -185,8 +191,10 @@ TEST_F(LabelLayouts, PrintEveryCallAndRouteWholeWithNoWordsOnTopOfEachOtherOnEve
             ADD_FAILURE() << "stock not in the catalogue";
             continue;
         }
+        const std::optional<reporting::LabelLayoutOptions> options = reporting::NearestSoundLayout(*s);
+        ASSERT_TRUE(options.has_value());
         TppReport report;
-        reporting::BuildLabelLayout(report, *s);
+        reporting::BuildLabelLayout(report, *s, *options);
         const QString pdf = print(report, QStringLiteral("hard-") + part);
         EXPECT_EQ(report.ClipLog().count(), 0) << report::ClipWarning(report.ClipLog()).toStdString();
 
@@ -237,20 +245,94 @@ TEST_F(LabelLayouts, PrintAGeneratedLogWithNothingClippedAndNoZeroDate)
     }
 }
 
-TEST_F(LabelLayouts, ALayoutTooNarrowForItsTextsCountsTheClippedOnesByLabel)
+// The report's call boxes cut to a sliver: every call clips even at the
+// smallest size.
+void narrowTheCalls(TppReport& report)
 {
-    WriteTable(data, LabelTable(), hardLabels());
-    TppReport report;
-    reporting::BuildLabelLayout(report, reporting::StockOf(reporting::ReadyLabelReports().at(0)));
-    // The call boxes cut to a sliver: every call clips even at the smallest size.
     for (TppCustomComponent* c : report.EnsureBand<TppDetailBand>()->Objects())
         if (c->Name() == QLatin1String("ppDBCall"))
             c->setmmWidth(4000);
+}
+
+const QString kSevenClipped = QStringLiteral(
+    "7 texts were clipped, on 9A/I5PEH/QRP, 9A/OH0OWN/P, EA8/DL1ABC and 4 more (first on page 1)");
+
+TEST_F(LabelLayouts, ALayoutTooNarrowForItsTextsCountsTheClippedOnesByLabel)
+{
+    WriteTable(data, LabelTable(), hardLabels());
+    reporting::UseQslLabelLayouts();
+    TppReport report;
+    reporting::BuildLabelLayout(report, reporting::StockOf(reporting::ReadyLabelReports().at(0)));
+    narrowTheCalls(report);
     print(report, QStringLiteral("too-narrow"));
     EXPECT_EQ(report.ClipLog().count(), 7);
     ASSERT_EQ(report.ClipLog().kept().size(), 7);
-    EXPECT_EQ(report.ClipLog().kept().first().PageNo, 1);
     EXPECT_EQ(report.ClipLog().kept().first().Element, QStringLiteral("ppDBCall"));
+    EXPECT_EQ(report::ClipWarning(report.ClipLog()), kSevenClipped);
+}
+
+TEST_F(LabelLayouts, ClippedTextsAreToldBeforePrintingAndInThePreviewWithTheWayToTheFirst)
+{
+    WriteTable(data, LabelTable(), hardLabels());
+    reporting::UseQslLabelLayouts();
+    TppReport report;
+    reporting::BuildLabelLayout(report, reporting::StockOf(reporting::ReadyLabelReports().at(0)));
+
+    QStringList asked;
+    bool answer = false;
+    report::setClipQuestion([&](const QString& warning, QWidget*) {
+        asked << warning;
+        return answer;
+    });
+    // Nothing clipped: printing goes on unasked.
+    EXPECT_TRUE(report::confirmClippedTexts(report));
+    EXPECT_TRUE(asked.isEmpty());
+    narrowTheCalls(report);
+    EXPECT_FALSE(report::confirmClippedTexts(report));
+    answer = true;
+    EXPECT_TRUE(report::confirmClippedTexts(report));
+    EXPECT_EQ(asked, QStringList({kSevenClipped, kSevenClipped}));
+    // A report that prints no labels is not checked.
+    report.setLabelStock({});
+    EXPECT_TRUE(report::confirmClippedTexts(report));
+    EXPECT_EQ(asked.size(), 2);
+    report::setClipQuestion({});
+
+    // Two labels on the first sheet, the others on the second: the preview
+    // says so and goes back to the first page.
+    report.setLabelStock(reporting::StockOf(reporting::ReadyLabelReports().at(0)).Name());
+    report.setStartLabel(28);
+    std::unique_ptr<TppPreviewWindow> preview(report::createPreview(report));
+    ASSERT_EQ(preview->pageCount(), 2);
+    EXPECT_EQ(preview->statusText(), kSevenClipped);
+    preview->gotoPage(2);
+    ASSERT_TRUE(preview->noticeButton()->isVisibleTo(preview.get()));
+    preview->noticeButton()->click();
+    EXPECT_EQ(preview->currentPage(), 1);
+    // For a look at the status line.
+    preview->resize(900, 700);
+    preview->grab().save(QStringLiteral(KORVEL_TEST_OUTPUT_DIR "/labels/preview-clipped.png"));
+}
+
+TEST_F(LabelLayouts, ReportPrintCountsTheClippedTextsOnStandardError)
+{
+    WriteTable(data, LabelTable(), hardLabels());
+    for (bool narrow : {false, true}) {
+        TppReport report;
+        reporting::BuildLabelLayout(report, reporting::StockOf(reporting::ReadyLabelReports().at(0)));
+        if (narrow)
+            narrowTheCalls(report);
+        const QString layout = scratch.filePath(QStringLiteral("labels.rtm"));
+        QFile file(layout);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(report.SaveToText());
+        file.close();
+        const reportingtest::RunResult r =
+            reportingtest::runReportPrint({layout, scratch.filePath(QStringLiteral("labels.pdf"))});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(r.err.trimmed().toStdString(),
+                  narrow ? (QStringLiteral("report-print: ") + kSevenClipped).toStdString() : std::string());
+    }
 }
 
 }  // namespace

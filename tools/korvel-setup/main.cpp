@@ -17,7 +17,8 @@ const tooloptions::CommandLine kCommandLine(
     "Lays the program's data tables (the report repository, the label table and\n"
     "a sample log) in the directory DIR, which must exist. Tables that exist are\n"
     "kept unless --force is given. A new repository gets the ready QSL label\n"
-    "reports in its folder \"QSL Labels\".",
+    "reports in its folder \"QSL Labels\"; in a kept one, ready reports still as an\n"
+    "earlier set-up stored them are renewed.",
     {{"--force", "", "replace the tables that exist"}});
 
 }  // namespace
@@ -43,6 +44,8 @@ int main(int argc, char** argv)
             out << "created " << name << '\n';
         for (const QString& name : result.Kept)
             out << "kept " << name << '\n';
+        for (const QString& name : RenewReadyReports(directory))
+            out << "renewed " << name << '\n';
 
         return 0;
     } catch (const std::exception& e) {

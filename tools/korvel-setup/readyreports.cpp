@@ -55,3 +55,5 @@ TTableSeed ReadyReportsSeed(const QString& directory)
         return folder ? reporting::ReadyLabelItemRecords(table.Fields, *folder) : std::vector<paradox::Record>{};
     };
 }
+
+QStringList RenewReadyReports(const QString& directory) { return reporting::RenewReadyLabelReports(directory); }

@@ -10,3 +10,8 @@
 // tables); with no such folder, the new item table starts empty, so its
 // items never name a folder of another repository.
 TTableSeed ReadyReportsSeed(const QString& directory);
+
+// Renews the ready reports of an existing repository in `directory` that are
+// still exactly as set-up stored them (see reporting::RenewReadyLabelReports);
+// answers their names.
+QStringList RenewReadyReports(const QString& directory);

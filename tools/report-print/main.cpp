@@ -2,12 +2,15 @@
 // report-print --item NAME --alias ALIAS OUT.pdf
 //
 // Prints a report to a PDF file; its data views open through the engine's
-// aliases. Exit 0; a failed print: one line on standard error and exit 1; a
+// aliases. Exit 0 (a line on standard error counts the texts printed
+// clipped, if any); a failed print: one line on standard error and exit 1; a
 // usage error: the usage on standard error and exit 2.
 #include "options.h"
 #include "reportsource.h"
 
 #include "myChkBoxRegistration.h"
+
+#include "reporting/newlabelreport.h"
 
 #include "report/devices/errors.h"
 #include "report/generator/print.h"
@@ -95,6 +98,7 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     // Stored reports may hold the program's own check boxes.
     const TmyChkBoxRegistration checkBoxes;
+    TppClipLog::setKeyField(reporting::kLabelKeyField);
 
     try {
         TppReport report;
@@ -103,6 +107,9 @@ int main(int argc, char** argv)
         else
             reportprint::loadTemplateFile(report, options.templateFile);
         report::printToPdf(report, options.pdf);
+        // Texts that did not fit their boxes even at the smallest size.
+        if (report.ClipLog().count() > 0)
+            std::fprintf(stderr, "report-print: %s\n", report::ClipWarning(report.ClipLog()).toLocal8Bit().constData());
     } catch (const EReportError& e) {
         return fail(e.Message());
     } catch (const EDatabaseError& e) {

@@ -5,6 +5,10 @@
 #include "values.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string_view>
+#include <type_traits>
+#include <variant>
 #include <numeric>
 
 namespace engine {
@@ -13,8 +17,8 @@ namespace {
 
 // Batched appends written at a time: few writes, little memory.
 constexpr std::size_t kBatchSize = 4096;
-// Records read lately, kept as read to find them again after another
-// program moved them.
+// Records read lately, known by a digest of their values, to find them again
+// after another program moved them.
 constexpr std::size_t kRemembered = 256;
 
 // Blank first, then by value; text compared without regard to letter case.
@@ -176,16 +180,45 @@ void TableCursor::write(Change&& change)
     openReader();
 }
 
+namespace {
+
+// A digest of a record's values, to know it again without keeping it (a
+// record may hold memos of many megabytes).
+std::uint64_t digestOf(const paradox::Record& record)
+{
+    std::uint64_t digest = 14695981039346656037ull;
+    const auto mix = [&](std::string_view bytes) {
+        digest = (digest ^ std::hash<std::string_view>{}(bytes)) * 1099511628211ull;
+    };
+    for (const paradox::Value& v : record) {
+        const char kind = char(v.index());
+        mix(std::string_view(&kind, 1));
+        std::visit([&](const auto& x) {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::string>)
+                mix(x);
+            else if constexpr (std::is_same_v<T, paradox::Bytes>)
+                mix(x.data);
+            else if constexpr (!std::is_same_v<T, std::monostate>)
+                mix(std::string_view(reinterpret_cast<const char*>(&x), sizeof x));
+        }, v);
+    }
+    return digest;
+}
+
+}  // namespace
+
 void TableCursor::remember(paradox::RecordId id, const paradox::Record& record)
 {
+    const std::uint64_t digest = digestOf(record);
     for (auto& [at, was] : recent_)
         if (at == id) {
-            was = record;
+            was = digest;
             return;
         }
     if (recent_.size() >= kRemembered)
         recent_.erase(recent_.begin());
-    recent_.emplace_back(id, record);
+    recent_.emplace_back(id, digest);
 }
 
 // Where the record listed at `position` lies in `writer`. While the table is
@@ -202,7 +235,7 @@ paradox::RecordId TableCursor::locate(const paradox::Table& writer, int position
     if (was != recent_.end()) {
         paradox::Table::Cursor c = writer.cursor();
         while (c.next() && found.size() < 2)
-            if (c.record() == was->second)
+            if (digestOf(c.record()) == was->second)
                 found.push_back(c.id());
     }
     if (found.size() != 1)

@@ -8,6 +8,7 @@
 
 #include <QStringList>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -63,7 +64,7 @@ private:
     bool batched_ = false;
     std::vector<paradox::Record> pending_;
     int unlisted_ = 0;
-    std::vector<std::pair<paradox::RecordId, paradox::Record>> recent_;
+    std::vector<std::pair<paradox::RecordId, std::uint64_t>> recent_;   // digests of records read
 };
 
 }  // namespace engine

@@ -76,14 +76,23 @@ void Table::Impl::readBlobValue(Value& out, const FieldLayout& f, const std::uin
         bytes = blobScratch.data();
         size = blobScratch.size();
     }
+    // A large value read from the .MB is handed over as it is where its
+    // bytes need no decoding, and its buffer is not kept for the next one:
+    // a memo of many megabytes is then held once, not twice or three times.
+    const bool large = bytes == blobScratch.data() && size >= kLargeBlob;
     if (f.type == FieldType::Memo) {
-        if (auto* s = std::get_if<std::string>(&out)) codePage->decode(bytes, size, *s);
+        if (large && std::all_of(blobScratch.begin(), blobScratch.end(), [](char c) { return (c & 0x80) == 0; }))
+            out = std::move(blobScratch);
+        else if (auto* s = std::get_if<std::string>(&out)) codePage->decode(bytes, size, *s);
         else out = codePage->decode(std::string_view(bytes, size));
+    } else if (large) {
+        out.emplace<Bytes>(Bytes{std::move(blobScratch)});
     } else if (auto* b = std::get_if<Bytes>(&out)) {
         b->data.assign(bytes, size);
     } else {
         out.emplace<Bytes>(Bytes{std::string(bytes, size)});
     }
+    if (large) std::string().swap(blobScratch);
 }
 
 // The value's bytes from the .MB into blobScratch, without the prefix of

@@ -5,7 +5,8 @@
 // a large bold font, the route), the column headings, up to four contacts
 // (Date, UTC, Band, Mode, RST, QSL) and the country. The columns take the
 // whole width, each as wide as its widest value with a visible gap between
-// them; the callsign gets what the call line leaves. The body font is the
+// them; the callsign gets what the call line leaves (on a narrow label the
+// whole width, "To Radio" and the route going under it). The body font is the
 // largest from 8 down to 5 points at which the columns fit across and the
 // lines fit down; every text that can outgrow its box shrinks to fit it.
 #pragma once
@@ -61,8 +62,9 @@ struct LabelLayoutPlan {
 // be made at 5 points or larger.
 LabelLayoutPlan PlanLabelLayout(const TppLabelStock& stock, const LabelLayoutOptions& options = {});
 
-// The smallest label, width x height in thousandths of a millimetre, that
-// takes the options' layout (the full layout: about 46 x 17 mm).
+// A smallest label, width x height in thousandths of a millimetre, that
+// takes the options' layout: the narrowest, then the lowest of that width
+// (the full layout: 50 x 18.5 mm).
 QSize SmallestLabelFor(const LabelLayoutOptions& options = {});
 
 // The options nearest to `wanted` that are sound on the stock: first without

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -40,5 +41,17 @@ void BuildQslLabelLayout(TppReport& report, const TppLabelStock& stock);
 // the text form, a blob the binary form). Fields are found by name.
 std::vector<paradox::Record> ReadyLabelFolderRecords(const std::vector<paradox::FieldDef>& fields);
 std::vector<paradox::Record> ReadyLabelItemRecords(const std::vector<paradox::FieldDef>& fields, int folderId);
+
+// Where the repository of `directory` (its "QSL Labels" folder) still holds
+// a ready report exactly as a set-up of this program stored it, byte for
+// byte (one of the layouts of the program's history), the current layout
+// takes its place; a report changed in any way, and
+// one that is not there, are left alone. Answers the names renewed. Throws
+// what the engine throws when the tables cannot be read or written.
+QStringList RenewReadyLabelReports(const QString& directory);
+
+// SHA-256 (hex) of each form set-up has stored the ready report `name` in.
+QStringList StoredReadyLayoutHashes(const QString& name);
+
 
 }  // namespace reporting

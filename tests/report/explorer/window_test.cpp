@@ -6,6 +6,7 @@
 
 #include "reporting/labelreport.h"
 #include "reporting/logbook.h"
+#include "reporting/newlabelreport.h"
 
 #include "engine/engine.h"
 #include "labels/records.h"
@@ -397,6 +398,52 @@ TEST_F(ExplorerWindow, ALabelReportAsksForItsFirstLabelAndThePreviewLeavesTheOth
     // Label 7 (row 3) is the first printed; nothing stands in the rows above.
     EXPECT_GE(*std::min_element(firstTops.begin(), firstTops.end()), stock.LabelRect(6).top());
     EXPECT_LT(*std::min_element(firstTops.begin(), firstTops.end()), stock.LabelRect(9).top());
+}
+
+TEST_F(ExplorerWindow, NewLabelReportLaysOutTheLabelsOfTheChosenStockOverTheLabelTable)
+{
+    layLabelTable(10);
+    // A stock too small for the full layout: the nearest one, once agreed to.
+    const TppLabelStock stock = TppLabelStockCatalogue::Default().Find(QStringLiteral("Avery"), QStringLiteral("L7651"))
+                                    .value_or(TppLabelStock{});
+    ASSERT_FALSE(stock.Name().trimmed().isEmpty());
+    report::SetStockChooser([&](QWidget*) { return std::optional<TppLabelStock>(stock); });
+    QStringList questions;
+    reporting::UseQslLabelLayouts([&](const QString& message, bool, QWidget*) {
+        questions << message;
+        return true;
+    });
+    inWindow([&](QDialog& w) {
+        chooseFolder(w, QStringLiteral("All Folders"));
+        // The designer window opens and is closed at once.
+        QTimer::singleShot(0, [&] {
+            if (QTest::qWaitFor([&] { return QApplication::activeModalWidget() != &w || !errors.isEmpty(); })
+                && QApplication::activeModalWidget() != &w)
+                QApplication::activeModalWidget()->close();
+        });
+        command(w, "actNewLabelReport")->trigger();
+        QTest::qWait(10);
+    });
+    report::SetStockChooser({});
+    report::SetLabelLayouter({});
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions[0].contains(QStringLiteral("leaves out the country line and the QSL column")));
+    EXPECT_EQ(report->LabelStock(), stock.Name());
+    ASSERT_NE(report->DataPipeline(), nullptr);
+    EXPECT_EQ(report->DataPipeline()->Name(), QStringLiteral("QSLLabels"));
+    // Its data view reads the label table, in call order.
+    TppDataPipeline* data = report->DataPipeline();
+    data->Open();
+    EXPECT_EQ(data->RecordCount(), 10);
+    data->First();
+    EXPECT_EQ(data->GetFieldAsString(QStringLiteral("Call")), QStringLiteral("K100"));
+    data->Close();
+    QStringList names;
+    for (TppCustomComponent* c : report->FindBand<TppDetailBand>()->Objects())
+        names << c->Name();
+    EXPECT_TRUE(names.contains(QStringLiteral("ppDBCall")));
+    EXPECT_FALSE(names.contains(QStringLiteral("ppDBCountry")));
 }
 
 TEST_F(ExplorerWindow, AnAutoSearchIsAskedBeforeTheFirstLabelAndItsAnswerChoosesTheLabels)

@@ -89,6 +89,9 @@ TppPreviewWindow::TppPreviewWindow(QWidget* parent) : QWidget(parent)
     m_progress->setMaximumWidth(220);
     m_cancelButton = toolButton(m_statusLine, tr("Cancel"), QStyle::SP_BrowserStop, tr("Stop making pages"));
     connect(m_cancelButton, &QToolButton::clicked, this, &TppPreviewWindow::cancelGeneration);
+    m_noticeButton = toolButton(m_statusLine, tr("Show First"), QStyle::SP_ArrowRight, tr("Go to the page it names"));
+    connect(m_noticeButton, &QToolButton::clicked, this, [this] { gotoPage(m_noticePage); });
+    m_noticeButton->hide();
     static_cast<QHBoxLayout*>(m_statusLine->layout())->insertWidget(0, m_status, 1);
     static_cast<QHBoxLayout*>(m_statusLine->layout())->insertWidget(1, m_progress);
     layout->addWidget(m_statusLine);
@@ -249,6 +252,7 @@ bool TppPreviewWindow::makePages(TppPageSource& source)
 {
     m_generating = true;
     m_cancel = false;
+    m_noticeButton->hide();
     m_printButton->setEnabled(false);
     m_pdfButton->setEnabled(false);
     m_statusLine->show();
@@ -283,6 +287,18 @@ bool TppPreviewWindow::makePages(TppPageSource& source)
     if (!m_findBox->text().isEmpty())
         searchFromBox();
     return whole;
+}
+
+void TppPreviewWindow::setNotice(const QString& text, int pageNo)
+{
+    if (m_generating)
+        return;
+    m_noticePage = pageNo;
+    m_progress->hide();
+    m_cancelButton->hide();
+    m_status->setText(text);
+    m_noticeButton->setVisible(!text.isEmpty() && pageNo > 0);
+    m_statusLine->setVisible(!text.isEmpty());
 }
 
 bool TppPreviewWindow::readyForOutput()

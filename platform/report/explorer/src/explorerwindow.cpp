@@ -441,8 +441,11 @@ void TppExplorerWindow::NewLabelReport()
         const std::optional<TppLabelStock> stock = report::ChooseStock(this);
         if (!stock)
             return;
+        const report::LabelFill fill = report::PrepareLabelReport(*stock, this);
+        if (!fill)
+            return;
         m_explorer.DesignerHost()->NewReport(*report);
-        report::SetUpLabelPage(*report, *stock);
+        fill(*report);
         if (m_explorer.ItemAction() == ppx::iaOpenToDesign)
             designCurrent();
     });

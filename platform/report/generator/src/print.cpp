@@ -10,7 +10,49 @@
 
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPointer>
+
+namespace {
+
+report::ClipQuestion& clipQuestion()
+{
+    static report::ClipQuestion question;
+    return question;
+}
+
+bool askWithMessageBox(const QString& warning, QWidget* parent)
+{
+    return QMessageBox::warning(parent, QObject::tr("Clipped Texts"),
+                                QObject::tr("%1. Print all the same?").arg(warning),
+                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+}  // namespace
+
+void report::setClipQuestion(ClipQuestion question) { clipQuestion() = std::move(question); }
+
+bool report::confirmClippedTexts(TppReport& report, QWidget* parent)
+{
+    if (report.LabelStock().isEmpty())
+        return true;
+    {
+        TppPageGenerator generator(report);
+        while (generator.nextPage()) {
+        }
+    }
+    if (report.ClipLog().count() == 0)
+        return true;
+    const QString warning = ClipWarning(report.ClipLog());
+    return clipQuestion() ? clipQuestion()(warning, parent) : askWithMessageBox(warning, parent);
+}
+
+void report::showClipNotice(TppPreviewWindow& window, const TppReport& report)
+{
+    const TppClipLog& log = report.ClipLog();
+    window.setNotice(ClipWarning(log), log.count() > 0 ? log.kept().first().PageNo : 0);
+}
 
 TppPageList report::generatePages(TppReport& report)
 {
@@ -33,6 +75,8 @@ int report::printToPdf(TppReport& report, const QString& fileName, const TppProg
 
 int report::printToPrinter(TppReport& report, QWidget* parent)
 {
+    if (!confirmClippedTexts(report, parent))
+        return 0;
     TppPageGenerator generator(report);
     TppPrinterDevice printer;
     if (!printer.choosePrinter(generator.setup(), parent))
@@ -69,6 +113,7 @@ TppPreviewWindow* report::createPreview(TppReport& report, QWidget* parent)
     window->setWindowTitle(ReportTitle(report));
     window->setLabelStock(report.LabelStock());
     window->setPages(std::move(pages));
+    showClipNotice(*window, report);
     return window;
 }
 
@@ -90,7 +135,8 @@ void report::print(TppReport& report, QWidget* parent, const QString& pdfFileNam
         QEventLoop loop;
         QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
         window->show();
-        window->generate(std::make_unique<TppPageGenerator>(report));
+        if (window->generate(std::make_unique<TppPageGenerator>(report)))
+            showClipNotice(*window, report);
         if (alive)
             loop.exec();
     } else if (device.compare(QLatin1String("Printer"), Qt::CaseInsensitive) == 0) {
@@ -98,6 +144,8 @@ void report::print(TppReport& report, QWidget* parent, const QString& pdfFileNam
     } else if (device.compare(QLatin1String("PDF"), Qt::CaseInsensitive) == 0) {
         if (pdfFileName.isEmpty())
             throw DeviceError("No PDF file name given for the report");
+        if (!confirmClippedTexts(report, parent))
+            return;
         try {
             printToPdf(report, pdfFileName,
                        progressDialog(parent, QObject::tr("Writing PDF")));

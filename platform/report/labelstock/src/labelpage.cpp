@@ -61,7 +61,22 @@ report::StartLabelChooser& startLabelChooser()
     return chooser;
 }
 
+report::LabelLayouter& labelLayouter()
+{
+    static report::LabelLayouter layouter;
+    return layouter;
+}
+
 }  // namespace
+
+void report::SetLabelLayouter(LabelLayouter layouter) { labelLayouter() = std::move(layouter); }
+
+report::LabelFill report::PrepareLabelReport(const TppLabelStock& stock, QWidget* parent)
+{
+    if (labelLayouter())
+        return labelLayouter()(stock, parent);
+    return [stock](TppReport& report) { SetUpLabelPage(report, stock); };
+}
 
 void report::SetStockChooser(StockChooser chooser) { stockChooser() = std::move(chooser); }
 void report::SetStartLabelChooser(StartLabelChooser chooser) { startLabelChooser() = std::move(chooser); }

@@ -68,7 +68,10 @@ void TppCustomText::FillDrawCommand(TppDrawCommand& command)
 
 void TppCustomText::fitToBox(TppDrawText& text, const TppDrawCommand& command)
 {
-    const report::TextFit fit = report::FitText(text.Text(), *m_font, command.Width(), command.Height(), m_wordWrap);
+    // A hundredth of the width to spare: a printer's hinted glyphs may come
+    // out a little wider than the outlines they are measured from.
+    const int width = command.Width() - command.Width() / 100;
+    const report::TextFit fit = report::FitText(text.Text(), *m_font, width, command.Height(), m_wordWrap);
     if (fit.Shrunk)
         text.Font()->setSize(fit.Points);
     if (!fit.Clipped)

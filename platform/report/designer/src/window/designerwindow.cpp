@@ -200,6 +200,7 @@ void TppDesignerWindow::ShowPreview()
 {
     try {
         m_preview->setPages(report::generatePages(m_report));
+        report::showClipNotice(*m_preview, m_report);
     } catch (const report::Cancelled&) {
         // Cancelled at the auto-search question: nothing to preview.
         m_preview->setPages(TppPageList());

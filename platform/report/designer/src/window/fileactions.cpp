@@ -164,11 +164,14 @@ void TppDesignerWindow::NewLabelReport()
     const std::optional<TppLabelStock> stock = report::ChooseStock(this);
     if (!stock)
         return;
+    const report::LabelFill fill = report::PrepareLabelReport(*stock, this);
+    if (!fill)
+        return;
     if (TppDesignerHost* host = m_designer.Host())
         host->NewReport(m_report);
     else
         m_report.ClearLayout();
-    report::SetUpLabelPage(m_report, *stock);
+    fill(m_report);
     designer::EnsureDesignBands(m_report);
     m_document->UndoStack().clear();
     UpdateTitle();

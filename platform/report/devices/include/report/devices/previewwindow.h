@@ -44,6 +44,10 @@ public:
     bool generating() const { return m_generating; }
     void cancelGeneration() { m_cancel = true; }
     QString statusText() const;
+    // A notice in the status line once the pages are made, with a button that
+    // goes to page `pageNo` (none for 0); empty text hides it.
+    void setNotice(const QString& text, int pageNo = 0);
+    QToolButton* noticeButton() const { return m_noticeButton; }
     const TppPageList& pages() const { return m_pages; }
 
     int pageCount() const { return m_pages.count(); }
@@ -153,4 +157,6 @@ private:
     QLabel* m_status;
     QProgressBar* m_progress;
     QToolButton* m_cancelButton;
+    QToolButton* m_noticeButton;
+    int m_noticePage = 0;
 };

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 class TppReport;
 class TppPreviewWindow;
@@ -26,7 +28,8 @@ int printToPdf(TppReport& report, const QString& fileName);
 // report::Cancelled and leaves no file (an older one stays as it was).
 int printToPdf(TppReport& report, const QString& fileName, const TppProgress& progress);
 
-// The print dialog, then the pages on the chosen printer; 0 when cancelled.
+// The clip check (confirmClippedTexts), the print dialog, then the pages on
+// the chosen printer; 0 when cancelled.
 int printToPrinter(TppReport& report, QWidget* parent = nullptr);
 
 // The name a report is known by, for the preview's title and the name its PDF
@@ -39,10 +42,25 @@ QString ReportTitle(const TppReport& report);
 // when closed.
 TppPreviewWindow* createPreview(TppReport& report, QWidget* parent = nullptr);
 
+// The clip warning of the report's last run (report::ClipWarning) in the
+// preview's status line, with a button to the page of the first clipped
+// text; nothing when none was clipped.
+void showClipNotice(TppPreviewWindow& window, const TppReport& report);
+
+// Before a label report prints or exports: its pages made once, unprinted, to
+// count the texts clipped; when there are any, the user is told which and
+// asked whether to print all the same (false: print nothing). A report that
+// prints no labels is not checked. The question, for scripts and tests;
+// unset: a message box.
+bool confirmClippedTexts(TppReport& report, QWidget* parent = nullptr);
+using ClipQuestion = std::function<bool(const QString& warning, QWidget* parent)>;
+void setClipQuestion(ClipQuestion question);
+
 // By the report's DeviceType: "Screen" shows the preview, makes its pages
 // while it shows them, and returns when it is closed; "Printer" prints
 // through the print dialog, "PDF" writes `pdfFileName` (required for it),
-// both with a progress dialog that can cancel (nothing is printed then).
+// both with a progress dialog that can cancel (nothing is printed then) and
+// after the clip check of a label report.
 // Other device types are an error.
 void print(TppReport& report, QWidget* parent = nullptr, const QString& pdfFileName = {});
 

@@ -35,4 +35,13 @@ void SetStartLabelChooser(StartLabelChooser chooser);
 // Asks for a stock (New Label Report).
 std::optional<TppLabelStock> ChooseStock(QWidget* parent = nullptr);
 
+// What New Label Report puts into the new report for the chosen stock: the
+// layouter may ask the user first and answers the step that fills the
+// report, or an empty step when the user cancelled. Unset: the page set up
+// for the stock (SetUpLabelPage) and nothing more.
+using LabelFill = std::function<void(TppReport& report)>;
+using LabelLayouter = std::function<LabelFill(const TppLabelStock& stock, QWidget* parent)>;
+void SetLabelLayouter(LabelLayouter layouter);
+LabelFill PrepareLabelReport(const TppLabelStock& stock, QWidget* parent = nullptr);
+
 }  // namespace report
