@@ -1,5 +1,7 @@
 #include "myEURpt.h"
 
+#include "qslmarking.h"
+
 #include "aliascheck.h"
 #include "application.h"
 #include "buildtext.h"
@@ -128,6 +130,7 @@ TmyEndUserSolution::TmyEndUserSolution(TKorvelApplication& app)
 
     createDataComponents();
     createReportWorkspace();
+    InstallQslMarking(*this);
     openDesignedTables();
     app_.Guard([this] { FormCreate(this); });
 }

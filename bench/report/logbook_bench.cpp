@@ -16,7 +16,7 @@
 #include "engine/engine.h"
 
 #include "report/generator/pagegenerator.h"
-#include "report/generator/print.h"
+#include "report/output/print.h"
 #include "report/model/pipeline.h"
 #include "report/model/report.h"
 

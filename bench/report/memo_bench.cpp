@@ -7,7 +7,7 @@
 // memory printed is its own.
 //
 //   memo-bench [MEGABYTES...]     (default: 10 100)
-#include "report/generator/print.h"
+#include "report/output/print.h"
 #include "report/model/components.h"
 #include "report/model/report.h"
 

@@ -1,7 +1,7 @@
 #include "labels/buildstate.h"
 
 #include "engine/errors.h"
-#include "engine/table.h"
+#include "labels/companion.h"
 
 #include <paradox/table.h>
 
@@ -156,10 +156,7 @@ QString UnfinishedBuildWarning(const QString& dataDir)
     if (!state || state->Complete)
         return {};
     qint64 written = 0;
-    TTable probe;
-    probe.SetDatabaseName(dataDir);
-    probe.SetTableName(QStringLiteral("QSLLabels.DB"));
-    const QString labels = probe.FilePath();
+    const QString labels = LabelTablePath(dataDir);
     try {
         written = paradox::Table::open(labels.toStdString()).info().recordCount;
     } catch (const paradox::Error&) {

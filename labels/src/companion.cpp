@@ -93,6 +93,11 @@ QString LabelInfoPath(const QString& dataDir)
     return resolved(dataDir, QString::fromLatin1(kInfoTable));
 }
 
+QString LabelTablePath(const QString& dataDir)
+{
+    return resolved(dataDir, QStringLiteral("QSLLabels.DB"));
+}
+
 // Laid under a working name and renamed into place, so that a crash while it
 // is made never leaves half a table under its own name.
 void EnsureLabelInfoTable(const QString& dataDir)
@@ -252,7 +257,7 @@ QString LabelInfoRefusal(const QString& dataDir)
         return UnfinishedBuildWarning(dataDir);
     if (!QFileInfo::exists(LabelInfoPath(dataDir)))
         return QStringLiteral("%1 is missing: press Reporter again").arg(QDir::toNativeSeparators(LabelInfoPath(dataDir)));
-    const qint64 labels = recordCount(resolved(dataDir, QStringLiteral("QSLLabels.DB")));
+    const qint64 labels = recordCount(LabelTablePath(dataDir));
     const std::vector<TLabelInfo> rows = ReadLabelInfo(dataDir);
     if (qint64(rows.size()) != labels)
         return QStringLiteral("QSLLabelInfo.DB holds %1 rows for %2 label records: press Reporter again").arg(rows.size()).arg(labels);

@@ -7,10 +7,16 @@
 #include "datadir.h"
 #include "startup.h"
 
+#include "reporting/labelreport.h"
+
+#include "report/model/report.h"
+
 #include "engine/database.h"
 #include "engine/table.h"
 
 #include <QDir>
+#include <algorithm>
+#include <map>
 #include <cctype>
 #include <string>
 #include <QFile>
@@ -252,5 +258,61 @@ INSTANTIATE_TEST_SUITE_P(OpeningOrder, TwoMissingRepositoryTables,
                                      c = '_';
                              return name;
                          });
+
+}  // namespace
+
+namespace {
+
+// The Template of each item of the data directory's repository, by name.
+std::map<std::string, std::string> storedTemplates(const QString& dir)
+{
+    const paradox::Table items = paradox::Table::open(QDir(dir).filePath(QStringLiteral("rbItem.DB")).toStdString());
+    std::map<std::string, std::string> templates;
+    for (auto c = items.cursor(); c.next();) {
+        const paradox::Value name = c.value(items.fieldIndex("Name"));
+        const paradox::Value layout = c.value(items.fieldIndex("Template"));
+        if (const auto* n = std::get_if<std::string>(&name))
+            if (const auto* t = std::get_if<std::string>(&layout))
+                templates[*n] = *t;
+    }
+    return templates;
+}
+
+TEST_F(StartUpTest, ReadyReportsStillAsAnEarlierSetUpStoredThemAreRenewedAtTheStart)
+{
+    QFile earlier(QStringLiteral(KORVEL_EARLIER_READY_REPORT));
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    const std::string earlierLayout = earlier.readAll().toStdString();
+    // A repository an earlier set-up laid: the 3 x 10 labels as it stored
+    // them, the 3 x 7 ones changed by the user.
+    const TTableSeed seed = [&](const TDataTable& table) -> std::vector<paradox::Record> {
+        if (table.FileName == QLatin1String("rbFolder.db"))
+            return reporting::ReadyLabelFolderRecords(table.Fields);
+        if (table.FileName != QLatin1String("rbItem.DB"))
+            return {};
+        std::vector<paradox::Record> items = reporting::ReadyLabelItemRecords(table.Fields, 1);
+        const auto name = std::size_t(std::find_if(table.Fields.begin(), table.Fields.end(),
+                                                   [](const paradox::FieldDef& f) { return f.name == "Name"; })
+                                      - table.Fields.begin());
+        const auto layout = std::size_t(std::find_if(table.Fields.begin(), table.Fields.end(),
+                                                     [](const paradox::FieldDef& f) { return f.name == "Template"; })
+                                        - table.Fields.begin());
+        for (paradox::Record& item : items)
+            item[layout] = std::get<std::string>(item[name]) == "QSL Labels 3x10"
+                               ? earlierLayout
+                               : std::get<std::string>(item[layout]) + "\n";
+        return items;
+    };
+    SetUpDataDirectory(dataDir(), false, seed);
+    const std::map<std::string, std::string> before = storedTemplates(dataDir());
+    auto window = StartUp(app());
+    ASSERT_NE(window, nullptr);
+
+    TppReport current;
+    reporting::BuildQslLabelLayout(current, reporting::StockOf(reporting::ReadyLabelReports().at(0)));
+    const std::map<std::string, std::string> after = storedTemplates(dataDir());
+    EXPECT_EQ(after.at("QSL Labels 3x10"), current.SaveToText().toStdString());
+    EXPECT_EQ(after.at("QSL Labels 3x7"), before.at("QSL Labels 3x7"));
+}
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "pdftext.h"
 
 #include "report/draw/renderer.h"
-#include "report/generator/print.h"
+#include "report/output/print.h"
 
 #include <QImage>
 #include <QPainter>

@@ -6,7 +6,7 @@
 #include "corpus.h"
 #include "pdftext.h"
 
-#include "report/generator/print.h"
+#include "report/output/print.h"
 #include "report/model/band.h"
 #include "report/model/components.h"
 #include "report/model/dataview.h"

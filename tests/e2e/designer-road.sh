@@ -112,6 +112,7 @@ click "$designer" $preview_tab
 sleep 2
 shot preview
 export_pdf "$designer" $pdf_button "$pdf"
+answer_marking no
 
 # Unchanged, the designer closes without asking; then the explorer.
 xdotool windowfocus --sync "$designer" 2>/dev/null

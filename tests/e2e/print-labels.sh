@@ -2,16 +2,19 @@
 # Drives korvel-reporter like a user on an X server of its own through the
 # label road: "Open Table" with the log, "Reporter", the ready report "QSL
 # Labels 3x10" previewed from the explorer (first label of a fresh sheet),
-# a callsign found in the preview, the labels written to PDF, then the
+# a callsign found in the preview, the labels written to PDF, the question
+# whether to mark them as sent answered (ANSWER "mark": yes), then the
 # preview and the explorer closed and the status line read.
-# Prints "explorer: shown", "preview: shown", "find: TEXT", "pdf: written"
-# and "status: TEXT"; leaves screenshots in OUTDIR.
+# Prints "explorer: shown", "preview: shown", "find: TEXT", "pdf: written",
+# "mark: asked" (and "mark: done") and "status: TEXT"; leaves screenshots
+# in OUTDIR.
 PROGRAM=$1
 log=$2
 OUT=$3
 out=$OUT
 call=$4
 pdf=$5
+answer=$6
 . "$(dirname "$0")/xsession.sh"
 
 main=$(window_named "Korvel Reporter")
@@ -57,6 +60,7 @@ echo "find: $(tesseract "$out/findcount.png" - --psm 7 2>/dev/null | head -n 1 |
 
 # "PDF..." on the preview's tool bar.
 export_pdf "$preview" 120 15 "$pdf"
+answer_marking "$answer"
 
 xdotool windowfocus --sync "$preview" 2>/dev/null
 xdotool key Escape

@@ -3,7 +3,10 @@
 
 #include "engine/database.h"
 
+#include <paradox/table.h>
+
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -118,6 +121,16 @@ TEST_F(RealProgram, ReporterOpensTheExplorerAndReportsItsLaunch)
 // The label road: a data directory as korvel-setup lays it (with its ready
 // label reports), the sample log, "Reporter", the 3 x 10 labels previewed
 // from the explorer, a callsign found in the preview, and the labels as PDF.
+// The log's rows, and those the label query takes (QSent false, a call).
+std::vector<paradox::Record> logRows(const QString& path)
+{
+    std::vector<paradox::Record> rows;
+    const paradox::Table table = paradox::Table::open(path.toStdString());
+    for (auto c = table.cursor(); c.next();)
+        rows.push_back(c.record());
+    return rows;
+}
+
 TEST_F(RealProgram, TheReadyLabelReportPreviewsFindsACallAndPrintsToPdf)
 {
     QProcess setup;
@@ -130,18 +143,24 @@ TEST_F(RealProgram, TheReadyLabelReportPreviewsFindsACallAndPrintsToPdf)
     const QString pdf = shots.filePath(QStringLiteral("labels.pdf"));
     QProcess script;
     script.setProcessChannelMode(QProcess::MergedChannels);
+    const QString log = data.path() + QStringLiteral("/logSample.db");
+    const std::vector<paradox::Record> before = logRows(log);
     script.start(QStringLiteral("sh"), {QStringLiteral(KORVEL_PRINT_LABELS_SCRIPT), QStringLiteral(KORVEL_REPORTER_PROGRAM),
-                                        data.path() + QStringLiteral("/logSample.db"), shots.path(),
-                                        QStringLiteral("DL1ABC"), pdf});
+                                        log, shots.path(), QStringLiteral("DL1ABC"), pdf, QStringLiteral("mark")});
     ASSERT_TRUE(script.waitForFinished(240000));
     const QString output = QString::fromLocal8Bit(script.readAll());
     QDir().mkpath(QStringLiteral(KORVEL_TEST_OUTPUT_DIR));
-    for (const char* shot : {"found.png", "first-label.png", "explorer.png"}) {
+    for (const char* shot : {"found.png", "first-label.png", "explorer.png", "mark-question.png", "marked.png"}) {
         QFile::remove(QStringLiteral(KORVEL_TEST_OUTPUT_DIR "/labels-") + QLatin1String(shot));
         QFile::copy(shots.filePath(QLatin1String(shot)), QStringLiteral(KORVEL_TEST_OUTPUT_DIR "/labels-") + QLatin1String(shot));
     }
     EXPECT_EQ(script.exitCode(), 0) << output.toStdString();
-    for (const char* line : {"explorer: shown\n", "preview: shown\n", "pdf: written\n",
+    for (const char* line : {"explorer: shown
+", "preview: shown
+", "pdf: written
+", "mark: asked
+", "mark: done
+",
                              "status: Explorer Launch Successful. "})
         EXPECT_TRUE(output.contains(QLatin1String(line))) << line << output.toStdString();
     // The find bar counts the matches of the callsign ("2 of N" after one Return).
@@ -154,6 +173,28 @@ TEST_F(RealProgram, TheReadyLabelReportPreviewsFindsACallAndPrintsToPdf)
     EXPECT_TRUE(labels.contains(QStringLiteral("DL1ABC"))) << labels.left(2000).toStdString();
     EXPECT_GE(labels.count(QStringLiteral("To Radio")), 30);
     EXPECT_TRUE(labels.contains(QStringLiteral("QSL Rcvd THX")) || labels.contains(QStringLiteral("-Please QSL-")));
+
+    // Marked as sent: every QSO the labels held (the whole report printed),
+    // with today's date; every other field and row as it was.
+    const std::vector<paradox::Record> after = logRows(log);
+    ASSERT_EQ(after.size(), before.size());
+    const paradox::Table layout = paradox::Table::open(log.toStdString());
+    const std::size_t sent = std::size_t(layout.fieldIndex("QSent")), date = std::size_t(layout.fieldIndex("QslSentDate")),
+                      call = std::size_t(layout.fieldIndex("Call"));
+    const QDate today = QDateTime::currentDateTimeUtc().date();
+    int marked = 0;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        paradox::Record expected = before[i];
+        const auto* wasSent = std::get_if<bool>(&before[i][sent]);
+        const auto* theCall = std::get_if<std::string>(&before[i][call]);
+        if (wasSent && !*wasSent && theCall && !theCall->empty()) {
+            expected[sent] = true;
+            expected[date] = paradox::Date::fromYmd(today.year(), today.month(), today.day());
+            ++marked;
+        }
+        EXPECT_TRUE(after[i] == expected) << "row " << i;
+    }
+    EXPECT_GT(marked, 0);
 }
 
 }  // namespace

@@ -126,3 +126,32 @@ export_pdf() {
   while [ ! -s "$4" ] && [ $n -lt 100 ]; do sleep 0.2; n=$((n + 1)); done
   [ -s "$4" ] && echo "pdf: written"
 }
+
+# After a label report printed or wrote its PDF: the question whether to
+# mark its QSOs as sent, shot into $out/mark-question.png, answered with
+# "Mark as Sent" (ANSWER "mark": then the counts box, shot into
+# $out/marked.png, is read and closed) or "Not Now". Prints "mark: asked"
+# and, when marked, "mark: done".
+answer_marking() {
+  question=$(window_named "Mark QSL Sent" 60)
+  [ -n "$question" ] || { echo "no marking question"; import -window root "$out/no-mark-question.png"; finish 1; }
+  echo "mark: asked"
+  sleep 0.5
+  import -window root "$out/mark-question.png"
+  xdotool windowfocus --sync "$question" 2>/dev/null
+  if [ "$1" = mark ]; then
+    xdotool key Return
+    gone "$question"
+    counts=$(window_named "Mark QSL Sent" 60)
+    [ -n "$counts" ] || { echo "no marking counts"; import -window root "$out/no-mark-counts.png"; finish 1; }
+    sleep 0.5
+    import -window root "$out/marked.png"
+    xdotool windowfocus --sync "$counts" 2>/dev/null
+    xdotool key Return
+    gone "$counts"
+    echo "mark: done"
+  else
+    xdotool key Escape
+    gone "$question"
+  fi
+}

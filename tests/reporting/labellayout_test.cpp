@@ -19,7 +19,7 @@
 #include "engine/engine.h"
 #include "engine/table.h"
 #include "report/devices/previewwindow.h"
-#include "report/generator/print.h"
+#include "report/output/print.h"
 #include "report/model/components.h"
 #include "report/model/report.h"
 

@@ -10,7 +10,7 @@
 #include "report/devices/pdfdevice.h"
 #include "report/devices/previewwindow.h"
 #include "report/generator/pagegenerator.h"
-#include "report/generator/print.h"
+#include "report/output/print.h"
 #include "report/model/pipeline.h"
 #include "report/model/report.h"
 

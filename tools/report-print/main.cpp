@@ -12,8 +12,8 @@
 
 #include "reporting/newlabelreport.h"
 
-#include "report/devices/errors.h"
-#include "report/generator/print.h"
+#include "report/draw/errors.h"
+#include "report/output/print.h"
 #include "report/model/errors.h"
 #include "report/model/report.h"
 

@@ -68,7 +68,7 @@ void loadTemplateFile(TppReport& report, const QString& fileName)
 
 void loadStoredItem(TppReport& report, const QString& alias, const QString& name)
 {
-    if (!Session().IsAlias(alias))
+    if (!Session().IsAlias(alias) && !Session().GetDatabaseNames().contains(alias, Qt::CaseInsensitive))
         throw EReportError(QStringLiteral("alias '%1' does not exist").arg(alias));
 
     TTable table;

@@ -22,8 +22,10 @@
 class TDataSet;
 class TTable;
 
-// QSLLabelInfo.DB in `dataDir`, as the engine resolves the name there.
+// QSLLabelInfo.DB and QSLLabels.DB in `dataDir`, as the engine resolves
+// the names there.
 QString LabelInfoPath(const QString& dataDir);
+QString LabelTablePath(const QString& dataDir);
 
 // Creates the companion table in `dataDir` when it is missing; the table is
 // ours, so the builder lays it itself. Errors leave as EDBEngineError.

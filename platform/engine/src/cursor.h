@@ -55,6 +55,8 @@ public:
     // row `position` comes from, where the rows are those of one table as
     // it reads them; -1 where they are not (joins, groups, computed rows).
     virtual qint64 sourcePosition(int /*position*/) { return -1; }
+    // The file of that one table; empty where sourcePosition tells nothing.
+    virtual QString sourceTable() const { return {}; }
 
     // Text for errors: the table or the query the cursor reads.
     virtual QString name() const = 0;

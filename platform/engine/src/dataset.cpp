@@ -301,6 +301,11 @@ qint64 TDataSet::SourceRecordPosition() const
     return cursor_->sourcePosition(position_);
 }
 
+QString TDataSet::SourceTable() const
+{
+    return Active() ? cursor_->sourceTable() : QString();
+}
+
 int TDataSet::RecNo() const
 {
     if (!Active() || state_ == TDataSetState::dsInsert)

@@ -32,6 +32,7 @@ public:
     void setBatched(bool on) override;
     void flush() override;
     qint64 sourcePosition(int position) override;
+    QString sourceTable() const override { return path_; }
     QString name() const override { return path_; }
 
 private:

@@ -4,7 +4,7 @@
 
 #include "report/draw/drawbarcode.h"
 #include "report/draw/renderer.h"
-#include "report/generator/print.h"
+#include "report/output/print.h"
 #include "report/model/barcode.h"
 
 #include "pdftext.h"

@@ -2,7 +2,7 @@
 
 #include "report/devices/printerdevice.h"
 #include "report/draw/renderer.h"
-#include "report/generator/print.h"
+#include "report/output/print.h"
 #include "report/generator/pagegenerator.h"
 
 #include <QDir>

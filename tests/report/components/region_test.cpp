@@ -2,7 +2,7 @@
 // on every record; hidden regions hide it; what they may hold.
 #include "fixture.h"
 
-#include "report/generator/print.h"
+#include "report/output/print.h"
 #include "report/model/components.h"
 #include "report/model/errors.h"
 #include "report/model/region.h"

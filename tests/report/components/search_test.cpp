@@ -3,7 +3,7 @@
 #include "fixture.h"
 
 #include "report/devices/pagesearch.h"
-#include "report/generator/print.h"
+#include "report/output/print.h"
 #include "report/model/barcode.h"
 #include "report/model/richtext.h"
 

@@ -18,7 +18,7 @@
 #include "report/designer/fielddrag.h"
 #include "report/draw/drawcommand.h"
 #include "report/draw/page.h"
-#include "report/generator/print.h"
+#include "report/output/print.h"
 #include "report/model/components.h"
 #include "report/model/dataview.h"
 #include "report/model/report.h"

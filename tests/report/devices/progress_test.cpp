@@ -1,4 +1,4 @@
-#include "report/devices/errors.h"
+#include "report/draw/errors.h"
 #include "report/devices/pdfdevice.h"
 #include "report/devices/previewwindow.h"
 #include "report/devices/progress.h"

@@ -3,7 +3,7 @@
 // a report naming a pipeline that is not there is refused when it prints.
 #include "tablereport.h"
 
-#include "report/generator/print.h"
+#include "report/output/print.h"
 #include "report/model/errors.h"
 #include "report/model/limits.h"
 

@@ -2,7 +2,7 @@
 #include "report/devices/pdfdevice.h"
 #include "report/devices/previewwindow.h"
 #include "report/generator/pagegenerator.h"
-#include "report/generator/print.h"
+#include "report/output/print.h"
 
 #include "pdftext.h"
 #include "testreport.h"

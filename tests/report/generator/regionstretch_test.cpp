@@ -7,7 +7,7 @@
 #include "pdftext.h"
 
 #include "report/draw/textlayout.h"
-#include "report/generator/print.h"
+#include "report/output/print.h"
 #include "report/model/region.h"
 
 #include <QRegularExpression>

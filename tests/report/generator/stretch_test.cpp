@@ -9,7 +9,7 @@
 #include "report/draw/drawrichtext.h"
 #include "report/draw/textlayout.h"
 #include "report/generator/pagegenerator.h"
-#include "report/generator/print.h"
+#include "report/output/print.h"
 #include "report/model/richtext.h"
 
 #include <QRegularExpression>

@@ -5,7 +5,7 @@
 
 #include "pdftext.h"
 
-#include "report/generator/print.h"
+#include "report/output/print.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

@@ -60,6 +60,8 @@ public:
     // row comes from, for a table and for a query that gives one table's
     // rows as it reads them; -1 otherwise, and when there is no current row.
     qint64 SourceRecordPosition() const;
+    // The file of that table while open; empty where the rows tell no place.
+    QString SourceTable() const;
     int RecordCount() const;
 
     void Append();

@@ -596,6 +596,13 @@ qint64 QueryCursor::sourcePosition(int position)
     return only ? only->place() : -1;
 }
 
+QString QueryCursor::sourceTable() const
+{
+    if (!d_->inPlace || d_->registry.tables.size() != 1)
+        return {};
+    return QString::fromStdString(d_->registry.tables.begin().value()->path().string());
+}
+
 QVariant QueryCursor::value(int position, int column)
 {
     if (column < 0 || column >= int(d_->convs.size()))

@@ -33,6 +33,7 @@ public:
     QVariant value(int position, int column) override;
     QString name() const override { return component_; }
     qint64 sourcePosition(int position) override;
+    QString sourceTable() const override;
 
     // Whether the statement reads its values directly (directColumns).
     bool direct() const;

@@ -1,6 +1,6 @@
 #include "report/devices/calibrationdialog.h"
 
-#include "report/devices/errors.h"
+#include "report/draw/errors.h"
 #include "report/devices/printerdevice.h"
 #include "report/labelstock/calibrationpage.h"
 #include "report/labelstock/labelstock.h"

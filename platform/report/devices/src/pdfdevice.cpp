@@ -1,6 +1,6 @@
 #include "report/devices/pdfdevice.h"
 
-#include "report/devices/errors.h"
+#include "report/draw/errors.h"
 #include "report/devices/pagestream.h"
 
 #include <QDir>

@@ -1,8 +1,10 @@
 #include "report/devices/previewwindow.h"
 
+#include "report/devices/printed.h"
+
 #include "report/devices/calibrationdialog.h"
-#include "report/devices/errors.h"
 #include "report/devices/exportname.h"
+#include "report/draw/errors.h"
 #include "report/devices/pdfdevice.h"
 #include "report/devices/printerdevice.h"
 
@@ -550,7 +552,7 @@ void TppPreviewWindow::print()
     try {
         TppPrinterDevice printer;
         if (printer.choosePrinter(m_pages.setup(), this))
-            printer.print(m_pages);
+            report::notifyPrinted(report::printedPagesOf(m_pages, printer.print(m_pages)), this);
     } catch (const report::DeviceError& e) {
         QMessageBox::critical(this, windowTitle(), QString::fromStdString(e.what()));
     }
@@ -570,6 +572,7 @@ void TppPreviewWindow::exportToPdf()
         RememberPdfExportFolder(fileName);
         sayWritten((pages == 1 ? tr("Wrote 1 page to %1") : tr("Wrote %1 pages to %2").arg(pages))
                        .arg(QDir::toNativeSeparators(fileName)));
+        report::notifyPrinted(report::printedPagesOf(m_pages, pages), this);
     } catch (const report::DeviceError& e) {
         QMessageBox::critical(this, windowTitle(), QString::fromStdString(e.what()));
     }

@@ -1,6 +1,6 @@
 #include "report/devices/printerdevice.h"
 
-#include "report/devices/errors.h"
+#include "report/draw/errors.h"
 #include "report/devices/pagestream.h"
 
 #include <QPrintDialog>

@@ -1,6 +1,6 @@
 #include "report/devices/progress.h"
 
-#include "report/devices/errors.h"
+#include "report/draw/errors.h"
 
 #include <QApplication>
 #include <QPointer>

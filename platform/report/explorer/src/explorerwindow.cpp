@@ -6,7 +6,7 @@
 #include "windowstate.h"
 
 #include "report/explorer/explorer.h"
-#include "report/generator/print.h"
+#include "report/output/print.h"
 #include "report/labelstock/labelpage.h"
 #include "report/model/autosearch.h"
 #include "report/model/report.h"

@@ -4,12 +4,15 @@
 #include "checks.h"
 #include "records.h"
 
-#include "report/devices/errors.h"
+#include "report/draw/errors.h"
 #include "report/model/autosearch.h"
 #include "report/model/components.h"
 #include "report/model/group.h"
 #include "report/model/limits.h"
+#include "report/model/pipeline.h"
 #include "report/model/report.h"
+
+#include "engine/dataset.h"
 
 #include <algorithm>
 
@@ -70,6 +73,9 @@ public:
 
     QDateTime m_printDateTime;
     int m_pageCount = 0;
+    // Page by page, the source records of the details that printed whole.
+    std::vector<QList<qint64>> m_printedRecords;
+    QString m_recordTable;
     // One set of fonts and sources for every page of the run.
     std::shared_ptr<TppPageTables> m_tables = std::make_shared<TppPageTables>();
 
@@ -96,6 +102,9 @@ private:
     // sheet of labels).
     void skipStartPlaces();
     bool pageHasContent() const { return m_column > 0 || !m_columnEmpty; }
+    // The record the main pipeline's dataset stands on, as a place in its
+    // table (TDataSet::SourceRecordPosition); -1 when it tells none.
+    qint64 sourceRecord();
 
     TppReport& m_report;
     report::detail::RecordStream m_records;
@@ -127,7 +136,20 @@ private:
     // The front job while it prints.
     std::unique_ptr<BandOccurrence> m_occurrence;
     bool m_begun = false;
+    bool m_recording = false;   // laying out a page that is handed out
+    qint64 m_jobRecord = -1;    // sourceRecord() of the detail being printed
 };
+
+qint64 TppPageGenerator::Run::sourceRecord()
+{
+    const auto* pipeline = qobject_cast<TppBDEPipeline*>(m_report.DataPipeline());
+    const TDataSet* dataSet = pipeline != nullptr ? pipeline->DataSet() : nullptr;
+    if (dataSet == nullptr)
+        return -1;
+    if (m_recordTable.isEmpty())
+        m_recordTable = dataSet->SourceTable();
+    return dataSet->SourceRecordPosition();
+}
 
 TppPageSetup TppPageGenerator::Run::setup() const
 {
@@ -280,6 +302,8 @@ bool TppPageGenerator::Run::printJob()
     } else {
         m_records.moveTo(job.record);
     }
+    if (m_recording && job.kind == Job::Detail)
+        m_jobRecord = sourceRecord();
     const int height = m_occurrence->printPiece(left, m_y, addClamped(bottom, -(long long)m_y), m_columnEmpty, m_target);
     m_y = addClamped(m_y, height);
     if (height > 0)
@@ -288,6 +312,8 @@ bool TppPageGenerator::Run::printJob()
         return summary || acrossFirst() ? false : nextColumn();
     m_occurrence.reset();
     m_begun = false;
+    if (m_recording && job.kind == Job::Detail)
+        m_printedRecords.back().append(m_jobRecord);
     m_records.finish();
     if (job.kind == Job::Detail && acrossFirst())
         nextAcross(height);
@@ -410,7 +436,11 @@ std::unique_ptr<TppPage> TppPageGenerator::Run::next()
             return nullptr;
         }
         auto page = std::make_unique<TppPage>(m_tables);
+        m_printedRecords.emplace_back();
+        m_recording = true;
         layOut(page.get());
+        m_recording = false;
+        page->setRecords(m_recordTable, m_printedRecords.back());
         if (m_finished) {
             if (m_pageCount == 0)
                 m_pageCount = m_pageNo;
@@ -441,3 +471,7 @@ std::unique_ptr<TppPage> TppPageGenerator::nextPage() { return m_run->next(); }
 void TppPageGenerator::setPrintDateTime(const QDateTime& when) { m_run->m_printDateTime = when; }
 
 int TppPageGenerator::pageCount() const { return m_run->m_pageCount; }
+
+const std::vector<QList<qint64>>& TppPageGenerator::printedRecords() const { return m_run->m_printedRecords; }
+
+QString TppPageGenerator::recordTable() const { return m_run->m_recordTable; }

@@ -11,9 +11,9 @@
 #include "surface/view.h"
 
 #include "report/designer/designer.h"
-#include "report/devices/errors.h"
+#include "report/draw/errors.h"
 #include "report/devices/previewwindow.h"
-#include "report/generator/print.h"
+#include "report/output/print.h"
 #include "report/model/band.h"
 #include "report/model/report.h"
 

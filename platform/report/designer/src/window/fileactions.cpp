@@ -9,7 +9,7 @@
 
 #include "report/designer/designer.h"
 #include "report/devices/previewwindow.h"
-#include "report/generator/print.h"
+#include "report/output/print.h"
 #include "report/model/autosearch.h"
 #include "report/model/errors.h"
 #include "report/model/report.h"

@@ -74,6 +74,17 @@ public:
     // The topmost command whose rectangle holds the point, nullptr if none.
     TppDrawCommand* commandAt(int left, int top) const;
 
+    // The data records whose detail bands printed whole on the page, in
+    // print order, as places in the table file `recordTable()` (the page
+    // generator's printedRecords); an empty table name: not known.
+    const QList<qint64>& records() const { return m_records; }
+    const QString& recordTable() const { return m_recordTable; }
+    void setRecords(const QString& table, const QList<qint64>& records)
+    {
+        m_recordTable = table;
+        m_records = records;
+    }
+
 private:
     void storePending() const;
     void dropCommands() const;
@@ -85,6 +96,8 @@ private:
     mutable std::vector<std::unique_ptr<TppDrawCommand>> m_pending;
     mutable QList<TppDrawCommand*> m_commands;
     mutable bool m_commandsMade = false;
+    QString m_recordTable;
+    QList<qint64> m_records;
 };
 
 // Pages one after another. A device takes each, renders it and drops it, so

@@ -30,8 +30,11 @@
 #include "report/draw/page.h"
 
 #include <QDateTime>
+#include <QList>
+#include <QString>
 
 #include <memory>
+#include <vector>
 
 class TppReport;
 
@@ -51,6 +54,14 @@ public:
     // prints the page count (a counting pass runs first), otherwise only once
     // the last page is made; 0 until then.
     int pageCount() const;
+
+    // For each page handed out so far, the records of the detail bands that
+    // printed whole on it, in print order, as places in the table of the
+    // main pipeline's dataset (TDataSet::SourceRecordPosition; -1 where it
+    // tells none). A detail that goes on over a page counts on its last.
+    const std::vector<QList<qint64>>& printedRecords() const;
+    // The file of that table; empty when the dataset tells no places.
+    QString recordTable() const;
 
 private:
     class Run;

@@ -1,4 +1,4 @@
-// Failures of the output devices.
+// Failures of the output devices, and a run the user stopped.
 #pragma once
 
 #include <stdexcept>

@@ -4,12 +4,15 @@
 // print(), which then just returns.
 #pragma once
 
+#include "report/devices/printed.h"
 #include "report/devices/progress.h"
 #include "report/draw/page.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QWidget;
 class TppReport;
@@ -26,11 +29,13 @@ TppPageList generatePages(TppReport& report);
 int printToPdf(TppReport& report, const QString& fileName);
 // The same, telling `progress` of each page; when it cancels, throws
 // report::Cancelled and leaves no file (an older one stays as it was).
-int printToPdf(TppReport& report, const QString& fileName, const TppProgress& progress);
+int printToPdf(TppReport& report, const QString& fileName, const TppProgress& progress,
+               PrintedPages* printed = nullptr);
 
 // The clip check (confirmClippedTexts), the print dialog, then the pages on
-// the chosen printer; 0 when cancelled.
-int printToPrinter(TppReport& report, QWidget* parent = nullptr);
+// the chosen printer; 0 when cancelled. A print from a window: the
+// printed-pages handler hears what it completed.
+int printToPrinter(TppReport& report, QWidget* parent = nullptr, PrintedPages* printed = nullptr);
 
 // The name a report is known by, for the preview's title and the name its PDF
 // is offered under: the name it is stored under (a repository item, a file),
@@ -61,7 +66,10 @@ void setClipQuestion(ClipQuestion question);
 // through the print dialog, "PDF" writes `pdfFileName` (required for it),
 // both with a progress dialog that can cancel (nothing is printed then) and
 // after the clip check of a label report.
-// Other device types are an error.
-void print(TppReport& report, QWidget* parent = nullptr, const QString& pdfFileName = {});
+// Other device types are an error. `printed` (when given) is filled as
+// PrintedPages says for a printer or a PDF, and left empty by the screen;
+// the printed-pages handler hears of both (printed.h).
+void print(TppReport& report, QWidget* parent = nullptr, const QString& pdfFileName = {},
+           PrintedPages* printed = nullptr);
 
 }  // namespace report

@@ -1,6 +1,6 @@
-#include "report/generator/print.h"
+#include "report/output/print.h"
 
-#include "report/devices/errors.h"
+#include "report/draw/errors.h"
 #include "report/devices/pdfdevice.h"
 #include "report/devices/previewwindow.h"
 #include "report/devices/printerdevice.h"
@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
+
+#include <algorithm>
 
 namespace {
 
@@ -66,15 +68,38 @@ int report::printToPdf(TppReport& report, const QString& fileName)
     return TppPdfDevice(fileName).print(generator);
 }
 
-int report::printToPdf(TppReport& report, const QString& fileName, const TppProgress& progress)
+namespace {
+
+// The first `pages` pages of what the generator handed out.
+void keepPrinted(report::PrintedPages* printed, const TppPageGenerator& generator, int pages)
 {
-    TppPageGenerator generator(report);
-    TppProgressSource source(generator, progress);
-    return TppPdfDevice(fileName).print(source);
+    if (printed == nullptr)
+        return;
+    printed->Table = generator.recordTable();
+    printed->DocumentName = generator.setup().DocumentName;
+    const std::vector<QList<qint64>>& all = generator.printedRecords();
+    printed->Pages.assign(all.begin(), all.begin() + std::clamp<std::ptrdiff_t>(pages, 0, std::ptrdiff_t(all.size())));
 }
 
-int report::printToPrinter(TppReport& report, QWidget* parent)
+}  // namespace
+
+int report::printToPdf(TppReport& report, const QString& fileName, const TppProgress& progress, PrintedPages* printed)
 {
+    if (printed != nullptr)
+        *printed = {};
+    TppPageGenerator generator(report);
+    TppProgressSource source(generator, progress);
+    // Only a file written and closed has pages: a cancelled or failed one
+    // leaves none.
+    const int pages = TppPdfDevice(fileName).print(source);
+    keepPrinted(printed, generator, pages);
+    return pages;
+}
+
+int report::printToPrinter(TppReport& report, QWidget* parent, PrintedPages* printed)
+{
+    if (printed != nullptr)
+        *printed = {};
     if (!confirmClippedTexts(report, parent))
         return 0;
     TppPageGenerator generator(report);
@@ -83,12 +108,22 @@ int report::printToPrinter(TppReport& report, QWidget* parent)
         return 0;
     TppProgressSource source(generator, progressDialog(parent, QObject::tr("Printing"),
                                                        [&generator] { return generator.pageCount(); }));
+    PrintedPages done;
+    int pages = 0;
     try {
-        return printer.print(source);
+        pages = printer.print(source);
+        keepPrinted(&done, generator, pages);
     } catch (const Cancelled&) {
-        // The printer already has the pages sent so far; the rest is dropped.
-        return source.pagesDone();
+        // The printer already has the pages drawn so far; the page whose
+        // progress cancelled was made but never drawn, and the rest is
+        // dropped.
+        keepPrinted(&done, generator, source.pagesDone() - 1);
+        pages = source.pagesDone();
     }
+    if (printed != nullptr)
+        *printed = done;
+    notifyPrinted(done, parent);
+    return pages;
 }
 
 QString report::ReportTitle(const TppReport& report)
@@ -117,8 +152,10 @@ TppPreviewWindow* report::createPreview(TppReport& report, QWidget* parent)
     return window;
 }
 
-void report::print(TppReport& report, QWidget* parent, const QString& pdfFileName)
+void report::print(TppReport& report, QWidget* parent, const QString& pdfFileName, PrintedPages* printed)
 {
+    if (printed != nullptr)
+        *printed = {};
     // One question for the whole call: Cancel prints nothing.
     const TppAutoSearchAnswer answer(report);
     if (!answer.Accepted())
@@ -140,15 +177,18 @@ void report::print(TppReport& report, QWidget* parent, const QString& pdfFileNam
         if (alive)
             loop.exec();
     } else if (device.compare(QLatin1String("Printer"), Qt::CaseInsensitive) == 0) {
-        printToPrinter(report, parent);
+        printToPrinter(report, parent, printed);
     } else if (device.compare(QLatin1String("PDF"), Qt::CaseInsensitive) == 0) {
         if (pdfFileName.isEmpty())
             throw DeviceError("No PDF file name given for the report");
         if (!confirmClippedTexts(report, parent))
             return;
         try {
-            printToPdf(report, pdfFileName,
-                       progressDialog(parent, QObject::tr("Writing PDF")));
+            PrintedPages done;
+            printToPdf(report, pdfFileName, progressDialog(parent, QObject::tr("Writing PDF")), &done);
+            if (printed != nullptr)
+                *printed = done;
+            notifyPrinted(done, parent);
         } catch (const Cancelled&) {
             // Nothing was written.
         }
