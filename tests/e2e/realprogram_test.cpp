@@ -155,12 +155,7 @@ TEST_F(RealProgram, TheReadyLabelReportPreviewsFindsACallAndPrintsToPdf)
         QFile::copy(shots.filePath(QLatin1String(shot)), QStringLiteral(KORVEL_TEST_OUTPUT_DIR "/labels-") + QLatin1String(shot));
     }
     EXPECT_EQ(script.exitCode(), 0) << output.toStdString();
-    for (const char* line : {"explorer: shown
-", "preview: shown
-", "pdf: written
-", "mark: asked
-", "mark: done
-",
+    for (const char* line : {"explorer: shown\n", "preview: shown\n", "pdf: written\n", "mark: asked\n", "mark: done\n",
                              "status: Explorer Launch Successful. "})
         EXPECT_TRUE(output.contains(QLatin1String(line))) << line << output.toStdString();
     // The find bar counts the matches of the callsign ("2 of N" after one Return).

@@ -16,9 +16,9 @@
 #include "labels/buildstate.h"
 #include "qslround/markdialog.h"
 #include "qslround/printedlabels.h"
-#include "report/devices/errors.h"
+#include "report/draw/errors.h"
 #include "report/devices/previewwindow.h"
-#include "report/generator/print.h"
+#include "report/output/print.h"
 #include "report/model/report.h"
 
 #include <QCryptographicHash>

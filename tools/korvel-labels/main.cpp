@@ -17,7 +17,7 @@
 #include "labels/buildstate.h"
 #include "labels/labeltables.h"
 #include "qslround/printedlabels.h"
-#include "report/generator/print.h"
+#include "report/output/print.h"
 #include "report/model/errors.h"
 #include "report/model/report.h"
 
