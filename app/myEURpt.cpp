@@ -4,6 +4,7 @@
 
 #include "aliascheck.h"
 #include "application.h"
+#include "buildprogress.h"
 #include "buildtext.h"
 #include "datapath.h"
 #include "help.h"
@@ -290,8 +291,8 @@ void TmyEndUserSolution::btnLaunchClick(QObject*)
     showCounts({});
     std::optional<TLabelCounts> built;
     QString failure;
-    {
-        // Steps 1 to 11 run without returning to the message loop.
+    try {
+        // A long build shows its progress in a modal window, with Cancel.
         const TWaitCursor wait;
         // The companion's bureau columns place calls by the country file;
         // a missing one is told once, in the status line.
@@ -299,11 +300,15 @@ void TmyEndUserSolution::btnLaunchClick(QObject*)
         const bureau::TCountryFile* places = countryFiles_.Get(&notice);
         if (!notice.isEmpty())
             pnlStatusBar->setText(notice);
-        try {
-            built = BuildLabels(*Table1, *wwQuery1, *tbQSLLabels, places);
-        } catch (const EDatabaseError& e) {
-            failure = e.Message();
-        }
+        TBuildProgressWindow progress(this, app_.Title(), buildProgressDelayMs_);
+        built = BuildLabels(*Table1, *wwQuery1, *tbQSLLabels, places, progress.Progress());
+    } catch (const EBuildCancelled& cancelled) {
+        pnlStatusBar->setText(tr("Label build cancelled after %1 label records: press Reporter again to build them all.")
+                                  .arg(cancelled.LabelsWritten));
+        layOutStatusLine();
+        return;
+    } catch (const EDatabaseError& e) {
+        failure = e.Message();
     }
     if (!built) {
         showBuildError(failure);

@@ -55,6 +55,9 @@ public:
     void SetOpenDialogRunner(OpenDialogRunner runner);
     static std::optional<QString> ExecOpenDialog(QFileDialog& dialog);
 
+    // How long "Reporter" builds before its progress window shows, in ms.
+    void SetBuildProgressDelay(int ms) { buildProgressDelayMs_ = ms; }
+
     void FormCreate(QObject* sender);
     void FormActivate(QObject* sender);
     void OpentClick(QObject* sender);
@@ -129,6 +132,7 @@ private:
     QPointer<QWindow> lastFocusWindow_;
     bureau::TCountryFileCache countryFiles_;
     bool centred_ = false;
+    int buildProgressDelayMs_ = 500;
     std::vector<std::pair<QWidget*, QRect>> designed_;
     int designedWidth_ = 0;
     QString countsText_;

@@ -1,9 +1,12 @@
 // Time and peak memory of the label query (open, then walk every row) over a
 // generated log of 1,000,000 QSOs, beside the time to decode the same table
-// once through the Paradox library, measured in the same run.
+// once through the Paradox library. The two are measured in turn, round after
+// round (decode, query, decode, query ...), each in a child process of its
+// own, and their ratio is taken round by round: median, least and largest.
 //
-//   engine-bench [DIR] [RECORDS]   the log is made in DIR (default:
-//                                  $TMPDIR/korvel-engine-bench) and reused.
+//   engine-bench [DIR] [RECORDS] [ROUNDS]   the log is made in DIR (default:
+//                                  $TMPDIR/korvel-engine-bench) and reused;
+//                                  5 rounds unless given.
 #include "engine/engine.h"
 
 #include <loggen.h>
@@ -137,36 +140,32 @@ int main(int argc, char** argv)
         std::printf("  generated in %.1f s\n", since(start));
     }
 
-    decodeOnce(log);   // warms the page cache for both measurements
-    const Figures decode = decodeOnce(log);
-    std::printf("log of %.0f records\n", decode.rows);
-    std::printf("  decode once (korvel_paradox):     %7.3f s\n", decode.seconds);
-    std::fflush(stdout);
-
-    // Each query runs in a child process of its own, so that the peak memory
-    // it reports is its own alone: first walking the rows only, then reading
-    // the label builder's fields of every row as well.
+    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+    decodeOnce(log);   // warms the page cache for every measurement
     for (const bool readFields : {false, true}) {
-        const pid_t child = fork();
-        if (child == 0) {
-            try {
-                const Figures query = labelQuery(dir, log, readFields);
-                if (!readFields)
-                    std::printf("  table copy to lb.DB:              %7.3f s\n", query.copySeconds);
-                std::printf("  label query, open + walk %.0f rows%s: %7.3f s (open, which sorts: %.3f s)\n", query.rows,
-                            readFields ? ", reading the builder's 10 fields" : "", query.seconds, query.openSeconds);
-                std::printf("    ratio query/decode:             %7.2f   (goal <= 3)\n", query.seconds / decode.seconds);
-                std::printf("    peak memory of the query:       %7.1f MB (goal < 300 MB)\n", query.peakMb);
-                std::fflush(stdout);
-                _exit(0);
-            } catch (const std::exception& e) {
-                std::fprintf(stderr, "engine-bench: %s\n", e.what());
-                _exit(2);
-            }
+        bench::Paired queryVsDecode;
+        std::vector<double> copies, opens, peaks;
+        Figures query;
+        for (int round = 0; round < rounds; ++round) {
+            Figures decode;
+            if (!bench::inChild(decode, [&] { return decodeOnce(log); }, "engine-bench"))
+                return 1;
+            if (!bench::inChild(query, [&] { return labelQuery(dir, log, readFields); }, "engine-bench"))
+                return 1;
+            queryVsDecode.add(query.seconds, decode.seconds);
+            copies.push_back(query.copySeconds);
+            opens.push_back(query.openSeconds);
+            peaks.push_back(query.peakMb);
         }
-        int status = 0;
-        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            return 1;
+        std::printf("label query over %.0f rows%s, %d rounds\n", query.rows,
+                    readFields ? ", reading the builder's 10 fields" : "", rounds);
+        bench::printSpread("  decode once (korvel_paradox):  ", bench::spread(queryVsDecode.b), "s");
+        bench::printSpread("  table copy to lb.DB:           ", bench::spread(copies), "s");
+        bench::printSpread("  query open + walk:             ", bench::spread(queryVsDecode.a), "s");
+        bench::printSpread("  of which the open (its sort):  ", bench::spread(opens), "s");
+        bench::printRatio("  ratio query/decode, round by round:", queryVsDecode);
+        std::printf("  peak memory of the query: %.1f MB at most (goal < 300 MB)\n", bench::spread(peaks).max);
+        std::fflush(stdout);
     }
     return 0;
 }

@@ -1,20 +1,32 @@
 // The whole label build (the "Reporter" command's steps 1 to 11: copy, label
 // query, empty and fill QSLLabels.DB) over generated logs of 100,000 and
-// 1,000,000 QSOs, beside `cp` of the log's family and one decode pass of the
-// log, all measured in the same run. Each figure comes from a child process
-// of its own, so that its peak memory is its own.
+// 1,000,000 QSOs, against its floor: `cp` of the log's family followed by a
+// sync of the copied files, plus one decode pass of the log. The three are
+// measured in turn, round after round (A B C A B C ...), each in a child
+// process of its own so that its peak memory is its own, and the ratio
+// build / floor is taken round by round; the median, least and largest of
+// the rounds are printed.
 //
-//   labels-bench [DIR]   logs are made in DIR (default: $TMPDIR/korvel-labels-bench)
-//                        and reused when already there.
+// The cost of writing a label record (with its row of the companion table)
+// is the fill (walking the label query and writing both) less a walk that
+// reads the same fields and writes nothing, over the label records written;
+// the two are paired in the same way.
+//
+//   labels-bench [DIR] [ROUNDS]   logs are made in DIR (default:
+//                                 $TMPDIR/korvel-labels-bench) and reused when
+//                                 already there; 5 rounds unless given.
 #include "datadir.h"
 #include "loggen.h"
 
 #include "engine/engine.h"
+#include "bureau/countryfile.h"
 #include "labels/alias.h"
 #include "labels/builder.h"
+#include "labels/companion.h"
 #include "labels/labeltables.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QObject>
 
 #include <sys/wait.h>
@@ -25,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +57,7 @@ struct Figures {
     double copySeconds = 0;
     double queryOpenSeconds = 0;
     double fillSeconds = 0;
+    double walkSeconds = 0;
 };
 
 using bench::peakMb;
@@ -70,6 +84,10 @@ Figures copyWithCp(const fs::path& db, const fs::path& to)
     for (const fs::path& f : familyOf(db))
         command += " '" + f.string() + "'";
     command += " '" + to.string() + "/'";
+    // The copy is on disk only once synced, as the build's own copy is.
+    command += " && sync";
+    for (const fs::path& f : familyOf(db))
+        command += " '" + (to / f.filename()).string() + "'";
     const auto start = Clock::now();
     if (std::system(command.c_str()) != 0)
         throw std::runtime_error("cp failed");
@@ -104,12 +122,30 @@ struct TComponents {
     TwwTable* labels = MakeLabelTable(&owner);
 };
 
+// The country file the program reads when none is chosen; none when it is
+// not installed.
+std::optional<bureau::TCountryFile> packagedCountryFile()
+{
+    const QString path = bureau::FindCountryFile(QString());
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return std::nullopt;
+    return bureau::TCountryFile::Load(path);
+}
+
 // Steps 1 to 11 over the log, into a fresh data directory.
 Figures buildLabels(const fs::path& db, const fs::path& data)
 {
     TComponents c(db, data);
     const auto start = Clock::now();
-    const TLabelCounts counts = BuildLabels(*c.log, *c.query, *c.labels);
+    // With the country file the program reads, and told of the progress as
+    // the program's window is, which only shows it.
+    const std::optional<bureau::TCountryFile> countryFile = packagedCountryFile();
+    qint64 reports = 0;
+    const TLabelCounts counts = BuildLabels(*c.log, *c.query, *c.labels, countryFile ? &*countryFile : nullptr,
+                                            [&](TBuildStep, qint64, qint64) {
+                                                ++reports;
+                                                return true;
+                                            });
     const double seconds = since(start);
     Figures f{seconds, peakMb(), double(counts.QsosSelected), double(counts.LabelsWritten)};
     return f;
@@ -131,9 +167,39 @@ Figures buildInParts(const fs::path& db, const fs::path& data)
     f.queryOpenSeconds = since(start);
     start = Clock::now();
     c.labels->Open();
-    FillLabels(*c.query, *c.labels);
+    // Each label record with its companion row, as the build writes them.
+    TLabelInfoWriter info(QString::fromStdString(data.string()), QStringLiteral("bench"));
+    FillLabels(*c.query, *c.labels, &info);
     c.labels->Close();
     f.fillSeconds = since(start);
+    return f;
+}
+
+// The label query walked as the builder walks it, reading the same fields of
+// every row and writing nothing: what the fill costs without its writes.
+Figures walkOnly(const fs::path& db, const fs::path& data)
+{
+    TComponents c(db, data);
+    c.log->Open();
+    CopyLogTable(c.log->DBHandle(), c.log->TableName(), WorkingCopyPath(*c.query));
+    c.log->Close();
+    c.query->Open();
+    QList<TField*> texts;
+    for (const char* name : {"Call", "Country", "Prefix", "Route", "Sent", "Mode"})
+        texts.append(c.query->FieldByName(QString::fromLatin1(name)));
+    TField* date = c.query->FieldByName(QStringLiteral("Date"));
+    TField* time = c.query->FieldByName(QStringLiteral("Time"));
+    TField* band = c.query->FieldByName(QStringLiteral("Band"));
+    TField* qrcvd = c.query->FieldByName(QStringLiteral("QRcvd"));
+    Figures f;
+    const auto start = Clock::now();
+    for (; !c.query->Eof(); c.query->Next()) {
+        for (TField* field : texts)
+            f.labels += double(field->AsString().size());
+        f.labels += double(date->AsDateTime().date().day() + time->AsDateTime().time().minute());
+        f.labels += double(band->AsInteger()) + (qrcvd->AsBoolean() ? 1 : 0);
+    }
+    f.walkSeconds = since(start);
     return f;
 }
 
@@ -143,61 +209,85 @@ void freshDirectory(const fs::path& dir)
     fs::create_directories(dir / "config");
 }
 
-struct Run {
-    const char* name;
-    std::uint64_t records;
-    Figures command, cp, decode, parts;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     const char* tmp = std::getenv("TMPDIR");
     const fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::path(tmp ? tmp : "/tmp") / "korvel-labels-bench";
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     fs::create_directories(dir);
-    std::vector<Run> runs = {{"log100k.DB", 100'000, {}, {}, {}, {}}, {"log1m.DB", 1'000'000, {}, {}, {}, {}}};
-    for (Run& run : runs) {
-        const fs::path db = dir / run.name;
-        if (!loggen::isCurrentLog(db, run.records)) {
-            std::printf("generating %s (%llu QSOs)...\n", db.c_str(), (unsigned long long)run.records);
+    struct Log {
+        const char* name;
+        std::uint64_t records;
+        std::vector<double> buildSeconds;
+        double peak = 0;
+    };
+    std::vector<Log> logs = {{"log100k.DB", 100'000, {}}, {"log1m.DB", 1'000'000, {}}};
+    for (Log& log : logs) {
+        const fs::path db = dir / log.name;
+        if (!loggen::isCurrentLog(db, log.records)) {
+            std::printf("generating %s (%llu QSOs)...\n", db.c_str(), (unsigned long long)log.records);
             std::fflush(stdout);
             Figures unused;
-            if (!inChild(unused, [&] { loggen::writeLog(db, 1, run.records); return Figures{}; }))
+            if (!inChild(unused, [&] { loggen::writeLog(db, 1, log.records); return Figures{}; }))
                 return 1;
         }
         const fs::path work = dir / "work";
         decodeOnce(db);   // warm the page cache
-        freshDirectory(work);
-        if (!inChild(run.cp, [&] { return copyWithCp(db, work); }))
-            return 1;
-        if (!inChild(run.decode, [&] { return decodeOnce(db); }))
-            return 1;
-        freshDirectory(work);
-        if (!inChild(run.command, [&] { return buildLabels(db, work); }))
-            return 1;
-        freshDirectory(work);
-        if (!inChild(run.parts, [&] { return buildInParts(db, work); }))
-            return 1;
+        bench::Paired buildVsFloor, fillVsWalk;
+        std::vector<double> cps, decodes, copies, opens, peaks;
+        Figures command;
+        for (int round = 0; round < rounds; ++round) {
+            Figures cp, decode, parts, walk;
+            freshDirectory(work);
+            if (!inChild(cp, [&] { return copyWithCp(db, work); }))
+                return 1;
+            if (!inChild(decode, [&] { return decodeOnce(db); }))
+                return 1;
+            freshDirectory(work);
+            if (!inChild(command, [&] { return buildLabels(db, work); }))
+                return 1;
+            freshDirectory(work);
+            if (!inChild(parts, [&] { return buildInParts(db, work); }))
+                return 1;
+            freshDirectory(work);
+            if (!inChild(walk, [&] { return walkOnly(db, work); }))
+                return 1;
+            buildVsFloor.add(command.seconds, cp.seconds + decode.seconds);
+            fillVsWalk.add(parts.fillSeconds, walk.walkSeconds);
+            cps.push_back(cp.seconds);
+            decodes.push_back(decode.seconds);
+            copies.push_back(parts.copySeconds);
+            opens.push_back(parts.queryOpenSeconds);
+            peaks.push_back(command.peakMb);
+            log.buildSeconds.push_back(command.seconds);
+        }
         fs::remove_all(work);
-        const double base = run.cp.seconds + run.decode.seconds;
-        std::printf("%s: %.0f QSOs, %.0f selected, %.0f label records\n", run.name, run.decode.selected,
-                    run.command.selected, run.command.labels);
-        std::printf("  cp of the family:        %8.3f s\n", run.cp.seconds);
-        std::printf("  one decode pass:         %8.3f s\n", run.decode.seconds);
-        std::printf("  label build (steps 1-11): %7.3f s\n", run.command.seconds);
-        std::printf("  ratio build/(cp+decode): %8.2f  (goal <= 3)\n", run.command.seconds / base);
-        std::printf("  apart: copy %.3f s, query open %.3f s, walk and fill %.3f s\n", run.parts.copySeconds,
-                    run.parts.queryOpenSeconds, run.parts.fillSeconds);
-        std::printf("  peak memory of the build: %7.1f MB (goal < 300)\n", run.command.peakMb);
+        std::vector<double> writeMicros;
+        for (std::size_t i = 0; i < fillVsWalk.a.size(); ++i)
+            writeMicros.push_back((fillVsWalk.a[i] - fillVsWalk.b[i]) * 1e6 / std::max(1.0, command.labels));
+        std::printf("%s: %llu QSOs, %.0f selected, %.0f label records; %d rounds\n", log.name,
+                    (unsigned long long)log.records, command.selected, command.labels, rounds);
+        bench::printSpread("  cp of the family + sync: ", bench::spread(cps), "s");
+        bench::printSpread("  one decode pass:         ", bench::spread(decodes), "s");
+        bench::printSpread("  label build (steps 1-11):", bench::spread(buildVsFloor.a), "s");
+        bench::printRatio("  ratio build/(cp+sync+decode), round by round:", buildVsFloor);
+        bench::printSpread("  apart: table copy        ", bench::spread(copies), "s");
+        bench::printSpread("         query open (sort) ", bench::spread(opens), "s");
+        bench::printSpread("         walk and fill     ", bench::spread(fillVsWalk.a), "s");
+        bench::printSpread("         walk alone        ", bench::spread(fillVsWalk.b), "s");
+        bench::printSpread("  writing one label record (fill - walk, paired):", bench::spread(writeMicros), "us", "%.2f");
+        log.peak = bench::spread(peaks).max;
+        std::printf("  peak memory of the build: %.1f MB at most\n", log.peak);
         std::fflush(stdout);
     }
-    const Run& small = runs[0];
-    const Run& large = runs[1];
+    const Log& small = logs[0];
+    const Log& large = logs[1];
     const double n = double(large.records) / double(small.records);
     const double nlogn = n * std::log(double(large.records)) / std::log(double(small.records));
-    std::printf("growth 100k -> 1M: time x%.2f (n: x%.0f, n log n: x%.2f), peak memory %.1f MB -> %.1f MB\n",
-                large.command.seconds / small.command.seconds, n, nlogn, small.command.peakMb,
-                large.command.peakMb);
+    std::printf("growth 100k -> 1M: time x%.2f (medians; n: x%.0f, n log n: x%.2f), peak memory %.1f MB -> %.1f MB\n",
+                bench::spread(large.buildSeconds).median / bench::spread(small.buildSeconds).median, n, nlogn,
+                small.peak, large.peak);
     return 0;
 }

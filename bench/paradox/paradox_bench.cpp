@@ -23,10 +23,15 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+// Raw read and decode are timed in turn, round after round (raw, decode,
+// raw, decode ...), so that both see the same state of the machine; the
+// ratio is taken round by round. What crosses the pipe from the child is
+// plain numbers: the median, least and largest of each.
+constexpr int kRounds = 7;
+
 struct Figures {
     double bytes = 0;
-    double rawSeconds = 0;
-    double decodeSeconds = 0;
+    bench::Spread raw, decode, ratio;   // seconds, seconds, decode speed / raw speed
     double records = 0;
     double peakKb = 0;
     double checksum = 0;
@@ -67,32 +72,39 @@ std::uint64_t weigh(const paradox::Value& v) {
     return v.index() + (text ? text->size() : 0);
 }
 
+double decodeThrough(const fs::path& db, Figures& f) {
+    const auto start = Clock::now();
+    const paradox::Table table = paradox::Table::open(db);
+    paradox::Record record;
+    std::uint64_t checksum = 0, records = 0;
+    for (auto cursor = table.cursor(); cursor.next();) {
+        cursor.record(record);
+        for (const auto& v : record) checksum += weigh(v);
+        ++records;
+    }
+    const double s = seconds(start);
+    f.records = double(records);
+    f.checksum = double(checksum);
+    return s;
+}
+
 Figures measure(const fs::path& db) {
     Figures f;
     const auto files = dataFiles(db);
     readThrough(files);   // warm the page cache
-    f.rawSeconds = 1e30;
-    for (int round = 0; round < 3; ++round) {
+    bench::Paired decodeVsRaw;
+    for (int round = 0; round < kRounds; ++round) {
         const auto start = Clock::now();
         f.bytes = readThrough(files);
-        f.rawSeconds = std::min(f.rawSeconds, seconds(start));
+        const double raw = seconds(start);
+        decodeVsRaw.add(decodeThrough(db, f), raw);
     }
-    // Decoding is timed like the raw read: the best of three rounds.
-    f.decodeSeconds = 1e30;
-    for (int round = 0; round < 3; ++round) {
-        const auto start = Clock::now();
-        const paradox::Table table = paradox::Table::open(db);
-        paradox::Record record;
-        std::uint64_t checksum = 0, records = 0;
-        for (auto cursor = table.cursor(); cursor.next();) {
-            cursor.record(record);
-            for (const auto& v : record) checksum += weigh(v);
-            ++records;
-        }
-        f.decodeSeconds = std::min(f.decodeSeconds, seconds(start));
-        f.records = double(records);
-        f.checksum = double(checksum);
-    }
+    f.raw = bench::spread(decodeVsRaw.b);
+    f.decode = bench::spread(decodeVsRaw.a);
+    // Speed ratio decode/raw is the time ratio raw/decode.
+    std::vector<double> speedRatios;
+    for (double r : decodeVsRaw.ratios()) speedRatios.push_back(r > 0 ? 1 / r : 0);
+    f.ratio = bench::spread(speedRatios);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     f.peakKb = double(usage.ru_maxrss);
@@ -128,12 +140,13 @@ int main(int argc, char** argv) {
         if (!inChild(log.figures, [&] { return measure(db); })) return 1;
         const Figures& f = log.figures;
         const double mb = f.bytes / 1e6;
-        const double raw = mb / f.rawSeconds, decode = mb / f.decodeSeconds;
-        std::printf("%s: %.0f records, %.1f MB in .DB + .MB\n", log.name, f.records, mb);
-        std::printf("  raw read (warm cache): %8.1f MB/s  (%.3f s)\n", raw, f.rawSeconds);
-        std::printf("  decode every field:    %8.1f MB/s  (%.3f s, %.0f records/s)\n", decode,
-                    f.decodeSeconds, f.records / f.decodeSeconds);
-        std::printf("  ratio decode/raw:      %8.3f  (goal >= 0.25)\n", decode / raw);
+        std::printf("%s: %.0f records, %.1f MB in .DB + .MB; %d paired rounds\n", log.name, f.records, mb, kRounds);
+        std::printf("  raw read (warm cache): median %8.1f MB/s  (%.3f s; min %.3f, max %.3f)\n", mb / f.raw.median,
+                    f.raw.median, f.raw.min, f.raw.max);
+        std::printf("  decode every field:    median %8.1f MB/s  (%.3f s; min %.3f, max %.3f; %.0f records/s)\n",
+                    mb / f.decode.median, f.decode.median, f.decode.min, f.decode.max, f.records / f.decode.median);
+        std::printf("  ratio decode/raw speed, round by round: median %.3f (min %.3f, max %.3f)  (goal >= 0.25)\n",
+                    f.ratio.median, f.ratio.min, f.ratio.max);
         std::printf("  peak memory (maxrss):  %8.1f MB\n", f.peakKb / 1024);
         std::fflush(stdout);
     }

@@ -7,9 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <vector>
 
 namespace bench {
 
@@ -58,6 +60,55 @@ template <class Figures, class Work> bool inChild(Figures& out, const Work& work
     int status = 0;
     waitpid(pid, &status, 0);
     return got && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The least, middle and largest of a set of samples.
+struct Spread {
+    double min = 0, median = 0, max = 0;
+};
+
+inline Spread spread(std::vector<double> samples)
+{
+    if (samples.empty())
+        return {};
+    std::sort(samples.begin(), samples.end());
+    const std::size_t n = samples.size();
+    const double median = n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
+    return {samples.front(), median, samples.back()};
+}
+
+// Samples of two measurements taken in turn (A B A B ...), so that a drift of
+// the machine's speed touches both alike; the ratio is taken pair by pair.
+struct Paired {
+    std::vector<double> a, b;
+
+    void add(double sampleA, double sampleB)
+    {
+        a.push_back(sampleA);
+        b.push_back(sampleB);
+    }
+    std::vector<double> ratios() const
+    {
+        std::vector<double> r;
+        for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+            r.push_back(b[i] > 0 ? a[i] / b[i] : 0);
+        return r;
+    }
+};
+
+// "label: median M (min m, max x)" with a unit, on one line.
+inline void printSpread(const char* label, const Spread& s, const char* unit, const char* format = "%.3f")
+{
+    char line[256];
+    std::snprintf(line, sizeof line, "%%s median %s %%s (min %s, max %s)\n", format, format, format);
+    std::printf(line, label, s.median, unit, s.min, s.max);
+}
+
+inline void printRatio(const char* label, const Paired& p)
+{
+    const Spread r = spread(p.ratios());
+    std::printf("%s median %.2f (min %.2f, max %.2f) over %zu pairs\n", label, r.median, r.min, r.max,
+                p.a.size());
 }
 
 }  // namespace bench

@@ -4,15 +4,33 @@
 #include "labels/companion.h"
 
 #include "engine/direct.h"
+#include "engine/errors.h"
 #include "engine/field.h"
 #include "engine/query.h"
 #include "engine/table.h"
+#include "engine/tablerecord.h"
+
+#include <paradox/table.h>
 
 #include <QFileInfo>
 
 #include <array>
+#include <string>
+#include <unordered_map>
 
 namespace {
+
+// A date or time field's stored value as the field reads it as a date-time:
+// a blank is the zero point of the scale.
+QDateTime dateTimeOf(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QDate: return QDateTime(value.toDate(), QTime(0, 0), Qt::UTC);
+    case QMetaType::QTime: return QDateTime(QDate(1899, 12, 30), value.toTime(), Qt::UTC);
+    case QMetaType::QDateTime: return value.toDateTime();
+    default: return TField::ZeroDateTime();
+    }
+}
 
 // The QSO's fields that reach a label, found once per run.
 struct TQsoFields {
@@ -47,14 +65,18 @@ struct TLabelFields {
     std::array<TSlotFields, 4> Slots{};
 };
 
-void fillSlot(const TSlotFields& slot, const TQsoFields& qso)
+// Fills the slot from the QSO and answers the QSO's key fields as read,
+// for the companion row.
+TLabelQso fillSlot(TTableRecord& label, const TSlotFields& slot, const TQsoFields& qso)
 {
-    slot.Date->SetAsDateTime(qso.Date->AsDateTime());
-    slot.Utc->SetAsDateTime(qso.Time->AsDateTime());
-    slot.Band->SetAsString(BandText(qso.Band->AsInteger()));
-    slot.Rst->SetAsString(qso.Sent->AsString());
-    slot.Mode->SetAsString(qso.Mode->AsString());
-    slot.Qsl->SetAsString(QslNote(qso.QRcvd->AsBoolean()));
+    TLabelQso key{-1, qso.Date->Value(), qso.Time->Value(), qso.Band->Value(), qso.Mode->Value()};
+    label.SetDateTime(slot.Date, dateTimeOf(key.Date));
+    label.SetDateTime(slot.Utc, dateTimeOf(key.Time));
+    label.SetText(slot.Band, BandText(key.Band.toLongLong()));
+    label.SetText(slot.Rst, qso.Sent->AsString());
+    label.SetText(slot.Mode, key.Mode.toString());
+    label.SetText(slot.Qsl, QslNote(qso.QRcvd->AsBoolean()));
+    return key;
 }
 
 }  // namespace
@@ -91,14 +113,27 @@ QString RouteLine(const QString& route)
 
 namespace {
 
-TLabelCounts fillLabels(TQuery& query, TTable& labels, TLabelInfoWriter* info)
+// QSOs walked between two reports of the progress.
+constexpr qint64 kProgressEvery = 4096;
+
+// The label record in progress is kept in `record` and appended whole when
+// the next one starts, with the value rules of the label table's fields
+// (texts cut to their width): the same records as appending, writing the
+// fields and posting, without their per-value work.
+TLabelCounts fillLabels(TQuery& query, TTable& labels, TLabelInfoWriter* info, const TBuildProgress& progress)
 {
     const TQsoFields qso(query);
     const TLabelFields label(labels);
+    TTableRecord record(labels);
     TLabelCounts counts;
     bool inProgress = false;
     int slot = 1;
     for (; !query.Eof(); query.Next()) {
+        if (progress && counts.QsosSelected % kProgressEvery == 0
+            && !progress(TBuildStep::Filling, counts.LabelsWritten, 0)) {
+            // The labels finished so far stay; the one in progress is dropped.
+            throw EBuildCancelled(counts.LabelsWritten - (inProgress ? 1 : 0));
+        }
         ++counts.QsosSelected;
         const QString call = qso.Call->AsString();
         if (call.trimmed().isEmpty()) {
@@ -107,11 +142,13 @@ TLabelCounts fillLabels(TQuery& query, TTable& labels, TLabelInfoWriter* info)
         }
         // The stored callsign is cut to the label's width, so a longer one
         // never matches and each of its QSOs starts a record of its own.
-        if (!inProgress || label.Call->AsString() != call || slot == 5) {
-            labels.Append();
-            label.Call->SetAsString(call);
-            label.Country->SetAsString(qso.Country->AsString());
-            label.Prefix->SetAsString(qso.Prefix->AsString());
+        if (!inProgress || record.Text(label.Call) != call || slot == 5) {
+            if (inProgress)
+                record.Append();
+            record.Clear();
+            record.SetText(label.Call, call);
+            record.SetText(label.Country, qso.Country->AsString());
+            record.SetText(label.Prefix, qso.Prefix->AsString());
             inProgress = true;
             ++counts.LabelsWritten;
             slot = 1;
@@ -120,16 +157,18 @@ TLabelCounts fillLabels(TQuery& query, TTable& labels, TLabelInfoWriter* info)
         }
         const QString route = qso.Route->AsString();
         if (!route.isEmpty())
-            label.Viacall->SetAsString(RouteLine(route));
+            record.SetText(label.Viacall, RouteLine(route));
         if (slot <= 4) {
-            fillSlot(label.Slots[std::size_t(slot - 1)], qso);
-            if (info)
-                info->AddQso(query);
+            TLabelQso key = fillSlot(record, label.Slots[std::size_t(slot - 1)], qso);
+            if (info) {
+                key.LogRec = query.SourceRecordPosition();
+                info->AddQso(key, route, qso.Prefix->AsString());
+            }
         }
         ++slot;
     }
     if (inProgress)
-        labels.Post();
+        record.Append();
     if (info)
         info->Finish();
     return counts;
@@ -144,20 +183,36 @@ qint64 labelsOfRun(const QString& call, qint64 qsos)
     return call.size() > kLabelCallWidth ? qsos : (qsos + 3) / 4;
 }
 
-// How many label records the fill of `query` makes, by one grouping pass of
-// local SQL over the query's own text.
-qint64 expectedLabels(const TQuery& query)
+// How many label records the fill makes of the working copy `path`, by one
+// pass over it that reads two fields of each record: the QSOs the label
+// query selects (QSent false: a blank one is left out, as "<> True" leaves
+// it), counted per callsign. The query sorts on the callsign by its bytes,
+// so each callsign's QSOs reach the fill as one run.
+qint64 expectedLabels(const QString& path)
 {
-    TQuery runs;
-    runs.setObjectName(QStringLiteral("RunQuery"));
-    runs.SetDatabaseName(query.DatabaseName());
-    runs.SetSQL({QStringLiteral("select call, count(*) as qsos from ("), query.SQL().join(u'\n'),
-                 QStringLiteral(") group by call")});
-    runs.Open();
-    QList<QPair<QString, qint64>> callRuns;
-    for (; !runs.Eof(); runs.Next())
-        callRuns.append({runs.Fields()[0]->AsString(), runs.Fields()[1]->AsInteger()});
-    return ExpectedLabels(callRuns);
+    try {
+        const paradox::Table table = paradox::Table::open(path.toStdString());
+        const int call = table.fieldIndex("Call"), qsent = table.fieldIndex("QSent");
+        if (call < 0 || qsent < 0)
+            return 0;   // the query's open has refused such a log already
+        std::unordered_map<std::string, qint64> runs;
+        for (auto c = table.cursor(); c.next();) {
+            const paradox::Value sent = c.value(qsent);
+            const bool* selected = std::get_if<bool>(&sent);
+            if (!selected || *selected)
+                continue;
+            const paradox::Value v = c.value(call);
+            const auto* text = std::get_if<std::string>(&v);
+            ++runs[text ? *text : std::string()];
+        }
+        QList<QPair<QString, qint64>> callRuns;
+        callRuns.reserve(qsizetype(runs.size()));
+        for (const auto& [text, qsos] : runs)
+            callRuns.append({QString::fromStdString(text), qsos});
+        return ExpectedLabels(callRuns);
+    } catch (const paradox::Error& e) {
+        throw EDBEngineError(TEngineErrorKind::Io, QString::fromStdString(e.what()));
+    }
 }
 
 // The log as the state remembers it: the file the user opened, with its
@@ -182,11 +237,11 @@ qint64 ExpectedLabels(const QList<QPair<QString, qint64>>& callRuns)
     return total;
 }
 
-TLabelCounts FillLabels(TQuery& query, TTable& labels, TLabelInfoWriter* info)
+TLabelCounts FillLabels(TQuery& query, TTable& labels, TLabelInfoWriter* info, const TBuildProgress& progress)
 {
     labels.BeginBatch();
     try {
-        const TLabelCounts counts = fillLabels(query, labels, info);
+        const TLabelCounts counts = fillLabels(query, labels, info, progress);
         labels.EndBatch();
         return counts;
     } catch (...) {
@@ -214,9 +269,15 @@ TWorkingCopyCounts CountWorkingCopy(const QString& databaseName)
             count.FieldByName(QStringLiteral("BlankQSent"))->AsInteger()};
 }
 
-TLabelCounts BuildLabels(TTable& log, TQuery& query, TTable& labels, const bureau::TCountryFile* countryFile)
+TLabelCounts BuildLabels(TTable& log, TQuery& query, TTable& labels, const bureau::TCountryFile* countryFile,
+                         const TBuildProgress& progress)
 {
+    const auto tell = [&](TBuildStep step) {
+        if (progress && !progress(step, 0, 0))
+            throw EBuildCancelled(0);
+    };
     query.Close();
+    tell(TBuildStep::Copying);
     // The log is open only for the copy, and closed again however it ends,
     // so that the next choice of a log can change its name.
     try {
@@ -230,18 +291,22 @@ TLabelCounts BuildLabels(TTable& log, TQuery& query, TTable& labels, const burea
     }
     TBuildState state = stateOfLog(log);
     log.Close();
+    tell(TBuildStep::Selecting);
     query.Open();
     // The state says "unfinished" before anything of the tables changes,
     // and "complete" only once both are written and flushed.
     const QString dataDir = QFileInfo(labels.FilePath()).absolutePath();
     state.BuildId = NewBuildId();
-    state.Expected = expectedLabels(query);
+    state.Expected = expectedLabels(WorkingCopyPath(query));
     WriteBuildState(dataDir, state);
     labels.Close();
     labels.EmptyTable();
     labels.Open();
     TLabelInfoWriter info(dataDir, state.BuildId, countryFile);
-    const TLabelCounts counts = FillLabels(query, labels, &info);
+    TBuildProgress ofExpected;
+    if (progress)
+        ofExpected = [&](TBuildStep step, qint64 done, qint64) { return progress(step, done, state.Expected); };
+    const TLabelCounts counts = FillLabels(query, labels, &info, ofExpected);
     state.Expected = counts.LabelsWritten;
     state.Complete = true;
     WriteBuildState(dataDir, state);

@@ -6,6 +6,7 @@
 #include "engine/errors.h"
 #include "engine/field.h"
 #include "engine/table.h"
+#include "engine/tablerecord.h"
 
 #include <paradox/table.h>
 
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <functional>
 
@@ -59,17 +61,6 @@ QVariant variantOf(const paradox::Value& v)
     if (const auto* s = std::get_if<std::string>(&v))
         return QString::fromStdString(*s);
     return {};
-}
-
-void writeBureau(TTable& t, const bureau::TBureauInfo& b)
-{
-    t.FieldByName(QStringLiteral("RouteKind"))->SetAsInteger(int(b.Kind));
-    t.FieldByName(QStringLiteral("RoutingCall"))->SetAsString(b.RoutingCall);
-    t.FieldByName(QStringLiteral("Entity"))->SetAsString(b.Entity);
-    t.FieldByName(QStringLiteral("MainPrefix"))->SetAsString(b.MainPrefix);
-    t.FieldByName(QStringLiteral("CallArea"))->SetAsString(b.CallArea);
-    t.FieldByName(QStringLiteral("Placed"))->SetAsBoolean(b.Placed);
-    t.FieldByName(QStringLiteral("BureauKey"))->SetAsString(b.BureauKey);
 }
 
 // The bureau columns of a companion row; `at` answers a column's value.
@@ -118,6 +109,44 @@ void EnsureLabelInfoTable(const QString& dataDir)
     }
 }
 
+// The companion's fields, found once, and the record appended from them.
+struct TLabelInfoWriter::Fields {
+    explicit Fields(TTable& t)
+        : LabelNo(field(t, "LabelNo")), BuildId(field(t, "BuildId")), Call(field(t, "Call")), Qsos(field(t, "Qsos")),
+          RouteKind(field(t, "RouteKind")), RoutingCall(field(t, "RoutingCall")), Entity(field(t, "Entity")),
+          MainPrefix(field(t, "MainPrefix")), CallArea(field(t, "CallArea")), Placed(field(t, "Placed")),
+          BureauKey(field(t, "BureauKey")), Record(t)
+    {
+        for (int n = 1; n <= 4; ++n) {
+            const QString s = QString::number(n);
+            Slots[std::size_t(n - 1)] = {t.FieldByName("LogRec" + s), t.FieldByName("QDate" + s),
+                                         t.FieldByName("QTime" + s), t.FieldByName("QBand" + s),
+                                         t.FieldByName("QMode" + s)};
+        }
+    }
+    static TField* field(TTable& t, const char* name) { return t.FieldByName(QString::fromLatin1(name)); }
+    struct Slot {
+        TField *LogRec, *Date, *Time, *Band, *Mode;
+    };
+    TField *LabelNo, *BuildId, *Call, *Qsos;
+    TField *RouteKind, *RoutingCall, *Entity, *MainPrefix, *CallArea, *Placed, *BureauKey;
+    std::array<Slot, 4> Slots{};
+    TTableRecord Record;
+};
+
+// The query's fields that a companion row takes from a QSO, found at its
+// first QSO.
+struct TLabelInfoWriter::QueryFields {
+    explicit QueryFields(const TDataSet& q)
+        : Query(&q), Date(field(q, "Date")), Time(field(q, "Time")), Band(field(q, "Band")), Mode(field(q, "Mode")),
+          Route(field(q, "Route")), Prefix(field(q, "Prefix"))
+    {
+    }
+    static TField* field(const TDataSet& q, const char* name) { return q.FieldByName(QString::fromLatin1(name)); }
+    const TDataSet* Query;
+    TField *Date, *Time, *Band, *Mode, *Route, *Prefix;
+};
+
 TLabelInfoWriter::TLabelInfoWriter(const QString& dataDir, const QString& buildId,
                                    const bureau::TCountryFile* countryFile)
     : table_(std::make_unique<TTable>()), buildId_(buildId), countryFile_(countryFile)
@@ -130,6 +159,7 @@ TLabelInfoWriter::TLabelInfoWriter(const QString& dataDir, const QString& buildI
     table_->EmptyTable();
     table_->Open();
     table_->BeginBatch();
+    fields_ = std::make_unique<Fields>(*table_);
 }
 
 TLabelInfoWriter::~TLabelInfoWriter() = default;
@@ -137,31 +167,48 @@ TLabelInfoWriter::~TLabelInfoWriter() = default;
 void TLabelInfoWriter::StartLabel(const QString& call)
 {
     post();
-    row_ = TLabelInfo{written_ + 1, buildId_, call, {}, {}};
+    Fields& f = *fields_;
+    f.Record.Clear();
+    f.Record.SetInteger(f.LabelNo, written_ + 1);
+    f.Record.SetText(f.BuildId, buildId_);
+    f.Record.SetText(f.Call, call);
+    call_ = call;
+    qsos_ = 0;
     routes_.clear();
     prefix_.clear();
     inProgress_ = true;
 }
 
+void TLabelInfoWriter::AddQso(const TLabelQso& qso, const QString& route, const QString& prefix)
+{
+    if (!inProgress_ || qsos_ >= 4)
+        return;
+    Fields& f = *fields_;
+    TTableRecord& r = f.Record;
+    const Fields::Slot& slot = f.Slots[std::size_t(qsos_)];
+    if (qso.LogRec >= 0)
+        r.SetInteger(slot.LogRec, qso.LogRec);
+    if (qso.Date.isValid())
+        r.SetDateTime(slot.Date, QDateTime(qso.Date.toDate(), QTime(0, 0), Qt::UTC));
+    if (qso.Time.isValid())
+        r.SetDateTime(slot.Time, QDateTime(QDate(1899, 12, 30), qso.Time.toTime(), Qt::UTC));
+    if (qso.Band.isValid())
+        r.SetInteger(slot.Band, qso.Band.toLongLong());
+    if (qso.Mode.isValid())
+        r.SetText(slot.Mode, qso.Mode.toString());
+    if (qsos_ == 0)
+        prefix_ = prefix;
+    routes_.append(route);
+    ++qsos_;
+}
+
 void TLabelInfoWriter::AddQso(const TDataSet& query)
 {
-    if (!inProgress_ || row_.Qsos.size() >= 4)
-        return;
-    const auto value = [&](const char* name) -> TField* { return query.FieldByName(QString::fromLatin1(name)); };
-    TLabelQso qso;
-    qso.LogRec = query.SourceRecordPosition();
-    if (TField* f = value("Date"); !f->IsNull())
-        qso.Date = f->AsDateTime().date();
-    if (TField* f = value("Time"); !f->IsNull())
-        qso.Time = f->AsDateTime().time();
-    if (TField* f = value("Band"); !f->IsNull())
-        qso.Band = f->AsInteger();
-    if (TField* f = value("Mode"); !f->IsNull())
-        qso.Mode = f->AsString();
-    if (row_.Qsos.isEmpty())
-        prefix_ = value("Prefix")->AsString();
-    routes_.append(value("Route")->AsString());
-    row_.Qsos.append(qso);
+    if (!queryFields_ || queryFields_->Query != &query)
+        queryFields_ = std::make_unique<QueryFields>(query);
+    const QueryFields& q = *queryFields_;
+    AddQso(TLabelQso{query.SourceRecordPosition(), q.Date->Value(), q.Time->Value(), q.Band->Value(), q.Mode->Value()},
+           q.Route->AsString(), q.Prefix->AsString());
 }
 
 void TLabelInfoWriter::post()
@@ -169,24 +216,18 @@ void TLabelInfoWriter::post()
     if (!inProgress_)
         return;
     inProgress_ = false;
-    TTable& t = *table_;
-    t.Append();
-    t.FieldByName(QStringLiteral("LabelNo"))->SetAsInteger(row_.LabelNo);
-    t.FieldByName(QStringLiteral("BuildId"))->SetAsString(row_.BuildId);
-    t.FieldByName(QStringLiteral("Call"))->SetAsString(row_.Call);
-    t.FieldByName(QStringLiteral("Qsos"))->SetAsInteger(row_.Qsos.size());
-    for (qsizetype i = 0; i < row_.Qsos.size(); ++i) {
-        const TLabelQso& q = row_.Qsos[i];
-        const QString n = QString::number(i + 1);
-        if (q.LogRec >= 0)
-            t.FieldByName("LogRec" + n)->SetAsInteger(q.LogRec);
-        t.FieldByName("QDate" + n)->SetValue(q.Date);
-        t.FieldByName("QTime" + n)->SetValue(q.Time);
-        t.FieldByName("QBand" + n)->SetValue(q.Band);
-        t.FieldByName("QMode" + n)->SetValue(q.Mode);
-    }
-    writeBureau(t, bureau::BureauInfoOf(row_.Call, bureau::LabelRoute(routes_), prefix_, countryFile_));
-    t.Post();
+    Fields& f = *fields_;
+    TTableRecord& r = f.Record;
+    r.SetInteger(f.Qsos, qsos_);
+    const bureau::TBureauInfo b = bureau::BureauInfoOf(call_, bureau::LabelRoute(routes_), prefix_, countryFile_);
+    r.SetInteger(f.RouteKind, int(b.Kind));
+    r.SetText(f.RoutingCall, b.RoutingCall);
+    r.SetText(f.Entity, b.Entity);
+    r.SetText(f.MainPrefix, b.MainPrefix);
+    r.SetText(f.CallArea, b.CallArea);
+    r.SetBoolean(f.Placed, b.Placed);
+    r.SetText(f.BureauKey, b.BureauKey);
+    r.Append();
     ++written_;
 }
 

@@ -4,6 +4,7 @@
 // working copy goes when the alias points elsewhere.
 #include "fixture.h"
 
+#include "buildprogress.h"
 #include "datadir.h"
 #include "samplelog.h"
 #include "startup.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTimer>
@@ -168,6 +170,73 @@ TEST_F(Reporter, AFailureOfTheBuildShowsTheErrorBoxAndLaunchesNothing)
     choose(dataDir() + QStringLiteral("logSample.db"));
     press();
     EXPECT_EQ(window->pnlStatusBar->text(), QStringLiteral("Explorer Launch Successful."));
+}
+
+// Cancel in the progress window stops the build where it is: no explorer,
+// the status line says so, and the next press builds everything again.
+TEST_F(Reporter, CancelInTheProgressWindowStopsTheBuildAndLaunchesNothing)
+{
+    window->SetBuildProgressDelay(0);
+    QStringList seen;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        if (!progress || !progress->isVisible() || progress->wasCanceled())
+            return;
+        seen.append(progress->labelText());
+        if (auto* cancel = progress->findChild<QPushButton*>())
+            cancel->click();
+    });
+    watch.start(0);
+    window->btnLaunch->click();
+    watch.stop();
+    ASSERT_FALSE(seen.isEmpty()) << "no progress window came up";
+    EXPECT_EQ(seen.first(), QStringLiteral("Copying the log..."));
+    EXPECT_TRUE(window->pnlStatusBar->text().startsWith(QStringLiteral("Label build cancelled after ")))
+        << window->pnlStatusBar->text().toStdString();
+    EXPECT_TRUE(shown.empty()) << shown.front().Kind.toStdString() << ": " << shown.front().Text.toStdString();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(window->Table1->Active());
+
+    window->SetBuildProgressDelay(60'000);
+    press();
+    EXPECT_EQ(explorerTitle, QStringLiteral("Report Explorer"));
+    EXPECT_EQ(window->pnlStatusBar->text(), QStringLiteral("Explorer Launch Successful."));
+    EXPECT_GT(recordsIn(dataDir() + QStringLiteral("QSLLabels.DB")), 0u);
+}
+
+// The window's texts, and Cancel turning the build's answer to false.
+TEST(BuildProgressWindow, TellsTheStepAndAnswersFalseOnceCancelled)
+{
+    struct Case {
+        TBuildStep step;
+        qint64 done, total;
+        const char* text;
+    };
+    const Case cases[] = {
+        {TBuildStep::Copying, 0, 0, "Copying the log..."},
+        {TBuildStep::Selecting, 0, 0, "Selecting the QSOs whose card has not been sent..."},
+        {TBuildStep::Filling, 4096, 10000, "Building labels: 4,096 of 10,000"},
+    };
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (const Case& c : cases)
+        EXPECT_EQ(TBuildProgressWindow::TextFor(c.step, c.done, c.total), QString::fromLatin1(c.text));
+    QLocale::setDefault(QLocale::system());
+
+    TBuildProgressWindow shortBuild(nullptr, QStringLiteral("Korvel"), 60'000);
+    EXPECT_TRUE(shortBuild.Progress()(TBuildStep::Copying, 0, 0));
+    EXPECT_FALSE(shortBuild.WasShown());
+
+    TBuildProgressWindow longBuild(nullptr, QStringLiteral("Korvel"), 0);
+    const TBuildProgress tell = longBuild.Progress();
+    EXPECT_TRUE(tell(TBuildStep::Filling, 10, 100));
+    ASSERT_TRUE(longBuild.WasShown());
+    auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Korvel"));
+    EXPECT_EQ(dialog->value(), 100);   // of 1000
+    dialog->cancel();
+    EXPECT_FALSE(tell(TBuildStep::Filling, 20, 100));
 }
 
 TEST_F(Reporter, TheWaitCursorShowsWhileTheCommandBuilds)

@@ -74,6 +74,26 @@ void applyOp(std::vector<std::int64_t>& model, const Op& op) {
     _exit(0);
 }
 
+// Reads every record of `file` after a kill: each must read whole. `found`
+// gets their sequence numbers, `headerCount` what the header counts.
+void readAfterKill(const fs::path& file, std::uint64_t round, std::vector<std::int64_t>& found,
+                   std::uint32_t& headerCount) {
+    try {
+        const Table table = Table::open(file);
+        for (auto cursor = table.cursor(); cursor.next();) {
+            const Record r = cursor.record();
+            ASSERT_TRUE(std::holds_alternative<std::int64_t>(r[0])) << "round " << round;
+            const std::int64_t k = std::get<std::int64_t>(r[0]);
+            ASSERT_EQ(paradox_test::compareRecords(kFields, {recordFor(k)}, {r}), "")
+                << "round " << round << ": torn record";
+            found.push_back(k);
+        }
+        headerCount = table.info().recordCount;
+    } catch (const Error& e) {
+        FAIL() << "round " << round << ": " << e.what();
+    }
+}
+
 TEST(KillTest, TableSurvivesAWriterKilledAtAnyPoint) {
     paradox_test::TempDir dir;
     const fs::path file = dir / "KILLED.DB";
@@ -119,23 +139,12 @@ TEST(KillTest, TableSurvivesAWriterKilledAtAnyPoint) {
         applyOp(after, opFor(after.size(), seq, round, completed));
 
         std::vector<std::int64_t> found;
-        try {
-            const Table table = Table::open(file);
-            for (auto cursor = table.cursor(); cursor.next();) {
-                const Record r = cursor.record();
-                ASSERT_TRUE(std::holds_alternative<std::int64_t>(r[0])) << "round " << round;
-                const std::int64_t k = std::get<std::int64_t>(r[0]);
-                ASSERT_EQ(paradox_test::compareRecords(kFields, {recordFor(k)}, {r}), "")
-                    << "round " << round << ": torn record";
-                found.push_back(k);
-            }
-            if (table.info().recordCount != found.size() && countMismatches++ == 0)
-                firstMismatch = "round " + std::to_string(round) + ": header says " +
-                                std::to_string(table.info().recordCount) + ", blocks hold " +
-                                std::to_string(found.size());
-        } catch (const Error& e) {
-            FAIL() << "round " << round << " after " << completed << " writes: " << e.what();
-        }
+        std::uint32_t headerCount = 0;
+        readAfterKill(file, round, found, headerCount);
+        if (HasFatalFailure()) return;
+        if (headerCount != found.size() && countMismatches++ == 0)
+            firstMismatch = "round " + std::to_string(round) + ": header says " + std::to_string(headerCount) +
+                            ", blocks hold " + std::to_string(found.size());
         if (found == before) {
             model = before;
             nextSeq = seq;
@@ -154,6 +163,95 @@ TEST(KillTest, TableSurvivesAWriterKilledAtAnyPoint) {
     EXPECT_EQ(countMismatches, 0) << "first: " << firstMismatch;
     // The kills must have hit a writer at work, or the test proved nothing.
     EXPECT_GE(midWrite, 60);
+}
+
+// A bulk fill is flushed only at its end: a writer killed in the middle
+// leaves a table that opens and reads whole, holding the records of the
+// appends that were done (each whole or not at all), in their order.
+[[noreturn]] void runBulkWriter(const fs::path& file, int done) {
+    try {
+        Table table = Table::open(file, OpenMode::ReadWrite);
+        table.beginBulk();
+        std::int64_t seq = 0;
+        for (int chunk = 0; chunk < 100'000; ++chunk) {
+            std::vector<Record> records;
+            for (int i = 0; i < 50; ++i) records.push_back(recordFor(seq++));
+            table.appendAll(records);
+            const char tick = 1;
+            if (write(done, &tick, 1) != 1) _exit(3);
+        }
+        table.endBulk();
+    } catch (...) {
+        _exit(2);
+    }
+    _exit(0);
+}
+
+TEST(KillTest, ABulkFillKilledAtAnyPointKeepsWholeAppendsInOrder) {
+    paradox_test::TempDir dir;
+    const fs::path file = dir / "BULK.DB";
+    std::mt19937 random(777);
+    std::uniform_int_distribution<int> us(0, 20000);
+    int midFill = 0;
+    for (int round = 1; round <= 60; ++round) {
+        fs::remove(file);
+        fs::remove(dir / "BULK.MB");
+        Table::create(file, kFields);
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            runBulkWriter(file, fds[1]);
+        }
+        close(fds[1]);
+        usleep(useconds_t(us(random)));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "writer stopped by itself, status " << status;
+        std::size_t completed = 0;
+        char buf[4096];
+        for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) completed += std::size_t(n);
+        close(fds[0]);
+        std::vector<std::int64_t> found;
+        std::uint32_t headerCount = 0;
+        readAfterKill(file, std::uint64_t(round), found, headerCount);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(headerCount, found.size()) << "round " << round;
+        for (std::size_t i = 0; i < found.size(); ++i)
+            ASSERT_EQ(found[i], std::int64_t(i)) << "round " << round << ": records out of order";
+        EXPECT_EQ(found.size() % 50, 0u) << "round " << round << ": part of an append";
+        EXPECT_GE(found.size(), completed * 50) << "round " << round;
+        EXPECT_LE(found.size(), (completed + 1) * 50) << "round " << round;
+        if (completed > 0) ++midFill;
+    }
+    EXPECT_GE(midFill, 20) << "the kills must hit a fill at work";
+}
+
+// Ended, a bulk fill is the table as one append of every record would be.
+TEST(BulkFill, EndsWithTheHeaderCountingEveryRecord) {
+    paradox_test::TempDir dir;
+    const fs::path file = dir / "BULK.DB";
+    Table::create(file, kFields);
+    {
+        Table table = Table::open(file, OpenMode::ReadWrite);
+        table.beginBulk();
+        for (int chunk = 0; chunk < 7; ++chunk) {
+            std::vector<Record> records;
+            for (int i = 0; i < 33; ++i) records.push_back(recordFor(chunk * 33 + i));
+            table.appendAll(records);
+        }
+        table.endBulk();
+        table.endBulk();   // a second end does nothing
+    }
+    const Table table = Table::open(file);
+    EXPECT_EQ(table.info().recordCount, 231u);
+    std::int64_t k = 0;
+    for (auto cursor = table.cursor(); cursor.next(); ++k)
+        ASSERT_EQ(paradox_test::compareRecords(kFields, {recordFor(k)}, {cursor.record()}), "");
+    EXPECT_EQ(k, 231);
 }
 
 }  // namespace

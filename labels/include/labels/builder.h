@@ -10,6 +10,9 @@
 #include <QList>
 #include <QPair>
 
+#include <functional>
+#include <stdexcept>
+
 namespace bureau {
 class TCountryFile;
 }
@@ -40,12 +43,30 @@ struct TLabelCounts {
     qint64 LabelsWritten = 0;      // label records posted
 };
 
+// What a build tells as it goes: the step it is at and, while it fills the
+// label table, the label records written so far of those it will write
+// (0 when not known, as in FillLabels alone).
+// The answer false stops the build at once with EBuildCancelled; the label
+// records written until then stay, as after an error.
+enum class TBuildStep { Copying, Selecting, Filling };
+using TBuildProgress = std::function<bool(TBuildStep step, qint64 done, qint64 total)>;
+
+class EBuildCancelled : public std::runtime_error {
+public:
+    explicit EBuildCancelled(qint64 labelsWritten)
+        : std::runtime_error("the label build was cancelled"), LabelsWritten(labelsWritten)
+    {
+    }
+    qint64 LabelsWritten;
+};
+
 // Steps 9 to 11 over an open label query and an open, empty label table:
 // walks the query from its current row to its end, grouping the QSOs of one
 // callsign four to a record, and posts the last record. A QSO with a blank
 // callsign is skipped. With `info`, the companion row of each label is
-// written beside it.
-TLabelCounts FillLabels(TQuery& query, TTable& labels, TLabelInfoWriter* info = nullptr);
+// written beside it. `progress`, when given, is told every few thousand QSOs.
+TLabelCounts FillLabels(TQuery& query, TTable& labels, TLabelInfoWriter* info = nullptr,
+                        const TBuildProgress& progress = {});
 
 // The label records the fill makes of the label query's QSOs given as runs
 // of one callsign: (callsign, number of its QSOs), a callsign once.
@@ -66,6 +87,7 @@ TWorkingCopyCounts CountWorkingCopy(const QString& databaseName);
 // beside it (buildstate.h, companion.h). `log` is closed again on every path out, errors included.
 // Errors of the data layer and of the engine leave as exceptions.
 // `countryFile` places the routing calls of the companion's bureau columns;
-// null keys them by the log's Prefix field.
+// null keys them by the log's Prefix field. `progress`, when given, is told
+// the steps and the label records written of those expected.
 TLabelCounts BuildLabels(TTable& log, TQuery& query, TTable& labels,
-                         const bureau::TCountryFile* countryFile = nullptr);
+                         const bureau::TCountryFile* countryFile = nullptr, const TBuildProgress& progress = {});

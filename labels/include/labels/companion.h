@@ -64,6 +64,9 @@ public:
     void StartLabel(const QString& call);
     // Adds the current QSO of `query` to the row in progress (slots 1 to 4).
     void AddQso(const TDataSet& query);
+    // The same for a QSO whose fields are read already (its key fields in
+    // the query's stored form: QDate, QTime, qlonglong, QString).
+    void AddQso(const TLabelQso& qso, const QString& route, const QString& prefix);
     // Posts the row in progress and writes what the batch still holds.
     void Finish();
     // After an error of the labels: writes what the batch holds, leaving out
@@ -72,11 +75,16 @@ public:
     qint64 Written() const { return written_; }
 
 private:
+    struct Fields;
+    struct QueryFields;
     void post();
     std::unique_ptr<TTable> table_;
+    std::unique_ptr<Fields> fields_;            // the table's fields and the record filled from them
+    std::unique_ptr<QueryFields> queryFields_;  // the query's fields, found at its first QSO
     QString buildId_;
     const bureau::TCountryFile* countryFile_;
-    TLabelInfo row_;
+    QString call_;         // of the row in progress
+    int qsos_ = 0;         // its QSOs
     QStringList routes_;   // of the row's QSOs, in slot order
     QString prefix_;       // the log's Prefix of its first QSO
     bool inProgress_ = false;

@@ -97,6 +97,7 @@ void TDataSet::Open()
     bof_ = true;
     eof_ = true;
     record_.clear();
+    posted_ = false;
     if (readRow(0)) {
         position_ = 0;
         eof_ = false;
@@ -173,6 +174,7 @@ void TDataSet::Close()
     cursor_.reset();
     fieldDefs_.clear();
     record_.clear();
+    posted_ = false;
     position_ = -1;
     bof_ = eof_ = true;
     modified_ = false;
@@ -193,6 +195,7 @@ void TDataSet::setState(TDataSetState state)
 
 void TDataSet::loadCurrent()
 {
+    posted_ = false;
     record_.clear();
     if (position_ >= 0 && !readRow(position_))
         position_ = -1;
@@ -333,11 +336,30 @@ void TDataSet::Append()
     checkBrowseMode();
     if (!cursor_->canModify())
         DatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
-    record_ = engine::Row(fieldDefs_.size());
+    record_.fill(QVariant(), fieldDefs_.size());
+    posted_ = false;
     modified_ = false;
     eof_ = true;
     setState(TDataSetState::dsInsert);
     emit DataChanged(nullptr);
+}
+
+// A whole record appended through TTableRecord: the record in progress is
+// completed first, as Append does, and the dataset then stands on the new
+// one, read back only when asked for.
+void TDataSet::beginRecordAppend()
+{
+    checkBrowseMode();
+    if (!cursor_->canModify())
+        DatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+}
+
+void TDataSet::endRecordAppend(int position)
+{
+    position_ = position;
+    bof_ = eof_ = false;
+    modified_ = false;
+    posted_ = true;
 }
 
 void TDataSet::Insert()
@@ -352,6 +374,7 @@ void TDataSet::Edit()
         return;
     if (!cursor_->canModify())
         DatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+    readPosted();
     if (position_ < 0) {
         Append();
         return;
@@ -376,7 +399,8 @@ void TDataSet::Post()
     modified_ = false;
     bof_ = eof_ = false;
     setState(TDataSetState::dsBrowse);
-    loadCurrent();
+    posted_ = true;   // the buffer keeps its storage for the next record
+    emit DataChanged(nullptr);
     emit AfterPost();
 }
 
@@ -449,8 +473,20 @@ QStringList TDataSet::FieldNames() const
 
 // Reads the row at `position` into the record buffer, or, for a cursor that
 // reads on demand, only moves there; the buffer is kept when there is no row.
+// The record just posted, read back in its stored form.
+void TDataSet::readPosted() const
+{
+    if (!posted_)
+        return;
+    posted_ = false;
+    auto* self = const_cast<TDataSet*>(this);
+    if (self->position_ >= 0 && !self->readRow(self->position_))
+        self->position_ = -1;
+}
+
 bool TDataSet::readRow(int position)
 {
+    posted_ = false;
     if (cursor_->onDemand()) {
         if (!cursor_->seek(position))
             return false;
@@ -468,6 +504,7 @@ QVariant TDataSet::fieldValue(int column) const
 {
     if (column < 0)
         return {};
+    readPosted();
     if (column < record_.size())
         return record_[column];
     if (record_.isEmpty() && state_ == TDataSetState::dsBrowse && position_ >= 0 && cursor_->onDemand())
@@ -547,6 +584,7 @@ bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLoca
         if (matches(row)) {
             position_ = pos;
             record_ = row;
+            posted_ = false;
             bof_ = eof_ = false;
             emit DataChanged(nullptr);
             return true;

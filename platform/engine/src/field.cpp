@@ -126,14 +126,17 @@ QVariant TField::convertForStore(const QVariant& value) const
         dataSet_->DatabaseError(QStringLiteral("'%1' is not a valid %2 value for field '%3'")
                                     .arg(text, QLatin1String(kind), fieldName_));
     };
-    const bool fromText = value.typeId() == QMetaType::QString;
-    const QString text = fromText ? value.toString() : QString();
+    const int typeId = value.typeId();
+    const bool fromText = typeId == QMetaType::QString;
+    const QString text = fromText ? *static_cast<const QString*>(value.constData()) : QString();
     if (fromText && text.isEmpty() && dataType_ != TFieldType::ftMemo)
         return {};   // empty text is blank for every type
 
     if (isTextType(dataType_)) {
-        QString s = value.typeId() == QMetaType::Bool ? (value.toBool() ? QStringLiteral("True") : QStringLiteral("False"))
-                                                      : value.toString();
+        if (fromText && (size_ <= 0 || text.size() <= size_))
+            return value;   // already in the stored form
+        QString s = typeId == QMetaType::Bool ? (value.toBool() ? QStringLiteral("True") : QStringLiteral("False"))
+                                              : fromText ? text : value.toString();
         if (size_ > 0 && s.size() > size_)
             s.truncate(size_);
         return s.isEmpty() ? QVariant() : QVariant(s);

@@ -5,6 +5,7 @@
 #include "values.h"
 
 #include <algorithm>
+#include <limits>
 #include <cstdint>
 #include <string_view>
 #include <type_traits>
@@ -61,7 +62,8 @@ TableCursor::TableCursor(const QString& path, const QStringList& indexFields, bo
 
 void TableCursor::reload()
 {
-    writePending();
+    flush();
+    lister_.reset();
     // Read afresh what other programs wrote; a table that cannot be opened
     // now is read as it was opened, and says so if it changed.
     try {
@@ -74,6 +76,12 @@ void TableCursor::reload()
     ids_.clear();
     keys_.clear();
     physical_.clear();
+    if (keyColumns_.empty()) {
+        // In the table's own order the records are listed as far as they are
+        // read: opening a big table to copy it reads its first block only.
+        lister_.emplace(guarded([&] { return table_->cursor(); }));
+        return;
+    }
     guarded([&] {
         paradox::Table::Cursor c = table_->cursor();
         while (c.next()) {
@@ -117,12 +125,52 @@ bool TableCursor::keyLess(const Key& a, const Key& b) const
     return false;
 }
 
+// Lists the records of the table's own order up to `n` of them, or all.
+void TableCursor::listUpTo(std::size_t n)
+{
+    if (!lister_)
+        return;
+    guarded([&] {
+        while (ids_.size() < n) {
+            if (!lister_->next()) {
+                lister_.reset();
+                return;
+            }
+            physical_.push_back(int(ids_.size()));
+            ids_.push_back(lister_->id());
+        }
+    });
+}
+
+int TableCursor::count()
+{
+    listUpTo(std::numeric_limits<std::size_t>::max());
+    return int(ids_.size()) + pendingCount_ + unlisted_;
+}
+
 bool TableCursor::fetch(int position, Row& row)
 {
-    if (position >= int(ids_.size()) && position != cachedPosition_)
-        listWritten();
-    if (position < 0 || position >= count())
+    if (position < 0)
         return false;
+    listUpTo(std::size_t(position) + 1);
+    // Listed that far unless the table ends before; records kept for a write
+    // follow the listed ones once the whole table is listed.
+    if (position >= int(ids_.size()) + unlisted_ + pendingCount_)
+        return false;
+    const int kept = int(ids_.size()) + unlisted_;   // the first record still kept for a write
+    if (position >= kept && position != cachedPosition_) {
+        paradox::Record record;
+        const std::size_t size = std::size_t(table_->info().recordSize);
+        table_->decode(pending_.data() + std::size_t(position - kept) * size, record);
+        cachedRow_.resize(qsizetype(record.size()));
+        for (std::size_t i = 0; i < record.size(); ++i)
+            cachedRow_[qsizetype(i)] = toVariant(record[i]);
+        cachedPosition_ = position;
+    }
+    if (position >= int(ids_.size()) && position != cachedPosition_) {
+        listWritten();
+        listUpTo(std::size_t(position) + 1);
+    }
     if (position != cachedPosition_) {
         const paradox::RecordId id = ids_[std::size_t(position)];
         const paradox::Record record = guarded([&] { return table_->read(id); });
@@ -138,8 +186,13 @@ bool TableCursor::fetch(int position, Row& row)
 
 qint64 TableCursor::sourcePosition(int position)
 {
-    if (position >= int(ids_.size()))
+    if (position < 0)
+        return -1;
+    listUpTo(std::size_t(position) + 1);
+    if (position >= int(ids_.size())) {
         listWritten();
+        listUpTo(std::size_t(position) + 1);
+    }
     if (position < 0 || position >= int(physical_.size()))
         return -1;
     return physical_[std::size_t(position)];
@@ -149,6 +202,7 @@ qint64 TableCursor::sourcePosition(int position)
 // open fails.
 void TableCursor::openReader()
 {
+    listUpTo(std::numeric_limits<std::size_t>::max());   // the lister reads through the table replaced here
     paradox::Table fresh = guarded([&] { return paradox::Table::open(path_.toStdString(), paradox::OpenMode::Read); });
     table_ = std::move(fresh);
 }
@@ -247,11 +301,22 @@ paradox::RecordId TableCursor::locate(const paradox::Table& writer, int position
 
 paradox::Record TableCursor::toRecord(const Row& row) const
 {
-    const std::vector<paradox::FieldDef>& fields = table_->fields();
-    paradox::Record record(fields.size());
-    for (std::size_t i = 0; i < fields.size() && qsizetype(i) < row.size(); ++i)
-        record[i] = toParadox(row[qsizetype(i)], fields[i].type);
+    paradox::Record record;
+    fillRecord(row, record);
     return record;
+}
+
+// The row's values in `record`, whose storage is reused.
+void TableCursor::fillRecord(const Row& row, paradox::Record& record) const
+{
+    const std::vector<paradox::FieldDef>& fields = table_->fields();
+    record.resize(fields.size());
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (qsizetype(i) < row.size())
+            assignParadox(row[qsizetype(i)], fields[i].type, record[i]);
+        else
+            record[i] = std::monostate{};
+    }
 }
 
 TableCursor::Key TableCursor::keyOf(const paradox::Record& record) const
@@ -284,21 +349,32 @@ int TableCursor::placeSorted(paradox::RecordId id, Key key)
 // afresh and the record is found again by its place in the table's order.
 int TableCursor::append(const Row& row)
 {
-    paradox::Record record = toRecord(row);
+    fillRecord(row, scratch_);
+    return appendValues(scratch_);
+}
+
+int TableCursor::appendValues(const paradox::Record& record)
+{
     if (batched_ && keyColumns_.empty()) {
-        // The first record of a batch finds out whether the table can be
-        // written at all, before any record is kept for it.
-        if (pending_.empty())
-            openWriter();
-        cachedRow_.resize(qsizetype(record.size()));
-        for (std::size_t i = 0; i < record.size(); ++i)
-            cachedRow_[qsizetype(i)] = toVariant(record[i]);
-        pending_.push_back(std::move(record));
-        cachedPosition_ = count() - 1;
-        if (pending_.size() >= kBatchSize)
+        // The first record of a batch opens its writer, which finds out
+        // whether the table can be written at all before any record is kept.
+        if (!batchWriter_) {
+            listUpTo(std::numeric_limits<std::size_t>::max());
+            batchWriter_.emplace(openWriter());
+            guarded([&] { batchWriter_->beginBulk(); });
+        }
+        // Encoded at once and kept for one write; the record is read back
+        // only when asked for.
+        guarded([&] { batchWriter_->encode(record, encoded_); });
+        pending_.insert(pending_.end(), encoded_.begin(), encoded_.end());
+        ++pendingCount_;
+        cachedPosition_ = -1;
+        const int position = count() - 1;
+        if (pendingCount_ >= int(kBatchSize))
             writePending();
-        return cachedPosition_;
+        return position;
     }
+    listUpTo(std::numeric_limits<std::size_t>::max());
     paradox::RecordId id;
     write([&](paradox::Table& writer) { id = writer.append(record); });
     cachedPosition_ = -1;
@@ -327,12 +403,44 @@ void TableCursor::setBatched(bool on)
 {
     batched_ = on;
     if (!on)
-        writePending();
+        flush();
 }
 
+// What is kept is written, and the batch's writes are made durable at once.
 void TableCursor::flush()
 {
-    writePending();
+    try {
+        writePending();
+    } catch (...) {
+        try {
+            endBatchWrite();
+        } catch (const EDatabaseError&) {
+        }
+        throw;
+    }
+    endBatchWrite();
+}
+
+// Flushes the batch's writes with the header that counts them, closes its
+// writer (and so its lock), and reads the table afresh.
+void TableCursor::endBatchWrite()
+{
+    if (!batchWriter_)
+        return;
+    std::optional<paradox::Table> writer;
+    writer.swap(batchWriter_);
+    try {
+        guarded([&] { writer->endBulk(); });
+    } catch (...) {
+        writer.reset();
+        try {
+            openReader();
+        } catch (const EDatabaseError&) {
+        }
+        throw;
+    }
+    writer.reset();
+    openReader();
 }
 
 // One write for the kept records. That write keeps all of them or none, so
@@ -341,34 +449,36 @@ void TableCursor::flush()
 // error says so, and a later write must not repeat it.
 void TableCursor::writePending()
 {
-    if (pending_.empty())
+    if (pendingCount_ == 0)
         return;
-    std::vector<paradox::Record> records;
+    std::vector<std::uint8_t> records;
     records.swap(pending_);
+    const int count = pendingCount_;
+    pendingCount_ = 0;
     // A batch that cannot be written whole is written record by record as
     // far as it goes: the records before the failing one stay.
-    write([&](paradox::Table& writer) {
-        try {
-            writer.appendAll(records);
-            unlisted_ += int(records.size());
-        } catch (const paradox::Error&) {
-            for (const paradox::Record& record : records) {
-                try {
-                    writer.append(record);
-                } catch (const paradox::Error&) {
-                    break;
-                }
-                ++unlisted_;
+    try {
+        guarded([&] { batchWriter_->appendEncoded(records); });
+        unlisted_ += count;
+    } catch (const EDBEngineError&) {
+        const std::size_t size = records.size() / std::size_t(count);
+        for (int i = 0; i < count; ++i) {
+            try {
+                const auto from = records.begin() + std::ptrdiff_t(std::size_t(i) * size);
+                batchWriter_->appendEncoded(std::vector<std::uint8_t>(from, from + std::ptrdiff_t(size)));
+            } catch (const paradox::Error&) {
+                break;
             }
-            throw;
+            ++unlisted_;
         }
-    });
+        throw;
+    }
 }
 
 // The ids of batched records, for the reads and changes that need them.
 void TableCursor::listWritten()
 {
-    writePending();
+    flush();
     if (unlisted_ > 0)
         reload();
 }

@@ -160,6 +160,46 @@ paradox::Value toParadox(const QVariant& value, paradox::FieldType type)
     return std::monostate{};
 }
 
+namespace {
+
+// UTF-8 of `text` into `out`, keeping its storage; plain ASCII is copied as
+// it stands.
+void assignUtf8(const QString& text, std::string& out)
+{
+    const qsizetype n = text.size();
+    const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
+    bool ascii = true;
+    for (qsizetype i = 0; i < n && ascii; ++i)
+        ascii = chars[i] < 0x80;
+    if (!ascii) {
+        const QByteArray utf8 = text.toUtf8();
+        out.assign(utf8.constData(), std::size_t(utf8.size()));
+        return;
+    }
+    out.resize(std::size_t(n));
+    for (qsizetype i = 0; i < n; ++i)
+        out[std::size_t(i)] = char(chars[i]);
+}
+
+}  // namespace
+
+void assignParadox(const QVariant& value, paradox::FieldType type, paradox::Value& out)
+{
+    using P = paradox::FieldType;
+    if ((type == P::Alpha || type == P::Memo) && value.typeId() == QMetaType::QString && !value.isNull()) {
+        const QString& text = *static_cast<const QString*>(value.constData());
+        if (auto* held = std::get_if<std::string>(&out)) {
+            assignUtf8(text, *held);
+        } else {
+            std::string s;
+            assignUtf8(text, s);
+            out = std::move(s);
+        }
+        return;
+    }
+    out = toParadox(value, type);
+}
+
 EDBEngineError engineError(const paradox::Error& error)
 {
     using K = paradox::ErrorKind;

@@ -18,6 +18,8 @@ TFieldDef fieldDefOf(const paradox::FieldDef& def);
 QVariant toVariant(const paradox::Value& value);
 // `type` is the column's Paradox type; the variant is already in the field's form.
 paradox::Value toParadox(const QVariant& value, paradox::FieldType type);
+// The same into `out`, reusing the storage of a text it holds.
+void assignParadox(const QVariant& value, paradox::FieldType type, paradox::Value& out);
 
 QDate toQDate(paradox::Date date);
 paradox::Date toParadoxDate(const QDate& date);

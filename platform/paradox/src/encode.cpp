@@ -1,4 +1,5 @@
 // Encoding values into record bytes, and storing blobs in the .MB.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -106,7 +107,10 @@ void Table::Impl::encodeRecord(const Record& values, const std::uint8_t* old, st
         case FieldType::Alpha: {
             auto* s = std::get_if<std::string>(&v);
             if (!s) mismatch();
-            const std::string bytes = codePage->encode(*s);
+            // Plain ASCII is the same in every code page: stored as it stands.
+            const bool ascii = std::all_of(s->begin(), s->end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+            const std::string converted = ascii ? std::string() : codePage->encode(*s);
+            const std::string& bytes = ascii ? *s : converted;
             if (bytes.size() > static_cast<std::size_t>(f.width))
                 bad("text of " + std::to_string(bytes.size()) + " characters is wider than the field");
             std::memcpy(p, bytes.data(), bytes.size());

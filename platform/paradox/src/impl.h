@@ -79,6 +79,9 @@ struct Table::Impl {
     std::int64_t autoInc = 0;
     bool mbChanged = false;
     bool changing = false;   // an operation is under way (see beginChange)
+    // Bulk appends (see Table::beginBulk): written without flushing, and
+    // flushed once, with the header, when the bulk ends.
+    bool bulk = false;
     bool mbScanned = false;
     std::uint64_t mbLastSub = 0;
 
@@ -118,11 +121,12 @@ struct Table::Impl {
     void encodeRecord(const Record& values, const std::uint8_t* old, std::vector<std::uint8_t>& out);
     void encodeAndStoreBlobs(const Record& values, const std::uint8_t* old, std::vector<std::uint8_t>& out);
     void encodeBlob(const detail::FieldLayout& f, const std::string& payload, std::uint8_t* p);
+    void appendBytes(const std::vector<std::uint8_t>& bytes, std::int64_t autoBefore);
     std::uint32_t storeInBlobFile(const std::string& data);
     std::uint16_t takeSpareBlock();
     void freeBlock(std::uint16_t n);
     void writeLink(std::uint16_t block, int field, std::uint16_t value);
-    void writeHeader();
+    void writeHeader(bool flush = true);
     void beginChange();
     bool interrupted() const;   // a change of ours was cut off
     static constexpr int kModifiedFlag = 0x14;   // "rebuild required" to the engine

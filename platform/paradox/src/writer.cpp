@@ -162,7 +162,7 @@ void Table::Impl::beginChange() {
     writeHeader();
 }
 
-void Table::Impl::writeHeader() {
+void Table::Impl::writeHeader(bool flush) {
     std::uint8_t* p = header.raw.data();
     p[kModifiedFlag] = changing ? 1 : 0;
     p[kWriterMark] = changing ? kWriterMarkValue : 0;
@@ -178,7 +178,7 @@ void Table::Impl::writeHeader() {
     if (header.info.fileVersion >= 5) put32(p + 0x60, static_cast<std::uint32_t>(std::time(nullptr)));
     // Everything that changes lies in the first 0x78 bytes, one disk sector.
     db.write(0, p, 0x78);
-    db.sync();
+    if (flush) db.sync();
     header.info.recordCount = recordTotal;
     header.info.autoIncValue = static_cast<std::int32_t>(autoInc);
     header.usedBlocks = static_cast<std::uint16_t>(chain.size());
@@ -225,11 +225,9 @@ void Table::appendAll(const std::vector<Record>& records) {
     Impl& t = *d_;
     t.checkWritable();
     if (records.empty()) return;
-    const int rs = t.recordSize();
-    const int perBlock = static_cast<int>((t.header.blockSize - 6) / static_cast<std::uint32_t>(rs));
     const std::int64_t autoBefore = t.autoInc;
     std::vector<std::uint8_t> bytes;
-    bytes.reserve(records.size() * static_cast<std::size_t>(rs));
+    bytes.reserve(records.size() * static_cast<std::size_t>(t.recordSize()));
     {
         std::vector<std::uint8_t> rec;
         try {
@@ -242,12 +240,42 @@ void Table::appendAll(const std::vector<Record>& records) {
             throw;
         }
     }
-    if (t.mbChanged) {
+    t.appendBytes(bytes, autoBefore);
+}
+
+void Table::encode(const Record& values, std::vector<std::uint8_t>& out) {
+    d_->checkWritable();
+    d_->encodeRecord(values, nullptr, out);
+}
+
+void Table::appendEncoded(const std::vector<std::uint8_t>& bytes) {
+    Impl& t = *d_;
+    t.checkWritable();
+    const auto rs = static_cast<std::size_t>(t.recordSize());
+    if (bytes.size() % rs != 0)
+        fail(ErrorKind::BadValue, t.path, "encoded records of " + std::to_string(bytes.size()) + " bytes are not whole records");
+    if (bytes.empty()) return;
+    t.appendBytes(bytes, t.autoInc);
+}
+
+void Table::decode(const std::uint8_t* recordBytes, Record& out) const {
+    std::vector<std::uint8_t> padded(static_cast<std::size_t>(d_->recordSize()) + kDecodePadding, 0);
+    std::memcpy(padded.data(), recordBytes, static_cast<std::size_t>(d_->recordSize()));
+    d_->decodeRecord(out, padded.data());
+}
+
+// Writes records already encoded, back to back in `bytes`. `autoBefore` is
+// the autoincrement value to go back to when the write fails.
+void Table::Impl::appendBytes(const std::vector<std::uint8_t>& bytes, std::int64_t autoBefore) {
+    Impl& t = *this;
+    const int rs = t.recordSize();
+    const int perBlock = static_cast<int>((t.header.blockSize - 6) / static_cast<std::uint32_t>(rs));
+    if (t.mbChanged && !t.bulk) {
         t.mb->sync();
         t.mbChanged = false;
     }
-    t.beginChange();
-    const std::size_t total = records.size();
+    if (!t.bulk || !t.changing) t.beginChange();
+    const std::size_t total = bytes.size() / static_cast<std::size_t>(rs);
     std::size_t done = 0;
     std::vector<ChainEntry> added;
     const bool hadLast = !t.chain.empty();
@@ -278,7 +306,7 @@ void Table::appendAll(const std::vector<Record>& records) {
             t.db.write(t.blockOffset(n), block.data(), block.size());
             done += count;
         }
-        t.db.sync();
+        if (!t.bulk) t.db.sync();
     } catch (...) {
         t.freeBlocks = freeBefore;
         t.fileBlocks = fileBlocksBefore;
@@ -291,11 +319,38 @@ void Table::appendAll(const std::vector<Record>& records) {
         put16(head + 2, t.chain.size() > 1 ? t.chain[t.chain.size() - 2].block : 0);
         put16(head + 4, static_cast<std::uint16_t>((last.count + static_cast<int>(intoLast) - 1) * rs));
         t.db.write(t.blockOffset(last.block), head, 6);
-        t.db.sync();
+        if (!t.bulk) t.db.sync();
         t.chain.back().count += static_cast<int>(intoLast);
     }
     t.chain.insert(t.chain.end(), added.begin(), added.end());
     t.recordTotal += static_cast<std::uint32_t>(total);
+    if (t.bulk) {
+        // Still marked as changing, and flushed when the bulk ends; a writer
+        // stopped before leaves a header that reaches what it appended.
+        t.writeHeader(false);
+        return;
+    }
+    t.changing = false;
+    t.writeHeader();
+}
+
+void Table::beginBulk() {
+    d_->checkWritable();
+    d_->bulk = true;
+}
+
+// The records first, then the header that counts them: the order appendAll
+// keeps for each of its writes, kept once for the whole bulk.
+void Table::endBulk() {
+    Impl& t = *d_;
+    if (!t.bulk) return;
+    t.bulk = false;
+    if (t.mbChanged) {
+        t.mb->sync();
+        t.mbChanged = false;
+    }
+    if (!t.changing) return;   // nothing was appended
+    t.db.sync();
     t.changing = false;
     t.writeHeader();
 }

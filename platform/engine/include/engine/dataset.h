@@ -108,6 +108,9 @@ protected:
 
 private:
     friend class TField;
+    friend class TTableRecord;
+    void beginRecordAppend();
+    void endRecordAppend(int position);
     void addField(TField* field);
     void removeField(TField* field);
     void bindFields();
@@ -116,6 +119,7 @@ private:
     void checkBrowseMode();
     void loadCurrent();
     bool readRow(int position);
+    void readPosted() const;
     void setState(TDataSetState state);
     QVariant fieldValue(int column) const;
     void setFieldValue(TField* field, const QVariant& value);
@@ -124,7 +128,10 @@ private:
     TDataSetState state_ = TDataSetState::dsInactive;
     QList<TField*> fields_;
     QList<TFieldDef> fieldDefs_;
-    QList<QVariant> record_;
+    // The current record. After a post it is read back only when a value is
+    // asked for (`posted_`): a bulk fill posts far more than it reads.
+    mutable QList<QVariant> record_;
+    mutable bool posted_ = false;
     int position_ = -1;         // 0-based row of the current record; -1 when none
     bool bof_ = true;
     bool eof_ = true;

@@ -77,6 +77,7 @@ protected:
 
 private:
     friend class TDataSet;
+    friend class TTableRecord;
     QVariant convertForStore(const QVariant& value) const;
 
     TDataSet* dataSet_;

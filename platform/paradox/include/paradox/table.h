@@ -201,6 +201,22 @@ public:
     // Appends many records with one flush sequence: all of them or none
     // survive a crash. The fast way to fill a big table.
     void appendAll(const std::vector<Record>& records);
+    // Bulk filling: between beginBulk and endBulk, appendAll writes without
+    // flushing and leaves the header marked as changing; endBulk flushes the
+    // records once and then the header. A writer stopped in between leaves
+    // the mark behind, and the next open counts the records the chain holds
+    // (as after any interrupted change): a table filled in bulk may hold
+    // fewer records than were appended, never a torn one.
+    void beginBulk();
+    void endBulk();
+    // A record's bytes as this table stores them, for appendEncoded; blobs
+    // go to the .MB at once and autoincrement values are handed out here.
+    void encode(const Record& values, std::vector<std::uint8_t>& out);
+    // Appends records made by encode(), back to back in `bytes`, as appendAll
+    // does.
+    void appendEncoded(const std::vector<std::uint8_t>& bytes);
+    // The values of one record's bytes, as made by encode().
+    void decode(const std::uint8_t* recordBytes, Record& out) const;
     void update(RecordId id, const Record& values);
     // Sets single fields of existing records where they lie, all or none:
     // one transaction with a rollback journal beside the table (see
