@@ -1,11 +1,15 @@
 // The built-in log book printed to PDF over 10,000 and 100,000 contacts of a
-// scratch "Harwick" database, and in the same run the ready "QSL Labels
-// 3x10" report over 10,000 and 100,000 label records. Each size runs in a
-// child process of its own, so that its peak resident memory is its own;
-// printing streams its pages, so the peak should not grow with the size.
+// scratch "Harwick" database, paired with the ready "QSL Labels 3x10" report
+// over as many label records. The two run in turn, the first of each pair
+// changing every time, each in a child process of its own, so that its peak
+// resident memory is its own; printing streams its pages, so the peak should
+// not grow with the size. Figures are medians; the ratio of the labels'
+// pages per second to the log book's is the median over the pairs, with its
+// minimum and maximum.
 //
-//   logbook-bench [CONTACTS...]     (default: 10000 100000)
+//   logbook-bench [--runs N] [CONTACTS...]     (default: 5 runs; 10000 100000)
 #include "harwick.h"
+#include "measure.h"
 
 #include "reporting/labelreport.h"
 #include "reporting/logbook.h"
@@ -21,74 +25,73 @@
 #include "report/model/report.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
+#include <cstring>
+#include <stdexcept>
 #include <vector>
 
 namespace {
 
-long peakKb()
+struct Figures {
+    double pages = 0;
+    double seconds = 0;
+    double peakMb = 0;
+    double beforeMb = 0;
+    double pdfMb = 0;
+    double generated = 0;
+    double generateSeconds = 0;
+};
+
+// The report to PDF, then its pages made again and dropped without
+// drawing: the share of the engine and the data.
+Figures printAndGenerate(TppReport& report, const QString& pdf)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    Figures f;
+    f.beforeMb = bench::peakMb();
+    auto start = bench::Clock::now();
+    f.pages = report::printToPdf(report, pdf);
+    f.seconds = bench::since(start);
+    f.peakMb = bench::peakMb();
+    f.pdfMb = QFileInfo(pdf).size() / 1048576.0;
+    start = bench::Clock::now();
+    {
+        TppPageGenerator generator(report);
+        while (generator.nextPage())
+            ++f.generated;
+    }
+    f.generateSeconds = bench::since(start);
+    return f;
 }
 
-int runOne(int argc, char** argv, int contacts)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QTemporaryDir config, data;
-    if (!config.isValid() || !data.isValid()) {
-        std::fprintf(stderr, "no scratch folder\n");
-        return 1;
+// A scratch folder for the data and one for the configuration (the alias).
+struct Scratch {
+    Scratch()
+    {
+        if (!config.isValid() || !data.isValid())
+            throw std::runtime_error("no scratch folder");
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     }
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QTemporaryDir config, data;
+};
 
-    QElapsedTimer timer;
-    timer.start();
-    harwick::writeContacts(data.path(), contacts);
-    harwick::addAlias(data.path());
-    const double writeSeconds = timer.nsecsElapsed() / 1e9;
-    const long afterWriteKb = peakKb();
-
+Figures runLogBook(int contacts)
+{
+    int argc = 1;
+    char name[] = "logbook-bench";
+    char* argv[] = {name, nullptr};
+    QGuiApplication app(argc, argv);
+    Scratch scratch;
+    harwick::writeContacts(scratch.data.path(), contacts);
+    harwick::addAlias(scratch.data.path());
     TppDataPipeline items;
     auto report = reporting::CreateLogBookReport(&items);
-    const QString pdf = QDir(data.path()).filePath(QStringLiteral("logbook.pdf"));
-    timer.restart();
-    const int pages = report::printToPdf(*report, pdf);
-    const double seconds = timer.nsecsElapsed() / 1e9;
-
-    const long printedPeakKb = peakKb();
-
-    // The same pages generated and dropped, without drawing: the share of
-    // the engine and the data in the time above.
-    timer.restart();
-    int generated = 0;
-    {
-        TppPageGenerator generator(*report);
-        while (generator.nextPage())
-            ++generated;
-    }
-    const double generateSeconds = timer.nsecsElapsed() / 1e9;
-
-    std::printf("%8d contacts: %5d pages in %6.2f s = %7.1f pages/s; PDF %6.1f MB; peak RSS %6.1f MB "
-                "(%5.1f MB before printing; table written in %.2f s)\n",
-                contacts, pages, seconds, pages / seconds, QFileInfo(pdf).size() / 1048576.0,
-                printedPeakKb / 1024.0, afterWriteKb / 1024.0, writeSeconds);
-    std::printf("%8s  generation alone (no drawing): %5d pages in %6.2f s = %7.1f pages/s\n", "", generated,
-                generateSeconds, generated / generateSeconds);
-    return 0;
+    return printAndGenerate(*report, QDir(scratch.data.path()).filePath(QStringLiteral("logbook.pdf")));
 }
 
 // Label records of one contact each, a callsign apiece, written in batches.
@@ -123,77 +126,97 @@ void writeLabels(const QString& dir, int records)
     }
 }
 
-int runLabels(int argc, char** argv, int records)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QTemporaryDir config, data;
-    if (!config.isValid() || !data.isValid()) {
-        std::fprintf(stderr, "no scratch folder\n");
-        return 1;
-    }
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    writeLabels(data.path(), records);
-    Session().AddStandardAlias(QStringLiteral("korvel"), data.path(), QStringLiteral("PARADOX"));
-    const long afterWriteKb = peakKb();
 
+Figures runLabels(int records)
+{
+    int argc = 1;
+    char name[] = "logbook-bench";
+    char* argv[] = {name, nullptr};
+    QGuiApplication app(argc, argv);
+    Scratch scratch;
+    writeLabels(scratch.data.path(), records);
+    Session().AddStandardAlias(QStringLiteral("korvel"), scratch.data.path(), QStringLiteral("PARADOX"));
     TppReport report;
-    const reporting::ReadyLabelReport ready = reporting::ReadyLabelReports().at(0);
-    reporting::BuildQslLabelLayout(report, reporting::StockOf(ready));
-    const QString pdf = QDir(data.path()).filePath(QStringLiteral("labels.pdf"));
-    QElapsedTimer timer;
-    timer.start();
-    const int pages = report::printToPdf(report, pdf);
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    const long printedPeakKb = peakKb();
-    timer.restart();
-    int generated = 0;
-    {
-        TppPageGenerator generator(report);
-        while (generator.nextPage())
-            ++generated;
-    }
-    const double generateSeconds = timer.nsecsElapsed() / 1e9;
-    std::printf("%8d labels:   %5d pages in %6.2f s = %7.1f pages/s; PDF %6.1f MB; peak RSS %6.1f MB "
-                "(%5.1f MB before printing)\n",
-                records, pages, seconds, pages / seconds, QFileInfo(pdf).size() / 1048576.0, printedPeakKb / 1024.0,
-                afterWriteKb / 1024.0);
-    std::printf("%8s  generation alone (no drawing): %5d pages in %6.2f s = %7.1f pages/s\n", "", generated,
-                generateSeconds, generated / generateSeconds);
-    return 0;
+    reporting::BuildQslLabelLayout(report, reporting::StockOf(reporting::ReadyLabelReports().at(0)));
+    return printAndGenerate(report, QDir(scratch.data.path()).filePath(QStringLiteral("labels.pdf")));
 }
 
-int inChild(const std::function<int()>& run)
+double median(std::vector<double> v)
 {
-    const pid_t child = fork();
-    if (child == 0) {
-        const int rc = run();
-        std::fflush(stdout);
-        std::_Exit(rc);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n == 0 ? 0 : n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double medianOf(const std::vector<Figures>& runs, double Figures::*field)
+{
+    std::vector<double> values;
+    for (const Figures& f : runs)
+        values.push_back(f.*field);
+    return median(values);
+}
+
+void printRuns(const char* what, int size, const std::vector<Figures>& runs)
+{
+    const double pages = medianOf(runs, &Figures::pages);
+    const double seconds = medianOf(runs, &Figures::seconds);
+    std::printf("  %-8s %7d: %5.0f pages in %6.2f s = %7.1f pages/s; PDF %6.1f MB; peak RSS %6.1f MB "
+                "(%5.1f MB before printing)\n",
+                what, size, pages, seconds, pages / seconds, medianOf(runs, &Figures::pdfMb),
+                medianOf(runs, &Figures::peakMb), medianOf(runs, &Figures::beforeMb));
+    std::printf("  %-8s %7s  generation alone (no drawing): %7.1f pages/s\n", "", "",
+                medianOf(runs, &Figures::generated) / medianOf(runs, &Figures::generateSeconds));
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int runs = 5;
     std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.push_back(std::atoi(argv[i]));
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else
+            sizes.push_back(std::atoi(argv[i]));
+    }
     if (sizes.empty())
         sizes = {10000, 100000};
 
-    std::printf("log book to PDF (landscape letter, two columns, 9 fields a contact)\n");
+    std::printf("log book (landscape letter, two columns, 9 fields a contact) paired with QSL Labels 3x10\n"
+                "(US Letter, 30 labels a page, one contact a label), both to PDF; %d runs each, in turn\n",
+                runs);
     std::fflush(stdout);
     int failures = 0;
-    for (int contacts : sizes)
-        failures += inChild([&] { return runOne(argc > 0 ? 1 : 0, argv, contacts); });
-    std::printf("QSL Labels 3x10 to PDF (US Letter, 30 labels a page, one contact a label)\n");
-    std::fflush(stdout);
-    for (int records : sizes)
-        failures += inChild([&] { return runLabels(argc > 0 ? 1 : 0, argv, records); });
+    for (int size : sizes) {
+        std::vector<Figures> books, labels;
+        std::vector<double> ratios;
+        for (int r = 0; r < runs; ++r) {
+            Figures book, label;
+            const auto oneBook = [&] {
+                return bench::inChild(book, [&] { return runLogBook(size); }, "logbook-bench");
+            };
+            const auto oneLabels = [&] {
+                return bench::inChild(label, [&] { return runLabels(size); }, "logbook-bench");
+            };
+            const bool ok = r % 2 == 0 ? oneBook() && oneLabels() : oneLabels() && oneBook();
+            if (!ok) {
+                ++failures;
+                continue;
+            }
+            books.push_back(book);
+            labels.push_back(label);
+            ratios.push_back((label.pages / label.seconds) / (book.pages / book.seconds));
+        }
+        if (ratios.empty())
+            continue;
+        printRuns("log book", size, books);
+        printRuns("labels", size, labels);
+        std::printf("  labels / log book pages per second: %.2f (min %.2f, max %.2f) over %zu pairs\n",
+                    median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+                    *std::max_element(ratios.begin(), ratios.end()), ratios.size());
+        std::fflush(stdout);
+    }
     return failures == 0 ? 0 : 1;
 }

@@ -219,7 +219,16 @@ void TLabelInfoWriter::post()
     Fields& f = *fields_;
     TTableRecord& r = f.Record;
     r.SetInteger(f.Qsos, qsos_);
-    const bureau::TBureauInfo b = bureau::BureauInfoOf(call_, bureau::LabelRoute(routes_), prefix_, countryFile_);
+    // The labels of one call with many QSOs follow one another, mostly
+    // with the same route: their bureau columns are worked out once.
+    const QString route = bureau::LabelRoute(routes_);
+    if (!lastBureau_ || lastCall_ != call_ || lastRoute_ != route || lastPrefix_ != prefix_) {
+        lastBureau_ = bureau::BureauInfoOf(call_, route, prefix_, countryFile_);
+        lastCall_ = call_;
+        lastRoute_ = route;
+        lastPrefix_ = prefix_;
+    }
+    const bureau::TBureauInfo& b = *lastBureau_;
     r.SetInteger(f.RouteKind, int(b.Kind));
     r.SetText(f.RoutingCall, b.RoutingCall);
     r.SetText(f.Entity, b.Entity);

@@ -72,12 +72,13 @@ std::set<std::uint64_t> allowedOffsets(const std::string& db, const std::vector<
     return out;
 }
 
-std::vector<Table::FieldChange> markEvery(const fs::path& file, int step, bool flag) {
+std::vector<Table::FieldChange> markEvery(const fs::path& file, int step, bool flag, bool lastFieldFirst = false) {
     const auto ids = recordIds(file);
     std::vector<Table::FieldChange> changes;
     for (std::size_t i = 0; i < ids.size(); i += std::size_t(step)) {
         changes.push_back({ids[i], kFlag, flag});
         changes.push_back({ids[i], kWhen, flag ? Value{kDay} : Value{}});
+        if (lastFieldFirst) std::swap(changes[changes.size() - 1], changes[changes.size() - 2]);
     }
     return changes;
 }
@@ -87,14 +88,15 @@ TEST(ChangeFields, OnlyTheChangedFieldsBytesAndTheChangeCountDiffer) {
         const char* name;
         int every;     // change every n-th record
         bool flag;
+        bool lastFieldFirst = false;
     };
     for (const Case& c : {Case{"one record in each of many blocks", 7, true}, Case{"every record", 1, true},
-                          Case{"set blank again", 2, false}}) {
+                          Case{"set blank again", 2, false}, Case{"a record's fields given last first", 3, true, true}}) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         const fs::path file = makeTable(dir);
         const std::string db = readFile(file), mb = readFile(dir / "T.MB");
-        const auto changes = markEvery(file, c.every, c.flag);
+        const auto changes = markEvery(file, c.every, c.flag, c.lastFieldFirst);
         {
             Table t = Table::open(file, OpenMode::ReadWrite);
             t.changeFields(changes);
@@ -269,6 +271,10 @@ TEST(ChangeFieldsKilled, AtRandomMomentsOfRepeatedChangesTheMarkedRecordsAgree) 
     std::uniform_int_distribution<int> us(0, 20000);
     const auto setTrue = markEvery(file, 2, true), setBlank = markEvery(file, 2, false);
     const auto allowed = allowedOffsets(original, setTrue);
+    {   // from a state where the records agree already
+        Table t = Table::open(file, OpenMode::ReadWrite);
+        t.changeFields(setTrue);
+    }
     int mixed = 0;
     for (int round = 0; round < 60; ++round) {
         const pid_t pid = fork();

@@ -17,6 +17,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TDataSet;
@@ -87,6 +88,9 @@ private:
     int qsos_ = 0;         // its QSOs
     QStringList routes_;   // of the row's QSOs, in slot order
     QString prefix_;       // the log's Prefix of its first QSO
+    // The bureau columns of the last row, and what they were worked out of.
+    std::optional<bureau::TBureauInfo> lastBureau_;
+    QString lastCall_, lastRoute_, lastPrefix_;
     bool inProgress_ = false;
     qint64 written_ = 0;
 };

@@ -464,12 +464,12 @@ void Table::Impl::writePatches(const Patches& patches) {
     const auto& es = patches.entries;
     for (std::size_t i = 0; i < es.size();) {
         std::size_t k = i + 1;
-        std::uint64_t end = es[i].offset + es[i].length;
+        std::uint64_t start = es[i].offset, end = es[i].offset + es[i].length;
         while (k < es.size() && blockOf(es[k].offset) == blockOf(es[i].offset)) {
+            start = std::min<std::uint64_t>(start, es[k].offset);
             end = std::max<std::uint64_t>(end, es[k].offset + es[k].length);
             ++k;
         }
-        const std::uint64_t start = es[i].offset;
         stretch.resize(static_cast<std::size_t>(end - start));
         if (!readAll(db.fd(), start, stretch.data(), stretch.size()))
             fail(ErrorKind::Io, path, "cannot read back a block it is changing");

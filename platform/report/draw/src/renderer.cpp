@@ -88,6 +88,44 @@ QRectF TppRenderContext::rect(const QRect& micros) const
 
 double TppRenderContext::points(double pt) const { return pt * m_dpiY / 72.0; }
 
+namespace {
+
+bool isText(const report::DrawItem& item) { return item.kind == report::DrawKind::Text; }
+
+bool isSeeThroughText(const report::DrawItem& item)
+{
+    return isText(item) && item.has(report::DrawItem::kTransparent);
+}
+
+// The order to draw the items in: as added, except that a stretch of texts
+// without a background, which look the same in any order, is drawn font by
+// font, so that each font's glyphs gather into fewer runs.
+std::vector<std::size_t> drawingOrder(const std::vector<report::DrawItem>& items)
+{
+    std::vector<std::size_t> order;
+    order.reserve(items.size());
+    std::vector<qint32> fonts;
+    for (std::size_t i = 0; i < items.size();) {
+        if (!isSeeThroughText(items[i])) {
+            order.push_back(i++);
+            continue;
+        }
+        std::size_t end = i;
+        fonts.clear();
+        for (; end < items.size() && isSeeThroughText(items[end]); ++end)
+            if (std::find(fonts.begin(), fonts.end(), items[end].font) == fonts.end())
+                fonts.push_back(items[end].font);
+        for (qint32 font : fonts)
+            for (std::size_t k = i; k < end; ++k)
+                if (items[k].font == font)
+                    order.push_back(k);
+        i = end;
+    }
+    return order;
+}
+
+}  // namespace
+
 void report::renderPage(QPainter& painter, const TppPage& page, double dotsPerInchX, double dotsPerInchY, QPointF origin)
 {
     // Commands set the pen, brush and font they use and change the clip only
@@ -96,15 +134,16 @@ void report::renderPage(QPainter& painter, const TppPage& page, double dotsPerIn
     {
         TppRenderContext context(painter, dotsPerInchX, dotsPerInchY, origin);
         const auto& items = page.items();
-        const auto isText = [&items](std::size_t i) { return items[i].kind == report::DrawKind::Text; };
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            const bool text = isText(i);
-            context.setHoldClip(text && i + 1 < items.size() && isText(i + 1));
+        const std::vector<std::size_t> order = drawingOrder(items);
+        for (std::size_t n = 0; n < order.size(); ++n) {
+            const DrawItem& item = items[order[n]];
+            const bool text = isText(item);
+            context.setHoldClip(text && n + 1 < order.size() && isText(items[order[n + 1]]));
             if (text) {
-                drawTextItem(context, items[i], page.tables().font(items[i].font));
+                drawTextItem(context, item, page.tables().font(item.font));
             } else {
                 context.flushGlyphs();
-                report::commandFor(items[i], page.tables())->draw(context);
+                report::commandFor(item, page.tables())->draw(context);
             }
         }
     }
