@@ -1,5 +1,6 @@
 #include "reporting/labellayout.h"
 
+#include "bureauview.h"
 #include "labeldataview.h"
 
 #include "labels/builder.h"
@@ -282,9 +283,11 @@ void BuildLabelLayout(TppReport& report, const TppLabelStock& stock, const Label
     report.ClearLayout();
     report::SetUpLabelPage(report, stock);
     report.PrinterSetup()->setDocumentName(options.DocumentName);
-    TppDataPipeline* data = AddLabelDataView(report, options.OrderBy);
+    TppDataPipeline* data = options.BureauOrder ? AddBureauLabelDataView(report) : AddLabelDataView(report, options.OrderBy);
     report.setDataPipeline(data);
     buildLabel(*report.EnsureBand<TppDetailBand>(), data, plan);
+    if (options.BureauOrder)
+        AddBureauBands(report, data, stock);
 }
 
 }  // namespace reporting

@@ -17,6 +17,28 @@ QList<ReadyLabelReport> ReadyLabelReports()
             {QStringLiteral("QSL Labels 3x7"), QStringLiteral("Avery"), QStringLiteral("L7160")}};
 }
 
+QList<ReadyLabelReport> BureauLabelReports()
+{
+    QList<ReadyLabelReport> bureau;
+    for (ReadyLabelReport ready : ReadyLabelReports()) {
+        ready.Name += QStringLiteral(" (bureau order)");
+        ready.BureauOrder = true;
+        bureau.append(ready);
+    }
+    return bureau;
+}
+
+void BuildReadyLabelLayout(TppReport& report, const ReadyLabelReport& ready)
+{
+    LabelLayoutOptions options;
+    if (ready.BureauOrder) {
+        options.BureauOrder = true;
+        options.OrderBy = {QStringLiteral("QSLLabelInfo.BureauKey")};
+        options.DocumentName = QStringLiteral("QSL Labels (bureau order)");
+    }
+    BuildLabelLayout(report, StockOf(ready), options);
+}
+
 TppLabelStock StockOf(const ReadyLabelReport& ready)
 {
     return TppLabelStockCatalogue::BuiltIn().Find(ready.Brand, ready.Part).value();
@@ -52,9 +74,9 @@ std::vector<paradox::Record> ReadyLabelItemRecords(const std::vector<paradox::Fi
     const std::size_t templateField = fieldIndex(fields, "Template");
     const bool text = fields[templateField].type == paradox::FieldType::Memo;
     std::vector<paradox::Record> items;
-    for (const ReadyLabelReport& ready : ReadyLabelReports()) {
+    for (const ReadyLabelReport& ready : ReadyLabelReports() + BureauLabelReports()) {
         TppReport report;
-        BuildQslLabelLayout(report, StockOf(ready));
+        BuildReadyLabelLayout(report, ready);
         const QByteArray layout = text ? report.SaveToText() : report.SaveToBinary();
         paradox::Record item(fields.size());
         item[fieldIndex(fields, "FolderId")] = std::int64_t(folderId);

@@ -3,6 +3,7 @@
 #include "samplelog.h"
 
 #include "labels/records.h"
+#include "reporting/labelreport.h"
 
 #include <QDir>
 #include <QProcess>
@@ -17,6 +18,13 @@
 #include <set>
 
 namespace {
+
+// The ready label reports a new repository holds.
+std::uint64_t readyReports()
+{
+    return std::uint64_t(reporting::ReadyLabelReports().size() + reporting::BureauLabelReports().size());
+}
+
 
 paradox::Table openTable(const QString& dir, const char* name)
 {
@@ -167,14 +175,15 @@ void expectOnlyWholeTables(const QString& dir, const std::string& context)
         try {
             const paradox::Table table = openTable(dir, name.toLatin1().constData());
             // The sample log with all its QSOs, a new repository with its
-            // ready label reports (one folder, two items), the rest empty.
+            // ready label reports (one folder, the plain and the bureau-order
+            // ones), the rest empty.
             std::uint64_t expected = 0;
             if (name == QLatin1String("logSample.db"))
                 expected = SampleLogRecords().size();
             else if (name == QLatin1String("rbFolder.db"))
                 expected = 1;
             else if (name == QLatin1String("rbItem.DB"))
-                expected = 2;
+                expected = readyReports();
             EXPECT_EQ(table.info().recordCount, expected) << context << ": " << name.toStdString();
         } catch (const std::exception& e) {
             ADD_FAILURE() << context << ": " << e.what();
@@ -290,11 +299,11 @@ TEST(DataDirectory, AnItemTableLaidBesideAKeptFolderTableGetsTheReadyReportsOnly
     };
     QTemporaryDir dir;
     run(dir.path());
-    ASSERT_EQ(items(dir.path()), 2u);
+    ASSERT_EQ(items(dir.path()), readyReports());
     QFile::remove(dir.filePath(QStringLiteral("rbItem.DB")));
     QFile::remove(dir.filePath(QStringLiteral("rbItem.MB")));
     run(dir.path());
-    EXPECT_EQ(items(dir.path()), 2u);
+    EXPECT_EQ(items(dir.path()), readyReports());
     const paradox::Table table = openTable(dir.path(), "rbItem.DB");
     for (paradox::Table::Cursor c = table.cursor(); c.next();)
         EXPECT_EQ(std::get<std::int64_t>(c.value(table.fieldIndex("FolderId"))), 1);

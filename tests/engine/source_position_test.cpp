@@ -121,3 +121,27 @@ TEST_F(SourcePositions, ReachTheDatasetsCurrentRow)
     table.Close();
     EXPECT_EQ(table.SourceRecordPosition(), -1);
 }
+
+// In SQL a row's rowid is its record's place, whether the table is read
+// whole, filtered or sorted, so that one table joins another row for row.
+TEST_F(SourcePositions, AreTheRowidsOfSql)
+{
+    const char* sqls[] = {
+        "select rowid as R, Place from pos.db",
+        "select rowid as R, Place from pos.db where Sent <> True order by Call",
+        "select rowid as R, Place from pos.db where Place > 3 order by Call desc, Place",
+        "select b.rowid as R, a.Place from pos.db a join pos.db b on b.rowid = a.Place order by a.Call",
+    };
+    for (const char* sql : sqls) {
+        TQuery query;
+        query.setObjectName(QStringLiteral("Query1"));
+        query.SetDatabaseName(path(QString()));
+        query.SetSQL({QString::fromLatin1(sql)});
+        query.Open();
+        int rows = 0;
+        for (; !query.Eof(); query.Next(), ++rows)
+            EXPECT_EQ(query.FieldByName(QStringLiteral("R"))->AsInteger(), query.FieldByName(QStringLiteral("Place"))->AsInteger())
+                << sql << ", row " << rows;
+        EXPECT_GT(rows, 0) << sql;
+    }
+}

@@ -1,6 +1,7 @@
 // The ready QSL label reports over a label table of known content: where each
 // label lands on the sheet, what it prints, and that empty contact slots
 // print nothing.
+#include "labeldata.h"
 #include "pdftext.h"
 
 #include "reporting/labelreport.h"
@@ -64,16 +65,12 @@ protected:
     static void SetUpTestSuite()
     {
         scratch = std::make_unique<QTemporaryDir>();
-        qputenv("XDG_CONFIG_HOME", scratch->filePath(QStringLiteral("config")).toUtf8());
-        data = scratch->filePath(QStringLiteral("data"));
-        QDir().mkpath(data);
         // 35 labels: more than a 3 x 10 sheet holds. W1AW has two records
         // (five contacts); the others one contact each.
         std::vector<paradox::Record> records{label("W1AW", 4, "K1XX"), label("W1AW", 1)};
         for (int i = 0; i < 33; ++i)
             records.push_back(label(std::string("K").append(std::to_string(100 + i)), 1));
-        WriteTable(data, LabelTable(), records);
-        Session().AddStandardAlias(QStringLiteral("korvel"), data, QStringLiteral("PARADOX"));
+        data = LayLabelData(*scratch, records);
     }
     static void TearDownTestSuite() { scratch.reset(); }
 
@@ -241,12 +238,13 @@ TEST(ReadyLabelsInTheRepository, ANewRepositoryHoldsThemInTheirFolderAsBuilt)
         EXPECT_EQ(folders[0].FolderId, 1);
         EXPECT_EQ(folders[0].ParentId, repository::kRootFolderId);
         const QList<TppItemRecord> items = repository.Items(1);
-        ASSERT_EQ(items.size(), 2);
-        for (const reporting::ReadyLabelReport& ready : reporting::ReadyLabelReports()) {
-            SCOPED_TRACE(ready.Name.toStdString());
-            const QByteArray stored = repository.LoadTemplate({1, repository::kReport, ready.Name});
+        const QList<reporting::ReadyLabelReport> ready = reporting::ReadyLabelReports() + reporting::BureauLabelReports();
+        ASSERT_EQ(items.size(), 4);
+        for (const reporting::ReadyLabelReport& one : ready) {
+            SCOPED_TRACE(one.Name.toStdString());
+            const QByteArray stored = repository.LoadTemplate({1, repository::kReport, one.Name});
             TppReport built;
-            reporting::BuildQslLabelLayout(built, reporting::StockOf(ready));
+            reporting::BuildReadyLabelLayout(built, one);
             TppReport loaded;
             loaded.LoadFromBytes(stored);
             EXPECT_EQ(loaded.SaveToText(), built.SaveToText());

@@ -35,6 +35,11 @@ struct LabelLayoutOptions {
     // view's table name ("QSLLabels.Call").
     QStringList OrderBy{QStringLiteral("QSLLabels.Call")};
     QString DocumentName = QStringLiteral("QSL Labels");
+    // In QSL-bureau order: the label table joined with its companion's
+    // bureau columns, electronic routes left out, each bundle opened by a
+    // label place that names it and counts its cards, and a last page that
+    // lists the bundles (OrderBy is then the companion's BureauKey).
+    bool BureauOrder = false;
 
     bool operator==(const LabelLayoutOptions&) const = default;
 };

@@ -24,10 +24,16 @@ struct ReadyLabelReport {
     QString Name;   // "QSL Labels 3x10"
     QString Brand;  // the stock it is laid out for
     QString Part;
+    bool BureauOrder = false;  // "QSL Labels 3x10 (bureau order)"
 };
 // "QSL Labels 3x10" (US Letter, 30 labels of 2 5/8 x 1 inch) and
 // "QSL Labels 3x7" (A4, 21 labels of 63.5 x 38.1 mm).
 QList<ReadyLabelReport> ReadyLabelReports();
+// The same two stocks in QSL-bureau order: "QSL Labels 3x10 (bureau order)"
+// and "QSL Labels 3x7 (bureau order)".
+QList<ReadyLabelReport> BureauLabelReports();
+// Builds a ready report's layout (either list).
+void BuildReadyLabelLayout(TppReport& report, const ReadyLabelReport& ready);
 // The stock of a ready report from the built-in list (always known).
 TppLabelStock StockOf(const ReadyLabelReport& ready);
 

@@ -148,7 +148,7 @@ TEST(Progress, OutputFromACancelledPreviewMakesTheWholeReportOrAsksFirst)
         QString asked;
         answerPartialQuestion(QString::fromLatin1(c.answer), &asked);
         window.exportToPdf();
-        EXPECT_EQ(asked, QStringLiteral("Only the first 8 pages of the report were made: making them was cancelled."));
+        EXPECT_EQ(asked, QStringLiteral("Making pages was cancelled after 8 pages: they are not the whole report."));
         EXPECT_EQ(window.pageCount(), c.pagesAfter);
         EXPECT_EQ(window.complete(), c.pagesAfter == 30);
         if (c.pdfPages == 0)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using table::kRowHeight;
@@ -91,6 +93,36 @@ TEST(GroupBreaks, NewColumnStartsEveryGroupInTheNextColumn)
     EXPECT_EQ(headers[1].text->Top(), table::kMargin);
     EXPECT_EQ(headers[2].page, 2);
     EXPECT_EQ(headers[2].text->Left(), table::kMargin);
+}
+
+// Labels fill a row across, then the next: a group header takes a label's
+// place as a detail does, and a group without a header band takes none.
+TEST(GroupBreaks, AcrossFirstAHeaderTakesAPlaceOfItsOwn)
+{
+    table::Report r({"Country", "Band", "Call"}, groupsOfSizes({2, 1, 3}));
+    r.report.setColumns(3);
+    r.report.setColumnTraversal(ppm::ctLeftToRight);
+    r.detail->setmmHeight(kRowHeight);
+    r.addDBText(r.detail, "d", "Call");
+    r.addGroup("Country", "c")->FooterBand()->setmmHeight(0);
+    const auto pages = table::pages(r.report);
+    std::vector<const TppDrawText*> placed;
+    for (const table::Printed& p : table::printedBy(pages, "cH"))
+        placed.push_back(p.text);
+    for (const table::Printed& p : table::printedBy(pages, "d"))
+        placed.push_back(p.text);
+    std::sort(placed.begin(), placed.end(), [](const TppDrawText* a, const TppDrawText* b) {
+        return std::pair(a->Top(), a->Left()) < std::pair(b->Top(), b->Left());
+    });
+    QStringList order;
+    for (const TppDrawText* t : placed)
+        order << t->Text();
+    EXPECT_EQ(order.join(u' '), QStringLiteral("G0 G0-0 G0-1 G1 G1-0 G2 G2-0 G2-1 G2-2"));
+    const int columnWidth = (table::kPaperWidth - 2 * table::kMargin) / 3;
+    for (std::size_t k = 0; k < placed.size(); ++k) {
+        EXPECT_EQ(placed[k]->Left(), table::kMargin + int(k % 3) * columnWidth) << k;
+        EXPECT_EQ(placed[k]->Top(), table::kMargin + int(k / 3) * kRowHeight) << k;
+    }
 }
 
 struct KeepCase {

@@ -139,6 +139,35 @@ TEST(Pagination, SummaryFollowsTheLastRecordOrTakesANewPage)
     }
 }
 
+// Across first (labels), the summary never prints over the places a sheet
+// has left: it starts a page of its own.
+TEST(Pagination, AcrossFirstTheSummaryTakesAPageOfItsOwn)
+{
+    for (const bool withSummary : {true, false}) {
+        Report r(4);
+        r.report.setColumns(3);
+        r.report.setColumnTraversal(ppm::ctLeftToRight);
+        if (withSummary) {
+            auto* summary = r.report.EnsureBand<TppSummaryBand>();
+            summary->setmmHeight(8000);
+            auto* total = new TppLabel;
+            total->setName("ppTotal");
+            total->setCaption("Bundles");
+            total->setmmWidth(30000);
+            total->setmmHeight(5000);
+            summary->AddChild(total);
+        }
+        const TppPageList pages = generate(r.report);
+        ASSERT_EQ(pages.count(), withSummary ? 2 : 1);
+        if (withSummary) {
+            EXPECT_TRUE(commandsOf(*pages.page(0), "ppTotal").isEmpty());
+            const auto printed = commandsOf(*pages.page(1), "ppTotal");
+            ASSERT_EQ(printed.size(), 1);
+            EXPECT_EQ(printed[0]->Left(), kMargin);
+        }
+    }
+}
+
 TEST(Pagination, WithoutAPipelineTheDetailPrintsOnce)
 {
     Report r(0);

@@ -250,9 +250,14 @@ int xColumn(sqlite3_vtab_cursor* base, sqlite3_context* ctx, int column)
     }
 }
 
+// A row's rowid is its record's 0-based place in the table, whatever the
+// scan filters or sorts, so that a query can join a table to another that
+// numbers its records (the label companion's LabelNo is rowid + 1).
 int xRowid(sqlite3_vtab_cursor* base, sqlite3_int64* rowid)
 {
-    *rowid = reinterpret_cast<VCursor*>(base)->rowid;
+    const auto* c = reinterpret_cast<VCursor*>(base);
+    const std::int64_t place = c->scan ? c->scan->place() : -1;
+    *rowid = place >= 0 ? place : c->rowid;
     return SQLITE_OK;
 }
 

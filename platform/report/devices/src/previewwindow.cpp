@@ -313,8 +313,8 @@ bool TppPreviewWindow::readyForOutput()
     // pages made as the user chooses.
     const int made = m_pages.count();
     QMessageBox box(QMessageBox::Question, windowTitle(),
-                    made == 1 ? tr("Only the first page of the report was made: making them was cancelled.")
-                              : tr("Only the first %1 pages of the report were made: making them was cancelled.")
+                    made == 1 ? tr("Making pages was cancelled after the first page: it is not the whole report.")
+                              : tr("Making pages was cancelled after %1 pages: they are not the whole report.")
                                     .arg(made),
                     QMessageBox::NoButton, this);
     QPushButton* all = nullptr;

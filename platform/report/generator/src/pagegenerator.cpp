@@ -273,6 +273,10 @@ bool TppPageGenerator::Run::printJob()
     const int left = summary ? m_left : columnLeft(m_column);
     const int bottom = summary ? m_footerTop : m_columnBottom;
     if (!m_occurrence) {
+        // Across first (labels), the summary starts a page of its own rather
+        // than printing over the sheet's places that are left.
+        if (summary && acrossFirst() && pageHasContent() && shown(m_records.bandOf(job)) != nullptr)
+            return false;
         if (job.kind == Job::GroupStart) {
             TppGroup* group = m_records.groups()[job.group];
             if (group->NewPage() && pageHasContent())
@@ -315,7 +319,9 @@ bool TppPageGenerator::Run::printJob()
     if (m_recording && job.kind == Job::Detail)
         m_printedRecords.back().append(m_jobRecord);
     m_records.finish();
-    if (job.kind == Job::Detail && acrossFirst())
+    // Across first (labels), a group header takes a place of its own, as a
+    // detail does.
+    if (acrossFirst() && (job.kind == Job::Detail || (job.kind == Job::GroupStart && height > 0)))
         nextAcross(height);
     return true;
 }

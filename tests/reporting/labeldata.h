@@ -1,0 +1,23 @@
+// The data the label report tests print from: a scratch directory with its
+// own settings and a data directory in it, on which the alias korvel points.
+#pragma once
+
+#include "datadir.h"
+
+#include "engine/engine.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <vector>
+
+// Lays "data" in `scratch` with QSLLabels.DB holding `labels`; answers it.
+inline QString LayLabelData(QTemporaryDir& scratch, const std::vector<paradox::Record>& labels)
+{
+    qputenv("XDG_CONFIG_HOME", scratch.filePath(QStringLiteral("config")).toUtf8());
+    const QString data = scratch.filePath(QStringLiteral("data"));
+    QDir().mkpath(data);
+    WriteTable(data, LabelTable(), labels);
+    Session().AddStandardAlias(QStringLiteral("korvel"), data, QStringLiteral("PARADOX"));
+    return data;
+}
