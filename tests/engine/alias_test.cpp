@@ -109,6 +109,10 @@ TEST_F(EngineTest, DatabasePathParamReplacesTheAliasDirectoryForThatConnectionOn
     EXPECT_EQ(db.Directory(), other);
     EXPECT_EQ(Session().GetDatabaseNames(), QStringList{QStringLiteral("euDatabase")});
 
+    // The session tells each database's folder as its tables find it.
+    EXPECT_EQ(Session().DatabaseDirectory(QStringLiteral("euDatabase")), other);
+    EXPECT_EQ(Session().DatabaseDirectory(QStringLiteral("korvel")), QDir::cleanPath(path(QString())));
+
     // Tables naming the alias keep the alias's own directory.
     makeTable(QStringLiteral("t.db"), {{"A", paradox::FieldType::Alpha, 3}});
     TTable t;
@@ -133,4 +137,6 @@ TEST_F(EngineTest, UnknownAliasOrDatabaseIsTheEnginesError)
     t.SetDatabaseName(QStringLiteral("nowhere"));
     t.SetTableName(QStringLiteral("t.db"));
     EXPECT_EQ(errorOf([&] { t.Open(); }), QStringLiteral("Unknown database: nowhere"));
+    EXPECT_EQ(errorOf([] { Session().DatabaseDirectory(QStringLiteral("nowhere")); }),
+              QStringLiteral("Unknown database: nowhere"));
 }

@@ -69,3 +69,10 @@ void TQuery::ExecSQL()
     CheckInactive();
     engine::sql::QueryCursor(objectName(), DBHandle()->directory, sql_.join(u'\n'), false, params_).execute();
 }
+
+QString QuotedSQLName(const QString& name)
+{
+    QString inner = name;
+    inner.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + inner + u'"';
+}

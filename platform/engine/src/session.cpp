@@ -152,6 +152,11 @@ QStringList TSession::GetDatabaseNames() const
     return names;
 }
 
+QString TSession::DatabaseDirectory(const QString& databaseName) const
+{
+    return engine::connectionFor(databaseName)->directory;
+}
+
 TSession& Session()
 {
     static TSession session;

@@ -274,6 +274,35 @@ TEST_F(QueryBuilder, MakesAnOpenViewWithPipelineFields)
     EXPECT_EQ(second->Pipeline()->Name(), "Log_view");
 }
 
+TEST_F(QueryBuilder, AViewIsBuiltApartAndNamedWhereItIsPut)
+{
+    const QByteArray empty = report.SaveToText();
+    std::unique_ptr<TdaBDEQueryDataView> first = buildQueryDataView(report, QStringLiteral("Labels"), labelsBy({}));
+    // Open and ready, but not in the report and not yet named.
+    EXPECT_EQ(report.DataModule(), nullptr);
+    EXPECT_EQ(report.SaveToText(), empty);
+    EXPECT_TRUE(first->Name().isEmpty());
+    EXPECT_FALSE(column(*first->Query(), QStringLiteral("Call")).isEmpty());
+
+    EXPECT_TRUE(putDataView(report, *first));
+    TdaBDEQueryDataView* kept = first.release();
+    ASSERT_NE(report.DataModule(), nullptr);
+    EXPECT_EQ(report.DataModule()->Name(), "daDataModule1");
+    EXPECT_EQ(kept->Name(), "daBDEQueryDataView1");
+    auto second = buildQueryDataView(report, QStringLiteral("Log view"), labelsBy({}));
+    EXPECT_FALSE(putDataView(report, *second, 0));
+    EXPECT_EQ(second->Name(), "daBDEQueryDataView2");
+    EXPECT_EQ(second->Left(), kept->Left() + 250);
+    EXPECT_EQ(report.DataModule()->DataViews(), (QList<TdaDataView*>{second.get(), kept}));
+    // Put back after being taken out, a view keeps its name and place.
+    TdaBDEQueryDataView* again = second.release();
+    report.DataModule()->RemoveChild(again);
+    again->setLeft(77);
+    putDataView(report, *again);
+    EXPECT_EQ(again->Name(), "daBDEQueryDataView2");
+    EXPECT_EQ(again->Left(), 77);
+}
+
 TEST_F(QueryBuilder, AStoredViewKeepsItsConditionsAndReturnsTheSameRows)
 {
     QueryChoices choices = labelsBy({where("Country", ppm::dacoEqual, {"Japan' OR '1'='1"}),

@@ -126,6 +126,42 @@ TEST(Clipboard, PastingTwiceGivesUniqueNamesTheSamePipelineAndUndoesOnlyThePaste
     EXPECT_EQ(s.layout.detail->Objects(), QList<TppCustomComponent*>({s.layout.label, s.layout.dbText}));
 }
 
+TEST(Clipboard, APasteMovesByGridStepsUntilItsFirstObjectLandsOnAFreeSpot)
+{
+    const int step = 1000;
+    // The label sits at (3175, 3175); copies already pasted sit where listed.
+    const struct {
+        const char* why;
+        QList<QPoint> copies;
+        int offset;
+    } cases[] = {
+        {"into a band where the original is", {}, step},
+        {"after one copy", {{3175 + step, 3175 + step}}, 2 * step},
+        {"past a gap the first free step", {{3175 + 2 * step, 3175 + 2 * step}}, step},
+        {"a copy moved sideways only does not count", {{3175 + step, 3175}}, step},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        fixture::Layout layout;
+        for (const QPoint& at : c.copies) {
+            auto* copy = new TppLabel;
+            copy->SetBounds(at.x(), at.y(), 1000, 1000);
+            layout.detail->AddChild(copy);
+        }
+        EXPECT_EQ(PasteOffset(*layout.detail, *layout.label, step), c.offset);
+        // Into a band without it, in place.
+        EXPECT_EQ(PasteOffset(*layout.summary, *layout.label, step), 0);
+    }
+    // It gives up after fifty steps.
+    fixture::Layout crowded;
+    for (int n = 1; n <= 60; ++n) {
+        auto* copy = new TppLabel;
+        copy->SetBounds(3175 + n * step, 3175 + n * step, 1000, 1000);
+        crowded.detail->AddChild(copy);
+    }
+    EXPECT_EQ(PasteOffset(*crowded.detail, *crowded.label, step), 50 * step);
+}
+
 TEST(Clipboard, TextThatIsNoComponentListIsRefused)
 {
     Surface s;

@@ -5,10 +5,12 @@
 
 #include "panels/inspector/editors.h"
 #include "panels/inspector/registry.h"
+#include "panels/formattoolbar.h"
 #include "panels/propertypanel.h"
 
 #include "report/draw/fonts.h"
 
+#include <QFontComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -180,6 +182,7 @@ TEST(Inspector, ListsAdvancedPropertiesOnlyWhenAsked)
     EXPECT_EQ(inspector.LastRefreshed(), QStringList({"Font.Height", "Font.Size"}));
 }
 
+// The inspector and the font toolbar alike.
 TEST(Inspector, FontNameShowsTheFamilyAskedForAndTheOneItPrintsWith)
 {
     const struct {
@@ -194,7 +197,12 @@ TEST(Inspector, FontNameShowsTheFamilyAskedForAndTheOneItPrintsWith)
         Surface s;
         s.layout.label->Font()->setName(QString::fromLatin1(c.asked));
         TppInspector inspector(s.document);
+        TppFormatToolBar toolbar(s.document);
         s.document.Select({s.layout.label});
+        auto* box = toolbar.findChild<QFontComboBox*>(QStringLiteral("fontName"));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->currentText(), c.asked);
+        EXPECT_EQ(box->toolTip().contains(report::resolveFontFamily(QString::fromLatin1(c.asked))), c.printsOther);
         QWidget* editor = inspector.EditorOf("Font.Name");
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(editor->findChild<QLineEdit*>()->text(), c.asked);

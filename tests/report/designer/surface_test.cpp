@@ -162,6 +162,35 @@ TEST(SurfacePlace, AClickPlacesTheArmedClassOnTheGridWithAUniqueName)
     EXPECT_TRUE(s.layout.summary->Objects().isEmpty());
 }
 
+TEST(SurfacePlace, AComponentThatPrintsAFieldStartsOnTheReportsPipeline)
+{
+    const struct {
+        const char* cls;
+        bool printsAField;
+    } cases[] = {
+        {"TppDBText", true}, {"TppDBBarCode", true}, {"TppDBMemo", true}, {"TppLabel", false}, {"TppShape", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cls);
+        Surface s;
+        TppDataPipeline* reports = s.layout.report.DataPipeline();
+        ASSERT_NE(reports, nullptr);
+        TppCustomComponent* placed = s.scene.Tool().Place(QString::fromLatin1(c.cls), s.layout.summary, {});
+        ASSERT_NE(placed, nullptr);
+        EXPECT_EQ(placed->DataPipeline(), c.printsAField ? reports : nullptr);
+        EXPECT_TRUE(placed->DataField().isEmpty());
+        // Undo takes it out whole, redo brings it back on the pipeline.
+        s.document.UndoStack().undo();
+        s.document.UndoStack().redo();
+        placed = qobject_cast<TppCustomComponent*>(s.layout.summary->Objects().last());
+        EXPECT_EQ(placed->DataPipeline(), c.printsAField ? reports : nullptr);
+    }
+    // A report without a pipeline gives none.
+    Surface s;
+    s.layout.report.setDataPipeline(nullptr);
+    EXPECT_EQ(s.scene.Tool().Place(QStringLiteral("TppDBText"), s.layout.summary, {})->DataPipeline(), nullptr);
+}
+
 TEST(SurfaceBands, DraggingTheDividerSetsTheHeightOnTheGrid)
 {
     Surface s;

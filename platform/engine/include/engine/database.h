@@ -31,6 +31,10 @@ public:
     QString ConfigFileName() const;
     // Names of the open TDatabase components (their DatabaseName).
     QStringList GetDatabaseNames() const;
+    // The folder a database's tables are found in (an open TDatabase's, an
+    // alias's PATH, or the name itself taken as a folder), as a table of it
+    // resolves it; EDBEngineError as opening one of its tables would give.
+    QString DatabaseDirectory(const QString& databaseName) const;
 };
 
 // The one session of the process.

@@ -45,6 +45,9 @@ const SqlWatch& sqlWatch();
 
 }  // namespace engine
 
+// "name" with inner quotes doubled: a quoted identifier of the engine's SQL.
+QString QuotedSQLName(const QString& name);
+
 class TQuery : public TDataSet {
     Q_OBJECT
 public:

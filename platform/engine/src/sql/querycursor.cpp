@@ -401,7 +401,7 @@ struct QueryCursor::Impl {
                 return;
             columns.push_back(int(field - fields.begin()));
         }
-        const QString directSql = QStringLiteral("SELECT %1 %2").arg(quoteIdentifier(QString::fromLatin1(slotColumn)), *rest);
+        const QString directSql = QStringLiteral("SELECT %1 %2").arg(QuotedSQLName(QString::fromLatin1(slotColumn)), *rest);
         const QByteArray utf8 = directSql.toUtf8();
         if (!readsRowsInPlace(db, utf8))
             return;
@@ -478,7 +478,7 @@ QueryCursor::QueryCursor(const QString& component, const QString& directory, con
         }
         refuseFieldsAlike(*d_->registry.tables.value(ref.vtab), path,
                           [&](const QString& why) { fail(TEngineErrorKind::Sql, why); });
-        const QByteArray create = QStringLiteral("CREATE VIRTUAL TABLE temp.%1 USING paradox").arg(quoteIdentifier(ref.vtab)).toUtf8();
+        const QByteArray create = QStringLiteral("CREATE VIRTUAL TABLE temp.%1 USING paradox").arg(QuotedSQLName(ref.vtab)).toUtf8();
         char* err = nullptr;
         if (sqlite3_exec(d_->db, create.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
             const QString why = QString::fromUtf8(err ? err : "cannot register the table");

@@ -223,18 +223,18 @@ private:
         if (j < end && isWord(t_[j], "AS")) {
             const int k = nextSignificant(j + 1, end);
             if (k < end && (t_[k].kind == Kind::Word || t_[k].kind == Kind::Quoted)) {
-                alias = t_[k].kind == Kind::Word ? quoteIdentifier(t_[k].text) : t_[k].text;
+                alias = t_[k].kind == Kind::Word ? QuotedSQLName(t_[k].text) : t_[k].text;
                 i = k + 1;
             }
         } else if (j < end && ((t_[j].kind == Kind::Word && !isClauseWord(t_[j])) || t_[j].kind == Kind::Quoted)) {
-            alias = t_[j].kind == Kind::Word ? quoteIdentifier(t_[j].text) : t_[j].text;
+            alias = t_[j].kind == Kind::Word ? QuotedSQLName(t_[j].text) : t_[j].text;
             i = j + 1;
         }
         if (alias.isEmpty()) {
             const qsizetype dot = name.indexOf(u'.');
-            alias = quoteIdentifier(dot > 0 ? name.left(dot) : name);
+            alias = QuotedSQLName(dot > 0 ? name.left(dot) : name);
         }
-        out += quoteIdentifier(vtabFor(name)) + QStringLiteral(" AS ") + alias;
+        out += QuotedSQLName(vtabFor(name)) + QStringLiteral(" AS ") + alias;
         return i;
     }
 
@@ -369,13 +369,6 @@ private:
 };
 
 }  // namespace
-
-QString quoteIdentifier(const QString& name)
-{
-    QString inner = name;
-    inner.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + inner + u'"';
-}
 
 Rewritten rewrite(const QString& sql)
 {

@@ -9,6 +9,8 @@
 // names, True and False, joins, WHERE, ORDER BY and the common functions.
 #pragma once
 
+#include "engine/query.h"
+
 #include <QList>
 #include <QString>
 
@@ -40,8 +42,5 @@ Rewritten rewrite(const QString& sql);
 // ("*", "t.*", "Call", "t.\"Date\"", no expressions, aliases or DISTINCT):
 // the text from FROM on. Nothing for any other statement.
 std::optional<QString> afterPlainColumns(const QString& sql);
-
-// "text" with inner quotes doubled: a quoted SQLite identifier.
-QString quoteIdentifier(const QString& name);
 
 }  // namespace engine::sql

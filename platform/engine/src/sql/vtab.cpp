@@ -74,10 +74,10 @@ int xConnect(sqlite3* db, void* aux, int, const char* const* argv, sqlite3_vtab*
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i)
             schema += QStringLiteral(", ");
-        schema += quoteIdentifier(QString::fromStdString(fields[i].name)) + u' ' + declaredType(fields[i]);
+        schema += QuotedSQLName(QString::fromStdString(fields[i].name)) + u' ' + declaredType(fields[i]);
     }
     if (hasSlotColumn(*it.value()))
-        schema += QStringLiteral(", %1 INTEGER HIDDEN").arg(quoteIdentifier(QString::fromLatin1(slotColumn)));
+        schema += QStringLiteral(", %1 INTEGER HIDDEN").arg(QuotedSQLName(QString::fromLatin1(slotColumn)));
     schema += u')';
     const int rc = sqlite3_declare_vtab(db, schema.toUtf8().constData());
     if (rc != SQLITE_OK)

@@ -288,15 +288,6 @@ QString pipelineNameFor(const QString& viewName)
     return name.isEmpty() || name[0].isDigit() ? u'p' + name : name;
 }
 
-QString freeViewName(const TdaDataModule& module)
-{
-    for (int n = 1;; ++n) {
-        const QString name = QStringLiteral("daBDEQueryDataView%1").arg(n);
-        if (!module.FindComponent(name))
-            return name;
-    }
-}
-
 }  // namespace
 
 void addPipelineFields(TppDataPipeline& pipeline, const TdaSQL& sql)
@@ -372,7 +363,8 @@ void buildSQL(TdaSQL& sql, const QueryChoices& choices)
     sql.setSQLText(text);
 }
 
-TdaBDEQueryDataView* createQueryDataView(TppReport& report, const QString& viewName, const QueryChoices& choices)
+std::unique_ptr<TdaBDEQueryDataView> buildQueryDataView(TppReport& report, const QString& viewName,
+                                                        const QueryChoices& choices)
 {
     if (viewName.trimmed().isEmpty())
         throw QueryChoiceError(QStringLiteral("The data view needs a name"));
@@ -399,22 +391,38 @@ TdaBDEQueryDataView* createQueryDataView(TppReport& report, const QString& viewN
     view->setUserName(viewName);
     view->setReport(&report);
     view->OpenData();
+    return view;
+}
 
-    const bool hadModule = report.DataModule() != nullptr;
+bool putDataView(TppReport& report, TdaDataView& view, int index)
+{
+    const bool made = report.DataModule() == nullptr;
     TdaDataModule* module = report.EnsureDataModule();
-    if (!hadModule)
+    if (made)
         module->setName(QStringLiteral("daDataModule1"));
-    const int index = int(module->DataViews().size());
-    view->setName(freeViewName(*module));
-    view->setLeft(10 + index * 250);
-    view->setTop(10);
-    view->setWidth(240);
-    view->setHeight(300);
-    view->setNameColumnWidth(105);
-    view->setSizeColumnWidth(35);
-    view->setTypeColumnWidth(52);
+    if (view.Name().isEmpty()) {
+        // A new view's window goes right of the others.
+        const int others = int(module->DataViews().size());
+        view.setName(report.MakeUniqueName(QStringLiteral("daBDEQueryDataView")));
+        view.setLeft(10 + others * 250);
+        view.setTop(10);
+        view.setWidth(240);
+        view.setHeight(300);
+        view.setNameColumnWidth(105);
+        view.setSizeColumnWidth(35);
+        view.setTypeColumnWidth(52);
+    }
+    const int count = int(module->Children().size());
+    module->InsertChild(index < 0 || index > count ? count : index, &view);
+    view.setReport(&report);
+    return made;
+}
+
+TdaBDEQueryDataView* createQueryDataView(TppReport& report, const QString& viewName, const QueryChoices& choices)
+{
+    std::unique_ptr<TdaBDEQueryDataView> view = buildQueryDataView(report, viewName, choices);
     TdaBDEQueryDataView* added = view.release();
-    module->AddChild(added);
+    putDataView(report, *added);
     return added;
 }
 

@@ -3,6 +3,7 @@
 #include "report/dictionary/dictionary.h"
 #include "report/model/pipeline.h"
 
+#include "engine/database.h"
 #include "engine/errors.h"
 #include "engine/table.h"
 
@@ -23,11 +24,7 @@ const FieldInfo* TableInfo::field(const QString& name) const
 
 QStringList tableNames(const QString& databaseName)
 {
-    // The engine resolves the database's directory the way its tables do.
-    TTable probe;
-    probe.SetDatabaseName(databaseName);
-    probe.SetTableName(QStringLiteral("probe.db"));
-    const QDir dir = QFileInfo(probe.FilePath()).absoluteDir();
+    const QDir dir(Session().DatabaseDirectory(databaseName));
     QStringList names = dir.entryList({QStringLiteral("*.db")}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
     return names;
 }

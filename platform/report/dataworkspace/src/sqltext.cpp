@@ -2,6 +2,8 @@
 
 #include "report/model/criteriatext.h"
 
+#include "engine/query.h"
+
 namespace dw {
 namespace {
 

@@ -1,5 +1,7 @@
 #include "viewcommands.h"
 
+#include "report/dataworkspace/querybuilder.h"
+
 #include "report/model/dataview.h"
 #include "report/model/errors.h"
 #include "report/model/pipeline.h"
@@ -67,16 +69,9 @@ void TdaViewPresenceCommand::putIn()
 {
     if (!m_report || !m_owned)
         return;
-    TdaDataModule* module = m_report->DataModule();
-    if (!module) {
-        module = m_report->EnsureDataModule();
-        module->setName(QStringLiteral("daDataModule1"));
-        m_madeModule = true;
-    }
     TdaDataView* view = m_owned.release();
-    const int count = int(module->Children().size());
-    module->InsertChild(m_index < 0 || m_index > count ? count : m_index, view);
-    view->setReport(m_report);
+    if (putDataView(*m_report, *view, m_index))
+        m_madeModule = true;
     openQuietly(*view);
 }
 

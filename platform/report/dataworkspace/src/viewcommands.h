@@ -4,6 +4,8 @@
 // pipeline stays bound.
 #pragma once
 
+#include "report/designer/undoids.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPointer>
@@ -67,7 +69,7 @@ public:
     TdaPlaceViewCommand(TdaDataView& view, const QRect& to, bool startsDrag);
     void redo() override;
     void undo() override;
-    int id() const override { return 0x6461; }
+    int id() const override { return undoid::PlaceDataView; }
     bool mergeWith(const QUndoCommand* other) override;
 
     static QRect PlaceOf(const TdaDataView& view);

@@ -233,16 +233,8 @@ void TdaDataWorkspace::NewDataView()
         TdaQueryWizard wizard(Source(), this);
         if (wizard.exec() != QDialog::Accepted)
             return;
-        // Made in the report, then handed to the undo step that puts it there.
-        const bool hadModule = m_report->DataModule() != nullptr;
-        std::unique_ptr<TdaDataView> view(createQueryDataView(*m_report, wizard.ViewName(), wizard.Choices()));
-        TdaDataModule* module = m_report->DataModule();
-        module->RemoveChild(view.get());
-        if (!hadModule) {
-            m_report->RemoveChild(module);
-            delete module;
-        }
-        PushNewView(UndoStack(), *m_report, std::move(view));
+        // Made apart from the report; the undo step puts it in and names it.
+        PushNewView(UndoStack(), *m_report, buildQueryDataView(*m_report, wizard.ViewName(), wizard.Choices()));
     } catch (const QueryChoiceError& e) {
         ShowError(e.why());
         return;

@@ -2,6 +2,8 @@
 
 #include "report/model/dataview.h"
 
+#include "engine/query.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -44,13 +46,6 @@ QString condition(const TdaWhereTerm& t)
 }
 
 }  // namespace
-
-QString QuotedSQLName(const QString& name)
-{
-    QString inner = name;
-    inner.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + inner + u'"';
-}
 
 TdaWhereTerm WhereTermOf(const TdaCriteria& criteria)
 {

@@ -12,6 +12,7 @@
 #include "report/model/templatetree.h"
 
 #include <QMetaProperty>
+#include <QScopedValueRollback>
 
 #include <functional>
 
@@ -123,15 +124,25 @@ TppBand* TppReport::ensureBand(const QMetaObject& cls)
     auto* band = qobject_cast<TppBand*>(cls.newInstance(Q_ARG(QObject*, nullptr)));
     if (!band)
         throw EReportError(QStringLiteral("%1 is not a band").arg(QLatin1String(cls.className())));
-    const int rank = int(bandOrder().indexOf(&cls));
+    InsertChild(BandInsertIndex(cls), band);
+    return band;
+}
+
+int TppReport::BandRank(const QMetaObject& bandClass)
+{
+    return int(bandOrder().indexOf(&bandClass));
+}
+
+int TppReport::BandInsertIndex(const QMetaObject& bandClass) const
+{
+    const int rank = BandRank(bandClass);
     int index = 0;
     for (int i = 0; i < Children().size(); ++i) {
-        const int other = int(bandOrder().indexOf(Children().at(i)->metaObject()));
+        const int other = BandRank(*Children().at(i)->metaObject());
         if (qobject_cast<TppBand*>(Children().at(i)) && other <= rank)
             index = i + 1;
     }
-    InsertChild(index, band);
-    return band;
+    return index;
 }
 
 TdaDataModule* TppReport::DataModule() const
@@ -157,7 +168,15 @@ void TppReport::ClearLayout()
 
 void TppReport::AdoptLayout(TppReport& other)
 {
-    m_loading = true;
+    adoptChildren(other);
+    ResetOutput();
+    emit LayoutReplaced();
+}
+
+// Loading for as long as it runs, however it ends.
+void TppReport::adoptChildren(TppReport& other)
+{
+    const QScopedValueRollback<bool> loading(m_loading, true);
     const QList<TppComponent*> old = Children();
     for (TppComponent* child : old) {
         RemoveChild(child);
@@ -183,9 +202,6 @@ void TppReport::AdoptLayout(TppReport& other)
                 prop.write(c, QVariant::fromValue(this));
         }
     });
-    m_loading = false;
-    ResetOutput();
-    emit LayoutReplaced();
 }
 
 void TppReport::ResetOutput()
@@ -226,11 +242,11 @@ bool TppReport::IsNameUnique(const QString& name, const TppComponent* except) co
     return !taken;
 }
 
-QString TppReport::MakeUniqueName(const QString& stem) const
+QString TppReport::MakeUniqueName(const QString& stem, const QSet<QString>& alsoTaken) const
 {
     for (int n = 1;; ++n) {
         const QString name = stem + QString::number(n);
-        if (IsNameUnique(name))
+        if (IsNameUnique(name) && !alsoTaken.contains(name.toLower()))
             return name;
     }
 }

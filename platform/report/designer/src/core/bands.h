@@ -13,8 +13,6 @@ namespace designer {
 // Half an inch.
 inline constexpr int kNewBandHeight = 12700;
 
-// Where a band of the class goes among the report's children.
-int BandInsertIndex(const TppReport& report, const QMetaObject& bandClass);
 // The bands as the surface stacks them: those before the detail band, the
 // groups' headers (outermost first), the detail band, the groups' footers
 // (innermost first), then the rest.

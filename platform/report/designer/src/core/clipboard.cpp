@@ -16,7 +16,7 @@ void renameTree(TppComponent& object, TppReport& report, QSet<QString>& taken)
     const QString stem = NameStem(object.metaObject()->className());
     QString name = object.Name();
     if (name.isEmpty() || !report.IsNameUnique(name) || taken.contains(name.toLower()))
-        name = FreeName(report, stem, taken);
+        name = report.MakeUniqueName(stem, taken);
     object.setName(name);
     taken.insert(name.toLower());
     for (TppComponent* child : object.Children())
@@ -24,13 +24,18 @@ void renameTree(TppComponent& object, TppReport& report, QSet<QString>& taken)
 }
 }  // namespace
 
-QString FreeName(const TppReport& report, const QString& stem, const QSet<QString>& taken)
+int PasteOffset(const TppBand& band, const TppCustomComponent& first, int gridStep)
 {
-    for (int n = 1;; ++n) {
-        const QString name = stem + QString::number(n);
-        if (report.IsNameUnique(name) && !taken.contains(name.toLower()))
-            return name;
-    }
+    const auto taken = [&](int offset) {
+        for (const TppCustomComponent* c : band.Objects())
+            if (c->mmLeft() == first.mmLeft() + offset && c->mmTop() == first.mmTop() + offset)
+                return true;
+        return false;
+    };
+    int offset = 0;
+    while (taken(offset) && offset < 50 * gridStep)
+        offset += gridStep;
+    return offset;
 }
 
 QString NameStem(const char* className)

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class TppBand;
 class TppCustomComponent;
 class TppReport;
 
@@ -25,9 +26,11 @@ QByteArray ComponentsToText(const QList<TppCustomComponent*>& components);
 std::vector<std::unique_ptr<TppCustomComponent>> ComponentsFromText(const QByteArray& text, TppReport& report,
                                                                     int offset);
 
+// How far right and down pasted objects go so that the first of them does
+// not land exactly on an object of `band`: whole grid steps from none up to
+// fifty, the first that is free.
+int PasteOffset(const TppBand& band, const TppCustomComponent& first, int gridStep);
+
 // The stem for a new object's name: the class name without its leading T
 // ("TppLabel" gives "ppLabel").
 QString NameStem(const char* className);
-// `stem` followed by the lowest number from 1 that gives a name unique in
-// `report` and not among `taken` (names in lower case).
-QString FreeName(const TppReport& report, const QString& stem, const QSet<QString>& taken);

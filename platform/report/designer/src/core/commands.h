@@ -4,6 +4,8 @@
 // valid.
 #pragma once
 
+#include "report/designer/undoids.h"
+
 #include "core/snapshot.h"
 
 #include "report/model/band.h"
@@ -99,7 +101,7 @@ public:
     TppSetPropertyCommand(const QList<TppComponent*>& objects, const QByteArray& path, const QList<QVariant>& values);
     void redo() override;
     void undo() override;
-    int id() const override { return 1; }
+    int id() const override { return undoid::SetProperty; }
     bool mergeWith(const QUndoCommand* other) override;
 
 private:

@@ -111,7 +111,7 @@ std::vector<std::unique_ptr<TppCustomComponent>> layOut(const TppReport& report,
             qobject_cast<TppCustomComponent*>(cls.newInstance(Q_ARG(QObject*, nullptr))));
         if (!element)
             continue;
-        const QString name = FreeName(report, NameStem(cls.className()), taken);
+        const QString name = report.MakeUniqueName(NameStem(cls.className()), taken);
         taken.insert(name.toLower());
         element->setName(name);
         element->setDataPipeline(pipeline);

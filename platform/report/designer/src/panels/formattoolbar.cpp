@@ -6,6 +6,7 @@
 #include "report/model/customcomponent.h"
 #include "report/model/report.h"
 
+#include "report/draw/fonts.h"
 #include "report/draw/types.h"
 
 #include <QColorDialog>
@@ -112,10 +113,20 @@ void TppFormatToolBar::Reload()
     m_size->setEnabled(!sizes.isEmpty());
     m_lineWidth->setEnabled(!widths.isEmpty());
     // Where the selected components differ, the box is blank.
-    if (allEqual(names))
-        m_font->setCurrentFont(QFont(names.first().toString()));
-    else
+    // The family the layout asks for, and in the tip the one it prints with
+    // when that one is not installed.
+    if (allEqual(names)) {
+        const QString asked = names.first().toString();
+        const QString used = report::resolveFontFamily(asked);
+        m_font->setCurrentFont(QFont(used));
+        m_font->setEditText(asked);
+        m_font->setToolTip(used.compare(asked, Qt::CaseInsensitive) == 0
+                               ? tr("Font")
+                               : tr("%1 is not installed: it prints with %2").arg(asked, used));
+    } else {
         m_font->setCurrentIndex(-1);
+        m_font->setToolTip(tr("Font"));
+    }
     m_size->setValue(allEqual(sizes) ? sizes.first().toInt() : m_size->minimum());
     m_lineWidth->setValue(allEqual(widths) ? widths.first().toInt() : m_lineWidth->minimum());
     // A style shows as on when every selected font has it.

@@ -65,6 +65,7 @@ void TppInspector::placeEditors()
     for (int r = 0; r < m_model->rowCount(); ++r)
         m_view->setIndexWidget(m_model->index(r, 1), m_model->EditorAt(r));
     m_view->resizeColumnToContents(0);
+    m_view->resizeRowsToContents();
 }
 
 // The field lists follow the pipelines' fields as they change.

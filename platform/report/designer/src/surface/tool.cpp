@@ -356,6 +356,10 @@ TppCustomComponent* TppSurfaceTool::Place(const QString& className, TppBand* ban
         return nullptr;
     TppDesignDocument& doc = m_scene.Document();
     element->setName(doc.Report().MakeUniqueName(NameStem(element->metaObject()->className())));
+    // A component that prints a field starts on the report's own pipeline,
+    // as a field dragged from the field list does.
+    if (element->UsesDataField() && !element->DataPipeline())
+        element->setDataPipeline(doc.Report().DataPipeline());
     if (rect.width() <= 0 || rect.height() <= 0) {
         const QSize own(element->mmWidth(), element->mmHeight());
         const QSize size = own.width() > 0 && own.height() > 0 ? own : defaultSize(element);

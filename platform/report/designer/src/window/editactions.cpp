@@ -124,20 +124,10 @@ void TppDesignerWindow::Paste()
     if (!band)
         return;
     const QByteArray text = data->data(QString::fromLatin1(kComponentsMimeType));
-    // Offset by grid steps until the first pasted object lands on a free spot.
     auto objects = ComponentsFromText(text, m_report, 0);
     if (objects.empty())
         return;
-    const int step = m_scene->GridStep();
-    int offset = 0;
-    auto taken = [&](int dx) {
-        for (TppCustomComponent* c : band->Objects())
-            if (c->mmLeft() == objects.front()->mmLeft() + dx && c->mmTop() == objects.front()->mmTop() + dx)
-                return true;
-        return false;
-    };
-    while (taken(offset) && offset < 50 * step)
-        offset += step;
+    const int offset = PasteOffset(*band, *objects.front(), m_scene->GridStep());
     std::vector<TppInsertCommand::Item> items;
     QList<TppCustomComponent*> pasted;
     for (auto& o : objects) {

@@ -170,7 +170,7 @@ void TppDesignerWindow::ToggleBand(const QMetaObject& cls, bool present)
     if (!fresh)
         return;
     static_cast<TppBand*>(fresh.get())->setmmHeight(designer::kNewBandHeight);
-    const int index = designer::BandInsertIndex(m_report, cls);
+    const int index = m_report.BandInsertIndex(cls);
     std::vector<TppInsertCommand::Item> items;
     items.push_back({&m_report, index, std::move(fresh), nullptr});
     m_document->UndoStack().push(new TppInsertCommand(QStringLiteral("Add band"), std::move(items)));

@@ -3,12 +3,14 @@
 #pragma once
 
 #include "report/dataworkspace/querychoices.h"
+#include "report/model/dataview.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 #include <stdexcept>
 
-class TdaBDEQueryDataView;
 class TdaSQL;
 class TppReport;
 
@@ -37,10 +39,18 @@ QStringList sqlTextOf(const QueryChoices& choices);
 // The choices that the entries of `sql` stand for (its text aside).
 QueryChoices choicesOf(const TdaSQL& sql);
 
-// Adds to the report's data module a new query data view named `viewName`
-// (its pipeline's user name too), builds its SQL from `choices`, gives its
-// pipeline one field per output column and opens it. The report is left as
-// it was when anything fails (QueryChoiceError, EDataError, EDatabaseError).
+// A new query data view for the report, not yet in it: captioned `viewName`
+// (its pipeline's user name too), its SQL built from `choices`, its pipeline
+// given one field per output column, and opened. QueryChoiceError,
+// EDataError or EDatabaseError when it cannot be made; the report is
+// untouched either way.
+std::unique_ptr<TdaBDEQueryDataView> buildQueryDataView(TppReport& report, const QString& viewName,
+                                                        const QueryChoices& choices);
+// Puts `view` into the report's data module at `index` (the end when out of
+// range), making the module when the report has none; true when it made it.
+// A view without a name is named and its window placed right of the others.
+bool putDataView(TppReport& report, TdaDataView& view, int index = -1);
+// Both: the new view, in the report.
 TdaBDEQueryDataView* createQueryDataView(TppReport& report, const QString& viewName, const QueryChoices& choices);
 
 }  // namespace dw

@@ -15,7 +15,6 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -271,13 +270,17 @@ void TppFieldEditor::read(const QList<QObject*>& objects)
 TppFontNameEditor::TppFontNameEditor(TppEditorSite site)
     : TppPropertyEditor(std::move(site)), m_edit(new QLineEdit), m_printsWith(new QLabel)
 {
+    // The family it prints with goes under the name, so that both show whole.
     auto* holder = new QWidget;
-    auto* row = new QHBoxLayout(holder);
-    row->setContentsMargins(0, 0, 2, 0);
-    row->addWidget(m_edit, 1);
-    row->addWidget(m_printsWith);
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 2);
+    column->setSpacing(0);
+    column->addWidget(m_edit);
+    column->addWidget(m_printsWith);
     m_printsWith->setObjectName(QStringLiteral("printsWith"));
     m_printsWith->setEnabled(false);
+    m_printsWith->setIndent(4);
+    m_printsWith->setWordWrap(true);
     setWidget(holder);
     holder->setFocusProxy(m_edit);
     connect(m_edit, &QLineEdit::editingFinished, this, [this] {

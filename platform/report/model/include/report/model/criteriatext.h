@@ -22,9 +22,6 @@ struct TdaWhereTerm {
     ppm::TdaCriteriaJoin Join = ppm::dacjAnd;  // to the term before; the first one's is not written
 };
 
-// "name" with inner quotes doubled.
-QString QuotedSQLName(const QString& name);
-
 TdaWhereTerm WhereTermOf(const TdaCriteria& criteria);
 
 // "WHERE ..." for the terms; empty for none.

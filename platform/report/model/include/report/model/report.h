@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -228,6 +229,11 @@ public:
     template <class B> B* FindBand() const { return static_cast<B*>(BandOfClass(B::staticMetaObject)); }
     // The band of that class, created and placed in the stored order when absent.
     template <class B> B* EnsureBand() { return static_cast<B*>(ensureBand(B::staticMetaObject)); }
+    // The stored order of the report's own bands: title, header, column
+    // header, detail, column footer, footer, summary; -1 for another class.
+    static int BandRank(const QMetaObject& bandClass);
+    // Where a band of the class goes among the children, in the stored order.
+    int BandInsertIndex(const QMetaObject& bandClass) const;
     TdaDataModule* DataModule() const;
     TdaDataModule* EnsureDataModule();
 
@@ -286,9 +292,10 @@ public:
 
     // Names: unique across the report's tree and the names the external
     // resolver knows, letter case ignored. MakeUniqueName gives `stem`
-    // followed by the lowest number from 1 that is free.
+    // followed by the lowest number from 1 that is free, and not among
+    // `alsoTaken` (lower-case names given to objects not yet in the report).
     bool IsNameUnique(const QString& name, const TppComponent* except = nullptr) const;
-    QString MakeUniqueName(const QString& stem) const;
+    QString MakeUniqueName(const QString& stem, const QSet<QString>& alsoTaken = {}) const;
 
 signals:
     void OutputReset();
@@ -303,6 +310,7 @@ signals:
 
 private:
     TppBand* ensureBand(const QMetaObject& cls);
+    void adoptChildren(TppReport& other);
 
     bool m_autoStop = true;
     QStringList m_columnPositions;
