@@ -245,4 +245,4 @@ TEST(Scripting, EnumerationRegistry)
 
 }  // namespace
 
-#include "test_registries.moc"
+#include "registries_test.moc"
