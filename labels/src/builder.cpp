@@ -277,6 +277,10 @@ TLabelCounts BuildLabels(TTable& log, TQuery& query, TTable& labels, const burea
             throw EBuildCancelled(0);
     };
     query.Close();
+    // The tables the command writes are asked first: one that another
+    // program is writing refuses the command before the copy replaces lb.DB.
+    if (labels.Exists())
+        labels.CheckWritable();
     tell(TBuildStep::Copying);
     // The log is open only for the copy, and closed again however it ends,
     // so that the next choice of a log can change its name.

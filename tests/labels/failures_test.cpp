@@ -16,6 +16,7 @@
 #include <QFile>
 
 #include <functional>
+#include <optional>
 
 #include <sys/mount.h>
 
@@ -99,6 +100,7 @@ class Failures : public LabelTest, public ::testing::WithParamInterface<TFailure
 protected:
     // Exposes the fixture's directories to the faults.
     friend struct TFaults;
+    std::optional<paradox::Table> otherWriter;   // another program writing a table, for the test's length
 };
 
 struct TFaults {
@@ -119,6 +121,11 @@ struct TFaults {
         return path;
     }
     static QString dataDir(LabelTest& t) { return static_cast<Failures&>(t).dataDir(); }
+    static void holdLabelTable(LabelTest& t)
+    {
+        static_cast<Failures&>(t).otherWriter.emplace(
+            paradox::Table::open((dataDir(t) + QStringLiteral("/QSLLabels.DB")).toStdString(), paradox::OpenMode::ReadWrite));
+    }
 };
 
 std::vector<TFailure> failures()
@@ -156,6 +163,12 @@ std::vector<TFailure> failures()
              log = TFaults::logOf(t, "logbadtype.db", fields);
          },
          "wwQuery1: Type mismatch for field 'Call', expecting: String actual: Integer", true},
+        {"LabelTableBeingWritten",
+         [](LabelTest& t, QString& log) {
+             log = TFaults::logOf(t, "log4.db", ParadoxFields(QsoRecord()));
+             TFaults::holdLabelTable(t);
+         },
+         "Table is locked by another user: ", false},
         {"MissingLabelTable",
          [](LabelTest& t, QString& log) {
              log = TFaults::logOf(t, "log3.db", ParadoxFields(QsoRecord()));

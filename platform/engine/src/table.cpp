@@ -88,6 +88,14 @@ void TTable::EndBatch()
         OpenCursor()->setBatched(false);
 }
 
+void TTable::CheckWritable() const
+{
+    if (readOnly_)
+        throw EDBEngineError(TEngineErrorKind::PermissionDenied, QStringLiteral("Table is read-only: %1").arg(FilePath()));
+    const std::string path = FilePath().toStdString();
+    engine::guarded([&] { paradox::Table::open(path, paradox::OpenMode::ReadWrite); });
+}
+
 void TTable::EmptyTable()
 {
     if (Active()) {

@@ -210,8 +210,11 @@ EDBEngineError engineError(const paradox::Error& error)
     case K::FileNotFound:
         return EDBEngineError(TEngineErrorKind::NotFound, QStringLiteral("Table does not exist: %1").arg(file));
     case K::PermissionDenied:
+        // A cause beyond the file's own permissions (a read-only file system) is said.
         return EDBEngineError(TEngineErrorKind::PermissionDenied,
-                             QStringLiteral("Permission denied: %1").arg(file));
+                             cause == QLatin1String("permission denied") || cause.isEmpty()
+                                 ? QStringLiteral("Permission denied: %1").arg(file)
+                                 : QStringLiteral("Permission denied: %1 (%2)").arg(file, cause));
     case K::Locked:
         return EDBEngineError(TEngineErrorKind::Locked,
                              QStringLiteral("Table is locked by another user: %1").arg(file));

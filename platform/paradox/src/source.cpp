@@ -80,6 +80,7 @@ Source Source::openFile(const std::filesystem::path& path, bool writable) {
     if (s.fd_ < 0) {
         const int e = errno;
         if (e == ENOENT || e == ENOTDIR) fail(ErrorKind::FileNotFound, path, "file not found");
+        if (e == EROFS) fail(ErrorKind::PermissionDenied, path, std::strerror(e));
         if (kindOfErrno(e) == ErrorKind::PermissionDenied) fail(ErrorKind::PermissionDenied, path, "permission denied");
         fail(ErrorKind::Io, path, std::string("cannot open: ") + std::strerror(e));
     }

@@ -95,6 +95,46 @@ TEST(Calibration, IsKeptPerUserAndPerPrinter)
     EXPECT_FALSE(report::loadCalibration(QStringLiteral("Laser")));
 }
 
+// A settings file edited by hand or by someone else is read with limits,
+// and what cannot be used says why.
+TEST(Calibration, AFileOfOtherHandsIsReadWithLimits)
+{
+    const struct {
+        const char* name;
+        QByteArray text;
+        const char* problem;   // the start of the message; "" for a calibration read
+    } cases[] = {
+        {"numbers", "[calibration]\nLaser\\OffsetX=1.5\nLaser\\OffsetY=-2\n", ""},
+        {"not a number", "[calibration]\nLaser\\OffsetX=abc\n", "OffsetX of printer \"Laser\" in "},
+        {"scale not a number", "[calibration]\nLaser\\OffsetX=1\nLaser\\ScaleY=1O0\n", "ScaleY of printer \"Laser\" in "},
+        {"string list of 2^31 entries", "[calibration]\nLaser\\OffsetX=@Variant(\\0\\0\\0\\v\\x7f\\xff\\xff\\xff)\n", ""},
+        {"too large", "[calibration]\nLaser\\OffsetX=1\n" + QByteArray(70 * 1024, ';'), ""},
+        {"off the paper", "[calibration]\nLaser\\OffsetX=400\n", "The calibration of printer \"Laser\" in "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir config;
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
+        QDir().mkpath(config.filePath(QStringLiteral("korvel")));
+        QFile ini(config.filePath(QStringLiteral("korvel/printers.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(c.text);
+        ini.close();
+        QString problem;
+        const auto read = report::loadCalibration(QStringLiteral("Laser"), &problem);
+        if (std::string(c.name) == "numbers") {
+            EXPECT_EQ(read, (TppPrinterCalibration{1.5, -2, 100, 100}));
+            EXPECT_EQ(problem, QString());
+            continue;
+        }
+        EXPECT_FALSE(read);
+        if (*c.problem)
+            EXPECT_TRUE(problem.startsWith(QString::fromUtf8(c.problem))) << problem.toStdString();
+        else
+            EXPECT_TRUE(problem.contains(QStringLiteral("printers.ini"))) << problem.toStdString();
+    }
+}
+
 }  // namespace
 
 #include "report/devices/calibrationdialog.h"

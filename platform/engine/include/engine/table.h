@@ -37,6 +37,10 @@ public:
     // emptied and opened again, discarding a record in progress.
     void EmptyTable();
     bool Exists() const;
+    // Fails as a change would fail now (locked by another writer, read-only,
+    // not a table), without changing anything: a command that writes several
+    // tables asks each before it changes the first.
+    void CheckWritable() const;
     // The full path of the table's .DB as resolved now.
     QString FilePath() const;
     // The engine's handle of the table's database.

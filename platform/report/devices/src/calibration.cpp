@@ -1,5 +1,7 @@
 #include "report/devices/calibration.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSettings>
 
 #include <cmath>
@@ -34,20 +36,66 @@ QTransform TppPrinterCalibration::Transform(double dotsPerInchX, double dotsPerI
     return t;
 }
 
-std::optional<TppPrinterCalibration> report::loadCalibration(const QString& printerName)
+namespace {
+
+// The file is written by this program, with plain numbers; a larger one, or
+// one with values of other kinds (which Qt would decode, trusting the counts
+// they claim), was made by hand or by someone else and is not read.
+constexpr qint64 kMostSettingsBytes = 64 * 1024;
+
+QString settingsProblem(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.exists())
+        return {};
+    if (file.size() > kMostSettingsBytes)
+        return QStringLiteral("%1 is larger than %2 KB; its printer calibrations are not used")
+            .arg(QDir::toNativeSeparators(fileName))
+            .arg(kMostSettingsBytes / 1024);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray text = file.read(kMostSettingsBytes);
+    if (text.contains("=@") || text.contains("= @"))
+        return QStringLiteral("%1 holds values that are not numbers; its printer calibrations are not used")
+            .arg(QDir::toNativeSeparators(fileName));
+    return {};
+}
+
+}  // namespace
+
+std::optional<TppPrinterCalibration> report::loadCalibration(const QString& printerName, QString* problem)
 {
     QSettings s = settings();
+    const auto refuse = [&](const QString& why) {
+        if (problem)
+            *problem = why;
+        return std::nullopt;
+    };
+    if (const QString why = settingsProblem(s.fileName()); !why.isEmpty())
+        return refuse(why);
     s.beginGroup(group(printerName));
     if (!s.contains(QStringLiteral("OffsetX")))
         return std::nullopt;
     TppPrinterCalibration c;
-    c.OffsetX = s.value(QStringLiteral("OffsetX")).toDouble();
-    c.OffsetY = s.value(QStringLiteral("OffsetY")).toDouble();
-    c.ScaleX = s.value(QStringLiteral("ScaleX"), 100).toDouble();
-    c.ScaleY = s.value(QStringLiteral("ScaleY"), 100).toDouble();
+    const struct {
+        const char* key;
+        double* value;
+    } numbers[] = {{"OffsetX", &c.OffsetX}, {"OffsetY", &c.OffsetY}, {"ScaleX", &c.ScaleX}, {"ScaleY", &c.ScaleY}};
+    for (const auto& n : numbers) {
+        const QString key = QString::fromLatin1(n.key);
+        if (!s.contains(key))
+            continue;
+        const QString text = s.value(key).toString();
+        bool ok = false;
+        *n.value = text.trimmed().toDouble(&ok);
+        if (!ok)
+            return refuse(QStringLiteral("%1 of printer \"%2\" in %3 is not a number: %4")
+                              .arg(key, printerName, QDir::toNativeSeparators(s.fileName()), text.left(40)));
+    }
     // A hand-edited file must not throw a page off the paper.
     if (!c.IsPlausible())
-        return std::nullopt;
+        return refuse(QStringLiteral("The calibration of printer \"%1\" in %2 would move the page off the paper")
+                          .arg(printerName, QDir::toNativeSeparators(s.fileName())));
     return c;
 }
 

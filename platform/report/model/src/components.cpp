@@ -328,12 +328,45 @@ KORVEL_SETTER(TppCustomImage, setCenter, bool, m_center)
 KORVEL_SETTER(TppCustomImage, setMaintainAspectRatio, bool, m_keepAspect)
 KORVEL_SETTER(TppCustomImage, setStretch, bool, m_stretch)
 
+namespace {
+
+// Whether `data` is a PNG whose chunks end before its IEND does: the PNG
+// library would print its own complaints on standard error for it.
+bool cutShortPng(const QByteArray& data)
+{
+    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    if (!data.startsWith(signature))
+        return false;
+    qsizetype at = signature.size();
+    while (at + 12 <= data.size()) {
+        const auto byte = [&](qsizetype i) { return quint32(quint8(data[at + i])); };
+        const quint32 length = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+        if (data.mid(at + 4, 4) == "IEND")
+            return false;
+        if (length > quint32(data.size()))
+            return true;
+        at += 12 + qsizetype(length);
+    }
+    return true;
+}
+
+}  // namespace
+
+QImage report::decodeImage(const QByteArray& data, const QString& name)
+{
+    if (cutShortPng(data)) {
+        qWarning("%s", qPrintable(QStringLiteral("The picture of %1 is cut short; it is not drawn").arg(name)));
+        return {};
+    }
+    return QImage::fromData(data);
+}
+
 void TppCustomImage::PaintDesignImage(QPainter& canvas)
 {
     if (!DesignControl() || IsReportGenerating())
         return;
     PaintBackground(canvas);
-    const QImage image = QImage::fromData(ImageData());
+    const QImage image = report::decodeImage(ImageData(), Name());
     if (!image.isNull())
         canvas.drawImage(QRect(0, 0, spWidth(), spHeight()), image);
 }
@@ -345,7 +378,7 @@ void TppCustomImage::FillDrawCommand(TppDrawCommand& command)
     if (!image)
         return;
     PlaceDrawCommand(command);
-    image->setPicture(QImage::fromData(ImageData()));
+    image->setPicture(report::decodeImage(ImageData(), Name()));
     image->setStretch(m_stretch);
     image->setMaintainAspectRatio(m_keepAspect);
     image->setCenter(m_center);

@@ -29,7 +29,10 @@ struct TppPrinterCalibration {
 namespace report {
 
 // The saved calibration of the printer (by its system name), or nothing.
-std::optional<TppPrinterCalibration> loadCalibration(const QString& printerName);
+// The settings file is read with limits; a saved entry that cannot be used
+// (not a number, off the paper, a file too large or holding other kinds of
+// values) gives nothing, and `problem`, when given, says why.
+std::optional<TppPrinterCalibration> loadCalibration(const QString& printerName, QString* problem = nullptr);
 // Saves it for the printer; an identity calibration removes the entry.
 void saveCalibration(const QString& printerName, const TppPrinterCalibration& calibration);
 

@@ -11,6 +11,7 @@
 #include "report/draw/types.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QDateTime>
 
 class TppDrawText;
@@ -220,6 +221,13 @@ private:
     TppPen* m_pen;      // child
     pp::TShapeType m_shape = pp::stRectangle;
 };
+
+namespace report {
+// The picture held in `data` (any format Qt reads). A PNG cut short gives
+// none and one warning naming `name`, instead of the PNG library's own
+// lines on standard error.
+QImage decodeImage(const QByteArray& data, const QString& name);
+}  // namespace report
 
 class TppCustomImage : public TppCustomComponent {
     Q_OBJECT
