@@ -1,9 +1,12 @@
 #include "aliascheck.h"
 
 #include "application.h"
+#include "datapath.h"
 
 #include "engine/database.h"
 #include "engine/direct.h"
+
+#include <QDir>
 
 void RunAliasCheck(TKorvelApplication& app)
 {
@@ -12,5 +15,36 @@ void RunAliasCheck(TKorvelApplication& app)
     if (Session().IsAlias(name))
         return;
     Session().AddStandardAlias(name, app.ProgramDirectory(), QStringLiteral("PARADOX"));
-    app.ShowNotice(QStringLiteral("BDE Alias Added"));
+    app.ShowNotice(QStringLiteral("BDE Alias Added"),
+                   QStringLiteral("The database alias \"%1\" was added; the program keeps its tables in %2.")
+                       .arg(name, QDir::toNativeSeparators(app.ProgramDirectory())));
+}
+
+QString AliasDirectory()
+{
+    const QString prefix = QStringLiteral("PATH=");
+    for (const QString& entry : Session().GetAliasParams(QString::fromLatin1(kAliasName)))
+        if (entry.startsWith(prefix, Qt::CaseInsensitive))
+            return entry.mid(prefix.size());
+    return {};
+}
+
+bool CheckAliasDirectory(TKorvelApplication& app)
+{
+    const QString directory = AliasDirectory();
+    if (directory.isEmpty() || HoldsProgramTables(directory))
+        return true;
+    const QString shown = QDir::toNativeSeparators(directory);
+    const QString text =
+        QStringLiteral("The database alias \"%1\" points at %2, which holds none of the program's tables.")
+            .arg(QString::fromLatin1(kAliasName), shown);
+    const QString detail =
+        QStringLiteral("\"Lay Out Folder\" puts the report repository, the empty label table and a sample log "
+                       "there, as korvel-setup %1 does. To keep the tables elsewhere instead, change the "
+                       "alias's PATH in %2 and start the program again.")
+            .arg(shown, QDir::toNativeSeparators(Session().ConfigFileName()));
+    if (!app.Prompts().Ask(app.Title(), text, detail, QStringLiteral("Lay Out Folder")))
+        return false;
+    LayOutDataDirectory(directory);
+    return true;
 }

@@ -60,14 +60,14 @@ void TKorvelApplication::ShowException(std::exception_ptr error)
     ShowError(ExceptionMessage(error));
 }
 
-void TKorvelApplication::ShowError(const QString& message)
+void TKorvelApplication::ShowError(const QString& message, const QString& detail)
 {
-    prompts_->ShowError(Title(), ErrorBoxText(message));
+    prompts_->ShowError(Title(), ErrorBoxText(message), detail);
 }
 
-void TKorvelApplication::ShowNotice(const QString& message)
+void TKorvelApplication::ShowNotice(const QString& message, const QString& detail)
 {
-    prompts_->ShowNotice(Title(), message);
+    prompts_->ShowNotice(Title(), message, detail);
 }
 
 bool TKorvelApplication::notify(QObject* receiver, QEvent* event)

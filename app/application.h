@@ -25,8 +25,8 @@ public:
     QString ProgramDirectory() const;
     // Tests run the program's logic over a directory of their own.
     void SetProgramDirectory(const QString& directory);
-    // At start, unless a directory was set: the program file's directory, or
-    // the per-user one when that cannot be written (see ProgramDataDirectory).
+    // At start, unless a directory was set: the program file's directory when
+    // it holds the tables, else the per-user one (see ProgramDataDirectory).
     void ChooseProgramDirectory();
 
     TPrompts& Prompts() const { return *prompts_; }
@@ -34,8 +34,8 @@ public:
 
     // Shows the exception in the error box.
     void ShowException(std::exception_ptr error);
-    void ShowError(const QString& message);
-    void ShowNotice(const QString& message);
+    void ShowError(const QString& message, const QString& detail = {});
+    void ShowNotice(const QString& message, const QString& detail = {});
 
     // Runs one handler; an exception leaving it is shown in the error box.
     // Answers whether the handler ran to its end.

@@ -29,7 +29,7 @@ bool writable(const QString& directory)
 
 // Laid out beside its place and renamed into it whole, so that a first start
 // cut short never leaves a half-laid directory that later starts would trust.
-void layOut(const QString& directory)
+void layOutNew(const QString& directory)
 {
     const QString parent = QFileInfo(directory).absolutePath();
     if (!QDir().mkpath(parent))
@@ -70,11 +70,37 @@ QString PerUserDataDirectory()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/korvel");
 }
 
+bool HoldsProgramTables(const QString& directory)
+{
+    const QStringList names = QDir(directory).entryList(QDir::Files);
+    for (const TDataTable& table : RepositoryTables())
+        for (const QString& name : names)
+            if (name.compare(table.FileName, Qt::CaseInsensitive) == 0)
+                return true;
+    return false;
+}
+
+void LayOutDataDirectory(const QString& directory)
+{
+    if (!QFileInfo(directory).exists()) {
+        layOutNew(directory);
+        return;
+    }
+    if (!writable(directory))
+        throw std::runtime_error("Cannot write to " + directory.toStdString());
+    SetUpDataDirectory(directory, false, ReadyReportsSeed(directory));
+}
+
 QString ProgramDataDirectory(const QString& programDir, const QString& perUserDir)
 {
-    if (writable(programDir))
+    // A program directory that holds the tables is a development build or a
+    // portable copy; anywhere else (a bin folder, a system prefix) the tables
+    // would be strewn among other programs, so they go to the user's own.
+    // The working copy is written beside them, so the directory must be
+    // writable too.
+    if (HoldsProgramTables(programDir) && writable(programDir))
         return withSlash(programDir);
     if (!QFileInfo(perUserDir).exists())
-        layOut(perUserDir);
+        layOutNew(perUserDir);
     return withSlash(perUserDir);
 }

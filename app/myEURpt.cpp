@@ -5,13 +5,16 @@
 #include "aliascheck.h"
 #include "application.h"
 #include "buildprogress.h"
+#include "buildtext.h"
 #include "datapath.h"
+#include "help.h"
 #include "prompts.h"
 #include "ui_myEURpt.h"
 #include "waitcursor.h"
 
 #include "engine/database.h"
 #include "engine/datasource.h"
+#include "engine/errors.h"
 #include "engine/query.h"
 #include "engine/table.h"
 #include "labels/builder.h"
@@ -24,10 +27,16 @@
 #include "reporting/logbook.h"
 #include "reporting/workspace.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
+#include <QToolButton>
 #include <QWindow>
 
 #include <algorithm>
@@ -54,6 +63,13 @@ TDataSource* makeDataSource(QObject* owner, const char* name, TDataSet* dataSet)
     return source;
 }
 
+void closeCompletionLists(QWidget& dialog)
+{
+    for (QCompleter* completer : dialog.findChildren<QCompleter*>())
+        if (QAbstractItemView* list = completer->popup(); list && list->isVisible())
+            list->hide();
+}
+
 QFileDialog* makeOpenDialog(QWidget* owner)
 {
     auto* dialog = new QFileDialog(owner);
@@ -68,6 +84,10 @@ QFileDialog* makeOpenDialog(QWidget* owner)
     // LOG2024.DB is a Korvel log as much as log2024.db.
     dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
     dialog->setDefaultSuffix(QStringLiteral("db"));
+    // Accepting a typed name sets the name box once more, which can bring the
+    // completion list back as the dialog goes: a list left open holds the
+    // pointer, and the user's next click (on "Reporter") only closes it.
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog] { closeCompletionLists(*dialog); });
     return dialog;
 }
 
@@ -97,8 +117,10 @@ TmyEndUserSolution::TmyEndUserSolution(TKorvelApplication& app)
     // The caption sizes itself to its text, so a system font wider than the
     // designed one never cuts it off.
     Label1->resize(std::max(Label1->width(), Label1->sizeHint().width()), Label1->height());
-    setMinimumSize(wholeControlsSize({Label1, Edit1, Opent, btnLaunch, BitBtn1}, pnlStatusBar));
     BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    createHelpButton();
+    setMinimumSize(wholeControlsSize({Label1, Edit1, Opent, btnLaunch, BitBtn1, btnHelp}, pnlStatusBar));
+    createCountsPanel();
     OpenDialog1 = makeOpenDialog(this);
 
     connectClick(Opent, &TmyEndUserSolution::OpentClick);
@@ -121,6 +143,43 @@ void TmyEndUserSolution::connectClick(QPushButton* button, Handler handler)
 {
     connect(button, &QPushButton::clicked, this,
             [this, button, handler] { app_.Guard([&] { (this->*handler)(button); }); });
+}
+
+void TmyEndUserSolution::createHelpButton()
+{
+    // Right-aligned with "&Close", in the row of the caption, where the
+    // controls leave room; it takes no part in the tab order.
+    btnHelp = new QToolButton(this);
+    btnHelp->setObjectName(QStringLiteral("btnHelp"));
+    btnHelp->setText(QStringLiteral("&Help"));
+    btnHelp->setFocusPolicy(Qt::NoFocus);
+    btnHelp->setAutoRaise(true);
+    btnHelp->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(btnHelp);
+    actHowToPrint = menu->addAction(QStringLiteral("How to Print QSL Labels"), this, [this] { ShowHowToPrint(this); });
+    actHowToPrint->setShortcut(QKeySequence::HelpContents);
+    actHowToPrint->setShortcutContext(Qt::WindowShortcut);
+    addAction(actHowToPrint);
+    menu->addSeparator();
+    actAbout = menu->addAction(QStringLiteral("About Korvel Reporter"), this, [this] { ShowAboutBox(this); });
+    btnHelp->setMenu(menu);
+    const int width = std::max(BitBtn1->width(), btnHelp->sizeHint().width());
+    const int height = std::min(btnHelp->sizeHint().height(), Edit1->y() - 2);
+    btnHelp->setGeometry(BitBtn1->geometry().right() + 1 - width, 1, width, height);
+}
+
+void TmyEndUserSolution::createCountsPanel()
+{
+    pnlStatusBar->setContentsMargins(4, 0, 4, 0);
+    pnlCounts = new QLabel(pnlStatusBar);
+    pnlCounts->setObjectName(QStringLiteral("pnlCounts"));
+    pnlCounts->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The designed places of the controls that move or grow with the window.
+    for (QWidget* control : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Opent),
+                             static_cast<QWidget*>(btnLaunch), static_cast<QWidget*>(BitBtn1),
+                             static_cast<QWidget*>(btnHelp)})
+        designed_.push_back({control, control->geometry()});
+    designedWidth_ = width();
 }
 
 void TmyEndUserSolution::createDataComponents()
@@ -223,11 +282,15 @@ void TmyEndUserSolution::OpentClick(QObject*)
     Edit1->setText(*chosen);
     Table1->SetTableName(Edit1->text());
     pnlStatusBar->setText(QStringLiteral("File Open Successful."));
+    layOutStatusLine();
     btnLaunch->setEnabled(true);
 }
 
 void TmyEndUserSolution::btnLaunchClick(QObject*)
 {
+    showCounts({});
+    std::optional<TLabelCounts> built;
+    QString failure;
     try {
         // A long build shows its progress in a modal window, with Cancel.
         const TWaitCursor wait;
@@ -238,19 +301,57 @@ void TmyEndUserSolution::btnLaunchClick(QObject*)
         if (!notice.isEmpty())
             pnlStatusBar->setText(notice);
         TBuildProgressWindow progress(this, app_.Title(), buildProgressDelayMs_);
-        BuildLabels(*Table1, *wwQuery1, *tbQSLLabels, places, progress.Progress());
+        built = BuildLabels(*Table1, *wwQuery1, *tbQSLLabels, places, progress.Progress());
     } catch (const EBuildCancelled& cancelled) {
         pnlStatusBar->setText(tr("Label build cancelled after %1 label records: press Reporter again to build them all.")
                                   .arg(cancelled.LabelsWritten));
+        layOutStatusLine();
+        return;
+    } catch (const EDatabaseError& e) {
+        failure = e.Message();
+    }
+    if (!built) {
+        showBuildError(failure);
         return;
     }
+    showCounts(*built);
     // The launch returns when the user closes the explorer window.
     if (ppReportExplorer1->Execute()) {
         pnlStatusBar->setText(QStringLiteral("Explorer Launch Successful."));
+        layOutStatusLine();
         return;
     }
     pnlStatusBar->setText(QStringLiteral("Error: ") + ppReportExplorer1->ErrorText());
+    layOutStatusLine();
     app_.Prompts().Beep();
+}
+
+// The data layer's message names its component; the user sees the message
+// itself, the log it is about and what the label builder needs of it.
+void TmyEndUserSolution::showBuildError(const QString& message)
+{
+    const TBuildErrorText shown =
+        BuildErrorText(message, {Table1->objectName(), wwQuery1->objectName(), tbQSLLabels->objectName()},
+                       Table1->TableName(), tbQSLLabels->FilePath());
+    app_.ShowError(shown.Text, shown.Detail);
+}
+
+void TmyEndUserSolution::showCounts(const std::optional<TLabelCounts>& built)
+{
+    pnlCounts->clear();
+    pnlCounts->setToolTip({});
+    countsText_.clear();
+    if (built) {
+        // The counts of the working copy are one more pass over it; they are
+        // a courtesy, and a failure to take them leaves the line empty.
+        try {
+            const TWorkingCopyCounts copy = CountWorkingCopy(QString::fromLatin1(kAliasName));
+            countsText_ = LabelCountsLine(copy, *built);
+            pnlCounts->setToolTip(LabelCountsSentence(copy, *built));
+        } catch (const EDatabaseError&) {
+        }
+    }
+    layOutStatusLine();
 }
 
 void TmyEndUserSolution::noteFocusWindow(QWindow* window)
@@ -315,11 +416,39 @@ void TmyEndUserSolution::focusFirstInTabOrder()
 void TmyEndUserSolution::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    followWidth();
     dockStatusBar();
+}
+
+// At the designed width every control is where it was designed; a wider
+// window widens the path box and moves the buttons with the right edge.
+void TmyEndUserSolution::followWidth()
+{
+    const int extra = std::max(0, width() - designedWidth_);
+    for (const auto& [control, place] : designed_) {
+        if (control == Edit1)
+            control->setGeometry(place.adjusted(0, 0, extra, 0));
+        else
+            control->setGeometry(place.translated(extra, 0));
+    }
 }
 
 void TmyEndUserSolution::dockStatusBar()
 {
     pnlStatusBar->setGeometry(0, height() - pnlStatusBar->height(), width(),
                               pnlStatusBar->height());
+    layOutStatusLine();
+}
+
+// The counts sit at the right of the status line, in what its text leaves
+// free; when that is too little they are cut short, and the tooltip has them.
+void TmyEndUserSolution::layOutStatusLine()
+{
+    const QRect inside = pnlStatusBar->contentsRect();
+    const QFontMetrics metrics(pnlCounts->font());
+    const int gap = metrics.horizontalAdvance(QStringLiteral("    "));
+    const int statusWidth = pnlStatusBar->text().isEmpty() ? 0 : metrics.horizontalAdvance(pnlStatusBar->text()) + gap;
+    const int room = std::max(0, inside.width() - statusWidth);
+    pnlCounts->setText(metrics.elidedText(countsText_, Qt::ElideRight, room));
+    pnlCounts->setGeometry(inside.right() + 1 - room, inside.top(), room, inside.height());
 }

@@ -5,17 +5,23 @@
 #include "activationgate.h"
 
 #include "bureau/countryfile.h"
+#include "labels/builder.h"
 
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 #include <QWindow>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
+class QAction;
 class QFileDialog;
 class QLabel;
+class QToolButton;
 class QLineEdit;
 class QPushButton;
 class TDatabase;
@@ -65,6 +71,13 @@ public:
     QLabel* pnlStatusBar;
     QFileDialog* OpenDialog1;
 
+    // Beside the designed controls: the Help button and its two commands,
+    // and the counts of the last label build at the right of the status line.
+    QToolButton* btnHelp;
+    QAction* actHowToPrint;
+    QAction* actAbout;
+    QLabel* pnlCounts;
+
     TDatabase* euDatabase;
     TTable* tbJoin;
     TTable* tblField;
@@ -102,6 +115,12 @@ private:
     void openDesignedTables();
     void noteFocusWindow(QWindow* window);
     void dockStatusBar();
+    void followWidth();
+    void layOutStatusLine();
+    void createHelpButton();
+    void createCountsPanel();
+    void showBuildError(const QString& message);
+    void showCounts(const std::optional<TLabelCounts>& built);
     void focusFirstInTabOrder();
     template <class Handler>
     void connectClick(QPushButton* button, Handler handler);
@@ -114,4 +133,7 @@ private:
     bureau::TCountryFileCache countryFiles_;
     bool centred_ = false;
     int buildProgressDelayMs_ = 500;
+    std::vector<std::pair<QWidget*, QRect>> designed_;
+    int designedWidth_ = 0;
+    QString countsText_;
 };

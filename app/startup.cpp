@@ -28,6 +28,8 @@ std::unique_ptr<TmyEndUserSolution> StartUp(TKorvelApplication& app)
     const bool started = app.Guard([&] {
         app.ChooseProgramDirectory();
         RunAliasCheck(app);
+        if (!CheckAliasDirectory(app))
+            return;
         RenewReadyReportsAtStart(app.ProgramDirectory());
         window = std::make_unique<TmyEndUserSolution>(app);
     });

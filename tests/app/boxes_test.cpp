@@ -33,6 +33,32 @@ TEST(MessageBoxes, NoticeBoxIsPlainAndOwnedByNoWindow)
     EXPECT_FALSE(box->property(kActivationIgnored).toBool());
 }
 
+// A short text in a box with a long title: the box is as wide as the title
+// needs beside a window manager's buttons; a second paragraph reads as lines.
+TEST(MessageBoxes, EachBoxIsAsWideAsItsTitleNeeds)
+{
+    const struct {
+        const char* title;
+        const char* text;
+        const char* detail;
+        int atLeast;   // beside the title's own width
+    } cases[] = {
+        {"korvel-reporter", "BDE Alias Added", "", 100},
+        {"A much longer title of some program", "Done", "", 100},
+        {"k", "BDE Alias Added", "The database alias \"korvel\" was added; the program keeps its tables in /home/op/.local/share/korvel/.", 360},
+    };
+    for (const auto& c : cases) {
+        auto box = MakeNoticeBox(QString::fromUtf8(c.title), QString::fromUtf8(c.text), QString::fromUtf8(c.detail));
+        box->show();
+        QFont bold = box->font();
+        bold.setBold(true);
+        EXPECT_GE(box->width(), QFontMetrics(bold).horizontalAdvance(box->windowTitle()) + c.atLeast) << c.title;
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(box->informativeText(), QString::fromUtf8(c.detail));
+        box->close();
+    }
+}
+
 class ThrowingObject : public QObject {
 public:
     explicit ThrowingObject(std::function<void()> thrower) : thrower_(std::move(thrower)) {}

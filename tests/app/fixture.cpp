@@ -27,20 +27,27 @@ bool mainWindowBuilt()
 
 }  // namespace
 
-void TPromptRecorder::ShowError(const QString& title, const QString& text)
+void TPromptRecorder::ShowError(const QString& title, const QString& text, const QString& detail)
 {
-    shown_.push_back({QStringLiteral("error"), title, text, mainWindowBuilt()});
+    shown_.push_back({QStringLiteral("error"), title, text, detail, mainWindowBuilt()});
 }
 
-void TPromptRecorder::ShowNotice(const QString& title, const QString& text)
+void TPromptRecorder::ShowNotice(const QString& title, const QString& text, const QString& detail)
 {
-    shown_.push_back({QStringLiteral("notice"), title, text, mainWindowBuilt()});
+    shown_.push_back({QStringLiteral("notice"), title, text, detail, mainWindowBuilt()});
+}
+
+bool TPromptRecorder::Ask(const QString& title, const QString& text, const QString& detail, const QString&)
+{
+    shown_.push_back({QStringLiteral("ask"), title, text, detail, mainWindowBuilt()});
+    return answer_;
 }
 
 void TPromptRecorder::Beep()
 {
     const TmyEndUserSolution* window = mainWindow();
-    shown_.push_back({QStringLiteral("beep"), {}, window ? window->pnlStatusBar->text() : QString(), window != nullptr});
+    shown_.push_back({QStringLiteral("beep"), {}, window ? window->pnlStatusBar->text() : QString(), {},
+                      window != nullptr});
 }
 
 void AppTest::SetUp()
@@ -49,7 +56,7 @@ void AppTest::SetUp()
     ASSERT_TRUE(data_.isValid());
     qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
     app().SetProgramDirectory(dataDir());
-    app().SetPrompts(std::make_unique<TPromptRecorder>(shown));
+    app().SetPrompts(std::make_unique<TPromptRecorder>(shown, askAnswer));
 }
 
 void AppTest::TearDown()

@@ -18,23 +18,27 @@
 #include <vector>
 
 struct TShownBox {
-    QString Kind;          // "error", "notice" or "beep"
+    QString Kind;          // "error", "notice", "ask" or "beep"
     QString Title;
     QString Text;
+    QString Detail;        // the second paragraph, below the text
     bool WindowBuilt;      // whether the main window existed when it was shown
 };
 
 class TPromptRecorder : public TPrompts {
 public:
-    explicit TPromptRecorder(std::vector<TShownBox>& shown) : shown_(shown) {}
-    void ShowError(const QString& title, const QString& text) override;
-    void ShowNotice(const QString& title, const QString& text) override;
+    // A question is answered with `answer`.
+    TPromptRecorder(std::vector<TShownBox>& shown, const bool& answer) : shown_(shown), answer_(answer) {}
+    void ShowError(const QString& title, const QString& text, const QString& detail) override;
+    void ShowNotice(const QString& title, const QString& text, const QString& detail) override;
+    bool Ask(const QString& title, const QString& text, const QString& detail, const QString& acceptText) override;
     // Recorded as a box of kind "beep", so its order among the rest shows,
     // with the status line's text at the time as its text.
     void Beep() override;
 
 private:
     std::vector<TShownBox>& shown_;
+    const bool& answer_;
 };
 
 class AppTest : public ::testing::Test {
@@ -58,6 +62,7 @@ protected:
     static void comeBackFromOwnWindow(QWidget& window);
 
     std::vector<TShownBox> shown;
+    bool askAnswer = false;   // how the recorded user answers a question
 
 private:
     QTemporaryDir config_;

@@ -1,5 +1,6 @@
 // Where the program keeps its tables: its own directory when it can write
 // there, else the per-user directory, laid out once and then left alone.
+#include "datadir.h"
 #include "datapath.h"
 
 #include <QCoreApplication>
@@ -35,14 +36,66 @@ void expectPerUserDirectoryUse(const QString& readOnlyProgramDir)
     EXPECT_FALSE(QFile::exists(QDir(perUser).filePath(QStringLiteral("rbJoin.DB"))));
 }
 
-TEST(ProgramDataDirectory, AWritableProgramDirectoryIsKept)
+// A program directory is kept only when it holds the program's tables; a
+// folder of programs such as ~/.local/bin is never strewn with them.
+TEST(ProgramDataDirectory, AWritableProgramDirectoryIsKeptOnlyWhenItHoldsTheTables)
 {
-    QTemporaryDir program, home;
-    const QString perUser = home.filePath(QStringLiteral("korvel"));
-    EXPECT_EQ(ProgramDataDirectory(program.path(), perUser), program.path() + QLatin1Char('/'));
-    EXPECT_EQ(ProgramDataDirectory(program.path() + QLatin1Char('/'), perUser), program.path() + QLatin1Char('/'));
-    EXPECT_FALSE(QFile::exists(perUser));
-    EXPECT_TRUE(QDir(program.path()).isEmpty());
+    struct Case {
+        const char* what;
+        QStringList files;   // in the program directory before the start
+        bool kept;
+    };
+    const Case cases[] = {
+        {"a development build or portable copy", {}, true},
+        {"a copy holding one table in another letter case", {QStringLiteral("RBITEM.db")}, true},
+        {"an empty folder", {}, false},
+        {"a bin folder", {QStringLiteral("korvel-reporter"), QStringLiteral("loggen")}, false},
+        {"a folder with a log but no repository", {QStringLiteral("log2024.db"), QStringLiteral("QSLLabels.DB")},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir program, home;
+        const QString perUser = home.filePath(QStringLiteral("korvel"));
+        if (c.kept && c.files.isEmpty())
+            SetUpDataDirectory(program.path(), false);
+        for (const QString& name : c.files) {
+            QFile file(QDir(program.path()).filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        const QStringList before = QDir(program.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QString expected = (c.kept ? program.path() : perUser) + QLatin1Char('/');
+        EXPECT_EQ(ProgramDataDirectory(program.path(), perUser), expected);
+        EXPECT_EQ(ProgramDataDirectory(program.path() + QLatin1Char('/'), perUser), expected);
+        EXPECT_EQ(QFile::exists(perUser), !c.kept);
+        if (!c.kept) {
+            EXPECT_TRUE(HoldsProgramTables(perUser));
+        }
+        EXPECT_EQ(QDir(program.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before)
+            << "nothing written to the program directory";
+    }
+}
+
+// Laying out a directory the alias points at: a new one whole; one that
+// exists gets the tables it lacks and keeps what it has.
+TEST(LayOutDataDirectory, CreatesWhatIsMissingAndKeepsTheRest)
+{
+    QTemporaryDir base;
+    const QString fresh = base.filePath(QStringLiteral("a/b/korvel"));
+    LayOutDataDirectory(fresh);
+    for (const char* table : kTables)
+        EXPECT_TRUE(QFile::exists(QDir(fresh).filePath(QString::fromLatin1(table)))) << table;
+
+    const QString existing = base.filePath(QStringLiteral("bin"));
+    ASSERT_TRUE(QDir().mkpath(existing));
+    QFile program(QDir(existing).filePath(QStringLiteral("korvel-reporter")));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write("#!");
+    program.close();
+    EXPECT_FALSE(HoldsProgramTables(existing));
+    LayOutDataDirectory(existing);
+    EXPECT_TRUE(HoldsProgramTables(existing));
+    EXPECT_EQ(program.size(), 2) << "what was there stays";
 }
 
 // Root writes wherever permission bits say no, so for root the program

@@ -92,6 +92,55 @@ TEST_F(Reporter, BuildsTheLabelsAndReportsTheExplorerAfterItCloses)
     EXPECT_EQ(window->tbQSLLabels->State(), TDataSetState::dsBrowse);
 }
 
+// Beside the status text, which stays as it is, the counts of the build: the
+// QSOs of the working copy, the labels in the label table.
+TEST_F(Reporter, TheCountsOfTheBuildShowBesideTheStatusText)
+{
+    EXPECT_TRUE(window->pnlCounts->text().isEmpty()) << "nothing built yet";
+    press();
+    ASSERT_EQ(window->pnlStatusBar->text(), QStringLiteral("Explorer Launch Successful."));
+    const QString read = QString::number(recordsIn(dataDir() + QStringLiteral("lb.DB")));
+    const QString written = QString::number(recordsIn(dataDir() + QStringLiteral("QSLLabels.DB")));
+    const QString sentence = window->pnlCounts->toolTip();
+    EXPECT_TRUE(sentence.startsWith(QStringLiteral("Read %1 QSOs, selected ").arg(read))) << sentence.toStdString();
+    EXPECT_TRUE(sentence.contains(QStringLiteral("wrote %1 label records.").arg(written))) << sentence.toStdString();
+    EXPECT_TRUE(window->pnlCounts->text().startsWith(read + QStringLiteral(" QSOs read")));
+    EXPECT_TRUE(window->pnlCounts->text().endsWith(written + QStringLiteral(" labels")))
+        << "the whole line fits at the designed width: " << window->pnlCounts->text().toStdString();
+    // Right of the status text, inside the status line, over none of its text.
+    const QRect counts = window->pnlCounts->geometry();
+    const int statusEnd = window->pnlStatusBar->contentsRect().left()
+        + window->pnlStatusBar->fontMetrics().horizontalAdvance(window->pnlStatusBar->text());
+    EXPECT_GT(counts.left(), statusEnd);
+    EXPECT_LE(counts.right(), window->pnlStatusBar->contentsRect().right());
+
+    // A failed build leaves no counts of an earlier one.
+    choose(dataDir() + QStringLiteral("logGone.db"));
+    press();
+    EXPECT_TRUE(window->pnlCounts->text().isEmpty());
+    EXPECT_TRUE(window->pnlCounts->toolTip().isEmpty());
+}
+
+// A log that lacks a field the builder reads: the error without the
+// component's name, with the log and what the builder needs below it.
+TEST_F(Reporter, ALogWithoutANeededFieldSaysWhichLogAndWhatIsNeeded)
+{
+    std::vector<paradox::FieldDef> fields = ParadoxFields(QsoRecord());
+    std::erase_if(fields, [](const paradox::FieldDef& f) { return f.name == "NewBandMode"; });
+    WriteTable(dataDir(), {QStringLiteral("logOld.db"), fields});
+    const QString log = dataDir() + QStringLiteral("logOld.db");
+    choose(log);
+    press();
+    EXPECT_TRUE(explorerTitle.isEmpty());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Kind, QStringLiteral("error"));
+    EXPECT_EQ(shown[0].Text, QStringLiteral("Field 'NewBandMode' not found."));
+    EXPECT_TRUE(shown[0].Detail.contains(QStringLiteral("Log: ") + log)) << shown[0].Detail.toStdString();
+    EXPECT_TRUE(shown[0].Detail.contains(QStringLiteral("this log has no field NewBandMode")))
+        << shown[0].Detail.toStdString();
+    EXPECT_EQ(window->pnlStatusBar->text(), QStringLiteral("File Open Successful."));
+}
+
 TEST_F(Reporter, AFailedLaunchSetsTheStatusLineThenBeeps)
 {
     window->ppReportExplorer1->setDesigner(nullptr);

@@ -55,6 +55,8 @@ TEST_F(StartUpTest, FirstStartAddsTheAliasOnceBeforeTheWindow)
     EXPECT_EQ(shown[0].Kind, QStringLiteral("notice"));
     EXPECT_EQ(shown[0].Text, QStringLiteral("BDE Alias Added"));
     EXPECT_EQ(shown[0].Title, app().Title());
+    EXPECT_TRUE(shown[0].Detail.contains(QStringLiteral("\"korvel\" was added"))) << shown[0].Detail.toStdString();
+    EXPECT_TRUE(shown[0].Detail.contains(dataDir())) << "says where the alias points";
     EXPECT_FALSE(shown[0].WindowBuilt);
     EXPECT_TRUE(sameDirectory(aliasParam(QStringLiteral("PATH")), dataDir()));
     EXPECT_EQ(aliasParam(QStringLiteral("DEFAULT DRIVER")).toUpper(), QStringLiteral("PARADOX"));
@@ -85,6 +87,61 @@ TEST_F(StartUpTest, AnAliasThatPointsElsewhereIsLeftAsItIs)
         EXPECT_TRUE(table->Active()) << table->objectName().toStdString();
         EXPECT_TRUE(sameDirectory(QFileInfo(table->FilePath()).path(), elsewhere.path()))
             << table->FilePath().toStdString();
+    }
+}
+
+// An alias left pointing at a folder without the tables (a bin folder an
+// earlier start chose, a directory removed since) is reported, with the
+// choice of laying the folder out; closing the box ends the start quietly.
+TEST_F(StartUpTest, AnAliasOnAFolderWithoutTheTablesOffersToLayItOut)
+{
+    struct Case {
+        const char* what;
+        const char* folder;        // under a scratch directory
+        const char* strayFile;     // already in it, or none
+        bool layOut;               // the user's answer
+    };
+    const Case cases[] = {
+        {"a bin folder, closed", "bin", "korvel-reporter", false},
+        {"a bin folder, laid out", "bin", "korvel-reporter", true},
+        {"a folder removed since, laid out", "gone/korvel", nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir base;
+        const QString folder = base.filePath(QString::fromLatin1(c.folder));
+        if (c.strayFile) {
+            ASSERT_TRUE(QDir().mkpath(folder));
+            QFile stray(QDir(folder).filePath(QString::fromLatin1(c.strayFile)));
+            ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+        }
+        QFile::remove(Session().ConfigFileName());
+        addAlias(folder);
+        const QStringList before = Session().GetAliasParams(QString::fromLatin1(kAliasName));
+        layDataDirectory();   // the program's own directory is not the alias's
+        shown.clear();
+        askAnswer = c.layOut;
+
+        auto window = StartUp(app());
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].Kind, QStringLiteral("ask"));
+        EXPECT_EQ(shown[0].Title, app().Title());
+        EXPECT_TRUE(shown[0].Text.contains(folder)) << shown[0].Text.toStdString();
+        EXPECT_TRUE(shown[0].Text.contains(QStringLiteral("none of the program's tables")));
+        EXPECT_TRUE(shown[0].Detail.contains(QStringLiteral("korvel-setup"))) << shown[0].Detail.toStdString();
+        EXPECT_TRUE(shown[0].Detail.contains(Session().ConfigFileName())) << "where to change the alias";
+        EXPECT_EQ(Session().GetAliasParams(QString::fromLatin1(kAliasName)), before) << "the alias stays";
+        EXPECT_EQ(window != nullptr, c.layOut);
+        if (!window) {
+            EXPECT_FALSE(QFile::exists(QDir(folder).filePath(QStringLiteral("rbItem.DB"))));
+            EXPECT_FALSE(anyMainWindowShown());
+            continue;
+        }
+        EXPECT_TRUE(window->tblItem->Active());
+        EXPECT_TRUE(sameDirectory(QFileInfo(window->tblItem->FilePath()).path(), folder));
+        if (c.strayFile) {
+            EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QString::fromLatin1(c.strayFile))));
+        }
     }
 }
 

@@ -10,7 +10,11 @@
 #include "engine/field.h"
 #include "engine/table.h"
 
+#include <QDialog>
 #include <QDir>
+#include <QMenu>
+#include <QTextBrowser>
+#include <QToolButton>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -139,6 +143,67 @@ TEST_F(WindowTest, ShrinkingKeepsEveryControlWhole)
         }
     }
     EXPECT_LT(window->minimumWidth(), 577);
+}
+
+// Wider than designed, the path box takes the extra width and the buttons
+// keep their distance from the right edge; the status text has a margin.
+TEST_F(WindowTest, AWiderWindowWidensThePathBoxAndMovesTheButtons)
+{
+    auto window = startUp();
+    ASSERT_NE(window, nullptr);
+    showAndActivate(*window);
+    for (const int width : {577, 700, 1000, 577}) {
+        window->resize(width, 72);
+        const int extra = width - 577;
+        EXPECT_EQ(window->Edit1->geometry(), QRect(12, 22, 289 + extra, 21)) << width;
+        EXPECT_EQ(window->Opent->geometry(), QRect(312 + extra, 21, 75, 25)) << width;
+        EXPECT_EQ(window->btnLaunch->geometry(), QRect(400 + extra, 21, 75, 25)) << width;
+        EXPECT_EQ(window->BitBtn1->geometry(), QRect(486 + extra, 21, 75, 25)) << width;
+        EXPECT_EQ(window->btnHelp->geometry().right(), window->BitBtn1->geometry().right()) << width;
+        EXPECT_EQ(window->Label1->pos(), QPoint(14, 6)) << width;
+    }
+    EXPECT_GE(window->pnlStatusBar->contentsRect().left(), 4);
+    EXPECT_LE(window->pnlStatusBar->contentsRect().right(), window->width() - 5);
+}
+
+// Help beside the designed controls: in the caption's row, out of the tab
+// order, with the page on printing labels (F1 too) and the About box.
+TEST_F(WindowTest, HelpOffersHowToPrintAndAbout)
+{
+    auto window = startUp();
+    ASSERT_NE(window, nullptr);
+    showAndActivate(*window);
+    const QRect help = window->btnHelp->geometry();
+    EXPECT_TRUE(window->rect().contains(help));
+    for (const QWidget* control : std::initializer_list<const QWidget*>{window->Label1, window->Edit1, window->Opent,
+                                                                       window->btnLaunch, window->BitBtn1})
+        EXPECT_FALSE(help.intersects(control->geometry())) << control->objectName().toStdString();
+    EXPECT_EQ(window->btnHelp->focusPolicy(), Qt::NoFocus);
+    ASSERT_NE(window->btnHelp->menu(), nullptr);
+    QStringList commands;
+    for (const QAction* action : window->btnHelp->menu()->actions())
+        if (!action->isSeparator())
+            commands << action->text();
+    EXPECT_EQ(commands, (QStringList{QStringLiteral("How to Print QSL Labels"), QStringLiteral("About Korvel Reporter")}));
+
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    auto* howTo = window->findChild<QDialog*>(QStringLiteral("HowToPrint"));
+    ASSERT_NE(howTo, nullptr) << "F1 opens the page";
+    EXPECT_TRUE(howTo->isVisible());
+    EXPECT_EQ(howTo->windowTitle(), QStringLiteral("How to Print QSL Labels"));
+    const auto* page = howTo->findChild<QTextBrowser*>(QStringLiteral("HowToText"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->toPlainText().contains(QStringLiteral("Reporter")));
+    window->actHowToPrint->trigger();
+    EXPECT_EQ(window->findChildren<QDialog*>(QStringLiteral("HowToPrint")).size(), 1) << "raised, not opened twice";
+
+    window->actAbout->trigger();
+    auto* about = window->findChild<QDialog*>(QStringLiteral("AboutBox"));
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->windowTitle(), QStringLiteral("About Korvel Reporter"));
+    EXPECT_GE(about->width(), about->sizeHint().width());
+    about->close();
+    howTo->close();
 }
 
 TEST_F(WindowTest, FocusStartsOnCloseAndEnterEndsTheProgram)

@@ -16,9 +16,11 @@ tries=0
 while [ ! -s "$work/display" ] && [ $tries -lt 100 ]; do sleep 0.1; tries=$((tries + 1)); done
 DISPLAY=:$(cat "$work/display")
 export DISPLAY
+. "$(dirname "$0")/wm.sh"
 pid=""
 finish() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  stop_wm
   kill "$xpid" 2>/dev/null
   wait "$xpid" 2>/dev/null
   rm -rf "$work"
@@ -57,14 +59,9 @@ xdotool type --delay 20 "$logfile"
 xdotool key Return
 sleep 1.5
 shot main
-# The first click after the file dialog may only give the window the focus
-# back; the button is pressed again while no explorer shows.
-explorer=""
-for attempt in 1 2 3; do
-  xdotool mousemove --window "$main" 437 33 click 1
-  explorer=$(WAIT_TRIES=15 wait_window "Report Explorer") && break
-done
-[ -n "$explorer" ] || fail "report explorer"
+# "Reporter", clicked once: the first click after the file dialog counts.
+xdotool mousemove --window "$main" 437 33 click 1
+explorer=$(wait_window "Report Explorer") || fail "report explorer"
 sleep 0.5
 xdotool windowfocus "$explorer" 2>/dev/null
 # The item list, its first report, then File > Print Preview.
@@ -83,7 +80,7 @@ if [ -n "$search" ]; then
   shot search
   xdotool key Return
 fi
-preview=$(wait_window "Report") || fail "preview"
+preview=$(wait_window "log Book") || fail "preview"
 sleep 1
 shot preview
 xdotool key Escape

@@ -39,7 +39,7 @@ first=$(window_named "First Label")
 [ -n "$first" ] || { echo "no first-label question"; import -window root "$out/no-first.png"; finish 1; }
 import -window root "$out/first-label.png"
 xdotool key Return
-preview=$(window_named "QSL Labels" 60)
+preview=$(window_named "QSL Labels 3x10" 60)
 [ -n "$preview" ] || { echo "no preview"; import -window root "$out/no-preview.png"; finish 1; }
 echo "preview: shown"
 sleep 3
@@ -53,7 +53,9 @@ sleep 0.5
 xdotool key Return
 sleep 0.5
 import -window root "$out/found.png"
-convert "$out/found.png" -crop 300x24+560+30 +repage -resize 400% "$out/findcount.png"
+# The count from the preview's own window, wherever a window manager put it.
+import -window "$preview" "$out/found-window.png"
+convert "$out/found-window.png" -crop 300x24+560+30 +repage -resize 400% "$out/findcount.png"
 echo "find: $(tesseract "$out/findcount.png" - --psm 7 2>/dev/null | head -n 1 | sed 's/ *$//')"
 
 # "PDF..." on the preview's tool bar.

@@ -108,7 +108,11 @@ TEST_F(RealProgram, ReporterOpensTheExplorerAndReportsItsLaunch)
     const QString output = QString::fromLocal8Bit(script.readAll());
     EXPECT_EQ(script.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("explorer: shown\n"))) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("status: Explorer Launch Successful.\n"))) << output.toStdString();
+    // The status text, and beside it the counts of the labels built.
+    EXPECT_TRUE(output.contains(QRegularExpression(QStringLiteral("status: Explorer Launch Successful\\.( |\n)"))))
+        << output.toStdString();
+    EXPECT_TRUE(output.contains(QRegularExpression(QStringLiteral("status: .*\\b320 QSOs read\\b.*\\b184 selected\\b"))))
+        << output.toStdString();
     const paradox::Table labels = paradox::Table::open((data.path() + QStringLiteral("/QSLLabels.DB")).toStdString());
     EXPECT_GT(labels.info().recordCount, 0u);
     EXPECT_TRUE(QFileInfo::exists(data.path() + QStringLiteral("/lb.DB")));
@@ -152,7 +156,7 @@ TEST_F(RealProgram, TheReadyLabelReportPreviewsFindsACallAndPrintsToPdf)
     }
     EXPECT_EQ(script.exitCode(), 0) << output.toStdString();
     for (const char* line : {"explorer: shown\n", "preview: shown\n", "pdf: written\n", "mark: asked\n", "mark: done\n",
-                             "status: Explorer Launch Successful.\n"})
+                             "status: Explorer Launch Successful. "})
         EXPECT_TRUE(output.contains(QLatin1String(line))) << line << output.toStdString();
     // The find bar counts the matches of the callsign ("2 of N" after one Return).
     EXPECT_TRUE(QRegularExpression(QStringLiteral("find: .*\\b2 of \\d+")).match(output).hasMatch()) << output.toStdString();

@@ -1,6 +1,8 @@
 # Shared by the scripts that drive korvel-reporter on an X server of their
 # own: the server, the program, and waiting for windows. Source it with
-# PROGRAM and OUT set; it starts both and sets DISPLAY.
+# PROGRAM and OUT set; it starts both and sets DISPLAY. With KORVEL_E2E_WM
+# naming a window manager (openbox), that runs on the server too, so that
+# focus, popups and dialogs behave as on a desktop.
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$OUT/display" 2>/dev/null &
 xvfb=$!
@@ -9,12 +11,15 @@ while [ ! -s "$OUT/display" ] && [ $tries -lt 100 ]; do sleep 0.1; tries=$((trie
 DISPLAY=":$(cat "$OUT/display")"
 export DISPLAY
 
+. "$(dirname "$0")/wm.sh"
+
 QT_QPA_PLATFORM=xcb "$PROGRAM" &
 pid=$!
 
 finish() {
   kill "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
+  stop_wm
   kill "$xvfb" 2>/dev/null
   wait "$xvfb" 2>/dev/null
   exit "$1"
@@ -44,9 +49,8 @@ gone() {
 }
 
 # "Open Table" in the main window MAIN, the log LOG typed into the file
-# dialog and accepted. The dialog offers the typed name in a completion list;
-# a user closes it before accepting, or it keeps the pointer and takes the
-# next click.
+# dialog and accepted with Enter, as a user does: the completion list the
+# dialog offers for the typed name is left open.
 open_log() {
   xdotool mousemove --window "$1" 349 33 click 1
   dialog=$(window_named "Open")
@@ -55,10 +59,6 @@ open_log() {
   xdotool windowfocus --sync "$dialog" 2>/dev/null
   xdotool type --delay 5 "$2"
   sleep 0.5
-  if visible_named "korvel-reporter"; then
-    xdotool key Escape
-    sleep 0.3
-  fi
   xdotool key Return
   gone "$dialog"
   sleep 0.3
@@ -72,16 +72,11 @@ read_status() {
   tesseract "$OUT/status.png" - --psm 7 2>/dev/null | head -n 1 | sed 's/ *$//'
 }
 
-# "Reporter" in the main window MAIN; sets explorer to the explorer's window,
-# empty when none came. A first click after the file dialog may only bring
-# the window back.
+# "Reporter" in the main window MAIN, clicked once; sets explorer to the
+# explorer's window, empty when none came.
 press_reporter() {
-  explorer=""
-  for attempt in 1 2 3; do
-    xdotool mousemove --window "$1" 437 33 click 1
-    explorer=$(window_named "Report Explorer" 20)
-    [ -n "$explorer" ] && break
-  done
+  xdotool mousemove --window "$1" 437 33 click 1
+  explorer=$(window_named "Report Explorer" 20)
 }
 
 # The main window, the log LOG opened, "Reporter": sets main and explorer

@@ -1,6 +1,7 @@
-// The installed program started from a prefix it cannot write: the first
-// start lays out the per-user directory and points the alias at it, the
-// second start uses that directory as it is.
+// The installed program started from its prefix: the first start lays out
+// the per-user directory and points the alias at it, the second start uses
+// that directory as it is; an alias left on a folder without the tables is
+// reported in a box that can lay the folder out.
 #include "support.h"
 
 #include <QDir>
@@ -18,6 +19,14 @@
 #include <map>
 
 namespace {
+
+// Screenshots go where the other driven tests leave theirs.
+QString outputFile(const QString& name)
+{
+    const QString dir = QStringLiteral(KORVEL_BUILD_DIR "/test-output/install");
+    QDir().mkpath(dir);
+    return dir + QLatin1Char('/') + name;
+}
 
 // A virtual X server on a free display, for this test only.
 class VirtualScreen {
@@ -72,7 +81,7 @@ QString findWindow(const QProcessEnvironment& env, const QString& title, int sec
 }
 
 // The program as a user meets it: a notice is answered with Enter.
-class ReadOnlyInstall : public testing::Test {
+class InstalledProgram : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -91,12 +100,14 @@ protected:
     // The program from the prefix, made read-only: for root (whom permission
     // bits do not stop) by a read-only bind mount in a mount namespace of
     // its own, for anyone else by taking away the write permission.
-    void startProgram(QProcess& program)
+    void startProgram(QProcess& program, bool readOnly = true)
     {
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         const QString binary = prefix.path(QStringLiteral("bin/korvel-reporter"));
-        if (::geteuid() == 0) {
+        if (!readOnly) {
+            program.start(binary, {});
+        } else if (::geteuid() == 0) {
             const QString script = QStringLiteral(
                 "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" || exit 99\n"
                 "touch \"$1/bin/probe\" 2>/dev/null && exit 98\n"
@@ -145,7 +156,7 @@ protected:
     QProcessEnvironment env;
 };
 
-TEST_F(ReadOnlyInstall, FirstStartLaysOutThePerUserDirectoryAndTheSecondUsesIt)
+TEST_F(InstalledProgram, FirstStartLaysOutThePerUserDirectoryAndTheSecondUsesIt)
 {
     QProcess first;
     startProgram(first);
@@ -184,6 +195,68 @@ TEST_F(ReadOnlyInstall, FirstStartLaysOutThePerUserDirectoryAndTheSecondUsesIt)
     EXPECT_TRUE(findWindow(env, QStringLiteral("korvel-reporter"), 1).isEmpty()) << "a notice or error box";
     stop(second);
     EXPECT_EQ(files(), before);
+}
+
+// Installed where the user can write, as into ~/.local: the tables still go
+// to the per-user directory, never among the programs of the bin folder.
+TEST_F(InstalledProgram, AWritablePrefixStillKeepsTheTablesInThePerUserDirectory)
+{
+    const QStringList programs = QDir(prefix.path(QStringLiteral("bin"))).entryList(QDir::Files);
+    QProcess program;
+    startProgram(program, false);
+    const QString notice = findWindow(env, QStringLiteral("korvel-reporter"), 30);
+    ASSERT_FALSE(notice.isEmpty()) << "no \"BDE Alias Added\" notice";
+    runProcess(QStringLiteral("import"), {QStringLiteral("-window"), notice, outputFile(QStringLiteral("first-start-notice.png"))},
+               env, 10000);
+    runProcess(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), notice}, env, 5000);
+    runProcess(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}, env, 5000);
+    EXPECT_FALSE(findWindow(env, QStringLiteral("Korvel Reporter"), 30).isEmpty()) << "the main window did not open";
+    EXPECT_TRUE(findWindow(env, QStringLiteral("korvel-reporter"), 1).isEmpty()) << "an error box instead";
+    stop(program);
+
+    EXPECT_EQ(QDir(prefix.path(QStringLiteral("bin"))).entryList(QDir::Files), programs);
+    EXPECT_EQ(files().count(QStringLiteral("rbItem.DB")), 1u);
+    EXPECT_EQ(QDir(aliasPath()).canonicalPath(), QDir(dataDir()).canonicalPath()) << aliasPath().toStdString();
+}
+
+// What an earlier start left: the alias on the bin folder. The start reports
+// it in a box instead of ending on a missing table; "Close" ends it with
+// nothing written, Enter ("Lay Out Folder") lays the folder out and goes on.
+TEST_F(InstalledProgram, AnAliasOnTheBinFolderIsReportedWithABoxThatLaysItOut)
+{
+    const QString bin = prefix.path(QStringLiteral("bin"));
+    {
+        QDir().mkpath(home.filePath(QStringLiteral("config/korvel")));
+        QFile conf(home.filePath(QStringLiteral("config/korvel/engine.conf")));
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+        conf.write("[korvel]\nTYPE=STANDARD\nPATH=" + QFile::encodeName(bin) + "/\nDEFAULT DRIVER=PARADOX\n");
+    }
+    ASSERT_EQ(QDir(aliasPath()).canonicalPath(), QDir(bin).canonicalPath()) << "the alias as the engine keeps it";
+    const QStringList programs = QDir(bin).entryList(QDir::Files);
+
+    QProcess closed;
+    startProgram(closed, false);
+    const QString box = findWindow(env, QStringLiteral("korvel-reporter"), 30);
+    ASSERT_FALSE(box.isEmpty()) << "no box about the alias";
+    runProcess(QStringLiteral("import"), {QStringLiteral("-window"), box, outputFile(QStringLiteral("alias-box.png"))},
+               env, 10000);
+    runProcess(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), box}, env, 5000);
+    runProcess(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")}, env, 5000);
+    ASSERT_TRUE(closed.waitForFinished(20000)) << "the program did not end after Close";
+    EXPECT_EQ(closed.exitCode(), 1);
+    EXPECT_EQ(QDir(bin).entryList(QDir::Files), programs) << "nothing laid out after Close";
+
+    QProcess laid;
+    startProgram(laid, false);
+    const QString again = findWindow(env, QStringLiteral("korvel-reporter"), 30);
+    ASSERT_FALSE(again.isEmpty());
+    runProcess(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), again}, env, 5000);
+    runProcess(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}, env, 5000);
+    EXPECT_FALSE(findWindow(env, QStringLiteral("Korvel Reporter"), 30).isEmpty()) << "the main window did not open";
+    EXPECT_TRUE(findWindow(env, QStringLiteral("korvel-reporter"), 1).isEmpty()) << "an error box instead";
+    stop(laid);
+    EXPECT_TRUE(QFile::exists(QDir(bin).filePath(QStringLiteral("rbItem.DB"))));
+    EXPECT_EQ(QDir(aliasPath()).canonicalPath(), QDir(bin).canonicalPath()) << "the alias is never changed";
 }
 
 }  // namespace

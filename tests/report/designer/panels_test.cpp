@@ -24,6 +24,8 @@
 #include <QTableWidget>
 #include <QToolBar>
 
+#include <QStyleOptionComboBox>
+#include <QApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -335,6 +337,32 @@ TEST(EditToolBar, EachKindShowsItsEditorAndWritesOneStep)
 // An auto-sized label prints its whole caption, so an edit of its caption
 // or font fits its box to the text in the same step; its alignment's edge
 // stays, and a label that is not auto-sized keeps its box.
+// A long data view name is not cut: the box is as wide as its text needs,
+// though it was shown with a shorter one first.
+TEST(EditToolBar, ALongDataViewNameShowsWhole)
+{
+    Surface s;
+    QMainWindow window;
+    auto* bar = new TppEditToolBar(s.document, &window);
+    window.addToolBar(bar);
+    window.resize(1000, 300);
+    window.show();
+    // Shown first with a short name, as when the report was opened.
+    s.document.Select({s.layout.dbText});
+    QApplication::processEvents();
+    s.layout.pipeline->setUserName(QStringLiteral("Query_QSLLabels_of_2024"));
+    s.document.Select({s.layout.label});
+    s.document.Select({s.layout.dbText});
+    ASSERT_EQ(bar->PipelineBox()->currentText(), QStringLiteral("Query_QSLLabels_of_2024"));
+    QApplication::processEvents();
+    const QComboBox* box = bar->PipelineBox();
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    const QRect text = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+    EXPECT_GE(text.width(), box->fontMetrics().horizontalAdvance(box->currentText()))
+        << "a box " << box->width() << " wide";
+}
+
 TEST(EditToolBar, ACaptionTypedIntoAnAutoSizedLabelFitsItsBoxInTheSameStep)
 {
     const QString caption = QStringLiteral("Thanks for the contact, see you again");

@@ -1,6 +1,7 @@
 #include "report/devices/pagesearch.h"
 #include "report/devices/previewwindow.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -80,6 +81,18 @@ protected:
 
     TppPreviewWindow m_window;
 };
+
+// In a small preview the find box still shows its whole hint.
+TEST_F(FindBar, TheFindBoxShowsItsHintWholeInASmallWindow)
+{
+    m_window.resize(600, 400);
+    QTest::keyClick(&m_window, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(m_window.findBarVisible());
+    QApplication::processEvents();
+    const QLineEdit* box = m_window.findBox();
+    ASSERT_FALSE(box->placeholderText().isEmpty());
+    EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(box->placeholderText()) + 8) << box->width();
+}
 
 TEST_F(FindBar, CtrlFOpensItTypingFindsAcrossPagesAndF3StepsWithWrapping)
 {

@@ -8,7 +8,10 @@
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QDir>
 #include <QTemporaryDir>
+
+#include <algorithm>
 #include <QTest>
 #include <QToolButton>
 
@@ -151,6 +154,19 @@ TEST_F(Preview, PercentagesSizeThePaperFromTheScreenResolution)
     EXPECT_EQ(m_window.zoomPercent(), 10);
 }
 
+TEST_F(Preview, TheZoomListRunsFromSmallToLarge)
+{
+    QList<int> percents;
+    for (int i = 0; i < zoomBox()->count(); ++i)
+        if (const QString item = zoomBox()->itemText(i); item.endsWith(QLatin1Char('%')))
+            percents << item.chopped(1).toInt();
+    ASSERT_GE(percents.size(), 3);
+    QList<int> sorted = percents;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(percents, sorted);
+    EXPECT_TRUE(percents.contains(100));
+}
+
 TEST_F(Preview, PlusAndMinusZoom)
 {
     m_window.setZoomPercent(100);
@@ -197,6 +213,8 @@ TEST_F(Preview, ExportsTheKeptPagesToPdf)
     m_window.setExportFileName(out);
     QTest::mouseClick(m_window.findChildren<QToolButton*>().at(1), Qt::LeftButton);
     EXPECT_EQ(pdftest::pageCount(out), 5);
+    EXPECT_EQ(m_window.statusText(), QStringLiteral("Wrote 5 pages to ") + QDir::toNativeSeparators(out))
+        << "says the file was written";
     // The preview still has its pages.
     EXPECT_EQ(m_window.pageCount(), 5);
     m_window.lastPage();

@@ -1,5 +1,6 @@
 // The explorer window driven as a user would, offscreen: folders and reports
 // created, renamed, moved by drag, deleted, restored and previewed.
+#include "explorerdriver.h"
 #include "fixture.h"
 #include "harwick.h"
 
@@ -29,6 +30,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPrintDialog>
@@ -43,145 +45,6 @@
 namespace {
 
 using namespace repository;
-
-QTreeWidget* folderTree(QWidget& w) { return w.findChild<QTreeWidget*>(QStringLiteral("folderTree")); }
-QTreeWidget* itemList(QWidget& w) { return w.findChild<QTreeWidget*>(QStringLiteral("itemList")); }
-QAction* command(QWidget& w, const char* name) { return w.findChild<QAction*>(QLatin1String(name)); }
-
-QTreeWidgetItem* folderNode(QWidget& w, const QString& text)
-{
-    for (QTreeWidgetItemIterator it(folderTree(w)); *it; ++it)
-        if ((*it)->text(0) == text)
-            return *it;
-    return nullptr;
-}
-
-QStringList itemNames(QWidget& w)
-{
-    QStringList names;
-    for (int i = 0; i < itemList(w)->topLevelItemCount(); ++i)
-        names.append(itemList(w)->topLevelItem(i)->text(0));
-    return names;
-}
-
-// A question box that closed leaves no window active offscreen; a user's
-// window would have the focus back.
-void activate(QWidget& w)
-{
-    if (w.isActiveWindow())
-        return;
-    w.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
-}
-
-void chooseFolder(QWidget& w, const QString& text)
-{
-    activate(w);
-    QTreeWidgetItem* node = folderNode(w, text);
-    ASSERT_NE(node, nullptr) << text.toStdString();
-    folderTree(w)->setCurrentItem(node);
-    folderTree(w)->setFocus();
-}
-
-void chooseItem(QWidget& w, const QString& name)
-{
-    activate(w);
-    QTreeWidget* list = itemList(w);
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        if (list->topLevelItem(i)->text(0) == name) {
-            list->setFocus();
-            // Selected outright: a modifier a test left pressed must not toggle it.
-            list->setCurrentItem(list->topLevelItem(i), 0, QItemSelectionModel::ClearAndSelect);
-            return;
-        }
-    ADD_FAILURE() << "no item " << name.toStdString();
-}
-
-// Types a name into the in-place editor that is open and presses Enter.
-void typeIntoEditor(QWidget& view, const QString& text)
-{
-    // The editor that has the focus: one closed before may linger until deleted.
-    QLineEdit* editor = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        return editor && view.isAncestorOf(editor);
-    }));
-    editor->selectAll();
-    QTest::keyClicks(editor, text);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QTest::qWait(10);
-}
-
-// Drags the view's current row onto `target` of the folder tree: the drag
-// data is what the view itself hands out for the row.
-void dragOnto(QTreeWidget& source, QWidget& window, const QString& target)
-{
-    QTreeWidget* tree = folderTree(window);
-    QTreeWidgetItem* node = folderNode(window, target);
-    ASSERT_NE(node, nullptr);
-    std::unique_ptr<QMimeData> data(source.model()->mimeData(source.selectionModel()->selectedIndexes()));
-    ASSERT_NE(data, nullptr);
-    const QPoint at = tree->visualItemRect(node).center();
-    QDragEnterEvent enter(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(tree->viewport(), &enter);
-    QDragMoveEvent move(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(tree->viewport(), &move);
-    ASSERT_TRUE(move.isAccepted());
-    QDropEvent drop(QPointF(at), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(tree->viewport(), &drop);
-    EXPECT_TRUE(drop.isAccepted());
-    QTest::qWait(10);
-}
-
-// Answers the next question box with `button` and notes its text.
-void answerNextQuestion(QMessageBox::StandardButton button, QString* text = nullptr)
-{
-    QTimer::singleShot(0, [button, text] {
-        QMessageBox* box = nullptr;
-        if (!QTest::qWaitFor([&] { return (box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())); }))
-            return;
-        if (text)
-            *text = box->text();
-        box->button(button)->click();
-    });
-}
-
-class ExplorerWindow : public RepositoryTest {
-public:
-    // Launches the explorer and runs `steps` in its window, then closes it.
-    void inWindow(const std::function<void(QDialog&)>& steps)
-    {
-        bool ran = false;
-        whenModalShown([&](QWidget& w) {
-            auto* dialog = qobject_cast<QDialog*>(&w);
-            ASSERT_NE(dialog, nullptr);
-            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-            steps(*dialog);
-            ran = true;
-        });
-        ASSERT_TRUE(explorer->Execute()) << explorer->ErrorText().toStdString();
-        EXPECT_TRUE(ran);
-    }
-    // The repository, and a label table of `count` calls K100, K101, ...
-    // under the alias, wired.
-    void layLabelTable(int count)
-    {
-        layTables();
-        std::vector<paradox::Record> labels;
-        for (int n = 0; n < count; ++n) {
-            paradox::Record r(std::size_t(LabelRecord().size()));
-            for (qsizetype i = 0; i < LabelRecord().size(); ++i)
-                if (LabelRecord()[i].Name == QLatin1String("Call"))
-                    r[std::size_t(i)] = "K" + std::to_string(100 + n);
-            labels.push_back(std::move(r));
-        }
-        WriteTable(path(), LabelTable(), labels);
-        Session().AddStandardAlias(QStringLiteral("korvel"), path(), QStringLiteral("PARADOX"));
-        wire();
-    }
-    QList<QVariantMap> folderRows() const { return records(QStringLiteral("rbFolder.db")); }
-    QList<QVariantMap> itemRows() const { return records(QStringLiteral("rbItem.DB")); }
-};
 
 TEST_F(ExplorerWindow, ShowsTheFolderTreeAndTheItemsOfTheSelectedFolder)
 {
@@ -256,7 +119,8 @@ TEST_F(ExplorerWindow, MenusAndPopupsCarryTheCommands)
                 if (!a->isSeparator())
                     texts.append(a->objectName());
         for (const char* name : {"actNewFolder", "actNewReport", "actOpen", "actPrint", "actPreview", "actRename",
-                                 "actDelete", "actEmptyRecycleBin", "actUpOneLevel", "actViewList", "actViewDetails"})
+                                 "actDelete", "actRestore", "actEmptyRecycleBin", "actUpOneLevel", "actViewList",
+                                 "actViewDetails"})
             EXPECT_TRUE(texts.contains(QLatin1String(name))) << name;
         EXPECT_EQ(command(w, "actNewReport")->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
         EXPECT_EQ(command(w, "actNewFolder")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+N")));
@@ -360,6 +224,30 @@ TEST_F(ExplorerWindow, ReportsAreRenamedMovedByDragDeletedAndRestored)
     EXPECT_EQ(rows[0].value(QStringLiteral("Template")), QStringLiteral("layout"));
     EXPECT_EQ(rows[1].value(QStringLiteral("Name")), QStringLiteral("Summary"));
     EXPECT_EQ(rows[1].value(QStringLiteral("FolderId")), 1);
+}
+
+// At 600 x 400 the details still show every column whole; the name gives way.
+TEST_F(ExplorerWindow, ANarrowWindowCutsNoDetailColumn)
+{
+    layTables();
+    seedFolders(path(), {{"Labels", 0}});
+    seedItems(path(), {{1, "QSL Labels 3x10 for the DX cards", 1, "layout", 123456}});
+    wire();
+    inWindow([&](QDialog& w) {
+        command(w, "actViewDetails")->trigger();
+        w.resize(600, 400);
+        chooseFolder(w, QStringLiteral("Labels"));
+        QApplication::processEvents();
+        QTreeWidget* list = itemList(w);
+        const QTreeWidgetItem* row = list->topLevelItem(0);
+        ASSERT_NE(row, nullptr);
+        ASSERT_FALSE(row->text(3).isEmpty());
+        const QHeaderView* header = list->header();
+        EXPECT_LE(header->length(), list->viewport()->width()) << "no column runs past the list";
+        for (int column : {1, 2, 3})
+            EXPECT_GE(header->sectionSize(column), list->fontMetrics().horizontalAdvance(row->text(column)))
+                << "column " << column << ": " << row->text(column).toStdString();
+    });
 }
 
 TEST_F(ExplorerWindow, FoldersMoveByDragDeleteToTheBinAndTheBinEmpties)

@@ -1,3 +1,4 @@
+#include "report/devices/calibrationdialog.h"
 #include "report/devices/pdfdevice.h"
 #include "report/devices/previewwindow.h"
 #include "report/generator/pagegenerator.h"
@@ -11,7 +12,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QApplication>
+#include <QLabel>
 #include <QPrintDialog>
+#include <QPrinterInfo>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -58,6 +62,67 @@ TEST(Preview, KeepsEveryGeneratedPage)
     window->lastPage();
     EXPECT_EQ(window->pageView()->page()->PageNo(), 3);
     delete window;
+}
+
+// Two reports that share a document name still preview under names of their
+// own: the name each is stored under.
+TEST(Preview, IsTitledWithTheNameTheReportIsStoredUnder)
+{
+    const struct {
+        const char* what;
+        ppm::TppSaveToType saveTo;
+        const char* stored;     // item name or file name
+        const char* title;
+    } cases[] = {
+        {"a repository item", ppm::stDatabase, "QSL Labels 3x7", "QSL Labels 3x7"},
+        {"a file", ppm::stFile, "/home/op/reports/Band Totals.rtm", "Band Totals"},
+        {"not stored", ppm::stFile, "", "QSL Labels"},
+        {"an item without a name", ppm::stDatabase, "  ", "QSL Labels"},
+    };
+    for (const auto& c : cases) {
+        Report r(1);
+        r.report.PrinterSetup()->setDocumentName(QStringLiteral("QSL Labels"));
+        r.report.Template()->setSaveTo(c.saveTo);
+        if (c.saveTo == ppm::stDatabase)
+            r.report.Template()->DatabaseSettings()->setName(QString::fromUtf8(c.stored));
+        else
+            r.report.Template()->setFileName(QString::fromUtf8(c.stored));
+        EXPECT_EQ(report::ReportTitle(r.report), QString::fromUtf8(c.title)) << c.what;
+        TppPreviewWindow* window = report::createPreview(r.report);
+        EXPECT_EQ(window->windowTitle(), QString::fromUtf8(c.title)) << c.what;
+        delete window;
+    }
+}
+
+// Calibrate... in the preview of a label report opens on that report's stock,
+// and says so when there is no printer to calibrate.
+TEST(Preview, CalibrationOpensOnTheReportsLabelStock)
+{
+    for (const char* stock : {"Avery L7160", "Avery 5160"}) {
+        Report r(1);
+        r.report.setLabelStock(QString::fromLatin1(stock));
+        TppPreviewWindow* window = report::createPreview(r.report);
+        QToolButton* calibrate = nullptr;
+        for (QToolButton* button : window->findChildren<QToolButton*>())
+            if (button->text() == QStringLiteral("Calibrate..."))
+                calibrate = button;
+        ASSERT_NE(calibrate, nullptr);
+        QString opened;
+        bool noPrinterSaid = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<TppCalibrationDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            opened = dialog->stockName();
+            const auto* note = dialog->findChild<QLabel*>(QStringLiteral("NoPrinter"));
+            noPrinterSaid = note && note->isVisibleTo(dialog) && note->text().startsWith(QStringLiteral("No printer"));
+            dialog->reject();
+        });
+        calibrate->click();
+        EXPECT_EQ(opened, QString::fromLatin1(stock));
+        EXPECT_EQ(noPrinterSaid, QPrinterInfo::availablePrinterNames().isEmpty());
+        delete window;
+    }
 }
 
 TEST(Print, DeviceTypePdfNeedsAFileAndUnknownDevicesAreRefused)

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QLineEdit>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -55,6 +56,18 @@ TppCalibrationDialog::TppCalibrationDialog(QWidget* parent) : QDialog(parent)
     m_printer->addItems(QPrinterInfo::availablePrinterNames());
     m_printer->setCurrentText(QPrinterInfo::defaultPrinterName());
     form->addRow(tr("&Printer:"), m_printer);
+    if (m_printer->count() == 0) {
+        // An empty box says nothing; the user may still name a printer that
+        // is set up later, or print the page to a PDF file.
+        m_printer->lineEdit()->setPlaceholderText(tr("No printer found"));
+        auto* none = new QLabel(tr("No printer was found. Set one up in the system's printer settings, or type "
+                                   "its name here to keep its values; the calibration page can still be printed "
+                                   "to a PDF file."),
+                                this);
+        none->setObjectName(QStringLiteral("NoPrinter"));
+        none->setWordWrap(true);
+        form->addRow(QString(), none);
+    }
 
     m_stock = new QComboBox(this);
     m_stock->setEditable(true);

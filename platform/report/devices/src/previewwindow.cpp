@@ -3,6 +3,7 @@
 #include "report/devices/printed.h"
 
 #include "report/devices/calibrationdialog.h"
+#include "report/devices/exportname.h"
 #include "report/draw/errors.h"
 #include "report/devices/pdfdevice.h"
 #include "report/devices/printerdevice.h"
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QApplication>
 #include <QProgressBar>
+#include <QDir>
 #include <QPushButton>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -123,14 +125,16 @@ void TppPreviewWindow::buildToolBar(QWidget* bar)
                                  tr("Correct where a printer places the page"));
     connect(calibrate, &QToolButton::clicked, this, [this] {
         TppCalibrationDialog dialog(this);
+        if (!m_labelStock.isEmpty())
+            dialog.setStockName(m_labelStock);
         dialog.exec();
     });
 
     m_zoomBox = new QComboBox(bar);
     m_zoomBox->setEditable(true);
     m_zoomBox->setInsertPolicy(QComboBox::NoInsert);
-    m_zoomBox->addItems({tr(kWholePage), tr(kPageWidth), QStringLiteral("100%"), QStringLiteral("50%"),
-                         QStringLiteral("75%"), QStringLiteral("150%"), QStringLiteral("200%")});
+    m_zoomBox->addItems({tr(kWholePage), tr(kPageWidth), QStringLiteral("50%"), QStringLiteral("75%"),
+                         QStringLiteral("100%"), QStringLiteral("150%"), QStringLiteral("200%")});
     m_zoomBox->setMinimumContentsLength(10);
     m_zoomBox->setToolTip(tr("Zoom: whole page, page width, or a percentage"));
     bar->layout()->addWidget(m_zoomBox);
@@ -164,6 +168,9 @@ void TppPreviewWindow::buildFindBar(QWidget* bar)
     m_findBox = new QLineEdit(bar);
     m_findBox->setClearButtonEnabled(true);
     m_findBox->setPlaceholderText(tr("Text to find in all pages"));
+    // Wide enough for its hint, with the frame and a little room to type.
+    m_findBox->setMinimumWidth(m_findBox->fontMetrics().horizontalAdvance(m_findBox->placeholderText())
+                               + m_findBox->fontMetrics().averageCharWidth() * 4);
     m_findBox->installEventFilter(this);
     bar->layout()->addWidget(m_findBox);
     auto* previous = toolButton(bar, tr("Find Previous"), QStyle::SP_ArrowUp, tr("Previous match (Shift+F3)"));
@@ -557,15 +564,27 @@ void TppPreviewWindow::exportToPdf()
         return;
     QString fileName = m_exportFileName;
     if (fileName.isEmpty())
-        fileName = QFileDialog::getSaveFileName(this, tr("Export to PDF"), m_pages.setup().DocumentName + ".pdf",
-                                                tr("PDF files (*.pdf)"));
+        fileName = AskPdfFileName(this, windowTitle());
     if (fileName.isEmpty())
         return;
     try {
-        report::notifyPrinted(report::printedPagesOf(m_pages, TppPdfDevice(fileName).print(m_pages)), this);
+        const int pages = TppPdfDevice(fileName).print(m_pages);
+        RememberPdfExportFolder(fileName);
+        sayWritten((pages == 1 ? tr("Wrote 1 page to %1") : tr("Wrote %1 pages to %2").arg(pages))
+                       .arg(QDir::toNativeSeparators(fileName)));
+        report::notifyPrinted(report::printedPagesOf(m_pages, pages), this);
     } catch (const report::DeviceError& e) {
         QMessageBox::critical(this, windowTitle(), QString::fromStdString(e.what()));
     }
+}
+
+// Said in the status line, which stays until pages are made again.
+void TppPreviewWindow::sayWritten(const QString& text)
+{
+    m_status->setText(text);
+    m_progress->hide();
+    m_cancelButton->hide();
+    m_statusLine->show();
 }
 
 void TppPreviewWindow::keyPressEvent(QKeyEvent* event)

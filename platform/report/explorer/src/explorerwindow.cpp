@@ -2,6 +2,7 @@
 
 #include "dragtrees.h"
 #include "foldertree.h"
+#include "restore.h"
 #include "windowstate.h"
 
 #include "report/explorer/explorer.h"
@@ -21,6 +22,8 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QSplitter>
+
+#include <algorithm>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -126,6 +129,7 @@ void TppExplorerWindow::buildCommands()
     addCommand("actDelete", QStringLiteral("&Delete"), QKeySequence(Qt::Key_Delete), &TppExplorerWindow::DeleteSelected)
         ->setIcon(s->standardIcon(QStyle::SP_TrashIcon));
     addCommand("actEmptyRecycleBin", QStringLiteral("&Empty Recycle Bin"), {}, &TppExplorerWindow::EmptyRecycleBin);
+    addCommand("actRestore", QStringLiteral("Re&store"), {}, &TppExplorerWindow::RestoreSelected);
     addCommand("actUpOneLevel", QStringLiteral("&Up One Level"), QKeySequence(Qt::Key_Backspace),
                &TppExplorerWindow::UpOneLevel)->setIcon(s->standardIcon(QStyle::SP_FileDialogToParent));
     addCommand("actRefresh", QStringLiteral("Re&fresh"), QKeySequence(Qt::Key_F5), &TppExplorerWindow::Refresh);
@@ -147,7 +151,7 @@ void TppExplorerWindow::buildMenus()
     addCommandsTo(file, {"actNewFolder", "actNewReport", "actNewLabelReport", "", "actOpen", "actPrint", "actPreview", "",
                              "actClose"});
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
-    addCommandsTo(edit, {"actRename", "actDelete", "", "actEmptyRecycleBin"});
+    addCommandsTo(edit, {"actRename", "actDelete", "", "actRestore", "actEmptyRecycleBin"});
     QMenu* view = bar->addMenu(QStringLiteral("&View"));
     addCommandsTo(view, {"actUpOneLevel", "", "actViewList", "actViewDetails", "", "actRefresh"});
     layout()->setMenuBar(bar);
@@ -367,6 +371,7 @@ void TppExplorerWindow::updateCommands()
                            : fo.testFlag(ppx::foAllowRename) && realFolder);
     set("actDelete", items ? io.testFlag(ppx::ioAllowDelete) : fo.testFlag(ppx::foAllowDelete) && realFolder);
     set("actEmptyRecycleBin", io.testFlag(ppx::ioAllowDelete) && inBin && m_items->topLevelItemCount() > 0);
+    set("actRestore", inBin && items && !SelectedItems().isEmpty());
     set("actUpOneLevel", realFolder);
     m_commands.value(QStringLiteral("actViewList"))->setChecked(m_viewStyle == ViewStyle::List);
     m_commands.value(QStringLiteral("actViewDetails"))->setChecked(m_viewStyle == ViewStyle::Details);
@@ -380,9 +385,14 @@ void TppExplorerWindow::SetViewStyle(ViewStyle style)
     for (int column : {SizeColumn, TypeColumn, ModifiedColumn})
         m_items->setColumnHidden(column, !details);
     if (details) {
-        m_items->header()->resizeSection(NameColumn, 150);
-        m_items->header()->resizeSection(SizeColumn, 60);
-        m_items->header()->resizeSection(TypeColumn, 80);
+        // The name takes what the other columns leave, so that a narrow
+        // window cuts no size, type or date short.
+        QHeaderView* header = m_items->header();
+        header->setStretchLastSection(false);
+        header->setMinimumSectionSize(std::max(header->minimumSectionSize(), 60));
+        header->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
+        for (int column : {SizeColumn, TypeColumn, ModifiedColumn})
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     }
     updateCommands();
 }
@@ -573,8 +583,10 @@ void TppExplorerWindow::DeleteSelected()
             && !confirm(QStringLiteral("Delete the %1 selected item(s) for good?").arg(items.size())))
             return;
         guard([&] {
-            for (const TppItemKey& item : items)
+            for (const TppItemKey& item : items) {
                 m_explorer.Repository().DeleteItem(item);
+                noteDeleted(item);
+            }
         });
         Refresh();
         return;
@@ -587,6 +599,38 @@ void TppExplorerWindow::DeleteSelected()
     guard([&] { m_explorer.Repository().DeleteFolder(folder); });
     Refresh();
     SelectFolder(parent == kNoFolder ? kRootFolderId : parent);
+}
+
+// Deleted from a folder, the item goes to the Recycle Bin: the folder is
+// remembered for Restore. Deleted in the bin, it is gone for good.
+void TppExplorerWindow::noteDeleted(const TppItemKey& item)
+{
+    if (item.FolderId == kRecycleBinId)
+        explorer::ForgetDeletedFrom(item);
+    else
+        explorer::RememberDeletedFrom(item, item.FolderId);
+}
+
+void TppExplorerWindow::RestoreSelected()
+{
+    if (!m_commands.value(QStringLiteral("actRestore"))->isEnabled())
+        return;
+    TppRepository& repository = m_explorer.Repository();
+    QSet<int> folders;
+    int target = kRootFolderId;
+    guard([&] {
+        for (const TppFolderRecord& f : repository.Folders())
+            folders.insert(f.FolderId);
+        auto ask = [this](const QString& question) { return confirm(question); };
+        for (const TppItemKey& item : SelectedItems()) {
+            target = explorer::RestoreTarget(explorer::DeletedFrom(item), folders);
+            if (repository.MoveItem(item, target, ask))
+                explorer::ForgetDeletedFrom(item);
+        }
+    });
+    Refresh();
+    // The folder the (last) item went back to, so the user sees it there.
+    SelectFolder(target);
 }
 
 void TppExplorerWindow::EmptyRecycleBin()
@@ -618,7 +662,8 @@ void TppExplorerWindow::DropOnFolder(const QMimeData& data, int targetFolderId)
     } else {
         guard([&] {
             for (const TppItemKey& item : ItemsFromMime(data))
-                repository.MoveItem(item, targetFolderId, ask);
+                if (repository.MoveItem(item, targetFolderId, ask) && targetFolderId == kRecycleBinId)
+                    explorer::RememberDeletedFrom(item, item.FolderId);
         });
     }
     QTimer::singleShot(0, this, &TppExplorerWindow::Refresh);
@@ -643,7 +688,7 @@ void TppExplorerWindow::showItemMenu(const QPoint& at)
     m_itemsFocused = row != nullptr;
     updateCommands();
     QMenu menu(this);
-    addCommandsTo(&menu, {"actOpen", "actPreview", "actPrint", "", "actRename", "actDelete", "", "actNewReport",
-                             "actNewFolder"});
+    addCommandsTo(&menu, {"actOpen", "actPreview", "actPrint", "", "actRename", "actDelete", "actRestore", "",
+                             "actNewReport", "actNewFolder"});
     menu.exec(m_items->viewport()->mapToGlobal(at));
 }

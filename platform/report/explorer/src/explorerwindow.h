@@ -60,6 +60,9 @@ public:
     void RenameSelected();
     void DeleteSelected();
     void EmptyRecycleBin();
+    // The selected items of the Recycle Bin back to the folder each was
+    // deleted from, or to "All Folders" when that folder is gone.
+    void RestoreSelected();
     void UpOneLevel();
     void SetViewStyle(ViewStyle style);
     // What a drop of `data` onto the folder does.
@@ -69,6 +72,7 @@ protected:
     void done(int result) override;
 
 private:
+    void noteDeleted(const TppItemKey& item);
     template <class Bar> void addCommandsTo(Bar* bar, std::initializer_list<const char*> names);
     void buildCommands();
     void buildMenus();

@@ -9,6 +9,7 @@
 #include "report/model/report.h"
 
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -125,6 +126,18 @@ int report::printToPrinter(TppReport& report, QWidget* parent, PrintedPages* pri
     return pages;
 }
 
+QString report::ReportTitle(const TppReport& report)
+{
+    const TppTemplate* stored = report.Template();
+    QString name;
+    if (stored->SaveTo() == ppm::stDatabase)
+        name = stored->DatabaseSettings()->Name();
+    else if (!stored->FileName().isEmpty())
+        name = QFileInfo(stored->FileName()).completeBaseName();
+    name = name.trimmed();
+    return name.isEmpty() ? report.PrinterSetup()->DocumentName() : name;
+}
+
 TppPreviewWindow* report::createPreview(TppReport& report, QWidget* parent)
 {
     // The pages first: a run the user cancels opens no window.
@@ -132,7 +145,8 @@ TppPreviewWindow* report::createPreview(TppReport& report, QWidget* parent)
     auto* window = new TppPreviewWindow(parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowFlag(Qt::Window);
-    window->setWindowTitle(report.PrinterSetup()->DocumentName());
+    window->setWindowTitle(ReportTitle(report));
+    window->setLabelStock(report.LabelStock());
     window->setPages(std::move(pages));
     showClipNotice(*window, report);
     return window;
@@ -151,7 +165,8 @@ void report::print(TppReport& report, QWidget* parent, const QString& pdfFileNam
         auto* window = new TppPreviewWindow(parent);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setWindowFlag(Qt::Window);
-        window->setWindowTitle(report.PrinterSetup()->DocumentName());
+        window->setWindowTitle(ReportTitle(report));
+        window->setLabelStock(report.LabelStock());
         window->setWindowModality(Qt::ApplicationModal);
         QPointer<TppPreviewWindow> alive(window);
         QEventLoop loop;

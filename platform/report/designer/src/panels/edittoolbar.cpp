@@ -29,6 +29,10 @@ TppEditToolBar::TppEditToolBar(TppDesignDocument& document, QWidget* parent)
     m_pick = new QComboBox(this);
     m_pick->setObjectName(QStringLiteral("editPickList"));
     m_pick->setMinimumWidth(140);
+    // A data view's name such as "Query_QSLLabels" shows whole: the boxes
+    // grow with their longest entry, each time the selection fills them.
+    for (QComboBox* box : {m_pipeline, m_field, m_pick})
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_textAction = addWidget(m_text);
     m_pipelineAction = addWidget(m_pipeline);
     m_fieldAction = addWidget(m_field);

@@ -61,6 +61,10 @@ public:
     // Where exportToPdf writes when no file name is given (tests, scripts);
     // empty: ask the user.
     void setExportFileName(const QString& fileName) { m_exportFileName = fileName; }
+    // The label stock the report is laid out for ("Avery 5160"): the one the
+    // calibration dialog opens on. Empty for a report that is no label sheet.
+    void setLabelStock(const QString& stock) { m_labelStock = stock; }
+    QString labelStock() const { return m_labelStock; }
 
     // Find: every match of the find box's text across all pages.
     int matchCount() const { return int(m_matches.size()); }
@@ -102,6 +106,7 @@ protected:
 
 private:
     void buildToolBar(QWidget* bar);
+    void sayWritten(const QString& text);
     void replacePages(TppPageList pages);
     void startPages(const TppPageSetup& setup);
     bool makePages(TppPageSource& source);
@@ -122,6 +127,7 @@ private:
     ZoomMode m_zoomMode = ZoomMode::WholePage;
     int m_percent = 100;
     QString m_exportFileName;
+    QString m_labelStock;
 
     TppPageView* m_view;
     QScrollArea* m_scroll;

@@ -37,6 +37,12 @@ int printToPdf(TppReport& report, const QString& fileName, const TppProgress& pr
 // printed-pages handler hears what it completed.
 int printToPrinter(TppReport& report, QWidget* parent = nullptr, PrintedPages* printed = nullptr);
 
+// The name a report is known by, for the preview's title and the name its PDF
+// is offered under: the name it is stored under (a repository item, a file),
+// else its document name. Two reports that print under one document name
+// still tell apart.
+QString ReportTitle(const TppReport& report);
+
 // A preview window over the report's pages, not yet shown; it deletes itself
 // when closed.
 TppPreviewWindow* createPreview(TppReport& report, QWidget* parent = nullptr);

@@ -1,0 +1,44 @@
+#include "restore.h"
+
+#include "windowstate.h"
+
+namespace explorer {
+
+namespace {
+
+// An item is known by its ItemId; without one, by its type and name.
+QString keyOf(const TppItemKey& item)
+{
+    if (item.ItemId >= 0)
+        return QStringLiteral("RecycleBin/Item%1").arg(item.ItemId);
+    return QStringLiteral("RecycleBin/Type%1-%2").arg(item.ItemType).arg(item.Name.toLower());
+}
+
+}  // namespace
+
+int RestoreTarget(std::optional<int> deletedFrom, const QSet<int>& folderIds)
+{
+    if (deletedFrom && *deletedFrom != repository::kRecycleBinId
+        && (*deletedFrom == repository::kRootFolderId || folderIds.contains(*deletedFrom)))
+        return *deletedFrom;
+    return repository::kRootFolderId;
+}
+
+void RememberDeletedFrom(const TppItemKey& item, int folderId)
+{
+    WorkspaceSettings()->setValue(keyOf(item), folderId);
+}
+
+std::optional<int> DeletedFrom(const TppItemKey& item)
+{
+    bool ok = false;
+    const int folder = WorkspaceSettings()->value(keyOf(item)).toInt(&ok);
+    return ok ? std::optional<int>(folder) : std::nullopt;
+}
+
+void ForgetDeletedFrom(const TppItemKey& item)
+{
+    WorkspaceSettings()->remove(keyOf(item));
+}
+
+}  // namespace explorer
