@@ -5,7 +5,7 @@
 // row.
 #pragma once
 
-#include "panels/inspector/editor.h"
+#include "panels/properties/editor.h"
 
 #include <QHash>
 #include <QMetaObject>

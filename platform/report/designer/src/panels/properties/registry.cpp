@@ -1,6 +1,6 @@
-#include "panels/inspector/registry.h"
+#include "panels/properties/registry.h"
 
-#include "panels/inspector/editors.h"
+#include "panels/properties/editors.h"
 
 #include "core/datasources.h"
 #include "core/document.h"

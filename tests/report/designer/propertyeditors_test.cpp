@@ -3,8 +3,8 @@
 // value changed.
 #include "surfacekit.h"
 
-#include "panels/inspector/editors.h"
-#include "panels/inspector/registry.h"
+#include "panels/properties/editors.h"
+#include "panels/properties/registry.h"
 #include "panels/formattoolbar.h"
 #include "panels/propertypanel.h"
 

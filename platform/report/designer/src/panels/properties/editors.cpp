@@ -1,4 +1,4 @@
-#include "panels/inspector/editors.h"
+#include "panels/properties/editors.h"
 
 #include "core/datasources.h"
 #include "core/document.h"

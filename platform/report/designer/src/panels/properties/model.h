@@ -6,7 +6,7 @@
 // whose values changed read by their editors.
 #pragma once
 
-#include "panels/inspector/editor.h"
+#include "panels/properties/editor.h"
 
 #include <QAbstractTableModel>
 #include <QPointer>

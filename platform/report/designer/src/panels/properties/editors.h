@@ -2,7 +2,7 @@
 // (mixed) editor writes nothing until the user enters a value.
 #pragma once
 
-#include "panels/inspector/editor.h"
+#include "panels/properties/editor.h"
 
 #include <QMetaEnum>
 

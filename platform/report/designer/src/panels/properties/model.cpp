@@ -1,7 +1,7 @@
-#include "panels/inspector/model.h"
+#include "panels/properties/model.h"
 
-#include "panels/inspector/editors.h"
-#include "panels/inspector/registry.h"
+#include "panels/properties/editors.h"
+#include "panels/properties/registry.h"
 
 #include "core/document.h"
 #include "core/snapshot.h"
