@@ -49,11 +49,10 @@ void syncDirectory(const QString& dir)
         ioErrno(dir, QStringLiteral("cannot flush the directory"));
 }
 
-void writeAndSync(const QString& file, const char* data, qint64 size, int flags)
+// Writes `size` bytes of `data` to the open `fd` of `file`, through short
+// writes and interruptions; on an error the descriptor is closed.
+void writeAll(int fd, const QString& file, const char* data, qint64 size)
 {
-    const int fd = ::open(encoded(file).constData(), O_WRONLY | O_CLOEXEC | flags, 0644);
-    if (fd < 0)
-        ioErrno(file, QStringLiteral("cannot create"));
     qint64 done = 0;
     while (done < size) {
         const ssize_t n = ::write(fd, data + done, static_cast<size_t>(size - done));
@@ -67,6 +66,14 @@ void writeAndSync(const QString& file, const char* data, qint64 size, int flags)
         }
         done += n;
     }
+}
+
+void writeAndSync(const QString& file, const char* data, qint64 size, int flags)
+{
+    const int fd = ::open(encoded(file).constData(), O_WRONLY | O_CLOEXEC | flags, 0644);
+    if (fd < 0)
+        ioErrno(file, QStringLiteral("cannot create"));
+    writeAll(fd, file, data, size);
     if (::fsync(fd) != 0) {
         const int e = errno;
         ::close(fd);
@@ -208,19 +215,7 @@ void copyAndSync(const QString& from, const QString& to)
         chunk = in.read(1 << 20);
         if (chunk.isEmpty())
             break;
-        qint64 done = 0;
-        while (done < chunk.size()) {
-            const ssize_t n = ::write(fd, chunk.constData() + done, static_cast<size_t>(chunk.size() - done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                const int e = errno;
-                ::close(fd);
-                errno = e;
-                ioErrno(to, QStringLiteral("cannot write"));
-            }
-            done += n;
-        }
+        writeAll(fd, to, chunk.constData(), chunk.size());
     }
     const bool readFailed = in.error() != QFileDevice::NoError;
     const int synced = ::fsync(fd);

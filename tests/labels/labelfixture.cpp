@@ -1,5 +1,7 @@
 #include "labelfixture.h"
 
+#include <QProcess>
+
 #include "datadir.h"
 #include "tsv.h"
 
@@ -213,4 +215,17 @@ void LabelTest::expectCompanionOf(const QString& log) const
     }
     std::sort(onLabels.begin(), onLabels.end());
     EXPECT_EQ(onLabels, queried);
+}
+
+TRun runTool(const QStringList& arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral(KORVEL_LABELS_PROGRAM), arguments);
+    TRun run;
+    if (!tool.waitForFinished(60'000))
+        return run;
+    run.exitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+    run.out = QString::fromUtf8(tool.readAllStandardOutput());
+    run.err = QString::fromUtf8(tool.readAllStandardError());
+    return run;
 }

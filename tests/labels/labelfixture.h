@@ -71,3 +71,12 @@ private:
     QTemporaryDir data_;
     QTemporaryDir logs_;
 };
+
+// korvel-labels run with `arguments`: its exit code (-1 when it did not end
+// by itself within a minute) and what it printed.
+struct TRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+TRun runTool(const QStringList& arguments);

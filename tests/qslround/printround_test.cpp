@@ -205,24 +205,6 @@ TEST_F(PrintRound, PagesLeftOutAreNotMarked)
     expectMarkedExactly(before_, log_, expected);
 }
 
-struct TRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-TRun runTool(const QStringList& arguments)
-{
-    QProcess tool;
-    tool.start(QStringLiteral(KORVEL_LABELS_PROGRAM), arguments);
-    TRun run;
-    if (!tool.waitForFinished(60'000))
-        return run;
-    run.exitCode = tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
-    run.out = QString::fromUtf8(tool.readAllStandardOutput());
-    run.err = QString::fromUtf8(tool.readAllStandardError());
-    return run;
-}
 
 TEST_F(PrintRound, KorvelLabelsMarksExactlyWhatItPrintedAndASecondRunNothing)
 {
