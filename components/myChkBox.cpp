@@ -27,6 +27,8 @@ void setGlyphFont(TppFont& font, int pixels, int ppi)
 
 }  // namespace
 
+namespace components {
+
 QStringList CheckStyleTexts()
 {
     return {QStringLiteral("Checkmark and Box"), QStringLiteral("X and Box"), QStringLiteral("Checkmark only"),
@@ -35,7 +37,7 @@ QStringList CheckStyleTexts()
 
 int CheckGlyphCode(bool checked, int styleOrdinal)
 {
-    using namespace mychk::glyph;
+    using namespace glyph;
     switch (styleOrdinal) {
     case csCheckInBox: return checked ? CheckInBox : EmptyBox;
     case csXInBox: return checked ? XInBox : EmptyBox;
@@ -44,6 +46,8 @@ int CheckGlyphCode(bool checked, int styleOrdinal)
     default: return Blank;
     }
 }
+
+}  // namespace components
 
 TmyCustomCheckBox::TmyCustomCheckBox(QObject* owner) : TppCustomComponent(owner)
 {
@@ -95,7 +99,7 @@ void TmyCustomCheckBox::PaintDesignImage(QPainter& canvas)
     canvas.setBrush(Qt::NoBrush);
     canvas.setBackgroundMode(Qt::TransparentMode);
     const int code = GlyphCode();
-    if (code == mychk::glyph::Blank)
+    if (code == components::glyph::Blank)
         return;
     const int ppi = PixelsPerInch();
     TppFont font;
@@ -135,7 +139,7 @@ QString TmyCheckBox::DefaultPropHint() const
 void TmyCheckBox::ListDefaultPropValues(QStringList& values)
 {
     values.clear();
-    values.append(CheckStyleTexts());
+    values.append(components::CheckStyleTexts());
 }
 
 TmyDBCheckBox::TmyDBCheckBox(QObject* owner) : TmyCustomCheckBox(owner) {}
@@ -194,11 +198,11 @@ void TmyDBCheckBox::BindPopupMenu(TppPopupMenu& menu)
 
 void TmyDBCheckBox::ShowSettings()
 {
-    auto dialog = std::make_unique<TfrmChkDlg>();
+    auto dialog = std::make_unique<components::TfrmChkDlg>();
     dialog->SetSelectedStyle(Style());
     dialog->SetTrueText(BooleanTrue());
     dialog->SetFalseText(BooleanFalse());
-    if (dialog->exec() != TfrmChkDlg::mrOK)
+    if (dialog->exec() != components::TfrmChkDlg::mrOK)
         return;
     setStyle(TmyCheckStyleType(quint8(dialog->SelectedStyle())));
     setBooleanTrue(dialog->TrueText());
