@@ -28,6 +28,8 @@ void setGlyphFont(TppFont& font, int pixels, int ppi)
 
 }  // namespace
 
+namespace components {
+
 QStringList CheckStyleTexts()
 {
     static const char* const styles[] = {
@@ -44,7 +46,7 @@ QStringList CheckStyleTexts()
 
 int CheckGlyphCode(bool checked, int styleOrdinal)
 {
-    using namespace mychk::glyph;
+    using namespace glyph;
     switch (styleOrdinal) {
     case csCheckInBox: return checked ? CheckInBox : EmptyBox;
     case csXInBox: return checked ? XInBox : EmptyBox;
@@ -53,6 +55,8 @@ int CheckGlyphCode(bool checked, int styleOrdinal)
     default: return Blank;
     }
 }
+
+}  // namespace components
 
 TmyCustomCheckBox::TmyCustomCheckBox(QObject* owner) : TppCustomComponent(owner)
 {
@@ -104,7 +108,7 @@ void TmyCustomCheckBox::PaintDesignImage(QPainter& canvas)
     canvas.setBrush(Qt::NoBrush);
     canvas.setBackgroundMode(Qt::TransparentMode);
     const int code = GlyphCode();
-    if (code == mychk::glyph::Blank)
+    if (code == components::glyph::Blank)
         return;
     const int ppi = PixelsPerInch();
     TppFont font;
@@ -144,7 +148,7 @@ QString TmyCheckBox::DefaultPropHint() const
 void TmyCheckBox::ListDefaultPropValues(QStringList& values)
 {
     values.clear();
-    values.append(CheckStyleTexts());
+    values.append(components::CheckStyleTexts());
 }
 
 TmyDBCheckBox::TmyDBCheckBox(QObject* owner) : TmyCustomCheckBox(owner) {}
@@ -203,11 +207,11 @@ void TmyDBCheckBox::BindPopupMenu(TppPopupMenu& menu)
 
 void TmyDBCheckBox::ShowSettings()
 {
-    auto dialog = std::make_unique<TfrmChkDlg>();
+    auto dialog = std::make_unique<components::TfrmChkDlg>();
     dialog->SetSelectedStyle(Style());
     dialog->SetTrueText(BooleanTrue());
     dialog->SetFalseText(BooleanFalse());
-    if (dialog->exec() != TfrmChkDlg::mrOK)
+    if (dialog->exec() != components::TfrmChkDlg::mrOK)
         return;
     setStyle(TmyCheckStyleType(quint8(dialog->SelectedStyle())));
     setBooleanTrue(dialog->TrueText());
