@@ -132,12 +132,12 @@ TEST(DataModuleInTheRepository, OneLabelQueryServesTwoNewLabelLayouts)
     EXPECT_EQ(repository::ItemTypeName(items[0].ItemType), "Data Module");
 
     const QStringList calls{"DL1ABC", "K100", "W1AW"};
-    for (const TppLabelStock& stock :
-         {*TppLabelStockCatalogue::BuiltIn().Find(QStringLiteral("Avery"), QStringLiteral("L7160")),
+    for (const labelstock::TppLabelStock& stock :
+         {*labelstock::TppLabelStockCatalogue::BuiltIn().Find(QStringLiteral("Avery"), QStringLiteral("L7160")),
           reporting::StockOf(reporting::ReadyLabelReports().at(0))}) {
         SCOPED_TRACE(stock.Part.toStdString());
         TppReport layout;
-        report::SetUpLabelPage(layout, stock);
+        labelstock::SetUpLabelPage(layout, stock);
         dw::TdaDataWorkspace workspace(&layout, [] { return QStringLiteral("korvel"); });
         workspace.SetDesigner(&designer);
         // Only data modules are offered.

@@ -211,20 +211,20 @@ TEST_F(WindowTest, DataTabHostsTheWorkspaceWidget)
 
 TEST_F(WindowTest, NewLabelReportSetsThePageUpFromTheChosenStock)
 {
-    std::optional<TppLabelStock> answer;
-    report::SetStockChooser([&](QWidget*) { return answer; });
+    std::optional<labelstock::TppLabelStock> answer;
+    labelstock::SetStockChooser([&](QWidget*) { return answer; });
     QString stockBefore, stockAfter;
     int columns = 0, detailHeight = 0;
     runDesigner(designer, [&](TppDesignerWindow& w) {
         w.NewLabelReport();  // cancelled: nothing changes
         stockBefore = layout.report.LabelStock();
-        answer = TppLabelStockCatalogue::BuiltIn().Find(QStringLiteral("Avery"), QStringLiteral("L7160"));
+        answer = labelstock::TppLabelStockCatalogue::BuiltIn().Find(QStringLiteral("Avery"), QStringLiteral("L7160"));
         w.NewLabelReport();
         stockAfter = layout.report.LabelStock();
         columns = layout.report.Columns();
         detailHeight = layout.report.FindBand<TppDetailBand>()->mmHeight();
     });
-    report::SetStockChooser({});
+    labelstock::SetStockChooser({});
     EXPECT_TRUE(stockBefore.isEmpty());
     EXPECT_EQ(stockAfter, QStringLiteral("Avery L7160"));
     EXPECT_EQ(columns, 3);
