@@ -61,7 +61,7 @@ void ConfigureDesigner(TppDesigner& designer, TppReport* report, TppDataDictiona
     // Printing and previewing from the designer, the explorer and the
     // program ask the auto-search values of the report's queries first.
     if (report)
-        dw::InstallAutoSearchDialog(*report);
+        dataworkspace::InstallAutoSearchDialog(*report);
     designer.setAllowDataSettingsChange(true);
     designer.setRAPInterface({});
     TppDataSettings* data = designer.DataSettings();
@@ -75,7 +75,7 @@ void ConfigureDesigner(TppDesigner& designer, TppReport* report, TppDataDictiona
     // The Data tab: the report's data views and the Query Wizard over the
     // database (and dictionary) the run's data settings name when a view is made.
     designer.setDataWorkspaceFactory([](TppDesigner& d, QWidget* parent) -> QWidget* {
-        auto* workspace = new dw::TdaDataWorkspace(
+        auto* workspace = new dataworkspace::TdaDataWorkspace(
             d.Report(), [&d] { return d.RunDataSettings()->DatabaseName(); }, parent);
         workspace->setDictionary([&d] { return d.DictionaryInUse(); });
         workspace->SetDesigner(&d);

@@ -192,7 +192,7 @@ TEST_F(WorkspaceTest, DataSettingsOfferTheSessionsDatabasesAndLastForThisRunOnly
     EXPECT_EQ(designer.DataSettings()->DatabaseName(), QStringLiteral("korvel"));
     // The window's connection serves the query tools like the alias.
     QStringList tables;
-    for (const dw::OfferedTable& t : dw::offeredTables({QStringLiteral("euDatabase"), nullptr}))
+    for (const dataworkspace::OfferedTable& t : dataworkspace::offeredTables({QStringLiteral("euDatabase"), nullptr}))
         tables << t.tableName;
     EXPECT_TRUE(tables.contains(QStringLiteral("QSLLabels.DB"))) << tables.join(u' ').toStdString();
 

@@ -41,7 +41,7 @@
 #include <QTreeWidget>
 #include <QUndoStack>
 
-using namespace dw;
+using namespace dataworkspace;
 using paradox::FieldType;
 
 namespace {

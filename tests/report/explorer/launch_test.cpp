@@ -224,9 +224,9 @@ TEST_F(Launch, TheDataTabWorksOnTheRunsSettings)
 {
     layAndWire();
     switchDictionaryOnForTheRun(*designer);
-    dw::SchemaSource source;
+    dataworkspace::SchemaSource source;
     whenModalShown([&](QWidget& window) {
-        if (auto* workspace = window.findChild<dw::TdaDataWorkspace*>())
+        if (auto* workspace = window.findChild<dataworkspace::TdaDataWorkspace*>())
             source = workspace->Source();
     });
     designer->ShowModal();

@@ -124,14 +124,14 @@ TEST_F(NewReport, MadeFromNothingGroupedAndBoundIsStoredReopenedAndPreviewed)
         EXPECT_EQ(report->FindBand<TppTitleBand>(), nullptr);
 
         // The data view, as the Data tab's query wizard makes it.
-        dw::QueryChoices choices;
+        dataworkspace::QueryChoices choices;
         choices.databaseName = QStringLiteral("contacts");
-        dw::TableChoice table;
+        dataworkspace::TableChoice table;
         table.tableName = QStringLiteral("Contacts.DB");
         choices.tables = {table};
         choices.sort = {{QStringLiteral("Contacts.DB"), QStringLiteral("Country"), true},
                         {QStringLiteral("Contacts.DB"), QStringLiteral("Call"), true}};
-        TdaBDEQueryDataView* view = dw::createQueryDataView(*report, QStringLiteral("Contacts"), choices);
+        TdaBDEQueryDataView* view = dataworkspace::createQueryDataView(*report, QStringLiteral("Contacts"), choices);
         ASSERT_NE(view, nullptr);
         // Report > Data: the report runs over the view's pipeline.
         auto* data = w.findChild<QMenu*>(QStringLiteral("menuReportData"));

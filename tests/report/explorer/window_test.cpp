@@ -482,7 +482,7 @@ TEST_F(ExplorerWindow, AnAutoSearchIsAskedBeforeTheFirstLabelAndItsAnswerChooses
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             QWidget* modal = QApplication::activeModalWidget();
-            if (auto* search = qobject_cast<dw::TdaAutoSearchDialog*>(modal)) {
+            if (auto* search = qobject_cast<dataworkspace::TdaAutoSearchDialog*>(modal)) {
                 asked << search->FieldLabel(0)->text() + u'=' + search->ValueEdits(0).value(0)->text();
                 if (!accept) {
                     search->reject();

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-namespace dw {
+namespace dataworkspace {
 
 QByteArray SaveDataModule(const TppReport& report, bool textForm)
 {
@@ -44,4 +44,4 @@ void LoadDataModule(TppReport& report, const QByteArray& stored)
         view->setReport(&report);
 }
 
-}  // namespace dw
+}  // namespace dataworkspace

@@ -7,7 +7,7 @@
 #include <QMetaEnum>
 #include <QMimeData>
 
-namespace dw {
+namespace dataworkspace {
 namespace {
 
 QString typeText(ppm::TppDataType type)
@@ -65,4 +65,4 @@ QMimeData* TdaFieldList::mimeData(const QList<QTreeWidgetItem*>& items) const
     return mime;
 }
 
-}  // namespace dw
+}  // namespace dataworkspace

@@ -9,7 +9,7 @@
 
 #include <QUndoStack>
 
-namespace dw {
+namespace dataworkspace {
 namespace {
 
 QList<TppDataPipeline*> pipelinesOf(const QList<TdaDataView*>& views)
@@ -142,4 +142,4 @@ TdaLoadOutcome PushLoadModule(QUndoStack& stack, TppReport& report, std::unique_
     return outcome;
 }
 
-}  // namespace dw
+}  // namespace dataworkspace

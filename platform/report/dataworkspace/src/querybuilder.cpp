@@ -14,7 +14,7 @@
 
 #include <memory>
 
-namespace dw {
+namespace dataworkspace {
 namespace {
 
 bool isPlainIdentifier(const QString& name)
@@ -426,4 +426,4 @@ TdaBDEQueryDataView* createQueryDataView(TppReport& report, const QString& viewN
     return added;
 }
 
-}  // namespace dw
+}  // namespace dataworkspace

@@ -16,7 +16,7 @@
 
 #include <QUndoStack>
 
-namespace dw {
+namespace dataworkspace {
 namespace {
 
 // Pipeline fields from the columns the query really returns, for SQL whose
@@ -186,4 +186,4 @@ void applyQueryEdit(TdaBDEQueryDataView& view, const QueryEdit& edit, QUndoStack
     }
 }
 
-}  // namespace dw
+}  // namespace dataworkspace

@@ -11,7 +11,7 @@
 
 #include <functional>
 
-namespace dw {
+namespace dataworkspace {
 namespace {
 
 // A view back in the report reads its rows again; one that cannot says so
@@ -203,4 +203,4 @@ QList<TdaRebindCommand::Binding> BindingsTo(TppReport& report, const QList<TppDa
     return out;
 }
 
-}  // namespace dw
+}  // namespace dataworkspace

@@ -30,7 +30,7 @@
 #include <optional>
 #include <utility>
 
-namespace dw {
+namespace dataworkspace {
 namespace {
 
 const char* const kViewProperty = "dataView";
@@ -303,7 +303,7 @@ void TdaDataWorkspace::SaveDataModule()
         return;
     }
     try {
-        host->SaveDataModule([this](bool textForm) { return dw::SaveDataModule(*m_report, textForm); }, this);
+        host->SaveDataModule([this](bool textForm) { return dataworkspace::SaveDataModule(*m_report, textForm); }, this);
     } catch (const EReportError& e) {
         ShowError(e.Message());
     } catch (const EDatabaseError& e) {
@@ -355,4 +355,4 @@ QStringList TdaDataWorkspace::LoadDataModule(const QByteArray& stored, TdaLoadMo
     return outcome.unbound;
 }
 
-}  // namespace dw
+}  // namespace dataworkspace
