@@ -193,7 +193,7 @@ TEST_F(Launch, SuccessShowsTheWindowModallyAndReturnsWhenItCloses)
 // dictionary switched on (and another database).
 void switchDictionaryOnForTheRun(TppDesigner& designer)
 {
-    TppDataSettings changed;
+    designer::TppDataSettings changed;
     changed.Assign(*designer.RunDataSettings());
     changed.setUseDataDictionary(true);
     changed.setDatabaseName(QStringLiteral("euDatabase"));

@@ -69,7 +69,7 @@ public:
     TdaPlaceViewCommand(TdaDataView& view, const QRect& to, bool startsDrag);
     void redo() override;
     void undo() override;
-    int id() const override { return undoid::PlaceDataView; }
+    int id() const override { return designer::undoid::PlaceDataView; }
     bool mergeWith(const QUndoCommand* other) override;
 
     static QRect PlaceOf(const TdaDataView& view);

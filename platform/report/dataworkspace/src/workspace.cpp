@@ -116,7 +116,7 @@ QUndoStack& TdaDataWorkspace::UndoStack()
 
 void TdaDataWorkspace::UpdateButtons()
 {
-    TppDesignerHost* host = m_designer ? m_designer->Host() : nullptr;
+    designer::TppDesignerHost* host = m_designer ? m_designer->Host() : nullptr;
     const bool keeps = host && host->KeepsDataModules();
     m_saveModule->setVisible(keeps);
     m_loadModule->setVisible(keeps);
@@ -295,7 +295,7 @@ void TdaDataWorkspace::DeleteDataView(TdaDataView* view)
 
 void TdaDataWorkspace::SaveDataModule()
 {
-    TppDesignerHost* host = m_designer ? m_designer->Host() : nullptr;
+    designer::TppDesignerHost* host = m_designer ? m_designer->Host() : nullptr;
     if (!host || !m_report)
         return;
     if (!m_report->DataModule() || m_report->DataModule()->DataViews().isEmpty()) {
@@ -313,7 +313,7 @@ void TdaDataWorkspace::SaveDataModule()
 
 void TdaDataWorkspace::LoadDataModule()
 {
-    TppDesignerHost* host = m_designer ? m_designer->Host() : nullptr;
+    designer::TppDesignerHost* host = m_designer ? m_designer->Host() : nullptr;
     if (!host || !m_report)
         return;
     try {

@@ -197,7 +197,7 @@ void TppExplorerWindow::restoreState()
     if (!geometry.isEmpty() && restoreGeometry(geometry))
         return;
     resize(m_explorer.FormWidth(), m_explorer.FormHeight());
-    if (m_explorer.FormPosition() == ppd::poDesigned) {
+    if (m_explorer.FormPosition() == designer::poDesigned) {
         move(m_explorer.FormLeft(), m_explorer.FormTop());
         return;
     }

@@ -8,6 +8,8 @@
 
 #include <QSet>
 
+namespace designer {
+
 namespace {
 const QString kContainer = QStringLiteral("TppClipboard");
 
@@ -81,3 +83,5 @@ std::vector<std::unique_ptr<TppCustomComponent>> ComponentsFromText(const QByteA
     }
     return out;
 }
+
+}  // namespace designer

@@ -5,6 +5,8 @@
 #include "report/model/band.h"
 #include "report/model/customcomponent.h"
 
+namespace designer {
+
 TppInsertCommand::TppInsertCommand(const QString& label, std::vector<Item> items)
     : QUndoCommand(label), m_items(std::move(items))
 {
@@ -208,3 +210,5 @@ bool TppSetPropertyCommand::mergeWith(const QUndoCommand* other)
     m_new = o->m_new;
     return true;
 }
+
+}  // namespace designer

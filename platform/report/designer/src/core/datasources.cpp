@@ -10,6 +10,8 @@
 #include <exception>
 #include <functional>
 
+namespace designer {
+
 QList<TppDataPipeline*> AvailablePipelines(const TppReport& report)
 {
     QList<TppDataPipeline*> out;
@@ -70,3 +72,5 @@ void ChooseReportPipeline(TppDesignDocument& document, TppDataPipeline* pipeline
     // A snapshot step, not a property write: those merge with the one before.
     document.Transaction(QStringLiteral("Data Pipeline"), {&report}, [&] { report.setDataPipeline(pipeline); });
 }
+
+}  // namespace designer

@@ -22,6 +22,8 @@
 #include <QSaveFile>
 #include <QTabWidget>
 
+namespace designer {
+
 void TppDesignerWindow::buildFileMenu()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
@@ -193,3 +195,5 @@ void TppDesignerWindow::OpenReport()
     }
     UpdateTitle();
 }
+
+}  // namespace designer

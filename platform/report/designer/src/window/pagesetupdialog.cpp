@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+namespace designer {
+
 namespace {
 const QString kCustom = QStringLiteral("Custom");
 
@@ -149,3 +151,5 @@ void TppPageSetupDialog::Apply(TppPrinterSetup& setup) const
     setup.setmmMarginBottom(keep(m_margins[3], setup.mmMarginBottom()));
     setup.setPrinterName(m_printer->currentText());
 }
+
+}  // namespace designer

@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+namespace designer {
+
 namespace {
 const QString kFilter = QStringLiteral("Report templates (*.rtm);;All files (*)");
 }
@@ -27,3 +29,5 @@ TppDesignerPrompts TppDesignerPrompts::Interactive()
     };
     return p;
 }
+
+}  // namespace designer

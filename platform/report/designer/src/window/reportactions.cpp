@@ -28,6 +28,8 @@
 #include <QPointer>
 #include <QSpinBox>
 
+namespace designer {
+
 namespace {
 
 struct BandChoice {
@@ -256,3 +258,5 @@ void TppDesignerWindow::EditPageSetup()
         return;
     m_document->Transaction(QStringLiteral("Page Setup"), {&m_report}, [&] { dialog.Apply(*m_report.PrinterSetup()); });
 }
+
+}  // namespace designer
