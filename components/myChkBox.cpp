@@ -6,6 +6,7 @@
 #include "report/draw/fonts.h"
 #include "report/model/errors.h"
 
+#include <QCoreApplication>
 #include <QPaintDevice>
 #include <QPainter>
 
@@ -31,8 +32,16 @@ namespace components {
 
 QStringList CheckStyleTexts()
 {
-    return {QStringLiteral("Checkmark and Box"), QStringLiteral("X and Box"), QStringLiteral("Checkmark only"),
-            QStringLiteral("X only")};
+    static const char* const styles[] = {
+        QT_TRANSLATE_NOOP("TmyCheckBox", "Checkmark and Box"),
+        QT_TRANSLATE_NOOP("TmyCheckBox", "X and Box"),
+        QT_TRANSLATE_NOOP("TmyCheckBox", "Checkmark only"),
+        QT_TRANSLATE_NOOP("TmyCheckBox", "X only"),
+    };
+    QStringList out;
+    for (const char* style : styles)
+        out << QCoreApplication::translate("TmyCheckBox", style);
+    return out;
 }
 
 int CheckGlyphCode(bool checked, int styleOrdinal)
@@ -82,7 +91,7 @@ void TmyCustomCheckBox::writeChecked(bool checked)
 std::unique_ptr<TppPopupMenu> TmyCustomCheckBox::BuildPopupMenu(TppReport* report)
 {
     std::unique_ptr<TppPopupMenu> menu = TppCustomComponent::BuildPopupMenu(report);
-    AddPopupItem(*menu, 30, QStringLiteral("Checked"), QStringLiteral("Checked"), 0);
+    AddPopupItem(*menu, 30, QStringLiteral("Checked"), tr("Checked"), 0);
     AddPopupItem(*menu, 30, QStringLiteral("ReprintOnOverFlow"), {}, 238);
     AddPopupItem(*menu, 30, QStringLiteral("ShiftWithParent"), {}, 240);
     AddPopupItem(*menu, 30, QStringLiteral("Transparent"), {}, 246);
@@ -133,7 +142,7 @@ TmyCheckBox::TmyCheckBox(QObject* owner) : TmyCustomCheckBox(owner)
 
 QString TmyCheckBox::DefaultPropHint() const
 {
-    return QStringLiteral("Checkbox Styles");
+    return tr("Checkbox Styles");
 }
 
 void TmyCheckBox::ListDefaultPropValues(QStringList& values)
@@ -180,7 +189,7 @@ std::unique_ptr<TppPopupMenu> TmyDBCheckBox::BuildPopupMenu(TppReport* report)
 {
     std::unique_ptr<TppPopupMenu> menu = TmyCustomCheckBox::BuildPopupMenu(report);
     menu->RemoveItem(QStringLiteral("Checked"));
-    AddPopupItem(*menu, 30, QStringLiteral("Settings"), QStringLiteral("Settings..."), 0);
+    AddPopupItem(*menu, 30, QStringLiteral("Settings"), tr("Settings..."), 0);
     return menu;
 }
 
