@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+namespace labelstock {
+
 namespace {
 
 constexpr int kMm = 1000;
@@ -58,7 +60,7 @@ void rulers(TppPage& page, int width, int height)
 
 }  // namespace
 
-std::unique_ptr<TppPage> report::calibrationPage(const TppLabelStock& stock)
+std::unique_ptr<TppPage> calibrationPage(const TppLabelStock& stock)
 {
     auto page = std::make_unique<TppPage>();
     TppPageSetup setup;
@@ -90,3 +92,5 @@ std::unique_ptr<TppPage> report::calibrationPage(const TppLabelStock& stock)
          6);
     return page;
 }
+
+}  // namespace labelstock
