@@ -322,7 +322,7 @@ bool filterable(FieldType type, int op)
 Scan::Scan(const paradox::Table& table, std::vector<Filter> filters, std::vector<OrderTerm> order)
     : table_(table), filters_(std::move(filters))
 {
-    if (order.empty()) {
+    if (order.empty() || inTableOrder(order)) {
         cursor_.emplace(table_.cursor());
         advanceScan();
         return;
@@ -354,6 +354,31 @@ Scan::Scan(const paradox::Table& table, std::vector<Filter> filters, std::vector
     atEnd_ = order_.empty();
     if (!atEnd_)
         loadChunk();
+}
+
+// Whether the passing rows already come in `order` as the table holds them
+// (a table written in the order it is read by, such as the label table in
+// Call order): the sort would then keep every row where it is, since ties
+// keep the table's order, and the rows can stream as they are read. Only
+// the key fields are decoded, and the first row out of order ends the pass,
+// so a table that needs its sort loses next to nothing to the check.
+bool Scan::inTableOrder(const std::vector<OrderTerm>& order) const
+{
+    std::string previous, key;
+    bool first = true;
+    for (paradox::Table::Cursor c = table_.cursor(); c.next();) {
+        if (!passes(c))
+            continue;
+        key.clear();
+        for (const OrderTerm& t : order)
+            encodeKey(key, c.value(t.column), t.desc);
+        // Compared as the sort compares: by bytes, a prefix first.
+        if (!first && key < previous)
+            return false;
+        previous.swap(key);
+        first = false;
+    }
+    return true;
 }
 
 bool Scan::passes(const paradox::Table::Cursor& c) const

@@ -6,7 +6,8 @@
 // in the table; then the rows are gathered in sorted order, a chunk at a
 // time, by sequential passes that keep each chunk's records in a compact
 // buffer. Memory holds the keys and one chunk, never the table. Ties keep
-// the table's order.
+// the table's order. Rows that the table already holds in the order asked
+// for are not sorted: they stream in the table's order, as an unsorted scan.
 #pragma once
 
 #include <paradox/table.h>
@@ -64,8 +65,12 @@ public:
     ColumnValue column(int column);
     // The current row's place in the table's own order (0-based); -1 at the end.
     std::int64_t place() const;
+    // Whether the rows come from a sort; false when they stream in the
+    // table's order (no order was asked for, or the table already holds it).
+    bool sorted() const { return sorted_; }
 
 private:
+    bool inTableOrder(const std::vector<OrderTerm>& order) const;
     bool passes(const paradox::Table::Cursor& c) const;
     void advanceScan();
     void loadChunk();
