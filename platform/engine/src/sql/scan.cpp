@@ -381,10 +381,21 @@ bool Scan::inTableOrder(const std::vector<OrderTerm>& order) const
     return true;
 }
 
-bool Scan::passes(const paradox::Table::Cursor& c) const
+Scan::Scan(const paradox::Table& table, std::vector<Filter> filters, std::span<const Lookup::Entry> found)
+    : table_(table), filters_(std::move(filters)), lookedUp_(true), found_(found)
 {
-    for (const Filter& f : filters_) {
-        const paradox::Value v = c.value(f.column);
+    settleFound();
+}
+
+namespace {
+
+// Whether a row passes every filter; `valueOf` answers the row's value of a
+// column.
+template <class ValueOf>
+bool passesAll(const std::vector<Filter>& filters, const ValueOf& valueOf)
+{
+    for (const Filter& f : filters) {
+        const paradox::Value& v = valueOf(f.column);
         const bool blank = paradox::isBlank(v);
         if (f.op == SQLITE_INDEX_CONSTRAINT_ISNULL) {
             if (!blank)
@@ -406,6 +417,24 @@ bool Scan::passes(const paradox::Table::Cursor& c) const
             return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool Scan::passes(const paradox::Table::Cursor& c) const
+{
+    return passesAll(filters_, [&c](int column) { return c.value(column); });
+}
+
+// Reads the records found from foundAt_ on until one passes.
+void Scan::settleFound()
+{
+    for (; foundAt_ < found_.size(); ++foundAt_) {
+        record_ = table_.read(found_[foundAt_].id);
+        if (passesAll(filters_, [this](int column) -> const paradox::Value& { return record_[std::size_t(column)]; }))
+            return;
+    }
+    atEnd_ = true;
 }
 
 void Scan::advanceScan()
@@ -466,6 +495,11 @@ void Scan::next()
 {
     if (atEnd_)
         return;
+    if (lookedUp_) {
+        ++foundAt_;
+        settleFound();
+        return;
+    }
     if (!sorted_) {
         advanceScan();
         return;
@@ -486,6 +520,8 @@ std::int64_t Scan::place() const
 {
     if (atEnd_)
         return -1;
+    if (lookedUp_)
+        return found_[foundAt_].place;
     return sorted_ ? std::int64_t(order_[rank_]) : place_;
 }
 
@@ -500,6 +536,8 @@ ColumnValue Scan::column(int column)
         return {};
     if (sorted_)
         return encodedValue(columnData(column), formatted_);
+    if (lookedUp_)
+        return paradoxValue(record_[std::size_t(column)], formatted_);
     held_ = cursor_->value(column);
     return paradoxValue(held_, formatted_);
 }

@@ -10,10 +10,13 @@
 // for are not sorted: they stream in the table's order, as an unsorted scan.
 #pragma once
 
+#include "lookup.h"
+
 #include <paradox/table.h>
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -57,6 +60,9 @@ struct ColumnValue {
 class Scan {
 public:
     Scan(const paradox::Table& table, std::vector<Filter> filters, std::vector<OrderTerm> order);
+    // The records of `found` (a lookup's answer, which must outlive the
+    // scan) that pass `filters`, in the table's order.
+    Scan(const paradox::Table& table, std::vector<Filter> filters, std::span<const Lookup::Entry> found);
 
     bool atEnd() const { return atEnd_; }
     void next();
@@ -73,6 +79,7 @@ private:
     bool inTableOrder(const std::vector<OrderTerm>& order) const;
     bool passes(const paradox::Table::Cursor& c) const;
     void advanceScan();
+    void settleFound();
     void loadChunk();
     void indexCurrentRow();
     const char* columnData(int column);
@@ -84,6 +91,12 @@ private:
     // In the table's order.
     std::optional<paradox::Table::Cursor> cursor_;
     std::int64_t place_ = -1;              // of the cursor's record
+
+    // Looked up: the records found, read one at a time.
+    bool lookedUp_ = false;
+    std::span<const Lookup::Entry> found_;
+    std::size_t foundAt_ = 0;
+    paradox::Record record_;
 
     // Sorted.
     bool sorted_ = false;
