@@ -280,6 +280,17 @@ void Table::Cursor::record(Record& out) const {
     s_->t->decodeRecord(out, s_->current());
 }
 
+const std::uint8_t* Table::Cursor::stored() const {
+    return s_->current();
+}
+
+void Table::decodeStored(Value& out, int field, const std::uint8_t* record) const {
+    static_assert(kStoredPadding >= kDecodePadding);
+    if (field < 0 || field >= static_cast<int>(d_->header.fields.size()))
+        fail(ErrorKind::BadValue, d_->path, "no field number " + std::to_string(field));
+    d_->decode(out, field, record);
+}
+
 Record Table::Cursor::record() const {
     Record r;
     record(r);

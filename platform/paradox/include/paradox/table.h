@@ -183,6 +183,9 @@ public:
         // Same as record(), reusing the storage `out` already holds (the fast
         // path for walking big tables: no allocation per text value).
         void record(Record& out) const;
+        // The current record's bytes as the table stores them (recordSize
+        // of them), valid until the cursor moves; see Table::decodeStored.
+        const std::uint8_t* stored() const;
 
         Cursor(Cursor&&) noexcept;
         ~Cursor();
@@ -195,6 +198,13 @@ public:
     };
     // The cursor reads through this table, which must outlive it.
     Cursor cursor() const;
+
+    // Decodes field `field` of a record kept in its stored form (a copy of
+    // Cursor::stored's bytes), as Cursor::value would. The copy must be
+    // followed by kStoredPadding more bytes that may be read; a blob is read
+    // from the .MB now.
+    static constexpr std::size_t kStoredPadding = 16;
+    void decodeStored(Value& out, int field, const std::uint8_t* record) const;
 
     Record read(RecordId id) const;
     RecordId append(const Record& values);
