@@ -46,8 +46,12 @@ TEST(PrintToPdf, WritesTheGeneratedPagesWithTheirTextInPlace)
     ASSERT_NE(second, nullptr);
     EXPECT_NEAR(second->box.left(), pdftest::points(kColumn2 + 1323), 1.0);
 
-    // "Page 3" ends at the right edge of its box.
-    const pdftest::Word* three = pdftest::find(words, 3, "3");
+    // "Page 3" ends at the right edge of its box. The printing date can hold
+    // a "3" of its own: the page number is the word after "Page".
+    const pdftest::Word* three = nullptr;
+    for (qsizetype i = 1; i < words.size(); ++i)
+        if (words[i].page == 3 && words[i - 1].text == "Page" && words[i].text == "3")
+            three = &words[i];
     ASSERT_NE(three, nullptr);
     EXPECT_NEAR(three->box.right(), pdftest::points(kMargin + 255853 + 17198), 1.0);
     EXPECT_TRUE(pdftest::pageText(pdf, 3).contains("Page 3"));
