@@ -139,6 +139,8 @@ std::string Table::stamp() const {
     return std::string(reinterpret_cast<const char*>(d_->header.raw.data()), n);
 }
 
+void Table::setMemoBytesFrom(std::size_t bytes) { d_->memoBytesFrom = bytes; }
+
 int Table::fieldIndex(const std::string& name) const {
     const auto& fs = d_->header.info.fields;
     for (std::size_t i = 0; i < fs.size(); ++i) {

@@ -6,7 +6,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <numeric>
+#include <unordered_map>
 
 namespace engine::sql {
 
@@ -373,8 +376,51 @@ std::int64_t Scan::place() const
     return sorted_ ? std::int64_t(order_[rank_]) : place_;
 }
 
+namespace {
+
+// Long texts handed to SQLite with their storage, each freed when SQLite is
+// done with it: a memo of many megabytes is not copied once more.
+constexpr std::size_t kHandOverFrom = 1u << 20;
+std::mutex handedMutex;
+std::unordered_map<const void*, std::unique_ptr<std::string>> handed;
+
+void freeHanded(void* text)
+{
+    std::unique_ptr<std::string> owned;
+    std::lock_guard lock(handedMutex);
+    if (auto it = handed.find(text); it != handed.end()) {
+        owned = std::move(it->second);
+        handed.erase(it);
+    }
+}
+
+// Hands `value` over when it is a long text without a NUL in it.
+bool handOver(sqlite3_context* ctx, paradox::Value& value)
+{
+    auto* s = std::get_if<std::string>(&value);
+    if (s == nullptr || s->size() < kHandOverFrom || std::strlen(s->c_str()) != s->size())
+        return false;
+    auto owned = std::make_unique<std::string>(std::move(*s));
+    value = std::monostate{};
+    const char* text = owned->c_str();
+    {
+        std::lock_guard lock(handedMutex);
+        handed.emplace(text, std::move(owned));
+    }
+    sqlite3_result_text(ctx, text, -1, freeHanded);
+    return true;
+}
+
+}  // namespace
+
 void Scan::result(sqlite3_context* ctx, int column)
 {
+    if (!atEnd_ && !sorted_) {
+        held_ = cursor_->value(column);
+        if (!handOver(ctx, held_))
+            resultColumn(ctx, paradoxValue(held_, formatted_));
+        return;
+    }
     resultColumn(ctx, this->column(column));
 }
 

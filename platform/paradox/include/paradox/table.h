@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -169,6 +170,12 @@ public:
     // count among them), as this table read them when it was opened: two
     // opens with the same stamp see the same records in the same places.
     std::string stamp() const;
+    // Memos of `bytes` or more are handed over as Bytes holding their text
+    // as the table stores it, one byte a character in its code page
+    // (info().codePage, see highCharacters), instead of decoded to UTF-8: a
+    // long memo is then held once, in its own size, and decoded a piece at a
+    // time by whoever shows it. 0, the default, decodes every memo.
+    void setMemoBytesFrom(std::size_t bytes);
 
     // Forward cursor over the records in data-block order.
     class Cursor {
@@ -250,6 +257,14 @@ private:
     explicit Table(std::unique_ptr<Impl>);
     std::unique_ptr<Impl> d_;
 };
+
+// The characters of bytes 0x80..0xFF of the single-byte code page
+// `codePage` (0 is 1252), 128 Unicode code points, all below U+10000; each
+// is U+FFFD for a code page this library does not know. Bytes below 0x80
+// are ASCII in every code page.
+const std::uint16_t* highCharacters(int codePage);
+// Text of that code page in UTF-8, as the table's text is handed over.
+std::string decodeText(std::string_view bytes, int codePage);
 
 // Names of the files that belong to a table: the .DB and any .MB, .PX, .VAL,
 // .Xnn/.Ynn, .XGn/.YGn beside it (matched without regard to letter case).
