@@ -15,6 +15,8 @@
 #include <cstring>
 #include <stdexcept>
 
+namespace app {
+
 namespace {
 
 QString withSlash(const QString& directory)
@@ -112,3 +114,5 @@ QString ProgramDataDirectory(const QString& programDir, const QString& perUserDi
         layOutNew(perUserDir);
     return withSlash(perUserDir);
 }
+
+}  // namespace app

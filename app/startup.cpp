@@ -7,6 +7,8 @@
 
 #include <QtGlobal>
 
+namespace app {
+
 namespace {
 
 // Ready reports still as an earlier set-up stored them get the current
@@ -46,3 +48,5 @@ int RunKorvelReporter(TKorvelApplication& app)
     window->show();
     return app.exec();
 }
+
+}  // namespace app

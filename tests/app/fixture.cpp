@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QTest>
 
+using namespace app;
+
 namespace {
 
 TmyEndUserSolution* mainWindow()

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <functional>
 
+using namespace app;
+
 namespace {
 
 using LabelTables = AppTest;

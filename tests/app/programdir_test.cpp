@@ -13,6 +13,8 @@
 
 #include <unistd.h>
 
+using namespace app;
+
 namespace {
 
 const char* const kTables[] = {"rbFolder.db", "rbItem.DB", "rbTable.db", "rbField.db",

@@ -30,6 +30,8 @@
 
 #include <map>
 
+using namespace app;
+
 namespace {
 
 std::size_t recordsIn(const QString& table)

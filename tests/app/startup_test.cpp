@@ -21,6 +21,8 @@
 #include <string>
 #include <QFile>
 
+using namespace app;
+
 namespace {
 
 QString aliasParam(const QString& param)

@@ -21,6 +21,8 @@
 #include <QDialog>
 #include <QMainWindow>
 
+using namespace app;
+
 namespace {
 
 class WorkspaceTest : public AppTest {
