@@ -16,7 +16,7 @@ namespace {
 void RenewReadyReportsAtStart(const QString& directory)
 {
     try {
-        RenewReadyReports(directory);
+        korvelsetup::RenewReadyReports(directory);
     } catch (const std::exception& e) {
         qWarning("The ready label reports were not renewed: %s", e.what());
     }

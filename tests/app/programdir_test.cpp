@@ -60,7 +60,7 @@ TEST(ProgramDataDirectory, AWritableProgramDirectoryIsKeptOnlyWhenItHoldsTheTabl
         QTemporaryDir program, home;
         const QString perUser = home.filePath(QStringLiteral("korvel"));
         if (c.kept && c.files.isEmpty())
-            SetUpDataDirectory(program.path(), false);
+            korvelsetup::SetUpDataDirectory(program.path(), false);
         for (const QString& name : c.files) {
             QFile file(QDir(program.path()).filePath(name));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
