@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <set>
 
+namespace qslround {
+
 namespace {
 
 // A file by its real path where it exists, else by its clean absolute one.
@@ -133,3 +135,5 @@ QString MarkSummary(const marking::TMarkOutcome& outcome)
         .arg(outcome.AlreadySent)
         .arg(outcome.Changed.size());
 }
+
+}  // namespace qslround

@@ -143,13 +143,13 @@ void printAndMark(const Options& o, const QString& dataDir)
     out << "printed " << pages << " pages with " << records << " label records to " << o.pdf << '\n';
     if (!o.markSent)
         return;
-    const TPrintedLabels labels = PrintedLabels(dataDir, printed.Table, printed.Pages);
+    const qslround::TPrintedLabels labels = qslround::PrintedLabels(dataDir, printed.Table, printed.Pages);
     if (!labels.Refusal.isEmpty())
         throw EReportError(labels.Refusal);
     QList<int> all;
     for (int page = 1; page <= int(labels.Pages.size()); ++page)
         all.append(page);
-    const TMarkSelection selection = SelectPages(labels, all);
+    const qslround::TMarkSelection selection = SelectPages(labels, all);
     if (selection.Qsos.isEmpty()) {
         out << "marked 0 QSOs: no label was printed\n";
         return;

@@ -15,6 +15,8 @@
 
 #include <vector>
 
+namespace qslround {
+
 struct TPrintedLabels {
     QString Refusal;                      // why these pages cannot be marked; empty when they can
     QString LogPath;                      // the log the labels were built from
@@ -49,3 +51,5 @@ QString MarkQuestion(const TMarkSelection& selection);
 
 // What a marking did, in one line for the user.
 QString MarkSummary(const marking::TMarkOutcome& outcome);
+
+}  // namespace qslround
