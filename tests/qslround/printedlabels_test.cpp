@@ -9,7 +9,7 @@
 
 namespace {
 
-TLabelQso qso(qint64 logRec)
+labels::TLabelQso qso(qint64 logRec)
 {
     return {logRec, QDate(2024, 5, 1), QTime(12, 0), qint64(20), QStringLiteral("SSB")};
 }
@@ -21,8 +21,8 @@ qslround::TPrintedLabels threePages()
     qslround::TPrintedLabels p;
     p.LogPath = QStringLiteral("/logs/log.db");
     p.Pages = {{1, 2}, {3, 3}, {4}};
-    const auto row = [](qint64 labelNo, const char* call, QList<TLabelQso> qsos) {
-        TLabelInfo info;
+    const auto row = [](qint64 labelNo, const char* call, QList<labels::TLabelQso> qsos) {
+        labels::TLabelInfo info;
         info.LabelNo = labelNo;
         info.BuildId = QStringLiteral("b");
         info.Call = QString::fromLatin1(call);

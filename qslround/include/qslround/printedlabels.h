@@ -21,7 +21,7 @@ struct TPrintedLabels {
     QString Refusal;                      // why these pages cannot be marked; empty when they can
     QString LogPath;                      // the log the labels were built from
     std::vector<QList<qint64>> Pages;     // per completed page, the label numbers (1-based) on it
-    std::vector<TLabelInfo> Rows;         // the companion of the labels
+    std::vector<labels::TLabelInfo> Rows;         // the companion of the labels
 };
 
 // The labels that a print over the table `recordTable` put on its pages,
