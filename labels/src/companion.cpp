@@ -22,6 +22,8 @@
 #include <cstdio>
 #include <functional>
 
+namespace labels {
+
 namespace {
 // The context of this file's texts for the translators.
 struct LabelCompanionText {
@@ -366,3 +368,5 @@ QString LabelInfoRefusal(const QString& dataDir)
             return LabelCompanionText::tr("QSLLabelInfo.DB is not of the last label build: press Reporter again");
     return {};
 }
+
+}  // namespace labels

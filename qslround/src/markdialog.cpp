@@ -11,6 +11,8 @@
 #include <QSettings>
 #include <QVBoxLayout>
 
+namespace qslround {
+
 namespace {
 
 MarkDialogRunner& runner()
@@ -161,3 +163,5 @@ void UndoLastMarkingCommand(const QString& dataDir, QWidget* parent)
         QMessageBox::critical(parent, QObject::tr("Undo Last Marking"), e.message());
     }
 }
+
+}  // namespace qslround

@@ -24,7 +24,7 @@ struct TReportingWorkspaceText {
 namespace reporting {
 
 namespace {
-const QString kAlias = QString::fromLatin1(kAliasName);
+const QString kAlias = QString::fromLatin1(labels::kAliasName);
 }
 
 TppBDEPipeline* MakePipeline(QObject* owner, const QString& name, TDataSource* source, const QString& userName,
