@@ -46,9 +46,13 @@ TEST(PrintToPdf, WritesTheGeneratedPagesWithTheirTextInPlace)
     ASSERT_NE(second, nullptr);
     EXPECT_NEAR(second->box.left(), pdftest::points(kColumn2 + 1323), 1.0);
 
-    // "Page 3" ends at the right edge of its box.
-    const pdftest::Word* three = pdftest::find(words, 3, "3");
-    ASSERT_NE(three, nullptr);
+    // "Page 3" ends at the right edge of its box (the word after "Page": the
+    // print date beside it may hold a 3 of its own).
+    const pdftest::Word* page = pdftest::find(words, 3, "Page");
+    ASSERT_NE(page, nullptr);
+    ASSERT_LT(page + 1, words.constData() + words.size());
+    const pdftest::Word* three = page + 1;
+    ASSERT_EQ(three->text, "3");
     EXPECT_NEAR(three->box.right(), pdftest::points(kMargin + 255853 + 17198), 1.0);
     EXPECT_TRUE(pdftest::pageText(pdf, 3).contains("Page 3"));
 }
