@@ -128,6 +128,10 @@ TEST_F(Translations, KnownTextsOfEveryFolderAreGathered)
         {"marking error", "There is no marking to undo."},
         {"bureau notice", "No country file found in %1"},
         {"workspace caption", "Report Explorer"},
+        // the engine's errors the user reads
+        {"engine error", "Table is locked by another user: %1"},
+        {"engine error", "Unknown alias: %1"},
+        {"engine error", "Cannot modify a read-only dataset"},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(gathered().contexts.contains(QString::fromUtf8(c.text)))
