@@ -9,7 +9,7 @@ namespace {
 
 SqlWatch& currentWatch()
 {
-    static SqlWatch watch{2 * 60 * 1000, {}};
+    static SqlWatch watch{2 * 60 * 1000, {}, {}};
     return watch;
 }
 

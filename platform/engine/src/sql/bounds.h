@@ -19,13 +19,18 @@ namespace engine::sql {
 bool bound(sqlite3* db);
 
 // Watches the statements of one connection: each step runs under the time
-// limit and the cancel question of `watch`.
+// limit, and each call on the connection under the cancel question, of
+// `watch`.
 class Watch {
 public:
     enum class Stop { None, TimedOut, Cancelled };
 
     explicit Watch(SqlWatch watch) : watch_(std::move(watch)) {}
     void install(sqlite3* db);
+    // A call on the connection begins and ends: the clock of the question,
+    // and the word to `ended` when the call asked.
+    void begin();
+    void end();
     // Starts the clock for one step of a statement.
     void arm();
     // Why the last step was stopped, in words; empty when it was not.
@@ -35,9 +40,11 @@ private:
     static int progress(void* self);
 
     SqlWatch watch_;
+    std::chrono::steady_clock::time_point began_;
     std::chrono::steady_clock::time_point deadline_;
     std::chrono::steady_clock::time_point nextAsk_;
     Stop stop_ = Stop::None;
+    bool asked_ = false;
 };
 
 }  // namespace engine::sql
