@@ -1,6 +1,7 @@
 #include "connection.h"
 #include "engine/errors.h"
 #include "engine/query.h"
+#include "sql/bounds.h"
 #include "sql/querycursor.h"
 
 namespace engine {
@@ -13,11 +14,19 @@ SqlWatch& currentWatch()
     return watch;
 }
 
+std::uint64_t generation = 0;
+
 }  // namespace
 
 void setSqlWatch(SqlWatch watch)
 {
     currentWatch() = std::move(watch);
+    ++generation;
+}
+
+std::uint64_t sqlWatchGeneration()
+{
+    return generation;
 }
 
 const SqlWatch& sqlWatch()

@@ -45,8 +45,8 @@ struct SqlWatch {
     std::function<void()> ended;
 };
 constexpr int kSqlMaxValueBytes = 128 * 1024 * 1024;
-// The watch of every statement started after the call. By default a
-// statement may run two minutes.
+// The watch of every call on a query made after this one, also on a query
+// opened before. By default a statement may run two minutes.
 void setSqlWatch(SqlWatch watch);
 const SqlWatch& sqlWatch();
 

@@ -206,7 +206,11 @@ void Watch::install(sqlite3* db)
 
 void Watch::begin()
 {
-    began_ = std::chrono::steady_clock::now();
+    if (generation_ != sqlWatchGeneration()) {
+        watch_ = sqlWatch();
+        generation_ = sqlWatchGeneration();
+    }
+    started_ = false;
     asked_ = false;
 }
 
@@ -220,6 +224,10 @@ void Watch::end()
 void Watch::arm()
 {
     const auto now = std::chrono::steady_clock::now();
+    if (!started_) {
+        began_ = now;
+        started_ = true;
+    }
     deadline_ = watch_.timeLimitMs > 0 ? now + std::chrono::milliseconds(watch_.timeLimitMs)
                                        : std::chrono::steady_clock::time_point::max();
     nextAsk_ = now + kAskEvery;

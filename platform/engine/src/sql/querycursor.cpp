@@ -289,7 +289,7 @@ bool readsRowsInPlace(sqlite3* db, const QByteArray& stmtSql)
 struct QueryCursor::Impl {
     TableRegistry registry;
     Authorizer authorizer;
-    Watch watch{sqlWatch()};
+    Watch watch;
     sqlite3* db = nullptr;
     sqlite3_stmt* stmt = nullptr;
     QString sql;
