@@ -44,7 +44,9 @@ public:
         layout->addWidget(text);
         layout->addWidget(m_elapsed);
         layout->addLayout(buttons);
-        setMinimumWidth(280);
+        // A small window of a fixed size: nothing in it to stretch.
+        text->setMinimumWidth(260);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
         cancel->setFocus();
     }
 
