@@ -22,9 +22,9 @@ class QTreeWidgetItem;
 class TppReportExplorer;
 
 namespace explorer {
+
 class TppFolderTree;
 class TppItemList;
-}
 
 class TppExplorerWindow : public QDialog {
     Q_OBJECT
@@ -41,7 +41,7 @@ public:
 
     int SelectedFolderId() const;
     void SelectFolder(int folderId);
-    QList<TppItemKey> SelectedItems() const;
+    QList<repository::TppItemKey> SelectedItems() const;
     void SelectItem(const QString& name);
     ViewStyle CurrentViewStyle() const { return m_viewStyle; }
 
@@ -73,7 +73,7 @@ protected:
     void done(int result) override;
 
 private:
-    void noteDeleted(const TppItemKey& item);
+    void noteDeleted(const repository::TppItemKey& item);
     template <class Bar> void addCommandsTo(Bar* bar, std::initializer_list<const char*> names);
     void buildCommands();
     void buildMenus();
@@ -91,11 +91,11 @@ private:
     void itemRenamed(QTreeWidgetItem* row);
     void showFolderMenu(const QPoint& at);
     void showItemMenu(const QPoint& at);
-    void openItem(const TppItemKey& item);
-    void loadIntoReport(const TppItemKey& item);
-    void printItem(const TppItemKey& item, const QString& device);
+    void openItem(const repository::TppItemKey& item);
+    void loadIntoReport(const repository::TppItemKey& item);
+    void printItem(const repository::TppItemKey& item, const QString& device);
     void designCurrent();
-    std::optional<TppItemKey> selectedReport() const;
+    std::optional<repository::TppItemKey> selectedReport() const;
 
     TppReportExplorer& m_explorer;
     // A query of the workspace that runs long can be cancelled while the
@@ -111,3 +111,5 @@ private:
     bool m_filling = false;
     QMetaObject::Connection m_focusWatch;
 };
+
+}  // namespace explorer
