@@ -1,5 +1,7 @@
 #include "report/querywatch/querywait.h"
 
+#include <QCoreApplication>
+
 namespace report {
 
 TppQueryWait::Answer TppQueryWait::ask(int elapsedMs)
@@ -29,9 +31,9 @@ QString QueryElapsedText(int elapsedMs)
     const int seconds = elapsedMs < 0 ? 0 : elapsedMs / 1000;
     const int hours = seconds / 3600, minutes = seconds / 60 % 60;
     const QString rest = QStringLiteral("%1").arg(seconds % 60, 2, 10, QLatin1Char('0'));
-    if (hours > 0)
-        return QStringLiteral("Elapsed: %1:%2:%3").arg(hours).arg(minutes, 2, 10, QLatin1Char('0')).arg(rest);
-    return QStringLiteral("Elapsed: %1:%2").arg(minutes).arg(rest);
+    const QString clock = hours > 0 ? QStringLiteral("%1:%2:%3").arg(hours).arg(minutes, 2, 10, QLatin1Char('0')).arg(rest)
+                                    : QStringLiteral("%1:%2").arg(minutes).arg(rest);
+    return QCoreApplication::translate("TppQueryWaitWindow", "Elapsed: %1").arg(clock);
 }
 
 }  // namespace report

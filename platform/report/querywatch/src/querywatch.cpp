@@ -14,6 +14,7 @@ namespace report {
 
 namespace {
 
+
 QPointer<QDialog>& shownWindow()
 {
     static QPointer<QDialog> window;
@@ -27,40 +28,40 @@ public:
     TppQueryWaitWindow(QWidget* parent, TppQueryWait& wait) : QDialog(parent), m_wait(wait)
     {
         setObjectName(QStringLiteral("queryWaitWindow"));
-        setWindowTitle(QStringLiteral("Running the query"));
+        setWindowTitle(QApplication::translate("TppQueryWaitWindow", "Running the query"));
         setWindowModality(Qt::ApplicationModal);
         setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-        auto* text = new QLabel(QStringLiteral("Running the query..."));
-        text->setObjectName(QStringLiteral("queryText"));
+        auto* running = new QLabel(QApplication::translate("TppQueryWaitWindow", "Running the query..."));
+        running->setObjectName(QStringLiteral("queryText"));
         m_elapsed = new QLabel(QueryElapsedText(0));
         m_elapsed->setObjectName(QStringLiteral("queryElapsed"));
-        auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+        auto* cancel = new QPushButton(QApplication::translate("TppQueryWaitWindow", "Cancel"));
         cancel->setObjectName(QStringLiteral("queryCancel"));
         connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
         auto* buttons = new QHBoxLayout;
         buttons->addStretch();
         buttons->addWidget(cancel);
         auto* layout = new QVBoxLayout(this);
-        layout->addWidget(text);
+        layout->addWidget(running);
         layout->addWidget(m_elapsed);
         layout->addLayout(buttons);
         // A small window of a fixed size: nothing in it to stretch.
-        text->setMinimumWidth(260);
+        running->setMinimumWidth(260);
         layout->setSizeConstraint(QLayout::SetFixedSize);
         cancel->setFocus();
     }
 
     void setElapsed(int elapsedMs)
     {
-        const QString text = QueryElapsedText(elapsedMs);
-        if (m_elapsed->text() != text)
-            m_elapsed->setText(text);
+        const QString elapsed = QueryElapsedText(elapsedMs);
+        if (m_elapsed->text() != elapsed)
+            m_elapsed->setText(elapsed);
     }
 
     void reject() override
     {
         m_wait.cancel();
-        m_elapsed->setText(QStringLiteral("Cancelling..."));
+        m_elapsed->setText(QApplication::translate("TppQueryWaitWindow", "Cancelling..."));
     }
 
 private:
