@@ -92,7 +92,7 @@ struct Placed {
     pdftest::Word word;
 };
 
-QRectF labelBox(const TppLabelStock& stock, int place)
+QRectF labelBox(const labelstock::TppLabelStock& stock, int place)
 {
     const QRect r = stock.LabelRect(place);
     return {pdftest::points(r.left()), pdftest::points(r.top()), pdftest::points(r.width()),
@@ -101,7 +101,7 @@ QRectF labelBox(const TppLabelStock& stock, int place)
 
 // Every word of the PDF with the label it lies in (labels fill each sheet
 // in order); a word outside every label fails the test.
-QList<Placed> wordsByLabel(const QString& pdf, const TppLabelStock& stock)
+QList<Placed> wordsByLabel(const QString& pdf, const labelstock::TppLabelStock& stock)
 {
     QList<Placed> placed;
     for (const pdftest::Word& w : pdftest::words(pdf)) {
@@ -167,9 +167,9 @@ protected:
     QString data;
 };
 
-std::optional<TppLabelStock> stock(const QString& brand, const QString& part)
+std::optional<labelstock::TppLabelStock> stock(const QString& brand, const QString& part)
 {
-    for (const TppLabelStockCatalogue& c : {TppLabelStockCatalogue::Default(), TppLabelStockCatalogue::BuiltIn()})
+    for (const labelstock::TppLabelStockCatalogue& c : {labelstock::TppLabelStockCatalogue::Default(), labelstock::TppLabelStockCatalogue::BuiltIn()})
         if (auto s = c.Find(brand, part))
             return s;
     return std::nullopt;
@@ -186,7 +186,7 @@ TEST_F(LabelLayouts, PrintEveryCallAndRouteWholeWithNoWordsOnTopOfEachOtherOnEve
     WriteTable(data, LabelTable(), records);
     for (const auto& [brand, part] : kStocks) {
         SCOPED_TRACE((brand + QLatin1Char(' ') + part).toStdString());
-        const std::optional<TppLabelStock> s = stock(brand, part);
+        const std::optional<labelstock::TppLabelStock> s = stock(brand, part);
         if (!s) {
             ADD_FAILURE() << "stock not in the catalogue";
             continue;

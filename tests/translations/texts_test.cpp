@@ -110,6 +110,11 @@ TEST_F(Translations, KnownTextsOfEveryFolderAreGathered)
         {"explorer check", "ItemPipeline property is not assigned."},
         {"repository error", "A folder named '%1' already exists here"},
         {"dictionary check", "DataDictionary.%1 property is not assigned."},
+        // the data workspace: a button, a dialog's tab, an undo step, a query error
+        {"data button", "Load Data Module..."},
+        {"query designer tab", "Tables"},
+        {"data undo step", "Rename Data View"},
+        {"query error", "The join of '%1' needs at least one pair of fields"},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(gathered().contexts.contains(QString::fromUtf8(c.text)))

@@ -20,7 +20,7 @@
 #include <QTimer>
 #include <QUndoStack>
 
-using namespace dw;
+using namespace dataworkspace;
 
 namespace {
 

@@ -14,9 +14,10 @@
 #include "engine/field.h"
 #include "engine/query.h"
 
+#include <QCoreApplication>
 #include <QUndoStack>
 
-namespace dw {
+namespace dataworkspace {
 namespace {
 
 // Pipeline fields from the columns the query really returns, for SQL whose
@@ -152,7 +153,7 @@ TdaViewState stateFor(const TdaBDEQueryDataView& view, const QueryEdit& edit)
 
 TdaQueryEditCommand::TdaQueryEditCommand(TdaBDEQueryDataView& view, TdaViewState before, TdaViewState after,
                                          std::function<void()> changed)
-    : QUndoCommand(QStringLiteral("Query Designer")), m_view(&view), m_before(std::move(before)), m_after(std::move(after)),
+    : QUndoCommand(QCoreApplication::translate("TdaQueryEditCommand", "Query Designer")), m_view(&view), m_before(std::move(before)), m_after(std::move(after)),
       m_changed(std::move(changed))
 {
 }
@@ -186,4 +187,4 @@ void applyQueryEdit(TdaBDEQueryDataView& view, const QueryEdit& edit, QUndoStack
     }
 }
 
-}  // namespace dw
+}  // namespace dataworkspace
