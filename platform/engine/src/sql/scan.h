@@ -8,12 +8,17 @@
 // chunk at a time, by sequential passes. A chunk keeps its records in their
 // stored form, and a column is decoded only when it is asked for. Memory
 // holds the keys and one chunk, never the table. Ties keep the table's order.
+// Rows that the table already holds in the order asked for are not sorted:
+// they stream in the table's order, as an unsorted scan.
 #pragma once
+
+#include "lookup.h"
 
 #include <paradox/table.h>
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -57,6 +62,9 @@ struct ColumnValue {
 class Scan {
 public:
     Scan(const paradox::Table& table, std::vector<Filter> filters, std::vector<OrderTerm> order);
+    // The records of `found` (a lookup's answer, which must outlive the
+    // scan) that pass `filters`, in the table's order.
+    Scan(const paradox::Table& table, std::vector<Filter> filters, std::span<const Lookup::Entry> found);
 
     bool atEnd() const { return atEnd_; }
     void next();
@@ -65,10 +73,15 @@ public:
     ColumnValue column(int column);
     // The current row's place in the table's own order (0-based); -1 at the end.
     std::int64_t place() const;
+    // Whether the rows come from a sort; false when they stream in the
+    // table's order (no order was asked for, or the table already holds it).
+    bool sorted() const { return sorted_; }
 
 private:
+    bool inTableOrder(const std::vector<OrderTerm>& order) const;
     bool passes(const paradox::Table::Cursor& c) const;
     void advanceScan();
+    void settleFound();
     void loadChunk();
     std::size_t rowsPerChunk() const;
     bool overflows(std::size_t passing, std::size_t seen, std::size_t chunkRows) const;
@@ -80,6 +93,12 @@ private:
     // In the table's order.
     std::optional<paradox::Table::Cursor> cursor_;
     std::int64_t place_ = -1;              // of the cursor's record
+
+    // Looked up: the records found, read one at a time.
+    bool lookedUp_ = false;
+    std::span<const Lookup::Entry> found_;
+    std::size_t foundAt_ = 0;
+    paradox::Record record_;
 
     // Sorted.
     bool sorted_ = false;
