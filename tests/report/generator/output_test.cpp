@@ -21,7 +21,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -48,14 +48,16 @@ TEST(PrintToPdf, WritesTheGeneratedPagesWithTheirTextInPlace)
     ASSERT_NE(second, nullptr);
     EXPECT_NEAR(second->box.left(), pdftest::points(kColumn2 + 1323), 1.0);
 
-    // "Page 3" ends at the right edge of its box. The print date before it
-    // may hold a "3" of its own (on the third of a month).
-    const pdftest::Word* pageWord = pdftest::find(words, 3, "Page");
-    ASSERT_NE(pageWord, nullptr);
-    const auto three = std::find_if(words.begin(), words.end(), [&](const pdftest::Word& w) {
-        return w.page == 3 && w.text == QLatin1String("3") && w.box.left() > pageWord->box.right();
-    });
-    ASSERT_NE(three, words.end());
+    // "Page 3" ends at the right edge of its box. The footer's date may hold
+    // a lone 3 too: the one wanted follows "Page" on its line.
+    const pdftest::Word* page = pdftest::find(words, 3, "Page");
+    ASSERT_NE(page, nullptr);
+    const pdftest::Word* three = nullptr;
+    for (const pdftest::Word& w : words)
+        if (!three && w.page == 3 && w.text == "3" && w.box.left() > page->box.left() &&
+            std::abs(w.box.top() - page->box.top()) < 1.0)
+            three = &w;
+    ASSERT_NE(three, nullptr);
     EXPECT_NEAR(three->box.right(), pdftest::points(kMargin + 255853 + 17198), 1.0);
     EXPECT_TRUE(pdftest::pageText(pdf, 3).contains("Page 3"));
 }
