@@ -32,6 +32,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace devices {
+
 namespace {
 
 constexpr int kMinPercent = 10;
@@ -633,3 +635,5 @@ void TppPreviewWindow::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     applyZoom();
 }
+
+}  // namespace devices
