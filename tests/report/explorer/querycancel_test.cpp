@@ -54,7 +54,7 @@ TEST_F(ExplorerWindow, ASlowPreviewIsCancelledInItsWaitWindowAndTheNextPreviews)
             if (!QTest::qWaitFor([] { return report::QueryWaitWindow() != nullptr; }, 20000))
                 return;
             QDialog* wait = report::QueryWaitWindow();
-            previewShownAtCancel = qobject_cast<TppPreviewWindow*>(wait->parentWidget()) == nullptr;
+            previewShownAtCancel = qobject_cast<devices::TppPreviewWindow*>(wait->parentWidget()) == nullptr;
             QTest::mouseClick(wait->findChild<QPushButton*>(QStringLiteral("queryCancel")), Qt::LeftButton);
             cancelled = true;
         });
@@ -66,8 +66,8 @@ TEST_F(ExplorerWindow, ASlowPreviewIsCancelledInItsWaitWindowAndTheNextPreviews)
         activate(w);
         chooseItem(w, QStringLiteral("log Book"));
         QTimer::singleShot(0, [&] {
-            TppPreviewWindow* preview = nullptr;
-            if (!QTest::qWaitFor([&] { return (preview = qobject_cast<TppPreviewWindow*>(QApplication::activeModalWidget())); }))
+            devices::TppPreviewWindow* preview = nullptr;
+            if (!QTest::qWaitFor([&] { return (preview = qobject_cast<devices::TppPreviewWindow*>(QApplication::activeModalWidget())); }))
                 return;
             pages = preview->pageCount();
             preview->close();
