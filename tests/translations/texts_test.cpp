@@ -132,6 +132,9 @@ TEST_F(Translations, KnownTextsOfEveryFolderAreGathered)
         {"engine error", "Table is locked by another user: %1"},
         {"engine error", "Unknown alias: %1"},
         {"engine error", "Cannot modify a read-only dataset"},
+        // the components' popup menus and palette hints
+        {"popup menu", "Bring To Front"},
+        {"palette hint", "DB Barcode"},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(gathered().contexts.contains(QString::fromUtf8(c.text)))

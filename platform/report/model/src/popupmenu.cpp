@@ -1,5 +1,6 @@
 #include "report/model/popupmenu.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 #include <algorithm>
@@ -55,33 +56,35 @@ TppPopupMenuItem* AddPopupItem(TppPopupMenu& menu, int group, const QString& nam
 
 QString ppLoadStr(int textId)
 {
-    static const QHash<int, QString> texts = {
-        {131, QStringLiteral("Bring To Front")},
-        {132, QStringLiteral("Send To Back")},
-        {136, QStringLiteral("Position...")},
-        {238, QStringLiteral("ReprintOnOverFlow")},
-        {240, QStringLiteral("ShiftWithParent")},
-        {246, QStringLiteral("Transparent")},
-        {248, QStringLiteral("Visible")},
-        {249, QStringLiteral("AutoSize")},
-        {250, QStringLiteral("WordWrap")},
-        {251, QStringLiteral("Stretch")},
+    static const QHash<int, const char*> texts = {
+        {131, QT_TRANSLATE_NOOP("TppPopupMenu", "Bring To Front")},
+        {132, QT_TRANSLATE_NOOP("TppPopupMenu", "Send To Back")},
+        {136, QT_TRANSLATE_NOOP("TppPopupMenu", "Position...")},
+        {238, QT_TRANSLATE_NOOP("TppPopupMenu", "ReprintOnOverFlow")},
+        {240, QT_TRANSLATE_NOOP("TppPopupMenu", "ShiftWithParent")},
+        {246, QT_TRANSLATE_NOOP("TppPopupMenu", "Transparent")},
+        {248, QT_TRANSLATE_NOOP("TppPopupMenu", "Visible")},
+        {249, QT_TRANSLATE_NOOP("TppPopupMenu", "AutoSize")},
+        {250, QT_TRANSLATE_NOOP("TppPopupMenu", "WordWrap")},
+        {251, QT_TRANSLATE_NOOP("TppPopupMenu", "Stretch")},
         // Hints of the designer's palette buttons.
-        {400, QStringLiteral("Label")},
-        {401, QStringLiteral("Memo")},
-        {402, QStringLiteral("Rich Text")},
-        {403, QStringLiteral("System Variable")},
-        {404, QStringLiteral("Image")},
-        {405, QStringLiteral("Shape")},
-        {406, QStringLiteral("Line")},
-        {407, QStringLiteral("Barcode")},
-        {408, QStringLiteral("Region")},
-        {410, QStringLiteral("DB Text")},
-        {411, QStringLiteral("DB Memo")},
-        {412, QStringLiteral("DB Rich Text")},
-        {413, QStringLiteral("DB Calc")},
-        {414, QStringLiteral("DB Image")},
-        {415, QStringLiteral("DB Barcode")},
+        {400, QT_TRANSLATE_NOOP("TppPopupMenu", "Label")},
+        {401, QT_TRANSLATE_NOOP("TppPopupMenu", "Memo")},
+        {402, QT_TRANSLATE_NOOP("TppPopupMenu", "Rich Text")},
+        {403, QT_TRANSLATE_NOOP("TppPopupMenu", "System Variable")},
+        {404, QT_TRANSLATE_NOOP("TppPopupMenu", "Image")},
+        {405, QT_TRANSLATE_NOOP("TppPopupMenu", "Shape")},
+        {406, QT_TRANSLATE_NOOP("TppPopupMenu", "Line")},
+        {407, QT_TRANSLATE_NOOP("TppPopupMenu", "Barcode")},
+        {408, QT_TRANSLATE_NOOP("TppPopupMenu", "Region")},
+        {410, QT_TRANSLATE_NOOP("TppPopupMenu", "DB Text")},
+        {411, QT_TRANSLATE_NOOP("TppPopupMenu", "DB Memo")},
+        {412, QT_TRANSLATE_NOOP("TppPopupMenu", "DB Rich Text")},
+        {413, QT_TRANSLATE_NOOP("TppPopupMenu", "DB Calc")},
+        {414, QT_TRANSLATE_NOOP("TppPopupMenu", "DB Image")},
+        {415, QT_TRANSLATE_NOOP("TppPopupMenu", "DB Barcode")},
     };
-    return texts.value(textId);
+    // Looked up in the user's language each time: the table holds the texts as written.
+    const char* text = texts.value(textId);
+    return text ? QCoreApplication::translate("TppPopupMenu", text) : QString();
 }
