@@ -356,6 +356,38 @@ Scan::Scan(const paradox::Table& table, std::vector<Filter> filters, std::vector
         loadChunk();
 }
 
+PlaceIndex::PlaceIndex(const paradox::Table& table)
+{
+    std::int64_t place = 0;
+    for (paradox::Table::Cursor c = table.cursor(); c.next(); ++place) {
+        const std::uint16_t block = c.id().block;
+        if (blocks_.empty() || blocks_.back() != block) {
+            blocks_.push_back(block);
+            first_.push_back(place);
+        }
+    }
+    first_.push_back(place);
+}
+
+std::optional<paradox::RecordId> PlaceIndex::find(std::int64_t place) const
+{
+    if (place < 0 || place >= first_.back())
+        return std::nullopt;
+    const auto after = std::upper_bound(first_.begin(), first_.end(), place);
+    const std::size_t block = std::size_t(after - first_.begin()) - 1;
+    return paradox::RecordId{blocks_[block], std::uint16_t(place - first_[block])};
+}
+
+Scan::Scan(const paradox::Table& table, const PlaceIndex& places, std::int64_t place) : table_(table)
+{
+    const std::optional<paradox::RecordId> id = places.find(place);
+    atEnd_ = !id;
+    if (id) {
+        one_ = table_.read(*id);
+        place_ = place;
+    }
+}
+
 bool Scan::passes(const paradox::Table::Cursor& c) const
 {
     for (const Filter& f : filters_) {
@@ -441,6 +473,10 @@ void Scan::next()
 {
     if (atEnd_)
         return;
+    if (one_) {
+        atEnd_ = true;
+        return;
+    }
     if (!sorted_) {
         advanceScan();
         return;
@@ -475,6 +511,8 @@ ColumnValue Scan::column(int column)
         return {};
     if (sorted_)
         return encodedValue(columnData(column), formatted_);
+    if (one_)
+        return paradoxValue((*one_)[std::size_t(column)], formatted_);
     held_ = cursor_->value(column);
     return paradoxValue(held_, formatted_);
 }

@@ -53,9 +53,25 @@ struct ColumnValue {
     std::size_t n = 0;
 };
 
+// Where each data block's records start in the table's own order, so that
+// a record is found by its place (its rowid) without reading those before
+// it. Made by one pass that decodes nothing.
+class PlaceIndex {
+public:
+    explicit PlaceIndex(const paradox::Table& table);
+    // Nothing when the table has no record at `place`.
+    std::optional<paradox::RecordId> find(std::int64_t place) const;
+
+private:
+    std::vector<std::int64_t> first_;    // place of each block's first record; one more: the record count
+    std::vector<std::uint16_t> blocks_;  // the blocks, in the table's order
+};
+
 class Scan {
 public:
     Scan(const paradox::Table& table, std::vector<Filter> filters, std::vector<OrderTerm> order);
+    // The one record at `place` (a rowid asked for), or no row.
+    Scan(const paradox::Table& table, const PlaceIndex& places, std::int64_t place);
 
     bool atEnd() const { return atEnd_; }
     void next();
@@ -88,6 +104,9 @@ private:
     std::string chunk_;                   // the chunk's records, encoded
     std::vector<std::uint32_t> rowAt_;    // offset of each chunk row in chunk_
     std::vector<std::uint32_t> columnAt_; // offsets of the current row's columns found so far
+
+    // The one record of a scan by place.
+    std::optional<paradox::Record> one_;
 
     paradox::Value held_;                 // the last unsorted column asked for
     char formatted_[64];                  // the last date or time asked for, as text

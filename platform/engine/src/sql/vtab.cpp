@@ -12,6 +12,7 @@
 #include <cmath>
 #include <optional>
 #include <cstdio>
+#include <cstring>
 
 namespace engine::sql {
 
@@ -23,7 +24,11 @@ struct VTab {
     sqlite3_vtab base{};
     std::shared_ptr<paradox::Table> table;
     TableRegistry* registry = nullptr;
+    std::optional<PlaceIndex> places;   // made at the first record asked for by its rowid
 };
+
+// The plan of a scan that reads the one record of a rowid.
+const char kByPlace[] = "@";
 
 struct VCursor {
     sqlite3_vtab_cursor base{};
@@ -102,6 +107,20 @@ int xDisconnect(sqlite3_vtab* base)
 int xBestIndex(sqlite3_vtab* base, sqlite3_index_info* info)
 {
     auto* vtab = reinterpret_cast<VTab*>(base);
+    // A record asked for by its rowid, as a join on another table's places
+    // does, is read alone.
+    for (int i = 0; i < info->nConstraint; ++i) {
+        const auto& c = info->aConstraint[i];
+        if (c.usable && c.iColumn == -1 && c.op == SQLITE_INDEX_CONSTRAINT_EQ) {
+            info->aConstraintUsage[i].argvIndex = 1;
+            info->estimatedRows = 1;
+            info->estimatedCost = 10;
+            info->idxFlags = SQLITE_INDEX_SCAN_UNIQUE;
+            info->idxStr = const_cast<char*>(kByPlace);
+            info->needToFreeIdxStr = 0;
+            return SQLITE_OK;
+        }
+    }
     const std::vector<paradox::FieldDef>& fields = vtab->table->fields();
     const double rows = std::max<double>(1, vtab->table->info().recordCount);
     std::string order, filters;
@@ -178,6 +197,23 @@ int xFilter(sqlite3_vtab_cursor* base, int, const char* idxStr, int argc, sqlite
 {
     auto* c = reinterpret_cast<VCursor*>(base);
     try {
+        if (idxStr && std::strcmp(idxStr, kByPlace) == 0) {
+            // A rowid that is no whole number is the place of no record.
+            std::int64_t place = -1;
+            if (argc > 0 && sqlite3_value_numeric_type(argv[0]) == SQLITE_INTEGER)
+                place = sqlite3_value_int64(argv[0]);
+            else if (argc > 0 && sqlite3_value_type(argv[0]) == SQLITE_FLOAT &&
+                     std::floor(sqlite3_value_double(argv[0])) == sqlite3_value_double(argv[0]))
+                place = std::int64_t(sqlite3_value_double(argv[0]));
+            if (!c->vtab->places)
+                c->vtab->places.emplace(*c->vtab->table);
+            c->rowid = 0;
+            c->vtab->registry->scans[c->slot] = nullptr;
+            c->scan.reset();
+            c->scan.emplace(*c->vtab->table, *c->vtab->places, place);
+            c->vtab->registry->scans[c->slot] = &*c->scan;
+            return SQLITE_OK;
+        }
         const std::string plan = idxStr ? idxStr : ";";
         const std::size_t semicolon = plan.find(';');
         std::vector<OrderTerm> order;
