@@ -162,6 +162,7 @@ void ExplorerWindow::layLabelTable(int count)
         labels.push_back(std::move(r));
     }
     WriteTable(path(), LabelTable(), labels);
+    WriteTable(path(), LabelInfoTable());
     Session().AddStandardAlias(QStringLiteral("korvel"), path(), QStringLiteral("PARADOX"));
     wire();
 }
