@@ -6,6 +6,7 @@
 #include "engine/database.h"
 #include "engine/direct.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 void RunAliasCheck(TKorvelApplication& app)
@@ -15,8 +16,8 @@ void RunAliasCheck(TKorvelApplication& app)
     if (Session().IsAlias(name))
         return;
     Session().AddStandardAlias(name, app.ProgramDirectory(), QStringLiteral("PARADOX"));
-    app.ShowNotice(QStringLiteral("BDE Alias Added"),
-                   QStringLiteral("The database alias \"%1\" was added; the program keeps its tables in %2.")
+    app.ShowNotice(QCoreApplication::translate("AliasCheck", "BDE Alias Added"),
+                   QCoreApplication::translate("AliasCheck", "The database alias \"%1\" was added; the program keeps its tables in %2.")
                        .arg(name, QDir::toNativeSeparators(app.ProgramDirectory())));
 }
 
@@ -36,14 +37,14 @@ bool CheckAliasDirectory(TKorvelApplication& app)
         return true;
     const QString shown = QDir::toNativeSeparators(directory);
     const QString text =
-        QStringLiteral("The database alias \"%1\" points at %2, which holds none of the program's tables.")
+        QCoreApplication::translate("AliasCheck", "The database alias \"%1\" points at %2, which holds none of the program's tables.")
             .arg(QString::fromLatin1(kAliasName), shown);
     const QString detail =
-        QStringLiteral("\"Lay Out Folder\" puts the report repository, the empty label table and a sample log "
+        QCoreApplication::translate("AliasCheck", "\"Lay Out Folder\" puts the report repository, the empty label table and a sample log "
                        "there, as korvel-setup %1 does. To keep the tables elsewhere instead, change the "
                        "alias's PATH in %2 and start the program again.")
             .arg(shown, QDir::toNativeSeparators(Session().ConfigFileName()));
-    if (!app.Prompts().Ask(app.Title(), text, detail, QStringLiteral("Lay Out Folder")))
+    if (!app.Prompts().Ask(app.Title(), text, detail, QCoreApplication::translate("AliasCheck", "Lay Out Folder")))
         return false;
     LayOutDataDirectory(directory);
     return true;

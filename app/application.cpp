@@ -7,6 +7,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 static void loadResources()
 {
@@ -18,6 +21,24 @@ TKorvelApplication::TKorvelApplication(int& argc, char** argv)
     : QApplication(argc, argv), prompts_(std::make_unique<TMessageBoxPrompts>())
 {
     loadResources();
+    const QString dir = applicationDirPath();
+    for (const QString& folder : {dir + QStringLiteral("/translations"),
+                                  dir + QStringLiteral("/../share/korvel-reporter/translations")})
+        if (LoadTranslation(*this, QLocale(), folder))
+            break;
+}
+
+bool LoadTranslation(QCoreApplication& app, const QLocale& locale, const QString& folder)
+{
+    auto own = std::make_unique<QTranslator>(&app);
+    if (!own->load(locale, QStringLiteral("korvel"), QStringLiteral("_"), folder))
+        return false;
+    app.installTranslator(own.release());
+    // Qt's own texts (the standard buttons) only in the program's language.
+    auto qt = std::make_unique<QTranslator>(&app);
+    if (qt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(qt.release());
+    return true;
 }
 
 TKorvelApplication::~TKorvelApplication() = default;
@@ -86,6 +107,6 @@ QString ExceptionMessage(std::exception_ptr error)
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
-        return QStringLiteral("Unexpected error");
+        return QCoreApplication::translate("TKorvelApplication", "Unexpected error");
     }
 }

@@ -5,6 +5,7 @@
 #include "prompts.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QString>
 
 #include <exception>
@@ -57,6 +58,12 @@ private:
     QString programDirectory_;
     std::unique_ptr<TPrompts> prompts_;
 };
+
+// Installs the translation korvel_<language>.qm for `locale` found in
+// `folder`, with Qt's own for the same language; false, and nothing
+// installed, when the folder holds none. The program starts with the
+// user's locale; with no translation its texts stay as written.
+bool LoadTranslation(QCoreApplication& app, const QLocale& locale, const QString& folder);
 
 // The message an exception carries, as the error box shows it before the full stop.
 QString ExceptionMessage(std::exception_ptr error);

@@ -1,12 +1,13 @@
 #include "buildtext.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 QString LabelCountsLine(const TWorkingCopyCounts& copy, const TLabelCounts& built)
 {
-    return QStringLiteral("%1 QSOs read, %2 selected, %3 QSL-sent blank, %4 call blank, %5 labels")
+    return QCoreApplication::translate("BuildText", "%1 QSOs read, %2 selected, %3 QSL-sent blank, %4 call blank, %5 labels")
         .arg(copy.Qsos)
         .arg(built.QsosSelected)
         .arg(copy.BlankQSent)
@@ -16,7 +17,7 @@ QString LabelCountsLine(const TWorkingCopyCounts& copy, const TLabelCounts& buil
 
 QString LabelCountsSentence(const TWorkingCopyCounts& copy, const TLabelCounts& built)
 {
-    return QStringLiteral("Read %1 QSOs, selected %2; left out %3 with a blank QSL-sent mark, skipped %4 with a "
+    return QCoreApplication::translate("BuildText", "Read %1 QSOs, selected %2; left out %3 with a blank QSL-sent mark, skipped %4 with a "
                           "blank callsign; wrote %5 label records.")
         .arg(copy.Qsos)
         .arg(built.QsosSelected)
@@ -55,11 +56,11 @@ QString logFieldNeed(const QString& error)
     if (!m.hasMatch())
         m = noColumn.match(error);
     if (m.hasMatch())
-        return QStringLiteral("The label builder reads every field of a Korvel log's QSO record; this log has no "
+        return QCoreApplication::translate("BuildText", "The label builder reads every field of a Korvel log's QSO record; this log has no "
                               "field %1. A log written by another program, or by an older Korvel, can lack it.")
             .arg(m.captured(1));
     if (m = mismatch.match(error); m.hasMatch())
-        return QStringLiteral("The label builder needs the log's field %1 as %2; this log holds it as %3.")
+        return QCoreApplication::translate("BuildText", "The label builder needs the log's field %1 as %2; this log holds it as %3.")
             .arg(m.captured(1), m.captured(2), m.captured(3));
     return {};
 }
@@ -71,7 +72,7 @@ TBuildErrorText BuildErrorText(const QString& message, const QStringList& compon
 {
     TBuildErrorText shown;
     const TComponent component = splitComponent(message, componentNames, &shown.Text);
-    QStringList lines{QStringLiteral("Log: %1").arg(QDir::toNativeSeparators(logPath))};
+    QStringList lines{QCoreApplication::translate("BuildText", "Log: %1").arg(QDir::toNativeSeparators(logPath))};
     if (component == kQuery || component == kNone) {
         // The query reads the working copy, a copy of the log made just
         // before; the engine's errors of its SQL carry no component name.
@@ -80,7 +81,7 @@ TBuildErrorText BuildErrorText(const QString& message, const QStringList& compon
             lines << need;
     } else if (component == kLabels) {
         const QFileInfo table(labelTable);
-        lines << QStringLiteral("The label table %1 does not have the label record's fields. Move it aside and "
+        lines << QCoreApplication::translate("BuildText", "The label table %1 does not have the label record's fields. Move it aside and "
                                 "korvel-setup %2 lays a new one, keeping the other tables.")
                      .arg(QDir::toNativeSeparators(table.filePath()), QDir::toNativeSeparators(table.path()));
     }

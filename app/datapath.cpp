@@ -2,6 +2,7 @@
 
 #include "readyreports.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -33,11 +34,14 @@ void layOutNew(const QString& directory)
 {
     const QString parent = QFileInfo(directory).absolutePath();
     if (!QDir().mkpath(parent))
-        throw std::runtime_error("Cannot create the directory " + parent.toStdString());
+        throw std::runtime_error(
+            QCoreApplication::translate("DataPath", "Cannot create the directory %1").arg(parent).toStdString());
     QTemporaryDir staging(parent + QStringLiteral("/.korvel.new."));
     if (!staging.isValid())
-        throw std::runtime_error("Cannot lay out " + directory.toStdString() + ": " +
-                                 staging.errorString().toStdString());
+        throw std::runtime_error(
+            QCoreApplication::translate("DataPath", "Cannot lay out %1: %2")
+                .arg(directory, staging.errorString())
+                .toStdString());
     SetUpDataDirectory(staging.path(), false, ReadyReportsSeed(staging.path()));
     // QTemporaryDir makes its directory private; the tables are the user's own.
     QFile::setPermissions(staging.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
@@ -51,7 +55,10 @@ void layOutNew(const QString& directory)
     const int error = errno;
     // Another start of the program laid it out first: that one is used.
     if (!QFileInfo(directory).isDir())
-        throw std::runtime_error("Cannot lay out " + directory.toStdString() + ": " + std::strerror(error));
+        throw std::runtime_error(
+            QCoreApplication::translate("DataPath", "Cannot lay out %1: %2")
+                .arg(directory, QString::fromLocal8Bit(std::strerror(error)))
+                .toStdString());
 }
 
 }  // namespace
@@ -87,7 +94,8 @@ void LayOutDataDirectory(const QString& directory)
         return;
     }
     if (!writable(directory))
-        throw std::runtime_error("Cannot write to " + directory.toStdString());
+        throw std::runtime_error(
+            QCoreApplication::translate("DataPath", "Cannot write to %1").arg(directory).toStdString());
     SetUpDataDirectory(directory, false, ReadyReportsSeed(directory));
 }
 

@@ -1,5 +1,6 @@
 #include "help.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -65,7 +66,7 @@ QString HowToPrintSection(const QString& readme)
 
 QString AboutText()
 {
-    return QStringLiteral(
+    return QCoreApplication::translate("Help", 
                "<h3>Korvel Reporter %1</h3>"
                "<p>QSL labels and reports from a Korvel logbook.</p>"
                "<p>It is built on these, each under its own licence:</p>"
@@ -85,7 +86,7 @@ void ShowAboutBox(QWidget* owner)
     const QString name = QStringLiteral("AboutBox");
     if (reuse(owner, name))
         return;
-    QDialog* dialog = makeHelpWindow(owner, name, QStringLiteral("About Korvel Reporter"));
+    QDialog* dialog = makeHelpWindow(owner, name, QCoreApplication::translate("Help", "About Korvel Reporter"));
     auto* layout = new QVBoxLayout(dialog);
     auto* text = new QLabel(AboutText(), dialog);
     text->setObjectName(QStringLiteral("AboutText"));
@@ -101,7 +102,7 @@ void ShowHowToPrint(QWidget* owner)
     const QString name = QStringLiteral("HowToPrint");
     if (reuse(owner, name))
         return;
-    QDialog* dialog = makeHelpWindow(owner, name, QStringLiteral("How to Print QSL Labels"));
+    QDialog* dialog = makeHelpWindow(owner, name, QCoreApplication::translate("Help", "How to Print QSL Labels"));
     auto* layout = new QVBoxLayout(dialog);
     auto* page = new QTextBrowser(dialog);
     page->setObjectName(QStringLiteral("HowToText"));

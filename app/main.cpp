@@ -10,7 +10,7 @@ int main(int argc, char** argv)
     // registered with it before the application object and the main window
     // exist, and withdrawn when the program ends.
     InitializeDesigner();
-    const TmyChkBoxRegistration checkBoxes;
+    const components::TmyChkBoxRegistration checkBoxes;
     TKorvelApplication app(argc, argv);
     return RunKorvelReporter(app);
 }

@@ -80,7 +80,7 @@ QFileDialog* makeOpenDialog(QWidget* owner)
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     // Neither the file nor its directory has to exist.
     dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setNameFilter(QStringLiteral("DB Files (log*.db)"));
+    dialog->setNameFilter(TmyEndUserSolution::tr("DB Files (log*.db)"));
     // LOG2024.DB is a Korvel log as much as log2024.db.
     dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
     dialog->setDefaultSuffix(QStringLiteral("db"));
@@ -151,17 +151,17 @@ void TmyEndUserSolution::createHelpButton()
     // controls leave room; it takes no part in the tab order.
     btnHelp = new QToolButton(this);
     btnHelp->setObjectName(QStringLiteral("btnHelp"));
-    btnHelp->setText(QStringLiteral("&Help"));
+    btnHelp->setText(tr("&Help"));
     btnHelp->setFocusPolicy(Qt::NoFocus);
     btnHelp->setAutoRaise(true);
     btnHelp->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(btnHelp);
-    actHowToPrint = menu->addAction(QStringLiteral("How to Print QSL Labels"), this, [this] { ShowHowToPrint(this); });
+    actHowToPrint = menu->addAction(tr("How to Print QSL Labels"), this, [this] { ShowHowToPrint(this); });
     actHowToPrint->setShortcut(QKeySequence::HelpContents);
     actHowToPrint->setShortcutContext(Qt::WindowShortcut);
     addAction(actHowToPrint);
     menu->addSeparator();
-    actAbout = menu->addAction(QStringLiteral("About Korvel Reporter"), this, [this] { ShowAboutBox(this); });
+    actAbout = menu->addAction(tr("About Korvel Reporter"), this, [this] { ShowAboutBox(this); });
     btnHelp->setMenu(menu);
     const int width = std::max(BitBtn1->width(), btnHelp->sizeHint().width());
     const int height = std::min(btnHelp->sizeHint().height(), Edit1->y() - 2);
@@ -281,7 +281,7 @@ void TmyEndUserSolution::OpentClick(QObject*)
         return;
     Edit1->setText(*chosen);
     Table1->SetTableName(Edit1->text());
-    pnlStatusBar->setText(QStringLiteral("File Open Successful."));
+    pnlStatusBar->setText(tr("File Open Successful."));
     layOutStatusLine();
     btnLaunch->setEnabled(true);
 }
@@ -317,11 +317,11 @@ void TmyEndUserSolution::btnLaunchClick(QObject*)
     showCounts(*built);
     // The launch returns when the user closes the explorer window.
     if (ppReportExplorer1->Execute()) {
-        pnlStatusBar->setText(QStringLiteral("Explorer Launch Successful."));
+        pnlStatusBar->setText(tr("Explorer Launch Successful."));
         layOutStatusLine();
         return;
     }
-    pnlStatusBar->setText(QStringLiteral("Error: ") + ppReportExplorer1->ErrorText());
+    pnlStatusBar->setText(tr("Error: ") + ppReportExplorer1->ErrorText());
     layOutStatusLine();
     app_.Prompts().Beep();
 }

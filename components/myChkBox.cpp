@@ -6,6 +6,7 @@
 #include "report/draw/fonts.h"
 #include "report/model/errors.h"
 
+#include <QCoreApplication>
 #include <QPaintDevice>
 #include <QPainter>
 
@@ -27,15 +28,25 @@ void setGlyphFont(TppFont& font, int pixels, int ppi)
 
 }  // namespace
 
+namespace components {
+
 QStringList CheckStyleTexts()
 {
-    return {QStringLiteral("Checkmark and Box"), QStringLiteral("X and Box"), QStringLiteral("Checkmark only"),
-            QStringLiteral("X only")};
+    static const char* const styles[] = {
+        QT_TRANSLATE_NOOP("TmyCheckBox", "Checkmark and Box"),
+        QT_TRANSLATE_NOOP("TmyCheckBox", "X and Box"),
+        QT_TRANSLATE_NOOP("TmyCheckBox", "Checkmark only"),
+        QT_TRANSLATE_NOOP("TmyCheckBox", "X only"),
+    };
+    QStringList out;
+    for (const char* style : styles)
+        out << QCoreApplication::translate("TmyCheckBox", style);
+    return out;
 }
 
 int CheckGlyphCode(bool checked, int styleOrdinal)
 {
-    using namespace mychk::glyph;
+    using namespace glyph;
     switch (styleOrdinal) {
     case csCheckInBox: return checked ? CheckInBox : EmptyBox;
     case csXInBox: return checked ? XInBox : EmptyBox;
@@ -44,6 +55,8 @@ int CheckGlyphCode(bool checked, int styleOrdinal)
     default: return Blank;
     }
 }
+
+}  // namespace components
 
 TmyCustomCheckBox::TmyCustomCheckBox(QObject* owner) : TppCustomComponent(owner)
 {
@@ -78,7 +91,7 @@ void TmyCustomCheckBox::writeChecked(bool checked)
 std::unique_ptr<TppPopupMenu> TmyCustomCheckBox::BuildPopupMenu(TppReport* report)
 {
     std::unique_ptr<TppPopupMenu> menu = TppCustomComponent::BuildPopupMenu(report);
-    AddPopupItem(*menu, 30, QStringLiteral("Checked"), QStringLiteral("Checked"), 0);
+    AddPopupItem(*menu, 30, QStringLiteral("Checked"), tr("Checked"), 0);
     AddPopupItem(*menu, 30, QStringLiteral("ReprintOnOverFlow"), {}, 238);
     AddPopupItem(*menu, 30, QStringLiteral("ShiftWithParent"), {}, 240);
     AddPopupItem(*menu, 30, QStringLiteral("Transparent"), {}, 246);
@@ -95,7 +108,7 @@ void TmyCustomCheckBox::PaintDesignImage(QPainter& canvas)
     canvas.setBrush(Qt::NoBrush);
     canvas.setBackgroundMode(Qt::TransparentMode);
     const int code = GlyphCode();
-    if (code == mychk::glyph::Blank)
+    if (code == components::glyph::Blank)
         return;
     const int ppi = PixelsPerInch();
     TppFont font;
@@ -129,13 +142,13 @@ TmyCheckBox::TmyCheckBox(QObject* owner) : TmyCustomCheckBox(owner)
 
 QString TmyCheckBox::DefaultPropHint() const
 {
-    return QStringLiteral("Checkbox Styles");
+    return tr("Checkbox Styles");
 }
 
 void TmyCheckBox::ListDefaultPropValues(QStringList& values)
 {
     values.clear();
-    values.append(CheckStyleTexts());
+    values.append(components::CheckStyleTexts());
 }
 
 TmyDBCheckBox::TmyDBCheckBox(QObject* owner) : TmyCustomCheckBox(owner) {}
@@ -176,7 +189,7 @@ std::unique_ptr<TppPopupMenu> TmyDBCheckBox::BuildPopupMenu(TppReport* report)
 {
     std::unique_ptr<TppPopupMenu> menu = TmyCustomCheckBox::BuildPopupMenu(report);
     menu->RemoveItem(QStringLiteral("Checked"));
-    AddPopupItem(*menu, 30, QStringLiteral("Settings"), QStringLiteral("Settings..."), 0);
+    AddPopupItem(*menu, 30, QStringLiteral("Settings"), tr("Settings..."), 0);
     return menu;
 }
 
@@ -194,11 +207,11 @@ void TmyDBCheckBox::BindPopupMenu(TppPopupMenu& menu)
 
 void TmyDBCheckBox::ShowSettings()
 {
-    auto dialog = std::make_unique<TfrmChkDlg>();
+    auto dialog = std::make_unique<components::TfrmChkDlg>();
     dialog->SetSelectedStyle(Style());
     dialog->SetTrueText(BooleanTrue());
     dialog->SetFalseText(BooleanFalse());
-    if (dialog->exec() != TfrmChkDlg::mrOK)
+    if (dialog->exec() != components::TfrmChkDlg::mrOK)
         return;
     setStyle(TmyCheckStyleType(quint8(dialog->SelectedStyle())));
     setBooleanTrue(dialog->TrueText());

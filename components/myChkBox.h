@@ -10,7 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace mychk {
+namespace components {
 Q_NAMESPACE
 
 // One byte: the template reader keeps an ordinal of the declared size, so a
@@ -18,29 +18,32 @@ Q_NAMESPACE
 enum TmyCheckStyleType : quint8 { csCheckInBox, csXInBox, csCheckMark, csXMark };
 Q_ENUM_NS(TmyCheckStyleType)
 
-}  // namespace mychk
-
-using mychk::TmyCheckStyleType;
-using mychk::csCheckInBox;
-using mychk::csXInBox;
-using mychk::csCheckMark;
-using mychk::csXMark;
-
 // The texts the edit toolbar and the settings dialog show, by ordinal.
 QStringList CheckStyleTexts();
 
 // WingDings codes of the glyphs.
-namespace mychk::glyph {
+namespace glyph {
 inline constexpr int CheckInBox = 254;
 inline constexpr int XInBox = 253;
 inline constexpr int CheckMark = 252;
 inline constexpr int XMark = 251;
 inline constexpr int EmptyBox = 168;
 inline constexpr int Blank = 32;
-}  // namespace mychk::glyph
+}  // namespace glyph
 
 // The glyph for a state and a style ordinal (any byte).
 int CheckGlyphCode(bool checked, int styleOrdinal);
+
+}  // namespace components
+
+// The check boxes and their style keep the global names that templates and
+// scripts know them by: the class registry and the template reader go by
+// the meta-object's class name, and the style's values are stored bare.
+using components::TmyCheckStyleType;
+using components::csCheckInBox;
+using components::csXInBox;
+using components::csCheckMark;
+using components::csXMark;
 
 class TmyCustomCheckBox : public TppCustomComponent {
     Q_OBJECT
@@ -55,7 +58,7 @@ public:
     // The state to show: the stored flag here, the data-driven rule in the
     // data-aware box.
     virtual bool ReadChecked() const { return m_checked; }
-    int GlyphCode() const { return CheckGlyphCode(ReadChecked(), m_style); }
+    int GlyphCode() const { return components::CheckGlyphCode(ReadChecked(), m_style); }
 
     std::unique_ptr<TppPopupMenu> BuildPopupMenu(TppReport* report) override;
     void PaintDesignImage(QPainter& canvas) override;
@@ -75,7 +78,7 @@ private:
 class TmyCheckBox : public TmyCustomCheckBox {
     Q_OBJECT
     Q_PROPERTY(bool Checked READ Checked WRITE setChecked)
-    Q_PROPERTY(mychk::TmyCheckStyleType Style READ Style WRITE setStyle)
+    Q_PROPERTY(components::TmyCheckStyleType Style READ Style WRITE setStyle)
 
 public:
     Q_INVOKABLE explicit TmyCheckBox(QObject* owner = nullptr);
@@ -91,7 +94,7 @@ class TmyDBCheckBox : public TmyCustomCheckBox {
     Q_OBJECT
     Q_PROPERTY(QString BooleanFalse READ BooleanFalse WRITE setBooleanFalse)
     Q_PROPERTY(QString BooleanTrue READ BooleanTrue WRITE setBooleanTrue)
-    Q_PROPERTY(mychk::TmyCheckStyleType Style READ Style WRITE setStyle)
+    Q_PROPERTY(components::TmyCheckStyleType Style READ Style WRITE setStyle)
 
 public:
     Q_INVOKABLE explicit TmyDBCheckBox(QObject* owner = nullptr);

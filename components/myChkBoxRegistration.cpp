@@ -10,6 +10,8 @@
 
 #include <cstring>
 
+namespace components {
+
 namespace {
 
 const QString kStyle = QStringLiteral("Style");
@@ -175,3 +177,5 @@ TmyChkBoxRegistration::~TmyChkBoxRegistration()
     UnregisterClass<TmyDBCheckBox>();
     unregisterScripting();
 }
+
+}  // namespace components

@@ -6,6 +6,8 @@
 
 #include "report/model/scripting.h"
 
+namespace components {
+
 // Describes Style of every check box to the scripting layer.
 class TraTmyCustomCheckBoxRTTI : public TraTppComponentRTTI {
 public:
@@ -49,3 +51,5 @@ public:
 private:
     bool m_withPalettes;
 };
+
+}  // namespace components

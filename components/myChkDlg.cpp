@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+namespace components {
+
 TfrmChkDlg::TfrmChkDlg(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmChkDlg>())
 {
     ui->setupUi(this);
@@ -82,3 +84,5 @@ void TfrmChkDlg::reject()
 {
     done(mrCancel);
 }
+
+}  // namespace components

@@ -12,6 +12,8 @@ namespace Ui {
 class TfrmChkDlg;
 }
 
+namespace components {
+
 class TfrmChkDlg : public QDialog {
     Q_OBJECT
 
@@ -42,3 +44,5 @@ private:
 
     std::unique_ptr<Ui::TfrmChkDlg> ui;
 };
+
+}  // namespace components

@@ -1,41 +1,51 @@
 // One record whose data memo holds a long text (10 and 100 MB by default),
 // printed to PDF through a stretching memo: its pages one after another, the
-// text laid out a line at a time. The memo is held once as Latin-1 bytes
-// read in pieces, and once as a string (two bytes a character, as the
-// engine's fields hold memos) read through the pipeline's default text
-// source. Each run is a child process of its own, so that the peak resident
-// memory printed is its own.
+// text laid out a line at a time. The memo comes three ways: as Latin-1
+// bytes read in pieces; as a string (two bytes a character) read through the
+// pipeline's default text source; and from a Paradox table through a table
+// dataset and its pipeline, as a report over the log reads it. Every run is
+// a child process of its own, so that the peak resident memory it gives is
+// its own; the cases take turns, round after round, and each prints the
+// median of its rounds with the least and the most.
 //
-//   memo-bench [MEGABYTES...]     (default: 10 100)
+//   memo-bench [ROUNDS [MEGABYTES...]]     (default: 3 rounds of 10 and 100)
 #include "report/output/print.h"
 #include "report/model/components.h"
+#include "report/model/pipeline.h"
 #include "report/model/report.h"
 
+#include "engine/datasource.h"
+#include "engine/table.h"
+
+#include <paradox/table.h>
+
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "measure.h"
 
 namespace {
 
-long peakKb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
+enum class Source { Bytes, String, Table };
+const char* const kSourceNames[] = {"bytes", "string", "table"};
 
-// A memo field kept as its Latin-1 bytes, as a table's memo is stored.
+struct Figures {
+    double peakMb = 0;
+    double loadedMb = 0;   // peak with the memo loaded, before printing
+    double seconds = 0;
+    double pdfMb = 0;
+    int pages = 0;
+};
+
+// A memo field kept as its Latin-1 bytes, or as a string.
 class MemoPipeline : public TppDataPipeline {
 public:
     explicit MemoPipeline(QByteArray memo) : m_memo(std::move(memo)) {}
@@ -93,19 +103,44 @@ QString memoString(qsizetype characters)
     return text;
 }
 
-int runOne(int argc, char** argv, int megabytes, bool asString)
+// memo.db in `directory`: one record holding the memo.
+void makeMemoTable(const QString& directory, qsizetype bytes)
 {
+    std::string text;
+    {
+        const QByteArray memo = memoText(bytes);
+        text.assign(memo.constData(), std::size_t(memo.size()));
+    }
+    paradox::Table table = paradox::Table::create(QDir(directory).filePath(QStringLiteral("memo.db")).toStdString(),
+                                                  {{"Call", paradox::FieldType::Alpha, 10}, {"Notes", paradox::FieldType::Memo, 11}});
+    table.append({std::string("K1ABC"), std::move(text)});
+}
+
+Figures runOne(Source source, qsizetype size, const QString& directory)
+{
+    int argc = 1;
+    char name[] = "memo-bench";
+    char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    QTemporaryDir scratch;
-    if (!scratch.isValid()) {
-        std::fprintf(stderr, "no scratch folder\n");
-        return 1;
+
+    std::unique_ptr<TppDataPipeline> pipeline;
+    TTable table;
+    TDataSource data;
+    if (source == Source::Table) {
+        table.SetDatabaseName(directory);
+        table.SetTableName(QStringLiteral("memo.db"));
+        data.SetDataSet(&table);
+        auto bde = std::make_unique<TppBDEPipeline>();
+        bde->setDataSource(&data);
+        pipeline = std::move(bde);
+    } else if (source == Source::String) {
+        pipeline = std::make_unique<MemoPipeline>(memoString(size));
+    } else {
+        pipeline = std::make_unique<MemoPipeline>(memoText(size));
     }
-    const qsizetype size = qsizetype(megabytes) * 1024 * 1024;
-    auto pipeline = asString ? std::make_unique<MemoPipeline>(memoString(size))
-                             : std::make_unique<MemoPipeline>(memoText(size));
-    const long dataKb = peakKb();
+    Figures f;
+    f.loadedMb = bench::peakMb();
 
     TppReport report;
     report.setDataPipeline(pipeline.get());
@@ -124,43 +159,71 @@ int runOne(int argc, char** argv, int megabytes, bool asString)
     memo->Font()->setSize(7);
     detail->AddChild(memo);
 
-    const QString pdf = QDir(scratch.path()).filePath(QStringLiteral("memo.pdf"));
-    QElapsedTimer timer;
-    timer.start();
-    const int pages = report::printToPdf(report, pdf);
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    std::printf("%5d MB memo as %-6s: %6d pages in %7.1f s; PDF %7.1f MB; peak RSS %6.1f MB (%6.1f MB with the memo "
-                "loaded, before printing)\n",
-                megabytes, asString ? "string" : "bytes", pages, seconds, QFileInfo(pdf).size() / 1048576.0, peakKb() / 1024.0, dataKb / 1024.0);
-    return 0;
+    const QString pdf = QDir(directory).filePath(QStringLiteral("memo-%1.pdf").arg(getpid()));
+    const auto start = bench::Clock::now();
+    f.pages = report::printToPdf(report, pdf);
+    f.seconds = bench::since(start);
+    f.pdfMb = QFileInfo(pdf).size() / 1048576.0;
+    QFile::remove(pdf);
+    f.peakMb = bench::peakMb();
+    return f;
 }
+
+struct Case {
+    int megabytes;
+    Source source;
+    std::vector<double> peaks, loaded, seconds;
+    Figures last;
+};
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.push_back(std::atoi(argv[i]));
+    for (int i = 2; i < argc; ++i)
+        sizes.push_back(std::max(1, std::atoi(argv[i])));
     if (sizes.empty())
         sizes = {10, 100};
 
-    std::printf("one data memo stretching over its pages, to PDF (A4, 7 pt, word wrap)\n");
-    std::fflush(stdout);
-    int failures = 0;
+    std::vector<Case> cases;
+    for (int megabytes : sizes)
+        for (Source source : {Source::Bytes, Source::String, Source::Table})
+            cases.push_back({megabytes, source, {}, {}, {}, {}});
+    std::vector<std::unique_ptr<QTemporaryDir>> tables;   // one memo table a size
     for (int megabytes : sizes) {
-        for (const bool asString : {false, true}) {
-            const pid_t child = fork();
-            if (child == 0) {
-                const int rc = runOne(argc > 0 ? 1 : 0, argv, megabytes, asString);
-                std::fflush(stdout);
-                std::_Exit(rc);
-            }
-            int status = 0;
-            waitpid(child, &status, 0);
-            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-                ++failures;
+        tables.push_back(std::make_unique<QTemporaryDir>());
+        if (!tables.back()->isValid()) {
+            std::fprintf(stderr, "memo-bench: no scratch folder\n");
+            return 1;
         }
+        makeMemoTable(tables.back()->path(), qsizetype(megabytes) * 1024 * 1024);
     }
-    return failures == 0 ? 0 : 1;
+
+    for (int round = 0; round < rounds; ++round)
+        for (Case& c : cases) {
+            const std::size_t at = std::size_t(std::find(sizes.begin(), sizes.end(), c.megabytes) - sizes.begin());
+            const QString directory = tables[at]->path();
+            Figures f;
+            if (!bench::inChild(f, [&] { return runOne(c.source, qsizetype(c.megabytes) * 1024 * 1024, directory); },
+                                "memo-bench"))
+                return 1;
+            c.peaks.push_back(f.peakMb);
+            c.loaded.push_back(f.loadedMb);
+            c.seconds.push_back(f.seconds);
+            c.last = f;
+        }
+
+    std::printf("one data memo stretching over its pages, to PDF (A4, 7 pt, word wrap); %d rounds taking turns\n"
+                "(median, least .. most)\n",
+                rounds);
+    for (const Case& c : cases) {
+        const bench::Spread peak = bench::spread(c.peaks), time = bench::spread(c.seconds);
+        std::printf("  %4d MB memo as %-6s peak %6.1f MB (%6.1f .. %6.1f), %6.1f MB before printing; "
+                    "%6.1f s (%6.1f .. %6.1f); %d pages, PDF %.1f MB\n",
+                    c.megabytes, kSourceNames[int(c.source)], peak.median, peak.min, peak.max,
+                    bench::spread(c.loaded).median, time.median, time.min, time.max, c.last.pages, c.last.pdfMb);
+    }
+    return 0;
 }

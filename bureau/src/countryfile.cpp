@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSettings>
 
 #include <algorithm>
@@ -16,9 +15,11 @@ namespace {
 QString bareEntry(QString entry)
 {
     entry = entry.trimmed().toUpper();
-    const qsizetype cut = entry.indexOf(QRegularExpression(QStringLiteral("[\\(\\[<\\{~]")));
-    if (cut >= 0)
-        entry.truncate(cut);
+    for (qsizetype i = 0; i < entry.size(); ++i)
+        if (QStringView(u"([<{~").contains(entry[i])) {
+            entry.truncate(i);
+            break;
+        }
     return entry;
 }
 
@@ -121,9 +122,11 @@ const TEntity* TCountryFile::ExactCall(const QString& call) const
 
 const TEntity* TCountryFile::LongestPrefix(const QString& text) const
 {
-    const QString upper = text.toUpper();
-    for (qsizetype n = std::min<qsizetype>(upper.size(), longestPrefix_); n > 0; --n) {
-        const auto it = prefixes_.constFind(upper.left(n));
+    // Cut in place, longest first: the key keeps its storage.
+    QString key = text.toUpper();
+    for (qsizetype n = std::min<qsizetype>(key.size(), longestPrefix_); n > 0; --n) {
+        key.truncate(n);
+        const auto it = prefixes_.constFind(key);
         if (it != prefixes_.cend())
             return &entities_[std::size_t(*it)];
     }

@@ -10,6 +10,17 @@ QStringList partsOf(const QString& call)
     return call.trimmed().toUpper().split(u'/', Qt::SkipEmptyParts);
 }
 
+// A call of one part, as most are: trimmed, upper case, no '/' and not empty.
+bool isOnePart(const QString& call)
+{
+    if (call.isEmpty() || call.front().isSpace() || call.back().isSpace())
+        return false;
+    for (QChar c : call)
+        if (c == u'/' || (c >= u'a' && c <= u'z') || c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
 QStringList withoutModifiers(const QStringList& parts)
 {
     QStringList kept;
@@ -95,6 +106,8 @@ bool LooksLikeCall(const QString& text)
 
 QString HomeCall(const QString& call)
 {
+    if (isOnePart(call))
+        return IsModifier(call) ? QString() : call;
     const QStringList kept = withoutModifiers(partsOf(call));
     const qsizetype home = homePart(kept);
     return home < 0 ? QString() : kept[home];
@@ -107,6 +120,8 @@ const TEntity* ResolveCall(const TCountryFile& file, const QString& call)
         return nullptr;
     if (const TEntity* exact = file.ExactCall(whole))
         return exact;
+    if (isOnePart(whole))
+        return IsModifier(whole) ? nullptr : file.LongestPrefix(whole);
     const QStringList parts = partsOf(whole);
     for (const QString& part : parts)
         if (IsAtSeaOrInTheAir(part))

@@ -16,12 +16,25 @@ constexpr int kPrefixWidth = 10;
 constexpr int kAreaWidth = 2;
 constexpr int kCallWidth = 15;
 
+// `text` cut or filled with blanks to `width`.
+void appendJustified(QString& out, QStringView text, int width)
+{
+    out.append(text.left(width));
+    for (qsizetype n = text.size(); n < width; ++n)
+        out.append(u' ');
+}
+
 QString keyOf(const TBureauInfo& info, const QString& call)
 {
-    const QString prefix = info.MainPrefix.isEmpty() ? QStringLiteral("~") : info.MainPrefix;
-    return QString::number(int(info.Kind)) + prefix.leftJustified(kPrefixWidth, u' ', true) +
-           info.CallArea.leftJustified(kAreaWidth, u' ', true) +
-           info.RoutingCall.leftJustified(kCallWidth, u' ', true) + call.trimmed().toUpper();
+    const QString tail = call.trimmed().toUpper();
+    QString key;
+    key.reserve(1 + kPrefixWidth + kAreaWidth + kCallWidth + tail.size());
+    key.append(QChar(u'0' + int(info.Kind)));
+    appendJustified(key, info.MainPrefix.isEmpty() ? QStringView(u"~") : QStringView(info.MainPrefix), kPrefixWidth);
+    appendJustified(key, info.CallArea, kAreaWidth);
+    appendJustified(key, info.RoutingCall, kCallWidth);
+    key.append(tail);
+    return key;
 }
 
 }  // namespace
@@ -36,13 +49,48 @@ TRouteKind RouteKindOf(const QString& route)
     return TRouteKind::Bureau;
 }
 
+namespace {
+
+bool isAscii(const QString& text)
+{
+    for (QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+bool isCallChar(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'/';
+}
+
+}  // namespace
+
 QString ManagerCall(const QString& route)
 {
-    static const QRegularExpression kSeparators(QStringLiteral("[^A-Z0-9/]+"));
-    const QStringList tokens = route.toUpper().split(kSeparators, Qt::SkipEmptyParts);
-    for (const QString& token : tokens)
-        if (LooksLikeCall(HomeCall(token)))
+    // Most routes are plain ASCII and split letter by letter; the others
+    // take the full rules of upper case (a letter may become two).
+    if (!isAscii(route)) {
+        static const QRegularExpression kSeparators(QStringLiteral("[^A-Z0-9/]+"));
+        const QStringList tokens = route.toUpper().split(kSeparators, Qt::SkipEmptyParts);
+        for (const QString& token : tokens)
+            if (LooksLikeCall(HomeCall(token)))
+                return token;
+        return {};
+    }
+    QString token;
+    for (qsizetype i = 0, n = route.size(); i <= n; ++i) {
+        char16_t c = i < n ? route[i].unicode() : u' ';
+        if (c >= u'a' && c <= u'z')
+            c = char16_t(c - u'a' + u'A');
+        if (isCallChar(c)) {
+            token.append(QChar(c));
+            continue;
+        }
+        if (!token.isEmpty() && LooksLikeCall(HomeCall(token)))
             return token;
+        token.clear();
+    }
     return {};
 }
 

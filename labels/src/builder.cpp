@@ -15,7 +15,9 @@
 #include <QFileInfo>
 
 #include <array>
+#include <future>
 #include <string>
+#include <system_error>
 #include <unordered_map>
 
 namespace {
@@ -215,6 +217,16 @@ qint64 expectedLabels(const QString& path)
     }
 }
 
+// expectedLabels on a thread of its own; where none can be started, here.
+std::future<qint64> countLabelsAside(const QString& path)
+{
+    try {
+        return std::async(std::launch::async, expectedLabels, path);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, expectedLabels, path);
+    }
+}
+
 // The log as the state remembers it: the file the user opened, with its
 // size and time at the copy.
 TBuildState stateOfLog(const TTable& log)
@@ -296,12 +308,14 @@ TLabelCounts BuildLabels(TTable& log, TQuery& query, TTable& labels, const burea
     TBuildState state = stateOfLog(log);
     log.Close();
     tell(TBuildStep::Selecting);
+    // The count of the labels to come reads the copy while the query sorts it.
+    std::future<qint64> expected = countLabelsAside(WorkingCopyPath(query));
     query.Open();
     // The state says "unfinished" before anything of the tables changes,
     // and "complete" only once both are written and flushed.
     const QString dataDir = QFileInfo(labels.FilePath()).absolutePath();
     state.BuildId = NewBuildId();
-    state.Expected = expectedLabels(WorkingCopyPath(query));
+    state.Expected = expected.get();
     WriteBuildState(dataDir, state);
     labels.Close();
     labels.EmptyTable();

@@ -93,17 +93,17 @@ QStringList RenewReadyLabelReports(const QString& directory)
     if (!QDir(directory).exists(QStringLiteral("rbFolder.db")) || !QDir(directory).exists(QStringLiteral("rbItem.DB")))
         return {};
     QObject owner;
-    TppRepository repository(pipelineOver(&owner, directory, "rbFolder.db"), pipelineOver(&owner, directory, "rbItem.DB"),
+    repository::TppRepository repository(pipelineOver(&owner, directory, "rbFolder.db"), pipelineOver(&owner, directory, "rbItem.DB"),
                              {}, {});
     int folder = -1;
-    for (const TppFolderRecord& f : repository.Folders())
+    for (const repository::TppFolderRecord& f : repository.Folders())
         if (f.ParentId == repository::kRootFolderId && f.Name.compare(kQslLabelsFolder, Qt::CaseInsensitive) == 0)
             folder = f.FolderId;
     if (folder < 0)
         return {};
     QStringList renewed;
     for (const ReadyLabelReport& ready : ReadyLabelReports() + BureauLabelReports()) {
-        const TppItemKey key{folder, repository::kReport, ready.Name};
+        const repository::TppItemKey key{folder, repository::kReport, ready.Name};
         if (!repository.ItemExists(key))
             continue;
         const QByteArray stored = repository.LoadTemplate(key);

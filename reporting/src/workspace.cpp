@@ -98,9 +98,9 @@ void ConfigureExplorer(TppReportExplorer& explorer, TppDesigner* designer, TppBD
     explorer.setFormLeft(100);
     explorer.setFormTop(50);
     explorer.setFormWidth(600);
-    explorer.setFolderOptions(ppx::foAllowNew | ppx::foAllowDelete | ppx::foAllowRename);
-    explorer.setItemOptions(ppx::ioAllowDesign | ppx::ioAllowNew | ppx::ioAllowDelete | ppx::ioAllowRename);
-    explorer.setItemAction(ppx::iaOpenToDesign);
+    explorer.setFolderOptions(explorer::foAllowNew | explorer::foAllowDelete | explorer::foAllowRename);
+    explorer.setItemOptions(explorer::ioAllowDesign | explorer::ioAllowNew | explorer::ioAllowDelete | explorer::ioAllowRename);
+    explorer.setItemAction(explorer::iaOpenToDesign);
     explorer.setModalForm(true);
     explorer.setValidateSettings(true);
     UseQslLabelLayouts();

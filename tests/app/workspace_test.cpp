@@ -107,9 +107,9 @@ TEST_F(WorkspaceTest, EveryComponentCarriesItsDesignedSettings)
     EXPECT_EQ(x.FormIcon().pixmap(32, 32).toImage(), w.windowIcon().pixmap(32, 32).toImage());
     EXPECT_EQ(x.FormPosition(), ppd::poScreenCenter);
     EXPECT_EQ(QRect(x.FormLeft(), x.FormTop(), x.FormWidth(), x.FormHeight()), QRect(100, 50, 600, 400));
-    EXPECT_EQ(x.FolderOptions(), ppx::foAllowNew | ppx::foAllowDelete | ppx::foAllowRename);
-    EXPECT_EQ(x.ItemOptions(), ppx::ioAllowDesign | ppx::ioAllowNew | ppx::ioAllowDelete | ppx::ioAllowRename);
-    EXPECT_EQ(x.ItemAction(), ppx::iaOpenToDesign);
+    EXPECT_EQ(x.FolderOptions(), explorer::foAllowNew | explorer::foAllowDelete | explorer::foAllowRename);
+    EXPECT_EQ(x.ItemOptions(), explorer::ioAllowDesign | explorer::ioAllowNew | explorer::ioAllowDelete | explorer::ioAllowRename);
+    EXPECT_EQ(x.ItemAction(), explorer::iaOpenToDesign);
     EXPECT_TRUE(x.ModalForm());
     EXPECT_TRUE(x.ValidateSettings());
 

@@ -49,6 +49,8 @@ TEST(ResolveCall, FollowsTheCountryFilesRules)
         {"DL1AA/XZ", "", "a prefix part the file does not list"},
         {"", "", "blank"},
         {"/P", "", "a modifier alone"},
+        {"MM", "", "a modifier without a slash"},
+        {" DL1AA ", "Fed. Rep. of Germany", "blanks around"},
     };
     for (const auto& c : cases) {
         const TEntity* e = ResolveCall(SmallCountryFile(), QLatin1String(c.call));
@@ -65,6 +67,7 @@ TEST(HomeCall, DropsTheModifiersAndKeepsTheLongestPart)
         {"EA8/DL1AA/P", "DL1AA"}, {"DL1AA/EA8", "DL1AA"}, {"9A/OH0OWN/P", "OH0OWN"}, {"K1ABC/MM", "K1ABC"},
         {"DL1AA/AM", "DL1AA"},    {"dl1aa/qrp", "DL1AA"}, {"JA1XYZ/6", "JA1XYZ"},    {"KH6/K1AB", "K1AB"},
         {"W3HNK", "W3HNK"},       {" DL1AA ", "DL1AA"},   {"/P", ""},                {"", ""},
+        {"dl1aa", "DL1AA"},       {"QRP", ""},            {"7", ""},                 {"MM", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(HomeCall(QLatin1String(c.call)), QLatin1String(c.home)) << c.call;

@@ -33,10 +33,17 @@ TEST(Route, KindAndManagerFromTheRouteText)
         {"electronic", TRouteKind::Electronic, ""},
         {"LoTW via K1MGR", TRouteKind::Electronic, "K1MGR"},
         {"FT8 -12 dB", TRouteKind::Bureau, ""},
+        {"qsl via dl1mgr/p", TRouteKind::Bureau, "DL1MGR/P"},
+        {"via\tW3HNK", TRouteKind::Bureau, "W3HNK"},
+        {"W3HNK", TRouteKind::Bureau, "W3HNK"},
+        // Beyond ASCII a letter may change length in upper case: "ß" is "SS".
+        {"\xc3\x9f via ea5kb", TRouteKind::Bureau, "EA5KB"},
+        {"via dl1\xc3\x9f" "a", TRouteKind::Bureau, "DL1SSA"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(RouteKindOf(QLatin1String(c.route)), c.kind) << c.route;
-        EXPECT_EQ(ManagerCall(QLatin1String(c.route)), QLatin1String(c.manager)) << c.route;
+        const QString route = QString::fromUtf8(c.route);
+        EXPECT_EQ(RouteKindOf(route), c.kind) << c.route;
+        EXPECT_EQ(ManagerCall(route), QLatin1String(c.manager)) << c.route;
     }
 }
 

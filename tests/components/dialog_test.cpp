@@ -40,7 +40,7 @@ QString captionOf(const QWidget* w)
 
 TEST(SettingsForm, FixedCentredDialogWithItsControlsInPlace)
 {
-    TfrmChkDlg dialog;
+    components::TfrmChkDlg dialog;
     EXPECT_EQ(dialog.windowTitle(), "Checkbox Settings");
     EXPECT_EQ(dialog.minimumSize(), QSize(219, 159));
     EXPECT_EQ(dialog.maximumSize(), QSize(219, 159));
@@ -80,7 +80,7 @@ TEST(SettingsForm, FixedCentredDialogWithItsControlsInPlace)
     QStringList items;
     for (int i = 0; i < combo->count(); ++i)
         items << combo->itemText(i);
-    EXPECT_EQ(items, CheckStyleTexts());
+    EXPECT_EQ(items, components::CheckStyleTexts());
     for (const char* name : {"btnOK", "btnCancel"})
         EXPECT_FALSE(dialog.findChild<QPushButton*>(name)->isDefault()) << name;
 
@@ -93,7 +93,7 @@ TEST(SettingsForm, FixedCentredDialogWithItsControlsInPlace)
 
 TEST(SettingsForm, TabOrderStartsAtOK)
 {
-    TfrmChkDlg dialog;
+    components::TfrmChkDlg dialog;
     QStringList order;
     QWidget* w = dialog.findChild<QWidget*>("btnOK");
     for (int i = 0; i < 5 && w; ++i) {
@@ -107,7 +107,7 @@ TEST(SettingsForm, TabOrderStartsAtOK)
 
 TEST(SettingsForm, CreatedWithTheNewBoxsValuesAndAccessorsReachTheControls)
 {
-    TfrmChkDlg dialog;
+    components::TfrmChkDlg dialog;
     EXPECT_EQ(dialog.SelectedStyle(), 0);
     EXPECT_EQ(dialog.TrueText(), "True");
     EXPECT_EQ(dialog.FalseText(), "False");
@@ -130,10 +130,10 @@ struct Session {
     Notifications heard{placed.report};
     bool leftOpen = false;
 
-    void run(const std::function<void(TfrmChkDlg&)>& user)
+    void run(const std::function<void(components::TfrmChkDlg&)>& user)
     {
         QTimer::singleShot(0, [this, user] {
-            auto* dialog = qobject_cast<TfrmChkDlg*>(QApplication::activeModalWidget());
+            auto* dialog = qobject_cast<components::TfrmChkDlg*>(QApplication::activeModalWidget());
             if (!dialog) {
                 ADD_FAILURE() << "no settings dialog shown";
                 return;
@@ -143,9 +143,9 @@ struct Session {
                 ADD_FAILURE() << "dialog not active";
             user(*dialog);
             QTimer::singleShot(2000, [this] {
-                if (auto* still = qobject_cast<TfrmChkDlg*>(QApplication::activeModalWidget())) {
+                if (auto* still = qobject_cast<components::TfrmChkDlg*>(QApplication::activeModalWidget())) {
                     leftOpen = true;
-                    still->done(TfrmChkDlg::mrCancel);
+                    still->done(components::TfrmChkDlg::mrCancel);
                 }
             });
         });
@@ -153,12 +153,12 @@ struct Session {
     }
 };
 
-template <class W> W* child(TfrmChkDlg& d, const char* name)
+template <class W> W* child(components::TfrmChkDlg& d, const char* name)
 {
     return d.findChild<W*>(name);
 }
 
-void changeAll(TfrmChkDlg& d)
+void changeAll(components::TfrmChkDlg& d)
 {
     d.SetSelectedStyle(csXInBox);
     d.SetTrueText("Y");
@@ -169,7 +169,7 @@ TEST(ShowSettings, CancelAfterChangingEverythingLeavesTheBoxAsItWas)
 {
     for (const char* how : {"button", "escape", "close"}) {
         Session s;
-        s.run([how](TfrmChkDlg& d) {
+        s.run([how](components::TfrmChkDlg& d) {
             changeAll(d);
             if (QString(how) == "button")
                 child<QPushButton>(d, "btnCancel")->click();
@@ -192,7 +192,7 @@ TEST(ShowSettings, OKWithoutChangesWritesAllThreeWithTheirNotifications)
     s.box->setStyle(csCheckMark);
     s.heard.seen.clear();
     int shownStyle = -1;
-    s.run([&](TfrmChkDlg& d) {
+    s.run([&](components::TfrmChkDlg& d) {
         shownStyle = d.SelectedStyle();
         child<QPushButton>(d, "btnOK")->click();
     });
@@ -205,7 +205,7 @@ TEST(ShowSettings, OKWithoutChangesWritesAllThreeWithTheirNotifications)
 TEST(ShowSettings, OKWritesTheChangesAsTyped)
 {
     Session s;
-    s.run([](TfrmChkDlg& d) {
+    s.run([](components::TfrmChkDlg& d) {
         d.SetSelectedStyle(csXInBox);
         QLineEdit* trueText = child<QLineEdit>(d, "edtBooleanTrue");
         trueText->clear();
@@ -223,7 +223,7 @@ TEST(ShowSettings, EmptiedTextsCheckTheBoxForAnyNonEmptyField)
     OneRecordPipeline pipeline;
     s.box->setDataPipeline(&pipeline);
     s.box->setDataField("Value");
-    s.run([](TfrmChkDlg& d) {
+    s.run([](components::TfrmChkDlg& d) {
         child<QLineEdit>(d, "edtBooleanTrue")->clear();
         child<QLineEdit>(d, "edtBooleanFalse")->clear();
         child<QPushButton>(d, "btnOK")->click();
@@ -241,9 +241,9 @@ TEST(ShowSettings, XOnlyBoxOpensWithXOnlySelected)
     Session s;
     s.box->setStyle(csXMark);
     QString shown;
-    s.run([&](TfrmChkDlg& d) {
+    s.run([&](components::TfrmChkDlg& d) {
         shown = child<QComboBox>(d, "cbxCheckStyle")->currentText();
-        d.done(TfrmChkDlg::mrCancel);
+        d.done(components::TfrmChkDlg::mrCancel);
     });
     EXPECT_EQ(shown, "X only");
 }
@@ -262,7 +262,7 @@ TEST(ShowSettings, EnterPressesOnlyAFocusedButton)
         Session s;
         bool openAfterEnter = false;
         bool focusedAtOpen = false;
-        s.run([&](TfrmChkDlg& d) {
+        s.run([&](components::TfrmChkDlg& d) {
             focusedAtOpen = child<QPushButton>(d, "btnOK")->hasFocus();
             child<QLineEdit>(d, "edtBooleanTrue")->setText("Y");
             QWidget* target = child<QWidget>(d, c.enterOn);
@@ -270,7 +270,7 @@ TEST(ShowSettings, EnterPressesOnlyAFocusedButton)
             QTest::keyClick(target, Qt::Key_Return);
             openAfterEnter = d.isVisible();
             if (openAfterEnter)
-                d.done(TfrmChkDlg::mrCancel);
+                d.done(components::TfrmChkDlg::mrCancel);
         });
         EXPECT_TRUE(focusedAtOpen) << c.enterOn;
         EXPECT_EQ(!openAfterEnter, c.closes) << c.enterOn;

@@ -150,7 +150,7 @@ TEST(Generation, EveryGlyphDrawsOnTheScreenAsItsOwnShape)
 
 TEST(Generation, EveryGlyphIsTextInThePdf)
 {
-    TmyChkBoxRegistration registration;
+    components::TmyChkBoxRegistration registration;
     GlyphRow row;
     QTemporaryDir dir;
     const QString pdf = dir.filePath("glyphs.pdf");

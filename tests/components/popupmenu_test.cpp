@@ -109,11 +109,11 @@ TEST(PopupMenu, SettingsItemOpensTheDialogOfThatBox)
 
     QString shownTrueText;
     QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<TfrmChkDlg*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<components::TfrmChkDlg*>(QApplication::activeModalWidget());
         ASSERT_TRUE(dialog);
         shownTrueText = dialog->TrueText();
         dialog->SetTrueText("Y");
-        dialog->done(TfrmChkDlg::mrOK);
+        dialog->done(components::TfrmChkDlg::mrOK);
     });
     settings->OnClick();
     EXPECT_EQ(shownTrueText, "Yes");

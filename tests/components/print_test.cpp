@@ -141,7 +141,7 @@ protected:
     QTemporaryDir m_dir;
     QByteArray m_config;
     QList<bool> m_values;
-    TmyChkBoxRegistration m_registration;
+    components::TmyChkBoxRegistration m_registration;
 };
 
 TEST_F(LogicalTable, EachRecordPrintsTheGlyphOfItsValue)

@@ -37,8 +37,8 @@ protected:
     }
     void TearDown() override
     {
-        while (myChkBoxInitCount() < 0)
-            myChkBoxFinalization();
+        while (components::myChkBoxInitCount() < 0)
+            components::myChkBoxFinalization();
         SetPaletteRegistrationProcedure({});
     }
 
@@ -59,12 +59,12 @@ bool registered()
 {
     return FindRegisteredClass("TmyCheckBox") && FindRegisteredClass("TmyDBCheckBox") &&
            FindEnumType("TmyCheckStyleType") &&
-           dynamic_cast<const TraTmyCheckBoxRTTI*>(FindScriptClass(&TmyCheckBox::staticMetaObject));
+           dynamic_cast<const components::TraTmyCheckBoxRTTI*>(FindScriptClass(&TmyCheckBox::staticMetaObject));
 }
 
 TEST_F(WithDesigner, StartUpRegistersOnceAndShutdownWithdrawsWhenBalanced)
 {
-    myChkBoxInitialization();
+    components::myChkBoxInitialization();
     ASSERT_EQ(calls.size(), 2u);
     expectCall(calls[0], "TmyCheckBox", "Standard Components", "CheckBox", true);
     expectCall(calls[1], "TmyDBCheckBox", "Data Components", "DBCheckBox", true);
@@ -72,66 +72,66 @@ TEST_F(WithDesigner, StartUpRegistersOnceAndShutdownWithdrawsWhenBalanced)
     const TraEnumTypeInfo* styles = FindEnumType("tmycheckstyletype");
     ASSERT_TRUE(styles);
     EXPECT_EQ(styles->ValueNames, QStringList({"csCheckInBox", "csXInBox", "csCheckMark", "csXMark"}));
-    EXPECT_TRUE(dynamic_cast<const TraTmyCustomCheckBoxRTTI*>(FindScriptClass(&TmyDBCheckBox::staticMetaObject)));
-    EXPECT_FALSE(dynamic_cast<const TraTmyCheckBoxRTTI*>(FindScriptClass(&TmyDBCheckBox::staticMetaObject)));
-    EXPECT_EQ(myChkBoxInitCount(), -1);
+    EXPECT_TRUE(dynamic_cast<const components::TraTmyCustomCheckBoxRTTI*>(FindScriptClass(&TmyDBCheckBox::staticMetaObject)));
+    EXPECT_FALSE(dynamic_cast<const components::TraTmyCheckBoxRTTI*>(FindScriptClass(&TmyDBCheckBox::staticMetaObject)));
+    EXPECT_EQ(components::myChkBoxInitCount(), -1);
 
-    myChkBoxInitialization();
+    components::myChkBoxInitialization();
     EXPECT_EQ(calls.size(), 2u);
-    myChkBoxFinalization();
+    components::myChkBoxFinalization();
     EXPECT_EQ(calls.size(), 2u);
     EXPECT_TRUE(registered());
 
-    myChkBoxFinalization();
+    components::myChkBoxFinalization();
     ASSERT_EQ(calls.size(), 4u);
     expectCall(calls[2], "TmyCheckBox", "Standard Components", "CheckBox", false);
     expectCall(calls[3], "TmyDBCheckBox", "Data Components", "DBCheckBox", false);
     EXPECT_TRUE(PaletteEntries().isEmpty());
     EXPECT_FALSE(FindEnumType("TmyCheckStyleType"));
-    EXPECT_FALSE(dynamic_cast<const TraTmyCustomCheckBoxRTTI*>(FindScriptClass(&TmyCheckBox::staticMetaObject)));
-    EXPECT_EQ(myChkBoxInitCount(), 0);
+    EXPECT_FALSE(dynamic_cast<const components::TraTmyCustomCheckBoxRTTI*>(FindScriptClass(&TmyCheckBox::staticMetaObject)));
+    EXPECT_EQ(components::myChkBoxInitCount(), 0);
 
     // An unbalanced shutdown does nothing.
-    myChkBoxFinalization();
+    components::myChkBoxFinalization();
     EXPECT_EQ(calls.size(), 4u);
-    EXPECT_EQ(myChkBoxInitCount(), 0);
+    EXPECT_EQ(components::myChkBoxInitCount(), 0);
 }
 
 TEST_F(WithDesigner, ProgramHolderUsesThePalettesWhenADesignerIsThere)
 {
     {
-        TmyChkBoxRegistration holder;
+        components::TmyChkBoxRegistration holder;
         EXPECT_TRUE(holder.WithPalettes());
         EXPECT_EQ(calls.size(), 2u);
         EXPECT_EQ(PaletteEntries().size(), 2);
     }
     EXPECT_EQ(calls.size(), 4u);
-    EXPECT_EQ(myChkBoxInitCount(), 0);
+    EXPECT_EQ(components::myChkBoxInitCount(), 0);
 }
 
 TEST(WithoutDesigner, PaletteServicesFailWithTheirTexts)
 {
     SetPaletteRegistrationProcedure({});
     try {
-        myChkBoxInitialization();
+        components::myChkBoxInitialization();
         FAIL() << "registered";
     } catch (const EComponentError& e) {
         EXPECT_EQ(e.Message(), "Unable to register component classes.");
     }
     try {
-        myChkBoxFinalization();
+        components::myChkBoxFinalization();
         FAIL() << "unregistered";
     } catch (const EComponentError& e) {
         EXPECT_EQ(e.Message(), "Unable to unregister component classes.");
     }
-    EXPECT_EQ(myChkBoxInitCount(), 0);
+    EXPECT_EQ(components::myChkBoxInitCount(), 0);
 }
 
 TEST(WithoutDesigner, ProgramHolderRegistersTheClassesAlone)
 {
     SetPaletteRegistrationProcedure({});
     {
-        TmyChkBoxRegistration holder;
+        components::TmyChkBoxRegistration holder;
         EXPECT_FALSE(holder.WithPalettes());
         EXPECT_TRUE(registered());
         EXPECT_TRUE(PaletteEntries().isEmpty());
@@ -142,7 +142,7 @@ TEST(WithoutDesigner, ProgramHolderRegistersTheClassesAlone)
 
 class Scripting : public testing::Test {
 protected:
-    TmyChkBoxRegistration registration;
+    components::TmyChkBoxRegistration registration;
     TmyCheckBox* plain = new TmyCheckBox;
     Placed placed{plain};
     const TraRTTI* rtti = FindScriptClass(&TmyCheckBox::staticMetaObject);

@@ -45,7 +45,7 @@ protected:
         data->setColor(Qt::yellow);
     }
 
-    TmyChkBoxRegistration registration;
+    components::TmyChkBoxRegistration registration;
 };
 
 TEST_F(Stored, TextFormNamesTheClassesAndWritesByTheRules)
@@ -144,7 +144,7 @@ TEST(Unregistered, TemplateHoldingACheckBoxIsRefusedAndTheLayoutKept)
 {
     QByteArray text;
     {
-        TmyChkBoxRegistration registration;
+        components::TmyChkBoxRegistration registration;
         TppReport report;
         report.setName("ppReport1");
         report.EnsureBand<TppDetailBand>()->AddChild(new TmyDBCheckBox);

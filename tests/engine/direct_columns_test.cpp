@@ -84,14 +84,15 @@ protected:
     };
 
     // Reads the rows one by one, then again from the start (which runs the
-    // statement a second time), then the count. A sort gathers one record
-    // per chunk, so that rows are read across many chunks.
-    Result run(bool direct)
+    // statement a second time), then the count. With a chunk of one byte a
+    // sort gathers one record per chunk, so that rows are read across many
+    // chunks; with the usual size its first pass keeps them all.
+    Result run(bool direct, std::size_t chunk)
     {
         const bool saved = engine::sql::directColumns;
         const std::size_t savedChunk = engine::sql::sortChunkBytes;
         engine::sql::directColumns = direct;
-        engine::sql::sortChunkBytes = 1;
+        engine::sql::sortChunkBytes = chunk;
         Result r;
         {
             engine::sql::QueryCursor cursor(QStringLiteral("Query1"), path(QString()), QString::fromUtf8(GetParam().sql), true);
@@ -109,14 +110,23 @@ protected:
         engine::sql::sortChunkBytes = savedChunk;
         return r;
     }
+
+    void expectAlike(const Result& direct, const Result& general);
 };
 
 }  // namespace
 
 TEST_P(DirectColumns, GiveWhatSQLiteGives)
 {
-    const Result general = run(false);
-    const Result direct = run(true);
+    const Result general = run(false, 1);
+    for (const std::size_t chunk : {std::size_t(1), engine::sql::sortChunkBytes}) {
+        SCOPED_TRACE("chunk of " + std::to_string(chunk) + " bytes");
+        expectAlike(run(true, chunk), general);
+    }
+}
+
+void DirectColumns::expectAlike(const Result& direct, const Result& general)
+{
     EXPECT_FALSE(general.direct);
     EXPECT_EQ(direct.direct, GetParam().direct);
     ASSERT_EQ(direct.defs.size(), general.defs.size());

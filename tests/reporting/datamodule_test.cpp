@@ -126,7 +126,7 @@ TEST(DataModuleInTheRepository, OneLabelQueryServesTwoNewLabelLayouts)
         });
         workspace.SaveDataModule();
     }
-    const QList<TppItemRecord> items = explorer.Repository().Items(repository::kRootFolderId);
+    const QList<repository::TppItemRecord> items = explorer.Repository().Items(repository::kRootFolderId);
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items[0].Name, "Label query");
     EXPECT_EQ(items[0].ItemType, repository::kDataModule);

@@ -230,14 +230,14 @@ TEST(ReadyLabelsInTheRepository, ANewRepositoryHoldsThemInTheirFolderAsBuilt)
             p->setDataSource(source);
             return p;
         };
-        TppRepository repository(pipeline("rbFolder.db"), pipeline("rbItem.DB"), {}, {});
+        repository::TppRepository repository(pipeline("rbFolder.db"), pipeline("rbItem.DB"), {}, {});
         EXPECT_EQ(repository.TemplateIsText(), text);
-        const QList<TppFolderRecord> folders = repository.Folders();
+        const QList<repository::TppFolderRecord> folders = repository.Folders();
         ASSERT_EQ(folders.size(), 1);
         EXPECT_EQ(folders[0].Name, QStringLiteral("QSL Labels"));
         EXPECT_EQ(folders[0].FolderId, 1);
         EXPECT_EQ(folders[0].ParentId, repository::kRootFolderId);
-        const QList<TppItemRecord> items = repository.Items(1);
+        const QList<repository::TppItemRecord> items = repository.Items(1);
         const QList<reporting::ReadyLabelReport> ready = reporting::ReadyLabelReports() + reporting::BureauLabelReports();
         ASSERT_EQ(items.size(), 4);
         for (const reporting::ReadyLabelReport& one : ready) {

@@ -69,9 +69,9 @@ struct Repository {
         p->setDataSource(source);
         return p;
     }
-    static TppItemKey key(const char* name) { return {1, repository::kReport, QLatin1String(name)}; }
+    static repository::TppItemKey key(const char* name) { return {1, repository::kReport, QLatin1String(name)}; }
     QObject owner;
-    TppRepository repository;
+    repository::TppRepository repository;
 };
 
 // The earlier 3 x 10 layout with one caption changed, as a user may have.

@@ -189,7 +189,7 @@ int main(int argc, char** argv)
     qInstallMessageHandler(quietQt);
     QGuiApplication app(argc, argv);
     // Stored reports may hold the program's own check boxes.
-    const TmyChkBoxRegistration checkBoxes;
+    const components::TmyChkBoxRegistration checkBoxes;
     QTextStream err(stderr);
     QString dataDir;
     const auto fail = [&](QString message) {

@@ -97,7 +97,7 @@ int main(int argc, char** argv)
     qInstallMessageHandler(quietQt);
     QGuiApplication app(argc, argv);
     // Stored reports may hold the program's own check boxes.
-    const TmyChkBoxRegistration checkBoxes;
+    const components::TmyChkBoxRegistration checkBoxes;
     TppClipLog::setKeyField(reporting::kLabelKeyField);
 
     try {

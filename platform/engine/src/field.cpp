@@ -95,14 +95,28 @@ QDateTime TField::ZeroDateTime()
     return naive(QDate(1899, 12, 30), QTime(0, 0));
 }
 
-QVariant TField::Value() const
+QVariant TField::heldValue() const
 {
     return dataSet_ && column_ >= 0 ? dataSet_->fieldValue(column_) : QVariant();
 }
 
+QVariant TField::Value() const
+{
+    QVariant v = heldValue();
+    if (v.typeId() == qMetaTypeId<TMemoText>())
+        return held<TMemoText>(v).toString();
+    return v;
+}
+
 bool TField::IsNull() const
 {
-    return !Value().isValid();
+    return !heldValue().isValid();
+}
+
+TMemoText TField::AsMemoText() const
+{
+    const QVariant v = heldValue();
+    return v.typeId() == qMetaTypeId<TMemoText>() ? held<TMemoText>(v) : TMemoText();
 }
 
 void TField::Clear()
@@ -141,6 +155,8 @@ QVariant TField::convertForStore(const QVariant& value) const
             s.truncate(size_);
         return s.isEmpty() ? QVariant() : QVariant(s);
     }
+    if (dataType_ == TFieldType::ftMemo && value.typeId() == qMetaTypeId<TMemoText>())
+        return value;   // a long memo copied from another field stays as it is held
     if (dataType_ == TFieldType::ftMemo)
         return value.typeId() == QMetaType::QByteArray ? QString::fromUtf8(value.toByteArray()) : value.toString();
     if (isBinaryType(dataType_))

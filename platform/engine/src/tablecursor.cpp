@@ -1,6 +1,7 @@
 #include "tablecursor.h"
 
 #include "engine/errors.h"
+#include "engine/memotext.h"
 #include "familycopy.h"
 #include "values.h"
 
@@ -41,13 +42,32 @@ int compareValues(const paradox::Value& a, const paradox::Value& b)
     return order == QPartialOrdering::Greater ? 1 : 0;
 }
 
+// `path` opened in `mode`, its long memos handed over undecoded: they are
+// held as TMemoText, and records are known again by the same values whichever
+// of our tables read them.
+paradox::Table openTable(const QString& path, paradox::OpenMode mode)
+{
+    paradox::Table table = guarded([&] { return paradox::Table::open(path.toStdString(), mode); });
+    table.setMemoBytesFrom(kMemoBytesFrom);
+    return table;
+}
+
+// A key value as the keys of appended records hold it: text, not the bytes
+// of a long memo.
+paradox::Value keyValue(paradox::Value value, paradox::FieldType type, int codePage)
+{
+    if (type == paradox::FieldType::Memo && std::holds_alternative<paradox::Bytes>(value))
+        return toVariant(std::move(value), type, codePage).value<TMemoText>().toUtf8();
+    return value;
+}
+
 }  // namespace
 
 TableCursor::TableCursor(const QString& path, const QStringList& indexFields, bool readOnly)
     : path_(path), readOnly_(readOnly)
 {
     settleBeforeOpening(path);
-    table_.emplace(guarded([&] { return paradox::Table::open(path.toStdString(), paradox::OpenMode::Read); }));
+    table_.emplace(openTable(path, paradox::OpenMode::Read));
     for (const paradox::FieldDef& def : table_->fields())
         defs_.append(fieldDefOf(def));
     for (const QString& name : indexFields) {
@@ -90,7 +110,7 @@ void TableCursor::reload()
                 Key key;
                 key.reserve(keyColumns_.size());
                 for (int column : keyColumns_)
-                    key.push_back(c.value(column));
+                    key.push_back(keyValue(c.value(column), table_->fields()[std::size_t(column)].type, table_->info().codePage));
                 keys_.push_back(std::move(key));
             }
         }
@@ -162,9 +182,7 @@ bool TableCursor::fetch(int position, Row& row)
         paradox::Record record;
         const std::size_t size = std::size_t(table_->info().recordSize);
         table_->decode(pending_.data() + std::size_t(position - kept) * size, record);
-        cachedRow_.resize(qsizetype(record.size()));
-        for (std::size_t i = 0; i < record.size(); ++i)
-            cachedRow_[qsizetype(i)] = toVariant(record[i]);
+        cacheRow(std::move(record));
         cachedPosition_ = position;
     }
     if (position >= int(ids_.size()) && position != cachedPosition_) {
@@ -173,15 +191,24 @@ bool TableCursor::fetch(int position, Row& row)
     }
     if (position != cachedPosition_) {
         const paradox::RecordId id = ids_[std::size_t(position)];
-        const paradox::Record record = guarded([&] { return table_->read(id); });
+        paradox::Record record = guarded([&] { return table_->read(id); });
         remember(id, record);
-        cachedRow_.resize(qsizetype(record.size()));
-        for (std::size_t i = 0; i < record.size(); ++i)
-            cachedRow_[qsizetype(i)] = toVariant(record[i]);
+        cacheRow(std::move(record));
         cachedPosition_ = position;
     }
     row = cachedRow_;
     return true;
+}
+
+// The record's values as the row of the cache; its long memos are taken
+// over, not copied.
+void TableCursor::cacheRow(paradox::Record&& record)
+{
+    const std::vector<paradox::FieldDef>& fields = table_->fields();
+    const int codePage = table_->info().codePage;
+    cachedRow_.resize(qsizetype(record.size()));
+    for (std::size_t i = 0; i < record.size(); ++i)
+        cachedRow_[qsizetype(i)] = toVariant(std::move(record[i]), fields[i].type, codePage);
 }
 
 qint64 TableCursor::sourcePosition(int position)
@@ -203,7 +230,7 @@ qint64 TableCursor::sourcePosition(int position)
 void TableCursor::openReader()
 {
     listUpTo(std::numeric_limits<std::size_t>::max());   // the lister reads through the table replaced here
-    paradox::Table fresh = guarded([&] { return paradox::Table::open(path_.toStdString(), paradox::OpenMode::Read); });
+    paradox::Table fresh = openTable(path_, paradox::OpenMode::Read);
     table_ = std::move(fresh);
 }
 
@@ -213,7 +240,7 @@ paradox::Table TableCursor::openWriter() const
 {
     if (readOnly_)
         throw EDBEngineError(TEngineErrorKind::PermissionDenied, QStringLiteral("Table is read-only: %1").arg(path_));
-    return guarded([&] { return paradox::Table::open(path_.toStdString(), paradox::OpenMode::ReadWrite); });
+    return openTable(path_, paradox::OpenMode::ReadWrite);
 }
 
 // Runs `change` on a writer opened for it, then reads the table afresh;

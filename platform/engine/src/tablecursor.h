@@ -45,6 +45,7 @@ private:
     template <typename Change>
     void write(Change&& change);
     void remember(paradox::RecordId id, const paradox::Record& record);
+    void cacheRow(paradox::Record&& record);
     paradox::RecordId locate(const paradox::Table& writer, int position) const;
     paradox::Record toRecord(const Row& row) const;
     void fillRecord(const Row& row, paradox::Record& record) const;

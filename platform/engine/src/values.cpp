@@ -1,6 +1,7 @@
 #include "values.h"
 
 #include "engine/errors.h"
+#include "engine/memotext.h"
 
 #include <QDir>
 
@@ -120,11 +121,23 @@ QVariant toVariant(const paradox::Value& value)
     return std::visit(Visitor{}, value);
 }
 
+QVariant toVariant(paradox::Value&& value, paradox::FieldType type, int codePage)
+{
+    if (auto* b = std::get_if<paradox::Bytes>(&value); b && type == paradox::FieldType::Memo)
+        return QVariant::fromValue(TMemoText(std::move(b->data), codePage));
+    return toVariant(value);
+}
+
 paradox::Value toParadox(const QVariant& value, paradox::FieldType type)
 {
     using P = paradox::FieldType;
     if (!value.isValid() || value.isNull())
         return std::monostate{};
+    if (value.typeId() == qMetaTypeId<TMemoText>()) {
+        if (type == P::Alpha || type == P::Memo)
+            return static_cast<const TMemoText*>(value.constData())->toUtf8();
+        return toParadox(QVariant(value.toString()), type);
+    }
     switch (type) {
     case P::Alpha:
     case P::Memo:

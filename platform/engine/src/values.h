@@ -16,6 +16,12 @@ paradox::FieldType paradoxTypeOf(TFieldType type);   // Alpha for types Paradox 
 TFieldDef fieldDefOf(const paradox::FieldDef& def);
 
 QVariant toVariant(const paradox::Value& value);
+// The value of a column of type `type` from a table in code page
+// `codePage`, taken over: a memo handed over undecoded (see
+// kMemoBytesFrom) becomes a TMemoText, without a copy.
+QVariant toVariant(paradox::Value&& value, paradox::FieldType type, int codePage);
+// Memos from this size on are read undecoded and held as TMemoText.
+constexpr std::size_t kMemoBytesFrom = 1u << 20;
 // `type` is the column's Paradox type; the variant is already in the field's form.
 paradox::Value toParadox(const QVariant& value, paradox::FieldType type);
 // The same into `out`, reusing the storage of a text it holds.

@@ -80,7 +80,13 @@ void Table::Impl::readBlobValue(Value& out, const FieldLayout& f, const std::uin
     // bytes need no decoding, and its buffer is not kept for the next one:
     // a memo of many megabytes is then held once, not twice or three times.
     const bool large = bytes == blobScratch.data() && size >= kLargeBlob;
-    if (f.type == FieldType::Memo) {
+    const bool undecoded = f.type == FieldType::Memo && memoBytesFrom > 0 && size >= memoBytesFrom;
+    if (undecoded && large) {
+        out.emplace<Bytes>(Bytes{std::move(blobScratch)});
+    } else if (undecoded) {
+        if (auto* b = std::get_if<Bytes>(&out)) b->data.assign(bytes, size);
+        else out.emplace<Bytes>(Bytes{std::string(bytes, size)});
+    } else if (f.type == FieldType::Memo) {
         if (large && std::all_of(blobScratch.begin(), blobScratch.end(), [](char c) { return (c & 0x80) == 0; }))
             out = std::move(blobScratch);
         else if (auto* s = std::get_if<std::string>(&out)) codePage->decode(bytes, size, *s);

@@ -1,6 +1,9 @@
 #include "codepage.h"
 
+#include "paradox/table.h"
+
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -113,3 +116,19 @@ std::string CodePage::encode(std::string_view utf8) const {
 }
 
 }  // namespace paradox::detail
+
+namespace paradox {
+
+const std::uint16_t* highCharacters(int codePage) {
+    static const auto unknown = [] {
+        std::array<std::uint16_t, 128> all{};
+        all.fill(0xFFFD);
+        return all;
+    }();
+    const std::uint16_t* high = detail::CodePage::get(codePage).high();
+    return high ? high : unknown.data();
+}
+
+std::string decodeText(std::string_view bytes, int codePage) { return detail::CodePage::get(codePage).decode(bytes); }
+
+}  // namespace paradox

@@ -27,6 +27,8 @@ public:
 
     int number() const { return number_; }
     bool known() const { return high_ != nullptr; }
+    // Code points of bytes 0x80..0xFF; nullptr when not known.
+    const std::uint16_t* high() const { return high_; }
 
     // Appends the UTF-8 form of `n` bytes to `out` (after clearing it).
     void decode(const char* p, std::size_t n, std::string& out) const;

@@ -168,6 +168,7 @@ struct Table::Impl {
     std::vector<std::size_t> kindRuns;            // where each group starts in byKind, then the end
     std::string blobScratch;   // .MB bytes of the value being decoded
     static constexpr std::size_t kLargeBlob = 1 << 20;   // not kept for the next value from this size on
+    std::size_t memoBytesFrom = 0;   // memos from this size on are handed over undecoded; 0: none
     // The .MB beside the table, opened on first use.
     detail::Source& blobFile();
     void readBlobValue(Value& out, const detail::FieldLayout& f, const std::uint8_t* p);

@@ -139,6 +139,8 @@ std::string Table::stamp() const {
     return std::string(reinterpret_cast<const char*>(d_->header.raw.data()), n);
 }
 
+void Table::setMemoBytesFrom(std::size_t bytes) { d_->memoBytesFrom = bytes; }
+
 int Table::fieldIndex(const std::string& name) const {
     const auto& fs = d_->header.info.fields;
     for (std::size_t i = 0; i < fs.size(); ++i) {
@@ -278,6 +280,17 @@ Value Table::Cursor::value(int field) const {
 
 void Table::Cursor::record(Record& out) const {
     s_->t->decodeRecord(out, s_->current());
+}
+
+const std::uint8_t* Table::Cursor::stored() const {
+    return s_->current();
+}
+
+void Table::decodeStored(Value& out, int field, const std::uint8_t* record) const {
+    static_assert(kStoredPadding >= kDecodePadding);
+    if (field < 0 || field >= static_cast<int>(d_->header.fields.size()))
+        fail(ErrorKind::BadValue, d_->path, "no field number " + std::to_string(field));
+    d_->decode(out, field, record);
 }
 
 Record Table::Cursor::record() const {

@@ -172,7 +172,7 @@ private:
 int main(int argc, char** argv)
 {
     InitializeDesigner();
-    const TmyChkBoxRegistration checkBoxes;
+    const components::TmyChkBoxRegistration checkBoxes;
     QApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: designerhost OUTDIR\n");

@@ -120,6 +120,34 @@ TEST(Read, ReadByIdAndRecordReuse) {
     EXPECT_THROW(c.value(0), Error);
 }
 
+// A record kept in its stored form (as a sort keeps it) decodes field by
+// field as the cursor decodes it, blobs read from the .MB included.
+TEST(Read, StoredCopiesDecodeAsTheCursorDoes) {
+    KORVEL_REQUIRE_CORPUS();
+    for (const char* name : {"db/CUSTOMER.DB", "fields/memo.db", "fields/fmemo.db", "fields/graphic.db", "fields/bcd.db",
+                             "fields/timestamp.db", "fields/logical.db", "fields/bytes.db"}) {
+        const auto t = Table::open(corpus(name));
+        const std::size_t size = static_cast<std::size_t>(t.info().recordSize);
+        std::vector<std::vector<std::uint8_t>> copies;
+        std::vector<Record> rows;
+        Record r;
+        for (auto c = t.cursor(); c.next();) {
+            copies.emplace_back(c.stored(), c.stored() + size);
+            copies.back().resize(size + Table::kStoredPadding);
+            c.record(r);
+            rows.push_back(r);
+        }
+        ASSERT_FALSE(rows.empty()) << name;
+        Value v;
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            for (std::size_t f = 0; f < rows[i].size(); ++f) {
+                t.decodeStored(v, static_cast<int>(f), copies[i].data());
+                EXPECT_EQ(v, rows[i][f]) << name << " record " << i << " field " << f;
+            }
+        EXPECT_THROW(t.decodeStored(v, static_cast<int>(t.fields().size()), copies[0].data()), Error) << name;
+    }
+}
+
 TEST(Read, FamilyFilesMatchWithoutRegardToCase) {
     KORVEL_REQUIRE_CORPUS();
     auto names = [](const std::filesystem::path& db) {

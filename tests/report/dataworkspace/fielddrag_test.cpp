@@ -21,6 +21,7 @@
 #include "report/output/print.h"
 #include "report/model/components.h"
 #include "report/model/dataview.h"
+#include "report/model/registry.h"
 #include "report/model/report.h"
 
 #include <paradox/table.h>
@@ -288,6 +289,86 @@ TEST_F(FieldDrag, WhileDraggingOutlinesShowWhereTheFieldsWillLand)
         const TppCustomComponent* c = detail()->Objects()[i];
         EXPECT_EQ(shown[i], QRectF(c->mmLeft(), top + c->mmTop(), c->mmWidth(), c->mmHeight()));
     }
+}
+
+// Counts the data components the class registry makes while it lives.
+class CountedDataComponents {
+public:
+    CountedDataComponents()
+    {
+        for (const QMetaObject* cls : kClasses)
+            RegisterClass(*cls, [this, cls] {
+                ++made;
+                return qobject_cast<TppComponent*>(cls->newInstance(Q_ARG(QObject*, nullptr)));
+            });
+    }
+    ~CountedDataComponents()
+    {
+        for (const QMetaObject* cls : kClasses)
+            RegisterClass(*cls);
+    }
+    int made = 0;
+
+private:
+    static constexpr const QMetaObject* kClasses[] = {&TppDBText::staticMetaObject, &TppDBMemo::staticMetaObject,
+                                                      &TppDBImage::staticMetaObject};
+};
+
+TEST_F(FieldDrag, MovingTheDragBuildsNoComponentOnlyTheDropDoesAsOneUndoableStep)
+{
+    const int grid = window->Scene().GridStep();
+    // A band that already holds many components, each field of the view a few times over.
+    QStringList every;
+    for (int i = 0; i < fieldsOf(labels)->topLevelItemCount(); ++i)
+        every << fieldsOf(labels)->topLevelItem(i)->text(0);
+    std::unique_ptr<QMimeData> all(dragOf(labels, every));
+    for (int row = 0; row < 4; ++row)
+        ASSERT_TRUE(dragAndDrop(all.get(), detail(), {row * grid, 0}, Qt::ShiftModifier));
+    const QList<TppCustomComponent*> before = detail()->Objects();
+    ASSERT_GE(before.size(), 12);
+
+    CountedDataComponents counted;
+    std::unique_ptr<QMimeData> mime(dragOf(notesView, {QStringLiteral("Call"), QStringLiteral("Remarks"),
+                                                       QStringLiteral("Photo")}));
+    QPoint at(grid / 2, grid / 2);
+    ASSERT_TRUE(dragOver(mime.get(), detail(), at));
+    QWidget* vp = window->View().viewport();
+    for (int step = 0; step < 60; ++step) {
+        at = QPoint(at.x() + grid / 3, (step % 6) * grid / 4);
+        // Side by side and below in turn; the last move, like the drop, without shift.
+        const Qt::KeyboardModifiers mods = step % 2 ? Qt::NoModifier : Qt::ShiftModifier;
+        QDragMoveEvent move(viewPos(detail(), at), Qt::CopyAction, mime.get(), Qt::LeftButton, mods);
+        QApplication::sendEvent(vp, &move);
+        ASSERT_TRUE(move.isAccepted());
+        ASSERT_EQ(outlines().size(), 3);
+    }
+    EXPECT_EQ(counted.made, 0);
+    const QList<QRectF> shown = outlines();
+
+    QDropEvent drop(QPointF(viewPos(detail(), at)), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(vp, &drop);
+    ASSERT_TRUE(drop.isAccepted());
+    EXPECT_EQ(counted.made, 3);
+    const QList<TppCustomComponent*> after = detail()->Objects();
+    ASSERT_EQ(after.size(), before.size() + 3);
+    const qreal top = window->Scene().ItemOf(detail())->AreaTop();
+    auto bounds = [&](const TppCustomComponent* c) {
+        return QRectF(c->mmLeft(), top + c->mmTop(), c->mmWidth(), c->mmHeight());
+    };
+    QList<QRectF> placed;
+    for (const TppCustomComponent* c : after.mid(before.size()))
+        placed << bounds(c);
+    EXPECT_EQ(placed, shown);
+
+    // One step takes the three away and puts the same three back.
+    QUndoStack& stack = window->Document().UndoStack();
+    stack.undo();
+    EXPECT_EQ(detail()->Objects(), before);
+    stack.redo();
+    EXPECT_EQ(detail()->Objects(), after);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(bounds(after[before.size() + i]), shown[i]);
+    EXPECT_EQ(counted.made, 3);
 }
 
 TEST_F(FieldDrag, DropsWithoutKnownFieldsAreRefused)

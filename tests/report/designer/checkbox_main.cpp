@@ -17,7 +17,7 @@ int main(int argc, char** argv)
     // The program's order: the designer's procedure, then the check boxes,
     // then the application object.
     InitializeDesigner();
-    const TmyChkBoxRegistration checkBoxes;
+    const components::TmyChkBoxRegistration checkBoxes;
     QApplication app(argc, argv);
     TppCustomComponent::setPixelsPerInch(96);
     testing::InitGoogleTest(&argc, argv);

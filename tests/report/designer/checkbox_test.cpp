@@ -163,12 +163,12 @@ TEST(CheckBoxes, ThePickListEditsStyleAndFollowsEveryChange)
     EXPECT_EQ(bar.PickList()->toolTip(), "Checkbox Styles");
     bar.PickList()->setCurrentIndex(3);
     emit bar.PickList()->activated(3);
-    EXPECT_EQ(box->Style(), mychk::csXMark);
+    EXPECT_EQ(box->Style(), components::csXMark);
     // The component tells the designer of changes made elsewhere: undo, or
     // a write of its own.
     s.document.UndoStack().undo();
     EXPECT_EQ(bar.PickList()->currentIndex(), 0);
-    box->setStyle(mychk::csCheckMark);
+    box->setStyle(components::csCheckMark);
     EXPECT_EQ(bar.PickList()->currentIndex(), 2);
 }
 
@@ -234,16 +234,16 @@ TEST(CheckBoxes, TheSettingsDialogFromThePopupIsOneStep)
     const struct {
         int result;
         bool changes;
-    } answers[] = {{TfrmChkDlg::mrCancel, false}, {TfrmChkDlg::mrOK, true}};
+    } answers[] = {{components::TfrmChkDlg::mrCancel, false}, {components::TfrmChkDlg::mrOK, true}};
     for (const auto& a : answers) {
         SCOPED_TRACE(a.result);
         auto menu = BuildComponentMenu(s.document, box, nullptr);
         QAction* settings = menuItem(*menu, QStringLiteral("Settings"));
         ASSERT_NE(settings, nullptr);
         QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<TfrmChkDlg*>(QApplication::activeModalWidget());
+            auto* dialog = qobject_cast<components::TfrmChkDlg*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
-            dialog->SetSelectedStyle(mychk::csXInBox);
+            dialog->SetSelectedStyle(components::csXInBox);
             dialog->SetTrueText(QStringLiteral("Y"));
             dialog->SetFalseText(QStringLiteral("N"));
             dialog->done(a.result);
@@ -251,7 +251,7 @@ TEST(CheckBoxes, TheSettingsDialogFromThePopupIsOneStep)
         settings->trigger();
         EXPECT_EQ(s.document.UndoStack().count(), a.changes ? 1 : 0);
     }
-    EXPECT_EQ(box->Style(), mychk::csXInBox);
+    EXPECT_EQ(box->Style(), components::csXInBox);
     EXPECT_EQ(box->BooleanTrue(), "Y");
     EXPECT_EQ(box->BooleanFalse(), "N");
     s.document.UndoStack().undo();
@@ -361,7 +361,7 @@ TEST(CheckBoxes, SavedAndLoadedBackThroughTheFileMenu)
         auto* data = qobject_cast<TmyDBCheckBox*>(
             w.Scene().Tool().Place(QStringLiteral("TmyDBCheckBox"), layout.detail, QRect(19050, 12700, 0, 0)));
         ASSERT_TRUE(plain && data);
-        w.Document().SetProperty({plain}, "Style", QVariant::fromValue(mychk::csXMark));
+        w.Document().SetProperty({plain}, "Style", QVariant::fromValue(components::csXMark));
         w.Document().SetProperty({plain}, "Checked", false);
         w.Document().SetProperty({data}, "DataPipeline", QVariant::fromValue(layout.pipeline.get()));
         w.Document().SetProperty({data}, "DataField", QStringLiteral("Route"));
@@ -378,7 +378,7 @@ TEST(CheckBoxes, SavedAndLoadedBackThroughTheFileMenu)
         auto* plainBack = qobject_cast<TmyCheckBox*>(layout.report.FindComponent(plainName));
         auto* dataBack = qobject_cast<TmyDBCheckBox*>(layout.report.FindComponent(dataName));
         ASSERT_TRUE(plainBack && dataBack);
-        EXPECT_EQ(plainBack->Style(), mychk::csXMark);
+        EXPECT_EQ(plainBack->Style(), components::csXMark);
         EXPECT_FALSE(plainBack->Checked());
         EXPECT_EQ(dataBack->DataPipeline(), layout.pipeline.get());
         EXPECT_EQ(dataBack->BooleanTrue(), "Y");
@@ -425,8 +425,8 @@ TEST(CheckBoxes, TheInspectorListsWhatEachBoxPublishesAndEditsStyleByName)
         EXPECT_EQ(style->currentText(), "csCheckInBox");
         style->setCurrentIndex(1);
         emit style->activated(1);
-        EXPECT_EQ(box->Style(), mychk::csXInBox);
+        EXPECT_EQ(box->Style(), components::csXInBox);
         s.document.UndoStack().undo();
-        EXPECT_EQ(box->Style(), mychk::csCheckInBox);
+        EXPECT_EQ(box->Style(), components::csCheckInBox);
     }
 }

@@ -49,12 +49,12 @@ TEST_F(Dictionary, AFlagIsTrueOnlyWhenItsTextBeginsWithT)
         flags.push_back(c.stored);
     seedFieldFlags(flags);
     wire();
-    const QList<TppDictionaryField> read = dictionary->FieldsOf(QStringLiteral("Contacts.DB"));
+    const QList<dictionary::TppDictionaryField> read = dictionary->FieldsOf(QStringLiteral("Contacts.DB"));
     ASSERT_EQ(read.size(), qsizetype(cases.size()));
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].stored ? cases[i].stored : "(null)");
         // The field list is ordered by TableName, then FieldName: F1, F10, F11, F2, ...
-        const auto it = std::find_if(read.begin(), read.end(), [&](const TppDictionaryField& f) {
+        const auto it = std::find_if(read.begin(), read.end(), [&](const dictionary::TppDictionaryField& f) {
             return f.FieldName == QStringLiteral("F%1").arg(i + 1);
         });
         ASSERT_NE(it, read.end());
@@ -78,7 +78,7 @@ TEST_F(Dictionary, AFlagStoredInALogicalFieldReadsFalse)
                {{std::string("Contacts.DB"), std::string("Call"), std::string("Callsign"), true, text("T"), text("T"),
                  text("T"), text("T"), std::string("dtString")}});
     wire();
-    const QList<TppDictionaryField> read = dictionary->FieldsOf(QStringLiteral("Contacts.DB"));
+    const QList<dictionary::TppDictionaryField> read = dictionary->FieldsOf(QStringLiteral("Contacts.DB"));
     ASSERT_EQ(read.size(), 1);
     EXPECT_FALSE(read[0].Selectable);
     EXPECT_TRUE(read[0].Searchable);
@@ -101,7 +101,7 @@ TEST_F(Dictionary, DataTypeNamesMatchWithoutRegardToCase)
                            text("T"), text("T"), text("T"), text(cases[i].stored)});
     WriteTable(path(), repositoryTable("rbField.db"), records);
     wire();
-    const QList<TppDictionaryField> read = dictionary->FieldsOf(QStringLiteral("Contacts.DB"));
+    const QList<dictionary::TppDictionaryField> read = dictionary->FieldsOf(QStringLiteral("Contacts.DB"));
     ASSERT_EQ(read.size(), qsizetype(cases.size()));
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].stored ? cases[i].stored : "(null)");
@@ -122,13 +122,13 @@ TEST_F(Dictionary, ListsTablesAndTheFieldsOfOneTableUnderTheirAliases)
                 {std::string("CONTACTS.DB"), std::string("Band"), std::string("Band"), text("T"), text("T"),
                  text("F"), text("F"), text("T"), std::string("dtString")}});
     wire();
-    const QList<TppDictionaryTable> tablesRead = dictionary->Tables();
+    const QList<dictionary::TppDictionaryTable> tablesRead = dictionary->Tables();
     ASSERT_EQ(tablesRead.size(), 2);
     EXPECT_EQ(tablesRead[0].TableName, QStringLiteral("QSLLabels.DB"));
     EXPECT_EQ(tablesRead[0].TableAlias, QStringLiteral("QSL labels"));
     EXPECT_EQ(dictionary->TableAlias(QStringLiteral("contacts.DB")), QStringLiteral("Contacts"));
 
-    const QList<TppDictionaryField> contactFields = dictionary->FieldsOf(QStringLiteral("Contacts.db"));
+    const QList<dictionary::TppDictionaryField> contactFields = dictionary->FieldsOf(QStringLiteral("Contacts.db"));
     ASSERT_EQ(contactFields.size(), 2);
     EXPECT_EQ(contactFields[0].FieldName, QStringLiteral("Band"));   // by TableName, then FieldName
     EXPECT_TRUE(contactFields[0].Mandatory);

@@ -52,7 +52,7 @@ public:
     // Every record of a table as read afresh from its file, field by field.
     QList<QVariantMap> records(const QString& tableName) const;
     QString path() const { return dir.path(); }
-    TppRepository& repository() { return explorer->Repository(); }
+    repository::TppRepository& repository() { return explorer->Repository(); }
 
     QTemporaryDir dir;
     QTemporaryDir config;

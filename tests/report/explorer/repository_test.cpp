@@ -50,13 +50,13 @@ TEST_F(Repository, ListsEveryFolderAndTheItemsOfOneFolder)
     seedItems(path(), {{1, "QSL 4 up", 1, "x", 1}, {2, "Summary", 1}, {1, "Helpers", 2}, {kRecycleBinId, "Old", 1}});
     wire();
 
-    const QList<TppFolderRecord> folders = repository().Folders();
+    const QList<repository::TppFolderRecord> folders = repository().Folders();
     ASSERT_EQ(folders.size(), 3);
     EXPECT_EQ(folders[2].FolderId, 3);
     EXPECT_EQ(folders[2].Name, QStringLiteral("Cards"));
     EXPECT_EQ(folders[2].ParentId, 1);
 
-    const QList<TppItemRecord> items = repository().Items(1);
+    const QList<repository::TppItemRecord> items = repository().Items(1);
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0].Name, QStringLiteral("QSL 4 up"));
     EXPECT_EQ(items[0].ItemType, kReport);
@@ -114,7 +114,7 @@ TEST_F(Repository, NewFolderUnderASiblingsNameIsRefused)
     layTables();
     seedFolders(path(), {{"Labels", 0}});
     wire();
-    EXPECT_THROW(repository().NewFolder(QStringLiteral("LABELS"), 0), ERepositoryError);
+    EXPECT_THROW(repository().NewFolder(QStringLiteral("LABELS"), 0), repository::ERepositoryError);
     EXPECT_EQ(repository().NewFolder(QStringLiteral("Labels"), 1), 2);
     EXPECT_EQ(folderRows().size(), 2);
 }
@@ -140,12 +140,12 @@ TEST_F(Repository, RenameFolderIsRefusedWhileASiblingHasTheName)
     layTables();
     seedFolders(path(), {{"Labels", 0}, {"Logs", 0}, {"Cards", 1}});
     wire();
-    EXPECT_THROW(repository().RenameFolder(2, QStringLiteral("labels")), ERepositoryError);
+    EXPECT_THROW(repository().RenameFolder(2, QStringLiteral("labels")), repository::ERepositoryError);
     repository().RenameFolder(3, QStringLiteral("Logs"));      // a sibling of Labels' child, not of Logs
     repository().RenameFolder(1, QStringLiteral("LABELS"));    // its own name in another case
     EXPECT_EQ(folderRows(), (QList<QVariantMap>{folderRow(1, "LABELS", 0), folderRow(2, "Logs", 0),
                                                 folderRow(3, "Logs", 1)}));
-    EXPECT_THROW(repository().RenameFolder(kRecycleBinId, QStringLiteral("Bin")), ERepositoryError);
+    EXPECT_THROW(repository().RenameFolder(kRecycleBinId, QStringLiteral("Bin")), repository::ERepositoryError);
 }
 
 TEST_F(Repository, MoveFolderChangesOnlyItsParent)
@@ -163,8 +163,8 @@ TEST_F(Repository, MoveFolderIntoItselfOrItsOwnSubFolderIsRefused)
     layTables();
     seedFolders(path(), {{"Labels", 0}, {"Cards", 1}, {"Old", 2}});
     wire();
-    EXPECT_THROW(repository().MoveFolder(1, 1, yes), ERepositoryError);
-    EXPECT_THROW(repository().MoveFolder(1, 3, yes), ERepositoryError);
+    EXPECT_THROW(repository().MoveFolder(1, 1, yes), repository::ERepositoryError);
+    EXPECT_THROW(repository().MoveFolder(1, 3, yes), repository::ERepositoryError);
     EXPECT_EQ(folderRows()[0], folderRow(1, "Labels", 0));
 }
 
@@ -217,8 +217,8 @@ TEST_F(Repository, DeleteFolderSendsItsItemsAndThoseOfItsSubFoldersToTheRecycleB
         EXPECT_EQ(except(after[i], {"FolderId"}), except(before[i], {"FolderId"}));
     }
     EXPECT_EQ(after[3], before[3]);
-    EXPECT_THROW(repository().DeleteFolder(kRootFolderId), ERepositoryError);
-    EXPECT_THROW(repository().DeleteFolder(kRecycleBinId), ERepositoryError);
+    EXPECT_THROW(repository().DeleteFolder(kRootFolderId), repository::ERepositoryError);
+    EXPECT_THROW(repository().DeleteFolder(kRecycleBinId), repository::ERepositoryError);
 }
 
 // ---- items -------------------------------------------------------------------
@@ -267,7 +267,7 @@ TEST_F(Repository, RenameItemIsRefusedWhileTheFolderHoldsThatNameForTheType)
     wire();
     const QList<QVariantMap> before = itemRows();
     EXPECT_THROW(repository().RenameItem({0, kReport, QStringLiteral("Four up"), -1}, QStringLiteral("SUMMARY")),
-                 ERepositoryError);
+                 repository::ERepositoryError);
     EXPECT_EQ(itemRows(), before);
     repository().RenameItem({0, kReport, QStringLiteral("Four up"), -1}, QStringLiteral("Helpers"));
     repository().RenameItem({0, kReport, QStringLiteral("Summary"), -1}, QStringLiteral("Other"));
@@ -413,7 +413,7 @@ TEST_F(Repository, ATableLockedByAnotherProgramGivesAnErrorNamingItAndStaysAsItW
         try {
             repository().SaveTemplate({0, kReport, QStringLiteral("Four up"), -1}, "lost");
             ADD_FAILURE() << "the save went through a locked table";
-        } catch (const ERepositoryError& e) {
+        } catch (const repository::ERepositoryError& e) {
             EXPECT_TRUE(e.Message().startsWith(QStringLiteral("The table 'rbItem.DB' cannot be written: ")))
                 << e.Message().toStdString();
             EXPECT_TRUE(e.Message().contains(QStringLiteral("locked"))) << e.Message().toStdString();
@@ -440,7 +440,7 @@ TEST_F(Repository, AReadOnlyTableFileGivesAnErrorNamingItBeforeAnythingChanges)
     try {
         repository().DeleteFolder(1);
         ADD_FAILURE() << "the delete went through a read-only table";
-    } catch (const ERepositoryError& e) {
+    } catch (const repository::ERepositoryError& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("The table 'rbFolder.db' cannot be written: the file is read-only."));
     }
     EXPECT_EQ(folderRows(), folderBefore);

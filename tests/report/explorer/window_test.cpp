@@ -141,8 +141,8 @@ TEST_F(ExplorerWindow, OptionsDecideWhichCommandsAreOffered)
     seedFolders(path(), {{"Labels", 0}});
     seedItems(path(), {{1, "Four up", 1}});
     wire();
-    explorer->setFolderOptions(ppx::foAllowRename);
-    explorer->setItemOptions(ppx::ioAllowRename);
+    explorer->setFolderOptions(explorer::foAllowRename);
+    explorer->setItemOptions(explorer::ioAllowRename);
     inWindow([&](QDialog& w) {
         chooseFolder(w, QStringLiteral("Labels"));
         EXPECT_FALSE(command(w, "actNewFolder")->isEnabled());

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "engine/fieldtypes.h"
+#include "engine/memotext.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -68,6 +69,10 @@ public:
     void SetAsDateTime(const QDateTime& value);
     QByteArray AsBytes() const;
     void SetAsBytes(const QByteArray& value);
+    // A long memo as its table holds it, to be read in pieces without a
+    // copy of it whole; null for a memo held as a string (short ones,
+    // written ones), a blank and any other field.
+    TMemoText AsMemoText() const;
 
     // The zero point of the date-time scale, 30 December 1899 00:00:00.
     static QDateTime ZeroDateTime();
@@ -79,6 +84,8 @@ private:
     friend class TDataSet;
     friend class TTableRecord;
     QVariant convertForStore(const QVariant& value) const;
+    // The value as the record holds it (a long memo as TMemoText).
+    QVariant heldValue() const;
 
     TDataSet* dataSet_;
     QString fieldName_;

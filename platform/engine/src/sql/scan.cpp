@@ -6,7 +6,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <numeric>
+#include <unordered_map>
 
 namespace engine::sql {
 
@@ -160,104 +163,6 @@ void encodeKey(std::string& out, const paradox::Value& v, bool desc)
             out[k] = char(~out[k]);
 }
 
-// Compact form of a record in a chunk: per value a tag, then its payload
-// (a text's length, its bytes and a terminator).
-enum Tag : char { Null, False, True, Int, Real, Text, Day, Ms, Stamp, Blob };
-
-template <typename T>
-T get(const char* p)
-{
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-template <typename T>
-char* put(char* p, char tag, T v)
-{
-    *p++ = tag;
-    std::memcpy(p, &v, sizeof v);
-    return p + sizeof v;
-}
-
-char* putBytes(char* p, char tag, const std::string& bytes, bool terminated)
-{
-    p = put(p, tag, std::uint32_t(bytes.size()));
-    std::memcpy(p, bytes.data(), bytes.size());
-    p += bytes.size();
-    if (terminated)
-        *p++ = '\0';
-    return p;
-}
-
-// Appends the record's values; the room, exactly their size, is made once
-// per record.
-void encodeRecord(std::string& out, const paradox::Record& record)
-{
-    std::size_t room = 0;
-    for (const paradox::Value& v : record) {
-        if (const auto* s = std::get_if<std::string>(&v))
-            room += 6 + s->size();
-        else if (const auto* b = std::get_if<paradox::Bytes>(&v))
-            room += 5 + b->data.size();
-        else if (std::holds_alternative<std::int64_t>(v) || std::holds_alternative<double>(v) ||
-                 std::holds_alternative<paradox::Timestamp>(v))
-            room += 9;
-        else if (std::holds_alternative<paradox::Date>(v) || std::holds_alternative<paradox::Time>(v))
-            room += 5;
-        else
-            room += 1;
-    }
-    const std::size_t start = out.size();
-    out.resize(start + room);
-    struct Visitor {
-        char* p;
-        char* operator()(std::monostate) const { *p = Null; return p + 1; }
-        char* operator()(bool b) const { *p = b ? True : False; return p + 1; }
-        char* operator()(std::int64_t i) const { return put(p, Int, i); }
-        char* operator()(double d) const { return put(p, Real, d); }
-        char* operator()(const std::string& s) const { return putBytes(p, Text, s, true); }
-        char* operator()(paradox::Date d) const { return put(p, Day, d.days); }
-        char* operator()(paradox::Time t) const { return put(p, Ms, t.ms); }
-        char* operator()(paradox::Timestamp t) const { return put(p, Stamp, t.ms); }
-        char* operator()(const paradox::Bytes& b) const { return putBytes(p, Blob, b.data, false); }
-    };
-    char* p = out.data() + start;
-    for (const paradox::Value& v : record)
-        p = std::visit(Visitor{p}, v);
-    out.resize(std::size_t(p - out.data()));
-}
-
-std::size_t encodedSize(const char* p)
-{
-    switch (*p) {
-    case Int:
-    case Real:
-    case Stamp: return 9;
-    case Day:
-    case Ms: return 5;
-    case Text: return 6 + get<std::uint32_t>(p + 1);
-    case Blob: return 5 + get<std::uint32_t>(p + 1);
-    default: return 1;
-    }
-}
-
-ColumnValue encodedValue(const char* p, char* buf)
-{
-    switch (*p) {
-    case False: return integerValue(0);
-    case True: return integerValue(1);
-    case Int: return integerValue(get<std::int64_t>(p + 1));
-    case Real: return realValue(get<double>(p + 1));
-    case Text: return textValue(p + 5, get<std::uint32_t>(p + 1));
-    case Blob: return {ColumnValue::Blob, 0, 0, p + 5, get<std::uint32_t>(p + 1)};
-    case Day: return dateValue(buf, paradox::Date{get<std::int32_t>(p + 1)});
-    case Ms: return timeValue(buf, get<std::int32_t>(p + 1));
-    case Stamp: return timestampValue(buf, get<double>(p + 1));
-    default: return {};
-    }
-}
-
 ColumnValue paradoxValue(const paradox::Value& v, char* buf)
 {
     struct Visitor {
@@ -328,8 +233,14 @@ Scan::Scan(const paradox::Table& table, std::vector<Filter> filters, std::vector
         return;
     }
     sorted_ = true;
+    recordSize_ = std::size_t(std::max(1, table_.info().recordSize));
+    const std::size_t chunkRows = rowsPerChunk();
     std::string keys;
     std::vector<std::uint32_t> keyAt;   // start of each passing row's key; one extra at the end
+    // While the passing rows promise to fit in one chunk, the first pass
+    // keeps them too, and no later pass gathers them.
+    bool holdsAll = true;
+    chunk_.reserve(std::min<std::size_t>(chunkRows, table_.info().recordCount) * recordSize_ + paradox::Table::kStoredPadding);
     std::uint32_t place = 0;
     for (paradox::Table::Cursor c = table_.cursor(); c.next(); ++place) {
         if (!passes(c))
@@ -338,6 +249,10 @@ Scan::Scan(const paradox::Table& table, std::vector<Filter> filters, std::vector
         order_.push_back(place);
         for (const OrderTerm& t : order)
             encodeKey(keys, c.value(t.column), t.desc);
+        if (holdsAll)
+            holdsAll = order_.size() <= chunkRows && !overflows(order_.size(), place + 1, chunkRows);
+        if (holdsAll)
+            chunk_.append(reinterpret_cast<const char*>(c.stored()), recordSize_);
     }
     keyAt.push_back(std::uint32_t(keys.size()));
     std::vector<std::uint32_t> byKey(order_.size());
@@ -348,11 +263,16 @@ Scan::Scan(const paradox::Table& table, std::vector<Filter> filters, std::vector
         const int c = std::memcmp(base + keyAt[a], base + keyAt[b], std::min(la, lb));
         return c != 0 ? c < 0 : la < lb;
     });
+    // Held, the rows lie in chunk_ as the pass met them: in byKey's terms.
+    if (holdsAll) {
+        chunk_.append(paradox::Table::kStoredPadding, '\0');
+        rowAt_ = byKey;
+    }
     for (std::uint32_t& i : byKey)
         i = order_[i];
     order_ = std::move(byKey);
     atEnd_ = order_.empty();
-    if (!atEnd_)
+    if (!atEnd_ && !holdsAll)
         loadChunk();
 }
 
@@ -386,6 +306,20 @@ Scan::Scan(const paradox::Table& table, const PlaceIndex& places, std::int64_t p
         one_ = table_.read(*id);
         place_ = place;
     }
+}
+
+// How many records one chunk holds.
+std::size_t Scan::rowsPerChunk() const
+{
+    return std::max<std::size_t>(1, sortChunkBytes / recordSize_);
+}
+
+// Whether `passing` rows of the first `seen` promise more rows in the whole
+// table than one chunk holds; judged once a few thousand are seen.
+bool Scan::overflows(std::size_t passing, std::size_t seen, std::size_t chunkRows) const
+{
+    constexpr std::size_t kSample = 4096;
+    return seen >= kSample && double(passing) * double(table_.info().recordCount) > double(chunkRows) * double(seen);
 }
 
 bool Scan::passes(const paradox::Table::Cursor& c) const
@@ -426,47 +360,27 @@ void Scan::advanceScan()
 }
 
 // Gathers the records of the next ranks from chunkStart_ by one pass over the
-// table in its own order.
+// table in its own order, each in its stored form.
 void Scan::loadChunk()
 {
-    const std::size_t rows = std::max<std::size_t>(1, sortChunkBytes / std::size_t(std::max(1, table_.info().recordSize)));
-    const std::size_t end = std::min(order_.size(), chunkStart_ + rows);
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> wanted;   // place, slot
+    const std::size_t end = std::min(order_.size(), chunkStart_ + rowsPerChunk());
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> wanted;   // place, rank in the chunk
     wanted.reserve(end - chunkStart_);
     for (std::size_t r = chunkStart_; r < end; ++r)
         wanted.emplace_back(order_[r], std::uint32_t(r - chunkStart_));
     std::sort(wanted.begin(), wanted.end());
     chunk_.clear();
     rowAt_.assign(wanted.size(), 0);
-    paradox::Record record;
     std::size_t next = 0;
     std::uint32_t place = 0;
     for (paradox::Table::Cursor c = table_.cursor(); next < wanted.size() && c.next(); ++place) {
         if (place != wanted[next].first)
             continue;
-        c.record(record);
-        rowAt_[wanted[next].second] = std::uint32_t(chunk_.size());
-        encodeRecord(chunk_, record);
+        rowAt_[wanted[next].second] = std::uint32_t(next);
+        chunk_.append(reinterpret_cast<const char*>(c.stored()), recordSize_);
         ++next;
     }
-    indexCurrentRow();
-}
-
-// SQLite asks for the columns mostly in order, so their offsets in the
-// current row are found as they are asked for, each found once.
-void Scan::indexCurrentRow()
-{
-    columnAt_.clear();
-    columnAt_.push_back(rowAt_[rank_ - chunkStart_]);
-}
-
-const char* Scan::columnData(int column)
-{
-    while (columnAt_.size() <= std::size_t(column)) {
-        const std::uint32_t at = columnAt_.back();
-        columnAt_.push_back(at + std::uint32_t(encodedSize(chunk_.data() + at)));
-    }
-    return chunk_.data() + columnAt_[std::size_t(column)];
+    chunk_.append(paradox::Table::kStoredPadding, '\0');
 }
 
 void Scan::next()
@@ -488,9 +402,7 @@ void Scan::next()
     if (rank_ - chunkStart_ >= rowAt_.size()) {
         chunkStart_ = rank_;
         loadChunk();
-        return;
     }
-    indexCurrentRow();
 }
 
 std::int64_t Scan::place() const
@@ -500,8 +412,51 @@ std::int64_t Scan::place() const
     return sorted_ ? std::int64_t(order_[rank_]) : place_;
 }
 
+namespace {
+
+// Long texts handed to SQLite with their storage, each freed when SQLite is
+// done with it: a memo of many megabytes is not copied once more.
+constexpr std::size_t kHandOverFrom = 1u << 20;
+std::mutex handedMutex;
+std::unordered_map<const void*, std::unique_ptr<std::string>> handed;
+
+void freeHanded(void* text)
+{
+    std::unique_ptr<std::string> owned;
+    std::lock_guard lock(handedMutex);
+    if (auto it = handed.find(text); it != handed.end()) {
+        owned = std::move(it->second);
+        handed.erase(it);
+    }
+}
+
+// Hands `value` over when it is a long text without a NUL in it.
+bool handOver(sqlite3_context* ctx, paradox::Value& value)
+{
+    auto* s = std::get_if<std::string>(&value);
+    if (s == nullptr || s->size() < kHandOverFrom || std::strlen(s->c_str()) != s->size())
+        return false;
+    auto owned = std::make_unique<std::string>(std::move(*s));
+    value = std::monostate{};
+    const char* text = owned->c_str();
+    {
+        std::lock_guard lock(handedMutex);
+        handed.emplace(text, std::move(owned));
+    }
+    sqlite3_result_text(ctx, text, -1, freeHanded);
+    return true;
+}
+
+}  // namespace
+
 void Scan::result(sqlite3_context* ctx, int column)
 {
+    if (!atEnd_ && !sorted_) {
+        held_ = cursor_->value(column);
+        if (!handOver(ctx, held_))
+            resultColumn(ctx, paradoxValue(held_, formatted_));
+        return;
+    }
     resultColumn(ctx, this->column(column));
 }
 
@@ -509,11 +464,15 @@ ColumnValue Scan::column(int column)
 {
     if (atEnd_)
         return {};
-    if (sorted_)
-        return encodedValue(columnData(column), formatted_);
-    if (one_)
+    if (sorted_) {
+        const auto* stored = reinterpret_cast<const std::uint8_t*>(chunk_.data()) +
+                             std::size_t(rowAt_[rank_ - chunkStart_]) * recordSize_;
+        table_.decodeStored(held_, column, stored);
+    } else if (one_) {
         return paradoxValue((*one_)[std::size_t(column)], formatted_);
-    held_ = cursor_->value(column);
+    } else {
+        held_ = cursor_->value(column);
+    }
     return paradoxValue(held_, formatted_);
 }
 

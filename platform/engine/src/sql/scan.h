@@ -3,10 +3,11 @@
 //
 // Sorting never reads records out of order (each such read costs a block):
 // a first pass collects the sort keys of the passing rows with their place
-// in the table; then the rows are gathered in sorted order, a chunk at a
-// time, by sequential passes that keep each chunk's records in a compact
-// buffer. Memory holds the keys and one chunk, never the table. Ties keep
-// the table's order.
+// in the table, and the rows themselves as long as they promise to fit in
+// one chunk. When they do not, the rows are gathered in sorted order, a
+// chunk at a time, by sequential passes. A chunk keeps its records in their
+// stored form, and a column is decoded only when it is asked for. Memory
+// holds the keys and one chunk, never the table. Ties keep the table's order.
 #pragma once
 
 #include <paradox/table.h>
@@ -20,9 +21,9 @@ struct sqlite3_context;
 
 namespace engine::sql {
 
-// About how many bytes of records one chunk of a sort holds (a record's
-// encoded form is near its size in the table, memos aside). Tests lower it
-// to make a sort cross many chunks.
+// About how many bytes of records one chunk of a sort holds (records in
+// their stored size; memos stay in the table's .MB). Tests lower it to make
+// a sort cross many chunks.
 extern std::size_t sortChunkBytes;
 
 struct OrderTerm {
@@ -85,8 +86,8 @@ private:
     bool passes(const paradox::Table::Cursor& c) const;
     void advanceScan();
     void loadChunk();
-    void indexCurrentRow();
-    const char* columnData(int column);
+    std::size_t rowsPerChunk() const;
+    bool overflows(std::size_t passing, std::size_t seen, std::size_t chunkRows) const;
 
     const paradox::Table& table_;
     std::vector<Filter> filters_;
@@ -101,9 +102,9 @@ private:
     std::vector<std::uint32_t> order_;    // places in the table, in sorted order
     std::size_t rank_ = 0;                // index into order_ of the current row
     std::size_t chunkStart_ = 0;
-    std::string chunk_;                   // the chunk's records, encoded
-    std::vector<std::uint32_t> rowAt_;    // offset of each chunk row in chunk_
-    std::vector<std::uint32_t> columnAt_; // offsets of the current row's columns found so far
+    std::size_t recordSize_ = 0;
+    std::string chunk_;                   // the chunk's records as stored, and padding
+    std::vector<std::uint32_t> rowAt_;    // the record of each rank of the chunk, by number in chunk_
 
     // The one record of a scan by place.
     std::optional<paradox::Record> one_;

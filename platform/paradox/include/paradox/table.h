@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -169,6 +170,12 @@ public:
     // count among them), as this table read them when it was opened: two
     // opens with the same stamp see the same records in the same places.
     std::string stamp() const;
+    // Memos of `bytes` or more are handed over as Bytes holding their text
+    // as the table stores it, one byte a character in its code page
+    // (info().codePage, see highCharacters), instead of decoded to UTF-8: a
+    // long memo is then held once, in its own size, and decoded a piece at a
+    // time by whoever shows it. 0, the default, decodes every memo.
+    void setMemoBytesFrom(std::size_t bytes);
 
     // Forward cursor over the records in data-block order.
     class Cursor {
@@ -183,6 +190,9 @@ public:
         // Same as record(), reusing the storage `out` already holds (the fast
         // path for walking big tables: no allocation per text value).
         void record(Record& out) const;
+        // The current record's bytes as the table stores them (recordSize
+        // of them), valid until the cursor moves; see Table::decodeStored.
+        const std::uint8_t* stored() const;
 
         Cursor(Cursor&&) noexcept;
         ~Cursor();
@@ -195,6 +205,13 @@ public:
     };
     // The cursor reads through this table, which must outlive it.
     Cursor cursor() const;
+
+    // Decodes field `field` of a record kept in its stored form (a copy of
+    // Cursor::stored's bytes), as Cursor::value would. The copy must be
+    // followed by kStoredPadding more bytes that may be read; a blob is read
+    // from the .MB now.
+    static constexpr std::size_t kStoredPadding = 16;
+    void decodeStored(Value& out, int field, const std::uint8_t* record) const;
 
     Record read(RecordId id) const;
     RecordId append(const Record& values);
@@ -240,6 +257,14 @@ private:
     explicit Table(std::unique_ptr<Impl>);
     std::unique_ptr<Impl> d_;
 };
+
+// The characters of bytes 0x80..0xFF of the single-byte code page
+// `codePage` (0 is 1252), 128 Unicode code points, all below U+10000; each
+// is U+FFFD for a code page this library does not know. Bytes below 0x80
+// are ASCII in every code page.
+const std::uint16_t* highCharacters(int codePage);
+// Text of that code page in UTF-8, as the table's text is handed over.
+std::string decodeText(std::string_view bytes, int codePage);
 
 // Names of the files that belong to a table: the .DB and any .MB, .PX, .VAL,
 // .Xnn/.Ynn, .XGn/.YGn beside it (matched without regard to letter case).

@@ -65,7 +65,7 @@ QString shown(const QString& alias, const QString& name)
 // The name the dictionary's lists use for the table in `fileName`.
 QString listedName(const TppDataDictionary& dictionary, const QString& fileName)
 {
-    for (const TppDictionaryTable& t : dictionary.Tables())
+    for (const dictionary::TppDictionaryTable& t : dictionary.Tables())
         if (namesTable(t.TableName, fileName))
             return t.TableName;
     return fileName;
@@ -82,7 +82,7 @@ QList<OfferedTable> offeredTables(const SchemaSource& source)
             offered.append({file, file});
         return offered;
     }
-    for (const TppDictionaryTable& t : source.dictionary->Tables()) {
+    for (const dictionary::TppDictionaryTable& t : source.dictionary->Tables()) {
         const auto file = std::find_if(files.begin(), files.end(),
                                        [&](const QString& f) { return namesTable(t.TableName, f); });
         if (file != files.end())
@@ -103,7 +103,7 @@ QList<OfferedField> offeredFields(const SchemaSource& source, const QString& tab
         return offered;
     }
     const TppDataDictionary& dictionary = *source.dictionary;
-    for (const TppDictionaryField& listed : dictionary.FieldsOf(listedName(dictionary, info.tableName))) {
+    for (const dictionary::TppDictionaryField& listed : dictionary.FieldsOf(listedName(dictionary, info.tableName))) {
         OfferedField f;
         if (const FieldInfo* inTable = info.field(listed.FieldName.trimmed()))
             f.field = *inTable;

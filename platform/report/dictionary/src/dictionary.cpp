@@ -99,9 +99,9 @@ template <class F> void forEachRecord(TppDataPipeline* pipeline, F&& visit)
 
 }  // namespace
 
-QList<TppDictionaryTable> TppDataDictionary::Tables() const
+QList<dictionary::TppDictionaryTable> TppDataDictionary::Tables() const
 {
-    QList<TppDictionaryTable> tables;
+    QList<dictionary::TppDictionaryTable> tables;
     forEachRecord(m_tablePipeline, [&](TppDataPipeline& p) {
         tables.append({p.GetFieldAsString(m_tableFieldNames.TableName), p.GetFieldAsString(m_tableFieldNames.TableAlias)});
     });
@@ -110,20 +110,20 @@ QList<TppDictionaryTable> TppDataDictionary::Tables() const
 
 QString TppDataDictionary::TableAlias(const QString& tableName) const
 {
-    for (const TppDictionaryTable& t : Tables())
+    for (const dictionary::TppDictionaryTable& t : Tables())
         if (t.TableName.compare(tableName, Qt::CaseInsensitive) == 0)
             return t.TableAlias;
     return {};
 }
 
-QList<TppDictionaryField> TppDataDictionary::FieldsOf(const QString& tableName) const
+QList<dictionary::TppDictionaryField> TppDataDictionary::FieldsOf(const QString& tableName) const
 {
     const auto& n = m_fieldFieldNames;
-    QList<TppDictionaryField> fields;
+    QList<dictionary::TppDictionaryField> fields;
     forEachRecord(m_fieldPipeline, [&](TppDataPipeline& p) {
         if (p.GetFieldAsString(n.TableName).compare(tableName, Qt::CaseInsensitive) != 0)
             return;
-        TppDictionaryField f;
+        dictionary::TppDictionaryField f;
         f.TableName = p.GetFieldAsString(n.TableName);
         f.FieldName = p.GetFieldAsString(n.FieldName);
         f.FieldAlias = p.GetFieldAsString(n.FieldAlias);

@@ -14,8 +14,8 @@ namespace explorer {
 inline const QString kItemsMime = QStringLiteral("application/x-korvel-report-items");
 inline const QString kFolderMime = QStringLiteral("application/x-korvel-report-folder");
 
-QMimeData* ItemsMimeData(const QList<TppItemKey>& items);
-QList<TppItemKey> ItemsFromMime(const QMimeData& data);
+QMimeData* ItemsMimeData(const QList<repository::TppItemKey>& items);
+QList<repository::TppItemKey> ItemsFromMime(const QMimeData& data);
 QMimeData* FolderMimeData(int folderId);
 std::optional<int> FolderFromMime(const QMimeData& data);
 
@@ -25,7 +25,7 @@ inline constexpr int kItemTypeRole = Qt::UserRole + 1;
 inline constexpr int kItemNameRole = Qt::UserRole + 2;
 inline constexpr int kItemIdRole = Qt::UserRole + 3;
 inline constexpr int kSortRole = Qt::UserRole + 4;
-TppItemKey ItemKeyOf(const QTreeWidgetItem* row);
+repository::TppItemKey ItemKeyOf(const QTreeWidgetItem* row);
 
 class TppFolderTree : public QTreeWidget {
     Q_OBJECT

@@ -130,10 +130,10 @@ bool TppReportExplorer::Execute()
     return true;
 }
 
-TppRepository& TppReportExplorer::Repository()
+repository::TppRepository& TppReportExplorer::Repository()
 {
     if (!m_repository)
-        m_repository = std::make_unique<TppRepository>(m_folderPipeline, m_itemPipeline, m_folderFieldNames,
+        m_repository = std::make_unique<repository::TppRepository>(m_folderPipeline, m_itemPipeline, m_folderFieldNames,
                                                        m_itemFieldNames);
     return *m_repository;
 }
@@ -143,7 +143,7 @@ TppDesignerHost* TppReportExplorer::DesignerHost() const
     return m_host.get();
 }
 
-void TppReportExplorer::setCurrentItem(const TppItemKey& item)
+void TppReportExplorer::setCurrentItem(const repository::TppItemKey& item)
 {
     m_currentItem = item;
     if (m_bound && Report())
@@ -155,7 +155,7 @@ void TppReportExplorer::bindOnce()
     if (m_bound)
         return;
     m_bound = true;
-    m_host = std::make_unique<TppExplorerHost>(*this);
+    m_host = std::make_unique<explorer::TppExplorerHost>(*this);
     if (TppReport* report = Report()) {
         report->setSaveAsTemplate(true);
         TppTemplate* stored = report->Template();
@@ -177,7 +177,7 @@ void TppReportExplorer::bindOnce()
 
 void TppReportExplorer::runWindow()
 {
-    auto* window = new TppExplorerWindow(*this, m_parentWidget);
+    auto* window = new explorer::TppExplorerWindow(*this, m_parentWidget);
     window->setAttribute(Qt::WA_DeleteOnClose);
     m_window = window;
     if (m_modalForm) {

@@ -29,14 +29,14 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-using namespace explorer;
 using namespace repository;
+
+namespace explorer {
 
 namespace {
 
 enum Column { NameColumn, SizeColumn, TypeColumn, ModifiedColumn };
 const QString kStateGroup = QStringLiteral("Explorer");
-
 
 }  // namespace
 
@@ -310,7 +310,7 @@ void TppExplorerWindow::fillItems()
     const QSignalBlocker block(m_items);
     m_items->setSortingEnabled(false);
     m_items->clear();
-    const bool renamable = m_explorer.ItemOptions().testFlag(ppx::ioAllowRename);
+    const bool renamable = m_explorer.ItemOptions().testFlag(explorer::ioAllowRename);
     const QLocale locale;
     for (const TppItemRecord& item : m_explorer.Repository().Items(folderId)) {
         auto* row = new TppItemRow(m_items);
@@ -355,22 +355,22 @@ void TppExplorerWindow::updateCommands()
     const int folder = SelectedFolderId();
     const bool inBin = folder == kRecycleBinId;
     const bool realFolder = folder != kRootFolderId && !inBin;
-    const ppx::TppFolderOptions fo = m_explorer.FolderOptions();
-    const ppx::TppItemOptions io = m_explorer.ItemOptions();
+    const explorer::TppFolderOptions fo = m_explorer.FolderOptions();
+    const explorer::TppItemOptions io = m_explorer.ItemOptions();
     const bool report = selectedReport().has_value();
     const bool items = itemsFocused();
     auto set = [this](const char* name, bool on) { m_commands.value(QLatin1String(name))->setEnabled(on); };
-    set("actNewFolder", fo.testFlag(ppx::foAllowNew) && !inBin);
-    set("actNewReport", io.testFlag(ppx::ioAllowNew) && !inBin);
-    set("actNewLabelReport", io.testFlag(ppx::ioAllowNew) && !inBin);
-    const bool designs = m_explorer.ItemAction() == ppx::iaOpenToDesign;
-    set("actOpen", report && !inBin && (!designs || io.testFlag(ppx::ioAllowDesign)));
+    set("actNewFolder", fo.testFlag(explorer::foAllowNew) && !inBin);
+    set("actNewReport", io.testFlag(explorer::ioAllowNew) && !inBin);
+    set("actNewLabelReport", io.testFlag(explorer::ioAllowNew) && !inBin);
+    const bool designs = m_explorer.ItemAction() == explorer::iaOpenToDesign;
+    set("actOpen", report && !inBin && (!designs || io.testFlag(explorer::ioAllowDesign)));
     set("actPrint", report && !inBin);
     set("actPreview", report && !inBin);
-    set("actRename", items ? io.testFlag(ppx::ioAllowRename) && SelectedItems().size() == 1
-                           : fo.testFlag(ppx::foAllowRename) && realFolder);
-    set("actDelete", items ? io.testFlag(ppx::ioAllowDelete) : fo.testFlag(ppx::foAllowDelete) && realFolder);
-    set("actEmptyRecycleBin", io.testFlag(ppx::ioAllowDelete) && inBin && m_items->topLevelItemCount() > 0);
+    set("actRename", items ? io.testFlag(explorer::ioAllowRename) && SelectedItems().size() == 1
+                           : fo.testFlag(explorer::foAllowRename) && realFolder);
+    set("actDelete", items ? io.testFlag(explorer::ioAllowDelete) : fo.testFlag(explorer::foAllowDelete) && realFolder);
+    set("actEmptyRecycleBin", io.testFlag(explorer::ioAllowDelete) && inBin && m_items->topLevelItemCount() > 0);
     set("actRestore", inBin && items && !SelectedItems().isEmpty());
     set("actUpOneLevel", realFolder);
     m_commands.value(QStringLiteral("actViewList"))->setChecked(m_viewStyle == ViewStyle::List);
@@ -425,7 +425,7 @@ void TppExplorerWindow::NewReport()
         if (!report)
             throw EReportError(QStringLiteral("Report property of Designer is not assigned."));
         m_explorer.DesignerHost()->NewReport(*report);
-        if (m_explorer.ItemAction() == ppx::iaOpenToDesign)
+        if (m_explorer.ItemAction() == explorer::iaOpenToDesign)
             designCurrent();
     });
 }
@@ -446,7 +446,7 @@ void TppExplorerWindow::NewLabelReport()
             return;
         m_explorer.DesignerHost()->NewReport(*report);
         fill(*report);
-        if (m_explorer.ItemAction() == ppx::iaOpenToDesign)
+        if (m_explorer.ItemAction() == explorer::iaOpenToDesign)
             designCurrent();
     });
 }
@@ -477,7 +477,7 @@ void TppExplorerWindow::OpenSelected()
 
 void TppExplorerWindow::openItem(const TppItemKey& item)
 {
-    if (m_explorer.ItemAction() != ppx::iaOpenToDesign) {
+    if (m_explorer.ItemAction() != explorer::iaOpenToDesign) {
         printItem(item, QStringLiteral("Screen"));
         return;
     }
@@ -692,3 +692,5 @@ void TppExplorerWindow::showItemMenu(const QPoint& at)
                              "actNewReport", "actNewFolder"});
     menu.exec(m_items->viewport()->mapToGlobal(at));
 }
+
+}  // namespace explorer

@@ -21,9 +21,9 @@ class QTreeWidgetItem;
 class TppReportExplorer;
 
 namespace explorer {
+
 class TppFolderTree;
 class TppItemList;
-}
 
 class TppExplorerWindow : public QDialog {
     Q_OBJECT
@@ -40,7 +40,7 @@ public:
 
     int SelectedFolderId() const;
     void SelectFolder(int folderId);
-    QList<TppItemKey> SelectedItems() const;
+    QList<repository::TppItemKey> SelectedItems() const;
     void SelectItem(const QString& name);
     ViewStyle CurrentViewStyle() const { return m_viewStyle; }
 
@@ -72,7 +72,7 @@ protected:
     void done(int result) override;
 
 private:
-    void noteDeleted(const TppItemKey& item);
+    void noteDeleted(const repository::TppItemKey& item);
     template <class Bar> void addCommandsTo(Bar* bar, std::initializer_list<const char*> names);
     void buildCommands();
     void buildMenus();
@@ -90,11 +90,11 @@ private:
     void itemRenamed(QTreeWidgetItem* row);
     void showFolderMenu(const QPoint& at);
     void showItemMenu(const QPoint& at);
-    void openItem(const TppItemKey& item);
-    void loadIntoReport(const TppItemKey& item);
-    void printItem(const TppItemKey& item, const QString& device);
+    void openItem(const repository::TppItemKey& item);
+    void loadIntoReport(const repository::TppItemKey& item);
+    void printItem(const repository::TppItemKey& item, const QString& device);
     void designCurrent();
-    std::optional<TppItemKey> selectedReport() const;
+    std::optional<repository::TppItemKey> selectedReport() const;
 
     TppReportExplorer& m_explorer;
     explorer::TppFolderTree* m_folders;
@@ -107,3 +107,5 @@ private:
     bool m_filling = false;
     QMetaObject::Connection m_focusWatch;
 };
+
+}  // namespace explorer

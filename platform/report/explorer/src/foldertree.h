@@ -20,7 +20,7 @@ QIcon RecycleBinIcon();
 // Each item type has an icon of its own; an unknown type gets the report's.
 QIcon ItemTypeIcon(int itemType);
 
-void FillFolderTree(QTreeWidget& tree, const QList<TppFolderRecord>& folders, bool withRecycleBin);
+void FillFolderTree(QTreeWidget& tree, const QList<repository::TppFolderRecord>& folders, bool withRecycleBin);
 QTreeWidgetItem* FindFolderItem(QTreeWidget& tree, int folderId);
 int FolderIdOf(const QTreeWidgetItem* item);
 

@@ -9,6 +9,8 @@
 
 using namespace repository;
 
+namespace explorer {
+
 void TppExplorerHost::SaveReport(TppReport& report)
 {
     const TppItemKey& item = m_explorer.CurrentItem();
@@ -126,3 +128,5 @@ QString TppExplorerHost::ReportName() const
 {
     return m_explorer.CurrentItem().Name;
 }
+
+}  // namespace explorer

@@ -6,6 +6,8 @@
 
 class TppReportExplorer;
 
+namespace explorer {
+
 class TppExplorerHost : public TppDesignerHost {
 public:
     explicit TppExplorerHost(TppReportExplorer& explorer) : m_explorer(explorer) {}
@@ -25,3 +27,5 @@ public:
 private:
     TppReportExplorer& m_explorer;
 };
+
+}  // namespace explorer

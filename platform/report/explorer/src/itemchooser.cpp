@@ -15,6 +15,8 @@
 
 using namespace repository;
 
+namespace explorer {
+
 TppItemChooser::TppItemChooser(TppRepository& repository, Mode mode, QWidget* parent, int itemType)
     : QDialog(parent), m_repository(repository), m_mode(mode), m_itemType(itemType)
 {
@@ -86,3 +88,5 @@ void TppItemChooser::updateOk()
         ok = m_repository.ItemNameUsed(FolderId(), m_itemType, Name());
     m_buttons->button(QDialogButtonBox::Ok)->setEnabled(ok);
 }
+
+}  // namespace explorer

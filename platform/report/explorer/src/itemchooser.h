@@ -11,11 +11,13 @@ class QLineEdit;
 class QListWidget;
 class QTreeWidget;
 
+namespace explorer {
+
 class TppItemChooser : public QDialog {
     Q_OBJECT
 public:
     enum class Mode { Open, Save };
-    TppItemChooser(TppRepository& repository, Mode mode, QWidget* parent = nullptr, int itemType = repository::kReport);
+    TppItemChooser(repository::TppRepository& repository, Mode mode, QWidget* parent = nullptr, int itemType = repository::kReport);
 
     void Select(int folderId, const QString& name);
     int FolderId() const;
@@ -25,7 +27,7 @@ private:
     void folderChosen();
     void updateOk();
 
-    TppRepository& m_repository;
+    repository::TppRepository& m_repository;
     Mode m_mode;
     int m_itemType;
     QTreeWidget* m_folders;
@@ -33,3 +35,5 @@ private:
     QLineEdit* m_name;
     QDialogButtonBox* m_buttons;
 };
+
+}  // namespace explorer

@@ -7,7 +7,7 @@ namespace explorer {
 namespace {
 
 // An item is known by its ItemId; without one, by its type and name.
-QString keyOf(const TppItemKey& item)
+QString keyOf(const repository::TppItemKey& item)
 {
     if (item.ItemId >= 0)
         return QStringLiteral("RecycleBin/Item%1").arg(item.ItemId);
@@ -24,19 +24,19 @@ int RestoreTarget(std::optional<int> deletedFrom, const QSet<int>& folderIds)
     return repository::kRootFolderId;
 }
 
-void RememberDeletedFrom(const TppItemKey& item, int folderId)
+void RememberDeletedFrom(const repository::TppItemKey& item, int folderId)
 {
     WorkspaceSettings()->setValue(keyOf(item), folderId);
 }
 
-std::optional<int> DeletedFrom(const TppItemKey& item)
+std::optional<int> DeletedFrom(const repository::TppItemKey& item)
 {
     bool ok = false;
     const int folder = WorkspaceSettings()->value(keyOf(item)).toInt(&ok);
     return ok ? std::optional<int>(folder) : std::nullopt;
 }
 
-void ForgetDeletedFrom(const TppItemKey& item)
+void ForgetDeletedFrom(const repository::TppItemKey& item)
 {
     WorkspaceSettings()->remove(keyOf(item));
 }

@@ -17,8 +17,8 @@ int RestoreTarget(std::optional<int> deletedFrom, const QSet<int>& folderIds);
 
 // The folder an item of the Recycle Bin was deleted from, as remembered
 // when this user deleted it; kept until it is restored.
-void RememberDeletedFrom(const TppItemKey& item, int folderId);
-std::optional<int> DeletedFrom(const TppItemKey& item);
-void ForgetDeletedFrom(const TppItemKey& item);
+void RememberDeletedFrom(const repository::TppItemKey& item, int folderId);
+std::optional<int> DeletedFrom(const repository::TppItemKey& item);
+void ForgetDeletedFrom(const repository::TppItemKey& item);
 
 }  // namespace explorer

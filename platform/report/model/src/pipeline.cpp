@@ -338,6 +338,31 @@ QVariant TppBDEPipeline::GetFieldValue(const QString& fieldName) const
     return f ? guarded([&] { return f->Value(); }) : QVariant();
 }
 
+namespace {
+
+// A memo's text read a piece at a time from the bytes its table holds.
+class MemoTextSource : public TppTextSource {
+public:
+    explicit MemoTextSource(TMemoText memo) : m_memo(std::move(memo)) {}
+    qsizetype size() const override { return m_memo.size(); }
+    QString read(qsizetype from, qsizetype count) const override { return m_memo.mid(from, count); }
+
+private:
+    TMemoText m_memo;
+};
+
+}  // namespace
+
+std::shared_ptr<const TppTextSource> TppBDEPipeline::GetFieldTextSource(const QString& fieldName) const
+{
+    if (TField* f = field(fieldName)) {
+        TMemoText memo = guarded([&] { return f->AsMemoText(); });
+        if (!memo.isNull())
+            return std::make_shared<MemoTextSource>(std::move(memo));
+    }
+    return TppDataPipeline::GetFieldTextSource(fieldName);
+}
+
 ppm::TppDataType TppBDEPipeline::GetFieldDataType(const QString& fieldName) const
 {
     if (TField* f = field(fieldName))

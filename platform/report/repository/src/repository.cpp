@@ -8,9 +8,9 @@
 #include <QFileInfo>
 #include <QSet>
 
-using namespace repository;
+namespace repository {
 
-QString repository::ItemTypeName(int itemType)
+QString ItemTypeName(int itemType)
 {
     switch (itemType) {
     case kReport: return QStringLiteral("Report");
@@ -476,3 +476,5 @@ void TppRepository::SaveTemplate(const TppItemKey& item, const QByteArray& data)
         t->Post();
     });
 }
+
+}  // namespace repository

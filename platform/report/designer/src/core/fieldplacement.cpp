@@ -9,6 +9,7 @@
 #include "report/model/band.h"
 #include "report/model/components.h"
 #include "report/model/pipeline.h"
+#include "report/model/registry.h"
 #include "report/model/report.h"
 
 #include <QFontMetricsF>
@@ -66,13 +67,14 @@ const QMetaObject& ClassForField(ppm::TppDataType type)
     }
 }
 
-QSize FieldComponentSize(const TppCustomComponent& component, const TppField* field)
+QSize FieldComponentSize(const QMetaObject& cls, const TppField* field)
 {
-    if (qobject_cast<const TppCustomImage*>(&component))
+    if (cls.inherits(&TppCustomImage::staticMetaObject))
         return {kImageSize, kImageSize};
+    // A new component has the default font.
     const int ppi = TppCustomComponent::PixelsPerInch();
-    const auto* text = qobject_cast<const TppCustomText*>(&component);
-    const QFontMetricsF metrics(text ? report::deviceFont(*text->Font(), ppi, ppi) : QFont());
+    const QFontMetricsF metrics(cls.inherits(&TppCustomText::staticMetaObject) ? report::deviceFont(TppFont(), ppi, ppi)
+                                                                               : QFont());
     int chars = kDefaultChars;
     if (field && field->DisplayWidth() > 0)
         chars = field->DisplayWidth();
@@ -81,20 +83,27 @@ QSize FieldComponentSize(const TppCustomComponent& component, const TppField* fi
     // A little room either side, as the text is drawn inset.
     const int width = std::max(kMinWidth, pixelsToMicros(chars * metrics.averageCharWidth() + 4, ppi));
     const int line = pixelsToMicros(metrics.height() + 1, ppi);
-    if (qobject_cast<const TppDBMemo*>(&component))
+    if (cls.inherits(&TppDBMemo::staticMetaObject))
         return {std::max(width, kMemoSize[0]), std::max(line, kMemoSize[1])};
     return {width, line};
 }
 
 namespace {
 
-// The components for the fields, named and bound, laid out from `at`.
-std::vector<std::unique_ptr<TppCustomComponent>> layOut(const TppReport& report, QPoint at,
-                                                        const QList<ppd::TppDraggedField>& fields,
-                                                        FieldArrangement how, int bandWidth, int gridStep)
+// One dragged field as it would be placed: plain values, no component yet.
+struct FieldSlot {
+    const QMetaObject* cls = nullptr;
+    TppDataPipeline* pipeline = nullptr;
+    QString field;
+    QRect bounds;
+};
+
+// The fields whose pipeline the report knows, laid out from `at`. Runs on
+// every move of a drag, so it builds no component.
+QList<FieldSlot> layOut(const TppReport& report, QPoint at, const QList<ppd::TppDraggedField>& fields,
+                        FieldArrangement how, int bandWidth, int gridStep)
 {
-    std::vector<std::unique_ptr<TppCustomComponent>> out;
-    QSet<QString> taken;
+    QList<FieldSlot> out;
     QPoint corner(std::max(0, at.x()), std::max(0, at.y()));
     if (gridStep > 0)
         corner = SnapToGrid(corner, gridStep);
@@ -105,31 +114,41 @@ std::vector<std::unique_ptr<TppCustomComponent>> layOut(const TppReport& report,
         if (!pipeline)
             continue;
         const TppField* field = pipeline->FieldForName(dragged.field);
-        const QString fieldName = field ? field->FieldName() : dragged.field;
-        const QMetaObject& cls = ClassForField(typeOf(*pipeline, field, fieldName));
-        std::unique_ptr<TppCustomComponent> element(
-            qobject_cast<TppCustomComponent*>(cls.newInstance(Q_ARG(QObject*, nullptr))));
-        if (!element)
-            continue;
-        const QString name = report.MakeUniqueName(NameStem(cls.className()), taken);
-        taken.insert(name.toLower());
-        element->setName(name);
-        element->setDataPipeline(pipeline);
-        element->setDataField(fieldName);
-        QSize size = FieldComponentSize(*element, field);
+        FieldSlot slot;
+        slot.pipeline = pipeline;
+        slot.field = field ? field->FieldName() : dragged.field;
+        slot.cls = &ClassForField(typeOf(*pipeline, field, slot.field));
+        QSize size = FieldComponentSize(*slot.cls, field);
         if (bandWidth > 0)
             size.setWidth(std::max(std::min(size.width(), bandWidth - rowLeft), std::min(size.width(), kMinWidth)));
-        if (how == FieldArrangement::Across && !out.empty() && bandWidth > 0 && corner.x() + size.width() > bandWidth)
+        if (how == FieldArrangement::Across && !out.isEmpty() && bandWidth > 0 && corner.x() + size.width() > bandWidth)
             corner = QPoint(rowLeft, snapUp(rowBottom, gridStep));
-        element->SetBounds(corner.x(), corner.y(), size.width(), size.height());
+        slot.bounds = QRect(corner, size);
         rowBottom = std::max(rowBottom, corner.y() + size.height());
         if (how == FieldArrangement::Below)
             corner.setY(snapUp(corner.y() + size.height(), gridStep));
         else
             corner.setX(snapUp(corner.x() + size.width(), gridStep));
-        out.push_back(std::move(element));
+        out.append(slot);
     }
     return out;
+}
+
+// The component for a laid-out field, named apart from the report's names
+// and from `taken`, bound to the field; nullptr when its class is unknown.
+std::unique_ptr<TppComponent> build(const TppReport& report, const FieldSlot& slot, QSet<QString>& taken)
+{
+    std::unique_ptr<TppComponent> object(CreateRegisteredObject(QString::fromLatin1(slot.cls->className())));
+    auto* element = qobject_cast<TppCustomComponent*>(object.get());
+    if (!element)
+        return nullptr;
+    const QString name = report.MakeUniqueName(NameStem(slot.cls->className()), taken);
+    taken.insert(name.toLower());
+    element->setName(name);
+    element->setDataPipeline(slot.pipeline);
+    element->setDataField(slot.field);
+    element->SetBounds(slot.bounds.left(), slot.bounds.top(), slot.bounds.width(), slot.bounds.height());
+    return object;
 }
 
 }  // namespace
@@ -138,8 +157,8 @@ QList<QRect> FieldOutlines(const TppReport& report, QPoint at, const QList<ppd::
                            FieldArrangement how, int bandWidth, int gridStep)
 {
     QList<QRect> out;
-    for (const auto& c : layOut(report, at, fields, how, bandWidth, gridStep))
-        out.append(QRect(c->mmLeft(), c->mmTop(), c->mmWidth(), c->mmHeight()));
+    for (const FieldSlot& slot : layOut(report, at, fields, how, bandWidth, gridStep))
+        out.append(slot.bounds);
     return out;
 }
 
@@ -152,10 +171,14 @@ QList<TppCustomComponent*> PlaceFields(TppDesignDocument& document, TppBand* ban
     std::vector<TppInsertCommand::Item> items;
     QList<TppCustomComponent*> placed;
     int bottom = 0;
-    for (auto& element : layOut(document.Report(), at, fields, how, bandWidth, gridStep)) {
-        bottom = std::max(bottom, element->mmTop() + element->mmHeight());
-        placed.append(element.get());
-        items.push_back({band, -1, std::unique_ptr<TppComponent>(element.release()), nullptr});
+    QSet<QString> taken;
+    for (const FieldSlot& slot : layOut(document.Report(), at, fields, how, bandWidth, gridStep)) {
+        std::unique_ptr<TppComponent> element = build(document.Report(), slot, taken);
+        if (!element)
+            continue;
+        bottom = std::max(bottom, slot.bounds.top() + slot.bounds.height());
+        placed.append(static_cast<TppCustomComponent*>(element.get()));
+        items.push_back({band, -1, std::move(element), nullptr});
     }
     if (placed.isEmpty())
         return {};

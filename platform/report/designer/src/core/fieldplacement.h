@@ -26,13 +26,13 @@ enum class FieldArrangement { Below, Across };
 // TppDBMemo for a memo, TppDBImage for a graphic or binary field, else TppDBText.
 const QMetaObject& ClassForField(ppm::TppDataType type);
 
-// The size (thousandths of a mm) of `component` showing `field`: text wide
-// enough for the field's display width in the component's font, one line
-// high; memos and images keep their class's usual size.
-QSize FieldComponentSize(const TppCustomComponent& component, const TppField* field);
+// The size (thousandths of a mm) of a new component of class `cls` showing
+// `field`: text wide enough for the field's display width in the default
+// font, one line high; memos and images keep their class's usual size.
+QSize FieldComponentSize(const QMetaObject& cls, const TppField* field);
 
-// Where PlaceFields would put the components, without placing them (the
-// outline shown while dragging).
+// Where PlaceFields would put the components (the outline shown while
+// dragging): plain rectangles, worked out without building a component.
 QList<QRect> FieldOutlines(const TppReport& report, QPoint at, const QList<ppd::TppDraggedField>& fields,
                            FieldArrangement how, int bandWidth, int gridStep);
 

@@ -16,6 +16,8 @@
 
 class TppDataPipeline;
 
+namespace dictionary {
+
 // The names of the table list's fields.
 struct TppDictionaryTableFieldNames {
     QString TableName = QStringLiteral("TableName");
@@ -70,6 +72,8 @@ struct TppDictionaryField {
     std::optional<ppm::TppDataType> DataType;  // unset for an empty or unknown name
 };
 
+}  // namespace dictionary
+
 class TppDataDictionary : public TppComponent {
     Q_OBJECT
     Q_PROPERTY(bool AllowManualJoins READ AllowManualJoins WRITE setAllowManualJoins)
@@ -89,10 +93,10 @@ public:
     // Joins are read only when a join pipeline is assigned.
     bool AutoJoin() const { return m_joinPipeline != nullptr; }
 
-    TppDictionaryTableFieldNames& TableFieldNames() { return m_tableFieldNames; }
-    TppDictionaryFieldFieldNames& FieldFieldNames() { return m_fieldFieldNames; }
-    TppDictionaryJoinFieldNames& JoinFieldNames() { return m_joinFieldNames; }
-    TppDictionaryBuilderSettings& BuilderSettings() { return m_builderSettings; }
+    dictionary::TppDictionaryTableFieldNames& TableFieldNames() { return m_tableFieldNames; }
+    dictionary::TppDictionaryFieldFieldNames& FieldFieldNames() { return m_fieldFieldNames; }
+    dictionary::TppDictionaryJoinFieldNames& JoinFieldNames() { return m_joinFieldNames; }
+    dictionary::TppDictionaryBuilderSettings& BuilderSettings() { return m_builderSettings; }
 
     bool AllowManualJoins() const { return m_allowManualJoins; }
     void setAllowManualJoins(bool v) { m_allowManualJoins = v; }
@@ -109,10 +113,10 @@ public:
     QString CheckSettings() const;
 
     // The table list, in the table pipeline's order.
-    QList<TppDictionaryTable> Tables() const;
+    QList<dictionary::TppDictionaryTable> Tables() const;
     // The records of the field list whose TableName matches (letter case
     // ignored), in the field pipeline's order.
-    QList<TppDictionaryField> FieldsOf(const QString& tableName) const;
+    QList<dictionary::TppDictionaryField> FieldsOf(const QString& tableName) const;
     // The alias shown for a table or a field; empty when the list has none.
     QString TableAlias(const QString& tableName) const;
 
@@ -126,10 +130,10 @@ private:
     QPointer<TppDataPipeline> m_tablePipeline;
     QPointer<TppDataPipeline> m_fieldPipeline;
     QPointer<TppDataPipeline> m_joinPipeline;
-    TppDictionaryTableFieldNames m_tableFieldNames;
-    TppDictionaryFieldFieldNames m_fieldFieldNames;
-    TppDictionaryJoinFieldNames m_joinFieldNames;
-    TppDictionaryBuilderSettings m_builderSettings;
+    dictionary::TppDictionaryTableFieldNames m_tableFieldNames;
+    dictionary::TppDictionaryFieldFieldNames m_fieldFieldNames;
+    dictionary::TppDictionaryJoinFieldNames m_joinFieldNames;
+    dictionary::TppDictionaryBuilderSettings m_builderSettings;
     bool m_allowManualJoins = false;
     bool m_useTableOwnerName = false;
     bool m_validateTableNames = true;

@@ -18,11 +18,11 @@
 #include <functional>
 #include <memory>
 
-class TppExplorerHost;
 class TppReport;
 
-namespace ppx {
+namespace explorer {
 Q_NAMESPACE
+class TppExplorerHost;
 enum TppFolderOption { foAllowNew = 0x1, foAllowDelete = 0x2, foAllowRename = 0x4 };
 Q_DECLARE_FLAGS(TppFolderOptions, TppFolderOption)
 Q_FLAG_NS(TppFolderOptions)
@@ -31,9 +31,9 @@ Q_DECLARE_FLAGS(TppItemOptions, TppItemOption)
 Q_FLAG_NS(TppItemOptions)
 enum TppItemAction { iaOpenToDesign, iaOpenToPreview };
 Q_ENUM_NS(TppItemAction)
-}  // namespace ppx
-Q_DECLARE_OPERATORS_FOR_FLAGS(ppx::TppFolderOptions)
-Q_DECLARE_OPERATORS_FOR_FLAGS(ppx::TppItemOptions)
+}  // namespace explorer
+Q_DECLARE_OPERATORS_FOR_FLAGS(explorer::TppFolderOptions)
+Q_DECLARE_OPERATORS_FOR_FLAGS(explorer::TppItemOptions)
 
 class TppReportExplorer : public TppComponent {
     Q_OBJECT
@@ -43,9 +43,9 @@ class TppReportExplorer : public TppComponent {
     Q_PROPERTY(ppd::TppFormPosition FormPosition READ FormPosition WRITE setFormPosition)
     Q_PROPERTY(int FormTop READ FormTop WRITE setFormTop)
     Q_PROPERTY(int FormWidth READ FormWidth WRITE setFormWidth)
-    Q_PROPERTY(ppx::TppFolderOptions FolderOptions READ FolderOptions WRITE setFolderOptions)
-    Q_PROPERTY(ppx::TppItemOptions ItemOptions READ ItemOptions WRITE setItemOptions)
-    Q_PROPERTY(ppx::TppItemAction ItemAction READ ItemAction WRITE setItemAction)
+    Q_PROPERTY(explorer::TppFolderOptions FolderOptions READ FolderOptions WRITE setFolderOptions)
+    Q_PROPERTY(explorer::TppItemOptions ItemOptions READ ItemOptions WRITE setItemOptions)
+    Q_PROPERTY(explorer::TppItemAction ItemAction READ ItemAction WRITE setItemAction)
     Q_PROPERTY(bool ModalForm READ ModalForm WRITE setModalForm)
     Q_PROPERTY(bool ValidateSettings READ ValidateSettings WRITE setValidateSettings)
 
@@ -59,10 +59,10 @@ public:
     void setFolderPipeline(TppDataPipeline* p) { m_folderPipeline = p; }
     TppDataPipeline* ItemPipeline() const { return m_itemPipeline; }
     void setItemPipeline(TppDataPipeline* p) { m_itemPipeline = p; }
-    TppFolderFieldNames& FolderFieldNames() { return m_folderFieldNames; }
-    const TppFolderFieldNames& FolderFieldNames() const { return m_folderFieldNames; }
-    TppItemFieldNames& ItemFieldNames() { return m_itemFieldNames; }
-    const TppItemFieldNames& ItemFieldNames() const { return m_itemFieldNames; }
+    repository::TppFolderFieldNames& FolderFieldNames() { return m_folderFieldNames; }
+    const repository::TppFolderFieldNames& FolderFieldNames() const { return m_folderFieldNames; }
+    repository::TppItemFieldNames& ItemFieldNames() { return m_itemFieldNames; }
+    const repository::TppItemFieldNames& ItemFieldNames() const { return m_itemFieldNames; }
 
     QString FormCaption() const { return m_formCaption; }
     void setFormCaption(const QString& v) { m_formCaption = v; }
@@ -78,12 +78,12 @@ public:
     void setFormTop(int v) { m_formTop = v; }
     int FormWidth() const { return m_formWidth; }
     void setFormWidth(int v) { m_formWidth = v; }
-    ppx::TppFolderOptions FolderOptions() const { return m_folderOptions; }
-    void setFolderOptions(ppx::TppFolderOptions v) { m_folderOptions = v; }
-    ppx::TppItemOptions ItemOptions() const { return m_itemOptions; }
-    void setItemOptions(ppx::TppItemOptions v) { m_itemOptions = v; }
-    ppx::TppItemAction ItemAction() const { return m_itemAction; }
-    void setItemAction(ppx::TppItemAction v) { m_itemAction = v; }
+    explorer::TppFolderOptions FolderOptions() const { return m_folderOptions; }
+    void setFolderOptions(explorer::TppFolderOptions v) { m_folderOptions = v; }
+    explorer::TppItemOptions ItemOptions() const { return m_itemOptions; }
+    void setItemOptions(explorer::TppItemOptions v) { m_itemOptions = v; }
+    explorer::TppItemAction ItemAction() const { return m_itemAction; }
+    void setItemAction(explorer::TppItemAction v) { m_itemAction = v; }
     bool ModalForm() const { return m_modalForm; }
     void setModalForm(bool v) { m_modalForm = v; }
     bool ValidateSettings() const { return m_validateSettings; }
@@ -110,13 +110,13 @@ public:
 
     // The folder, type and name of the report being worked on; the binding
     // stores the report under them.
-    const TppItemKey& CurrentItem() const { return m_currentItem; }
-    void setCurrentItem(const TppItemKey& item);
+    const repository::TppItemKey& CurrentItem() const { return m_currentItem; }
+    void setCurrentItem(const repository::TppItemKey& item);
     int CurrentFolderId() const { return m_currentFolderId; }
     void setCurrentFolderId(int folderId) { m_currentFolderId = folderId; }
 
     // The repository over the two pipelines (valid after a successful check).
-    TppRepository& Repository();
+    repository::TppRepository& Repository();
     TppReport* Report() const override;
     TppDesignerHost* DesignerHost() const;
     bool Bound() const { return m_bound; }
@@ -137,8 +137,8 @@ private:
     QPointer<TppDesigner> m_designer;
     QPointer<TppDataPipeline> m_folderPipeline;
     QPointer<TppDataPipeline> m_itemPipeline;
-    TppFolderFieldNames m_folderFieldNames;
-    TppItemFieldNames m_itemFieldNames;
+    repository::TppFolderFieldNames m_folderFieldNames;
+    repository::TppItemFieldNames m_itemFieldNames;
     QString m_formCaption = QStringLiteral("Report Explorer");
     QIcon m_formIcon;
     int m_formHeight = 400;
@@ -146,9 +146,9 @@ private:
     ppd::TppFormPosition m_formPosition = ppd::poScreenCenter;
     int m_formTop = 50;
     int m_formWidth = 600;
-    ppx::TppFolderOptions m_folderOptions = ppx::foAllowNew | ppx::foAllowDelete | ppx::foAllowRename;
-    ppx::TppItemOptions m_itemOptions = ppx::ioAllowDesign | ppx::ioAllowNew | ppx::ioAllowDelete | ppx::ioAllowRename;
-    ppx::TppItemAction m_itemAction = ppx::iaOpenToDesign;
+    explorer::TppFolderOptions m_folderOptions = explorer::foAllowNew | explorer::foAllowDelete | explorer::foAllowRename;
+    explorer::TppItemOptions m_itemOptions = explorer::ioAllowDesign | explorer::ioAllowNew | explorer::ioAllowDelete | explorer::ioAllowRename;
+    explorer::TppItemAction m_itemAction = explorer::iaOpenToDesign;
     bool m_modalForm = true;
     bool m_validateSettings = true;
 
@@ -158,8 +158,8 @@ private:
     ErrorPresenter m_errorPresenter;
     QPointer<QWidget> m_parentWidget;
     QPointer<QWidget> m_window;
-    TppItemKey m_currentItem;
+    repository::TppItemKey m_currentItem;
     int m_currentFolderId = 0;
-    std::unique_ptr<TppRepository> m_repository;
-    std::unique_ptr<TppExplorerHost> m_host;
+    std::unique_ptr<repository::TppRepository> m_repository;
+    std::unique_ptr<explorer::TppExplorerHost> m_host;
 };

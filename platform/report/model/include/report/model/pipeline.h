@@ -185,6 +185,8 @@ public:
     QString GetFieldAsString(const QString& fieldName) const override;
     QVariant GetFieldValue(const QString& fieldName) const override;
     ppm::TppDataType GetFieldDataType(const QString& fieldName) const override;
+    // A long memo is read in pieces from the bytes its table holds.
+    std::shared_ptr<const TppTextSource> GetFieldTextSource(const QString& fieldName) const override;
     void Edit() override;
     void Append() override;
     void Post() override;

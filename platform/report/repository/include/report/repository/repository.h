@@ -18,6 +18,8 @@
 class TDataSet;
 class TppDataPipeline;
 
+namespace repository {
+
 // The folder table's field names.
 struct TppFolderFieldNames {
     QString FolderId = QStringLiteral("FolderId");
@@ -37,7 +39,6 @@ struct TppItemFieldNames {
     QString ItemType = QStringLiteral("ItemType");
 };
 
-namespace repository {
 inline constexpr int kRootFolderId = 0;
 inline constexpr int kRecycleBinId = -2;
 inline constexpr int kNoFolder = -1;
@@ -46,7 +47,6 @@ inline constexpr int kCodeModule = 2;
 inline constexpr int kDataModule = 3;
 // "Report", "Code Module", "Data Module"; empty for another type.
 QString ItemTypeName(int itemType);
-}  // namespace repository
 
 struct TppFolderRecord {
     int FolderId = 0;
@@ -148,3 +148,5 @@ private:
     TppFolderFieldNames m_folderFields;
     TppItemFieldNames m_itemFields;
 };
+
+}  // namespace repository

@@ -1,0 +1,103 @@
+// The program's texts reach the translators: lupdate, run over the source
+// folders as the build runs it, finds each text of a sample of menus,
+// dialogs, messages and status texts, and meets no tr() it cannot place.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Gathered {
+    QString log;                           // what lupdate printed
+    QMultiHash<QString, QString> contexts; // source text -> contexts it is found in
+};
+
+Gathered gather()
+{
+    Gathered out;
+    QTemporaryDir dir;
+    const QString ts = dir.filePath(QStringLiteral("korvel.ts"));
+    QStringList args = QString::fromUtf8(KORVEL_TR_ARGUMENTS).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    args << QStringLiteral("-ts") << ts;
+    QProcess lupdate;
+    lupdate.setWorkingDirectory(QStringLiteral(KORVEL_SOURCE_DIR));
+    lupdate.setProcessChannelMode(QProcess::MergedChannels);
+    lupdate.start(QStringLiteral(KORVEL_LUPDATE), args);
+    if (!lupdate.waitForFinished(120000) || lupdate.exitCode() != 0) {
+        ADD_FAILURE() << "lupdate did not run: " << lupdate.errorString().toStdString();
+        return out;
+    }
+    out.log = QString::fromUtf8(lupdate.readAll());
+    QFile file(ts);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "lupdate wrote no " << ts.toStdString();
+        return out;
+    }
+    QXmlStreamReader xml(&file);
+    QString context;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("name"))
+            context = xml.readElementText();
+        else if (xml.name() == QLatin1String("source"))
+            out.contexts.insert(xml.readElementText(), context);
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return out;
+}
+
+const Gathered& gathered()
+{
+    static const Gathered g = gather();
+    return g;
+}
+
+class Translations : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QStringLiteral(KORVEL_LUPDATE).isEmpty())
+            FAIL() << "lupdate was not found when the build was configured; scripts/setup installs qt6-l10n-tools";
+    }
+};
+
+TEST_F(Translations, LupdatePlacesEveryTrCall)
+{
+    // A tr() in a class without Q_OBJECT looks its text up under another
+    // class's name, so a translation would never be found.
+    for (const QString& line : gathered().log.split(QLatin1Char('\n')))
+        EXPECT_FALSE(line.contains(QLatin1String("lacks Q_OBJECT")) || line.contains(QLatin1String("Cannot invoke")))
+            << line.toStdString();
+}
+
+TEST_F(Translations, KnownTextsOfEveryFolderAreGathered)
+{
+    // Texts as the program shows them; lupdate keeps "&" and "%1" as written.
+    const struct {
+        const char* where;
+        const char* text;
+    } cases[] = {
+        // the main window: a menu, a status text, a message
+        {"app menu", "How to Print QSL Labels"},
+        {"app status", "File Open Successful."},
+        {"app status", "Explorer Launch Successful."},
+        {"app message", "BDE Alias Added"},
+        {"app progress", "Copying the log..."},
+        {"app error", "Cannot write to %1"},
+        // the check boxes: a popup menu item, a pick list, the settings dialog (a form)
+        {"components popup", "Settings..."},
+        {"components pick list", "Checkmark only"},
+        {"components dialog", "Checkbox Settings"},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(gathered().contexts.contains(QString::fromUtf8(c.text)))
+            << c.where << ": \"" << c.text << "\" is shown without tr()";
+}
+
+}  // namespace
