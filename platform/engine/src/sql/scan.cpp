@@ -451,7 +451,7 @@ bool handOver(sqlite3_context* ctx, paradox::Value& value)
 
 void Scan::result(sqlite3_context* ctx, int column)
 {
-    if (!atEnd_ && !sorted_) {
+    if (!atEnd_ && !sorted_ && !one_) {
         held_ = cursor_->value(column);
         if (!handOver(ctx, held_))
             resultColumn(ctx, paradoxValue(held_, formatted_));

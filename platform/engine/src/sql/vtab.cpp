@@ -193,25 +193,31 @@ std::vector<std::string> split(const std::string& text, char by)
     return parts;
 }
 
+// The scan of the one record whose rowid is `rowid`; a rowid that is no
+// whole number is the place of no record.
+void filterByPlace(VCursor* c, sqlite3_value* rowid)
+{
+    std::int64_t place = -1;
+    if (rowid && sqlite3_value_numeric_type(rowid) == SQLITE_INTEGER)
+        place = sqlite3_value_int64(rowid);
+    else if (rowid && sqlite3_value_type(rowid) == SQLITE_FLOAT &&
+             std::floor(sqlite3_value_double(rowid)) == sqlite3_value_double(rowid))
+        place = std::int64_t(sqlite3_value_double(rowid));
+    if (!c->vtab->places)
+        c->vtab->places.emplace(*c->vtab->table);
+    c->rowid = 0;
+    c->vtab->registry->scans[c->slot] = nullptr;
+    c->scan.reset();
+    c->scan.emplace(*c->vtab->table, *c->vtab->places, place);
+    c->vtab->registry->scans[c->slot] = &*c->scan;
+}
+
 int xFilter(sqlite3_vtab_cursor* base, int, const char* idxStr, int argc, sqlite3_value** argv)
 {
     auto* c = reinterpret_cast<VCursor*>(base);
     try {
         if (idxStr && std::strcmp(idxStr, kByPlace) == 0) {
-            // A rowid that is no whole number is the place of no record.
-            std::int64_t place = -1;
-            if (argc > 0 && sqlite3_value_numeric_type(argv[0]) == SQLITE_INTEGER)
-                place = sqlite3_value_int64(argv[0]);
-            else if (argc > 0 && sqlite3_value_type(argv[0]) == SQLITE_FLOAT &&
-                     std::floor(sqlite3_value_double(argv[0])) == sqlite3_value_double(argv[0]))
-                place = std::int64_t(sqlite3_value_double(argv[0]));
-            if (!c->vtab->places)
-                c->vtab->places.emplace(*c->vtab->table);
-            c->rowid = 0;
-            c->vtab->registry->scans[c->slot] = nullptr;
-            c->scan.reset();
-            c->scan.emplace(*c->vtab->table, *c->vtab->places, place);
-            c->vtab->registry->scans[c->slot] = &*c->scan;
+            filterByPlace(c, argc > 0 ? argv[0] : nullptr);
             return SQLITE_OK;
         }
         const std::string plan = idxStr ? idxStr : ";";
