@@ -1,5 +1,6 @@
 // Peak memory of local SQL statements that try to make huge values, and of a
-// 100 MB memo read through SQL and through a table. Every run is a child
+// 100 MB memo read through SQL and through a table (as one string, and as
+// the field holds it for a report to draw a piece at a time). Every run is a child
 // process of its own, so the peak resident memory it gives is its own; the
 // cases take turns, round after round, and each prints the median of its
 // rounds with the least and the most.
@@ -28,9 +29,12 @@ struct Figures {
     double length = -1;   // the answer's length; -1 when the statement failed
 };
 
+enum class Read { Sql, TableString, TableHeld };
+
 struct Case {
     const char* name;
-    const char* sql;   // empty: read the memo through a table
+    const char* sql;   // for Read::Sql
+    Read read = Read::Sql;
 };
 
 const Case cases[] = {
@@ -40,7 +44,8 @@ const Case cases[] = {
     {"replace amplified to 1e9", "select length(replace(replace(replace(printf('%.*c', 1000, 'x'), 'x', "
                                  "printf('%.*c', 1000, 'y')), 'y', printf('%.*c', 1000, 'z')), 'z', 'zz'))"},
     {"length of a 100 MB memo", "select length(Notes) from memo.db"},
-    {"100 MB memo through a table", ""},
+    {"100 MB memo through a table", "", Read::TableString},
+    {"100 MB memo held by a table field", "", Read::TableHeld},
 };
 
 constexpr std::size_t kMemoBytes = 100u * 1024 * 1024;
@@ -62,7 +67,7 @@ Figures runCase(const Case& c, const QString& directory)
     Figures f;
     const auto start = bench::Clock::now();
     try {
-        if (*c.sql) {
+        if (c.read == Read::Sql) {
             TQuery query;
             query.setObjectName(QStringLiteral("bench"));
             query.SetDatabaseName(directory);
@@ -74,7 +79,8 @@ Figures runCase(const Case& c, const QString& directory)
             table.SetDatabaseName(directory);
             table.SetTableName(QStringLiteral("memo.db"));
             table.Open();
-            f.length = double(table.FieldByName(QStringLiteral("Notes"))->AsString().size());
+            const TField* notes = table.FieldByName(QStringLiteral("Notes"));
+            f.length = double(c.read == Read::TableString ? notes->AsString().size() : notes->AsMemoText().size());
         }
     } catch (const EDatabaseError& e) {
         std::fprintf(stderr, "  (%s: %s)\n", c.name, e.what());

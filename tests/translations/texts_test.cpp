@@ -94,6 +94,15 @@ TEST_F(Translations, KnownTextsOfEveryFolderAreGathered)
         {"components popup", "Settings..."},
         {"components pick list", "Checkmark only"},
         {"components dialog", "Checkbox Settings"},
+        // the designer: menus, a band of a table, a dialog, an undo step, a prompt, an error
+        {"designer menu", "&File"},
+        {"designer menu", "Save &As..."},
+        {"designer band menu", "Page &Header"},
+        {"designer band title", "Column Header"},
+        {"designer dialog", "Page Setup"},
+        {"designer undo step", "Place %1 fields"},
+        {"designer prompt", "Save changes to %1?"},
+        {"designer error", "A group needs a field to break on."},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(gathered().contexts.contains(QString::fromUtf8(c.text)))

@@ -225,6 +225,31 @@ TEST(MemoOverflow, AMemoIsReadOnlyAsFarAsThePagesPrintedSoFar)
     EXPECT_LT(pipeline.source->furthest, 100000);
 }
 
+// A memo that keeps its box reads only the lines the box shows, and shows
+// the same as when its whole text was cut to the box.
+TEST(MemoOverflow, AMemoOfItsDesignSizeReadsOnlyWhatItsBoxShows)
+{
+    const QString text = numberedLines(100000);  // about 1.1 million characters
+    for (const bool wrap : {true, false}) {
+        SCOPED_TRACE(wrap);
+        WatchedPipeline pipeline(QStringList{"Notes"}, std::vector<QVariantList>{{text}});
+        table::Report r({"Notes"}, {});
+        r.report.setDataPipeline(&pipeline);
+        TppDBMemo* memo = addMemo(r, r.detail, 0, 4000);
+        memo->setDataPipeline(&pipeline);
+        memo->setStretch(false);
+        memo->setWordWrap(wrap);
+        const auto pages = table::pages(r.report);
+        ASSERT_NE(pipeline.source, nullptr);
+        EXPECT_LT(pipeline.source->furthest, 20000);   // the piece read ahead, not a million
+        const auto printed = table::printedBy(pages, "memo");
+        ASSERT_EQ(printed.size(), 1u);
+        EXPECT_EQ(printed[0].text->Text(), report::visibleText(text, *memo->Font(), memo->mmWidth(), 4000, wrap,
+                                                                memo->TextAlignment()));
+        EXPECT_TRUE(printed[0].text->Text().startsWith(QStringLiteral("line 1\nline 2")));
+    }
+}
+
 // A rich text plugs into the same stretching: pieces cut between its lines,
 // each drawn from where the one before ended.
 TEST(MemoOverflow, AStretchingRichTextGoesOnFromWhereItsLastPieceEnded)

@@ -66,12 +66,15 @@ protected:
         pipeline_.setDataSource(&source_);
     }
 
-    // A call and its memo, 190 mm wide at 7 points, over `pipeline`.
-    void layOut(table::Report& r, TppDataPipeline& pipeline, const QString& memoField = QStringLiteral("Notes"))
+    // A call and its memo, 190 mm wide at 7 points, over `pipeline`;
+    // stretching, or a box of 60 mm.
+    void layOut(table::Report& r, TppDataPipeline& pipeline, const QString& memoField = QStringLiteral("Notes"),
+                bool stretch = true)
     {
         r.report.setDataPipeline(&pipeline);
         r.addDBText(r.detail, "call", "Call")->setDataPipeline(&pipeline);
-        TppDBMemo* memo = r.addDBMemo(r.detail, "memo", memoField, 4000, 1000);
+        TppDBMemo* memo = r.addDBMemo(r.detail, "memo", memoField, 4000, stretch ? 1000 : 60000);
+        memo->setStretch(stretch);
         memo->setDataPipeline(&pipeline);
         memo->setmmWidth(190000);
         memo->Font()->setSize(7);
@@ -99,17 +102,24 @@ protected:
 
 TEST_F(TableMemo, PrintsTheSamePagesAsTheMemosHeldAsStrings)
 {
-    for (const QString& field : {QStringLiteral("Notes"), QStringLiteral("Nowhere")}) {
-        SCOPED_TRACE(field.toStdString());
+    struct Case {
+        QString field;
+        bool stretch;
+        std::size_t leastPages;
+    };
+    const Case cases[] = {{QStringLiteral("Notes"), true, 100}, {QStringLiteral("Notes"), false, 1},
+                          {QStringLiteral("Nowhere"), true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field.toStdString() + (c.stretch ? " stretching" : " in its box"));
         table::Report strings({"Call", "Notes"}, asStrings());
-        layOut(strings, strings.pipeline, field);
+        layOut(strings, strings.pipeline, c.field, c.stretch);
         const auto before = table::pages(strings.report);
         table::Report fromTable({"Call", "Notes"}, {});
-        layOut(fromTable, pipeline_, field);
+        layOut(fromTable, pipeline_, c.field, c.stretch);
         const auto after = table::pages(fromTable.report);
         EXPECT_EQ(after.size(), before.size());
         EXPECT_TRUE(table::transcript(after) == table::transcript(before));
-        EXPECT_GT(after.size(), field == u"Notes" ? 100u : 0u);
+        EXPECT_GE(after.size(), c.leastPages);
     }
 }
 

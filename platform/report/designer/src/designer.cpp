@@ -131,9 +131,9 @@ void TppDesigner::SaveWindowPlacement(const Placement& p) const
 void TppDesigner::ShowModal(QWidget* parent)
 {
     if (!m_report)
-        throw EReportError(QStringLiteral("Report property of Designer is not assigned."));
+        throw EReportError(tr("Report property of Designer is not assigned."));
     if (m_window)
-        throw EReportError(QStringLiteral("The report designer is open already."));
+        throw EReportError(tr("The report designer is open already."));
     // A layout without bands gets the usual three; that is no user change.
     designer::EnsureDesignBands(*m_report);
 

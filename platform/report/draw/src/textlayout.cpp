@@ -367,7 +367,13 @@ const report::TextMetrics& report::TppLineBreaker::metrics() const { return m_im
 QString report::visibleText(const QString& text, const TppFont& font, int width, int height, bool wordWrap,
                             pp::TppTextAlignment alignment)
 {
-    TppLineBreaker lines(std::make_shared<TppStringSource>(text), font, width, wordWrap, alignment);
+    return visibleText(std::make_shared<TppStringSource>(text), font, width, height, wordWrap, alignment);
+}
+
+QString report::visibleText(const std::shared_ptr<const TppTextSource>& text, const TppFont& font, int width,
+                            int height, bool wordWrap, pp::TppTextAlignment alignment)
+{
+    TppLineBreaker lines(text, font, width, wordWrap, alignment);
     const int spacing = lines.metrics().lineSpacing;
     // The line a cut shows in part, and one for the rounding of another device.
     const qint64 shown = qint64(std::max(0, height)) / spacing + 2;
@@ -380,5 +386,5 @@ QString report::visibleText(const QString& text, const TppFont& font, int width,
             out += QLatin1Char('\n');
         out += line;
     }
-    return wordWrap ? text.left(lines.position()) : out;
+    return wordWrap ? text->read(0, lines.position()) : out;
 }

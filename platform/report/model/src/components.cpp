@@ -55,7 +55,7 @@ void TppCustomText::FillDrawCommand(TppDrawCommand& command)
     if (!text)
         return;
     PlaceDrawCommand(command);
-    text->setText(Text());
+    text->setText(DrawnText(command.Width(), command.Height()));
     text->setFont(m_font);
     text->setColor(Color());
     text->setTransparent(Transparent());
@@ -64,6 +64,11 @@ void TppCustomText::FillDrawCommand(TppDrawCommand& command)
     text->setWordWrap(m_wordWrap);
     if (m_shrinkToFit && !m_autoSize)
         fitToBox(*text, command);
+}
+
+QString TppCustomText::DrawnText(int, int) const
+{
+    return Text();
 }
 
 void TppCustomText::fitToBox(TppDrawText& text, const TppDrawCommand& command)

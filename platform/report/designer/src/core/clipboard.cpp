@@ -6,6 +6,7 @@
 #include "report/model/streaming.h"
 #include "report/model/templatetree.h"
 
+#include <QCoreApplication>
 #include <QSet>
 
 namespace {
@@ -60,7 +61,8 @@ std::vector<std::unique_ptr<TppCustomComponent>> ComponentsFromText(const QByteA
 {
     const std::unique_ptr<TppTemplateNode> root = ReadTemplateText(text);
     if (root->className != kContainer)
-        throw ETemplateError(QStringLiteral("The clipboard holds no report components"));
+        throw ETemplateError(
+            QCoreApplication::translate("DesignerClipboard", "The clipboard holds no report components"));
     const auto resolver = [&report](const QString& name) -> TppComponent* {
         if (TppComponent* found = report.FindComponent(name))
             return found;
@@ -72,7 +74,8 @@ std::vector<std::unique_ptr<TppCustomComponent>> ComponentsFromText(const QByteA
         std::unique_ptr<TppComponent> object = TreeToComponent(*node, resolver);
         auto* element = qobject_cast<TppCustomComponent*>(object.get());
         if (!element)
-            throw ETemplateError(QStringLiteral("'%1' is not a printable component").arg(node->className));
+            throw ETemplateError(QCoreApplication::translate("DesignerClipboard", "'%1' is not a printable component")
+                                     .arg(node->className));
         object.release();
         std::unique_ptr<TppCustomComponent> owned(element);
         renameTree(*owned, report, taken);

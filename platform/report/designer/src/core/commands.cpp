@@ -5,6 +5,8 @@
 #include "report/model/band.h"
 #include "report/model/customcomponent.h"
 
+#include <QCoreApplication>
+
 TppInsertCommand::TppInsertCommand(const QString& label, std::vector<Item> items)
     : QUndoCommand(label), m_items(std::move(items))
 {
@@ -163,7 +165,7 @@ TppSetPropertyCommand::TppSetPropertyCommand(const QList<TppComponent*>& objects
     : m_path(path), m_new(values)
 {
     Q_ASSERT(values.size() == objects.size());
-    setText(QStringLiteral("Change %1").arg(QString::fromLatin1(path)));
+    setText(QCoreApplication::translate("TppSetPropertyCommand", "Change %1").arg(QString::fromLatin1(path)));
     for (TppComponent* o : objects) {
         m_objects.append(o);
         m_old.append(ReadPropertyPath(o, path));

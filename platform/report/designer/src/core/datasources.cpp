@@ -10,6 +10,8 @@
 #include <exception>
 #include <functional>
 
+#include <QCoreApplication>
+
 QList<TppDataPipeline*> AvailablePipelines(const TppReport& report)
 {
     QList<TppDataPipeline*> out;
@@ -68,5 +70,6 @@ void ChooseReportPipeline(TppDesignDocument& document, TppDataPipeline* pipeline
     if (report.DataPipeline() == pipeline)
         return;
     // A snapshot step, not a property write: those merge with the one before.
-    document.Transaction(QStringLiteral("Data Pipeline"), {&report}, [&] { report.setDataPipeline(pipeline); });
+    document.Transaction(QCoreApplication::translate("DesignerCommands", "Data Pipeline"), {&report},
+                         [&] { report.setDataPipeline(pipeline); });
 }

@@ -12,6 +12,7 @@
 #include "report/model/registry.h"
 #include "report/model/report.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QSet>
 
@@ -182,8 +183,9 @@ QList<TppCustomComponent*> PlaceFields(TppDesignDocument& document, TppBand* ban
     }
     if (placed.isEmpty())
         return {};
-    const QString label = placed.size() == 1 ? QStringLiteral("Place %1").arg(placed.first()->Name())
-                                             : QStringLiteral("Place %1 fields").arg(placed.size());
+    const QString label = placed.size() == 1
+                              ? QCoreApplication::translate("DesignerCommands", "Place %1").arg(placed.first()->Name())
+                              : QCoreApplication::translate("DesignerCommands", "Place %1 fields").arg(placed.size());
     QUndoStack& stack = document.UndoStack();
     stack.beginMacro(label);
     stack.push(new TppInsertCommand(label, std::move(items)));

@@ -14,7 +14,7 @@
 #include <QUndoStack>
 
 TppEditToolBar::TppEditToolBar(TppDesignDocument& document, QWidget* parent)
-    : QToolBar(QStringLiteral("Edit"), parent), m_document(document)
+    : QToolBar(tr("Edit"), parent), m_document(document)
 {
     setObjectName(QStringLiteral("editToolBar"));
     m_text = new QLineEdit(this);
@@ -156,7 +156,7 @@ void TppEditToolBar::Reload()
                 mixed("DataPipeline")
                     ? -1
                     : std::max(0, m_pipeline->findData(QVariant::fromValue<QObject*>(m_component->DataPipeline()))));
-        m_pipeline->setToolTip(m_editsReport ? QStringLiteral("The report's data pipeline") : QString());
+        m_pipeline->setToolTip(m_editsReport ? tr("The report's data pipeline") : QString());
         fillFields();
     }
     if (m_kind == ppEditType::PickList) {

@@ -14,7 +14,7 @@
 #include <QSpinBox>
 
 TppFormatToolBar::TppFormatToolBar(TppDesignDocument& document, QWidget* parent)
-    : QToolBar(QStringLiteral("Format"), parent), m_document(document)
+    : QToolBar(tr("Format"), parent), m_document(document)
 {
     setObjectName(QStringLiteral("formatToolBar"));
     m_font = new QFontComboBox(this);
@@ -46,18 +46,18 @@ TppFormatToolBar::TppFormatToolBar(TppDesignDocument& document, QWidget* parent)
                 [this, how] { Apply("TextAlignment", QVariant::fromValue(how)); });
     }
     addSeparator();
-    connect(addAction(QStringLiteral("Font Colour")), &QAction::triggered, this, [this] { chooseColour("Font.Color"); });
-    connect(addAction(QStringLiteral("Fill Colour")), &QAction::triggered, this, [this] {
+    connect(addAction(tr("Font Colour")), &QAction::triggered, this, [this] { chooseColour("Font.Color"); });
+    connect(addAction(tr("Fill Colour")), &QAction::triggered, this, [this] {
         const QColor colour = QColorDialog::getColor(Qt::white, this);
         if (colour.isValid())
             ApplyFill(colour);
     });
-    connect(addAction(QStringLiteral("Line Colour")), &QAction::triggered, this, [this] { chooseColour("Pen.Color"); });
+    connect(addAction(tr("Line Colour")), &QAction::triggered, this, [this] { chooseColour("Pen.Color"); });
     m_lineWidth = new QSpinBox(this);
     m_lineWidth->setObjectName(QStringLiteral("lineWidth"));
     m_lineWidth->setRange(-1, 50);
     m_lineWidth->setSpecialValueText(QStringLiteral(" "));
-    m_lineWidth->setToolTip(QStringLiteral("Line width"));
+    m_lineWidth->setToolTip(tr("Line width"));
     addWidget(m_lineWidth);
 
     connect(m_font, &QFontComboBox::currentFontChanged, this, [this](const QFont& f) {
@@ -157,7 +157,7 @@ void TppFormatToolBar::ApplyFill(const QColor& colour)
         (ReadPropertyPath(c, "Brush.Color").isValid() ? brushed : plain).append(c);
     if (brushed.isEmpty() && plain.isEmpty())
         return;
-    m_document.UndoStack().beginMacro(QStringLiteral("Fill colour"));
+    m_document.UndoStack().beginMacro(tr("Fill colour"));
     if (!brushed.isEmpty())
         m_document.SetProperty(brushed, "Brush.Color", colour);
     if (!plain.isEmpty())

@@ -7,6 +7,7 @@
 #include "report/model/customcomponent.h"
 #include "report/model/report.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -59,7 +60,7 @@ bool EditPosition(TppDesignDocument& document, TppCustomComponent* component, QW
     const ppm::TppUnitType units = document.Report().Units();
     const int ppi = TppCustomComponent::PixelsPerInch();
     QDialog dialog(parent);
-    dialog.setWindowTitle(QStringLiteral("Position"));
+    dialog.setWindowTitle(QCoreApplication::translate("DesignerPopup", "Position"));
     auto* form = new QFormLayout(&dialog);
     const QRect now = BoundsOf(component);
     const int values[] = {now.left(), now.top(), now.width(), now.height()};
@@ -91,7 +92,7 @@ bool EditPosition(TppDesignDocument& document, TppCustomComponent* component, QW
             v[i] = values[i];
     const QRect to(v[0], v[1], std::max(1, v[2]), std::max(1, v[3]));
     if (to != now)
-        document.UndoStack().push(new TppSetBoundsCommand(QStringLiteral("Position"),
+        document.UndoStack().push(new TppSetBoundsCommand(QCoreApplication::translate("DesignerPopup", "Position"),
                                                           {TppSetBoundsCommand::ChangeFor(component, to)}));
     return true;
 }

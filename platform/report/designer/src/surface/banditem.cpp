@@ -64,20 +64,24 @@ QString TppBandItem::Title(const TppBand* band)
     if (name.endsWith(QLatin1String("Band")))
         name.chop(4);
     if (auto* group = qobject_cast<TppGroup*>(band->ParentComponent()))
-        return QStringLiteral("%1: %2").arg(name == QLatin1String("GroupHeader") ? QStringLiteral("Group Header")
-                                                                                 : QStringLiteral("Group Footer"),
-                                            group->BreakName());
+        return tr("%1: %2").arg(name == QLatin1String("GroupHeader") ? tr("Group Header") : tr("Group Footer"),
+                                group->BreakName());
     if (name == QLatin1String("Header"))
-        return QStringLiteral("Page Header");
+        return tr("Page Header");
     if (name == QLatin1String("Footer"))
-        return QStringLiteral("Page Footer");
+        return tr("Page Footer");
+    // The names the spacing below gives, for the translators.
+    [[maybe_unused]] static const char* const spacedNames[] = {
+        QT_TR_NOOP("Title"), QT_TR_NOOP("Column Header"), QT_TR_NOOP("Detail"),
+        QT_TR_NOOP("Column Footer"), QT_TR_NOOP("Summary"),
+    };
     QString spaced;
     for (int i = 0; i < name.size(); ++i) {
         if (i > 0 && name[i].isUpper())
             spaced += QLatin1Char(' ');
         spaced += name[i];
     }
-    return spaced;
+    return tr(spaced.toUtf8().constData());
 }
 
 void TppBandItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
@@ -120,6 +124,6 @@ void TppBandItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWid
     painter->setFont(font);
     painter->setPen(Qt::black);
     painter->drawText(onScreen.adjusted(6, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                      Title(m_band) + (visible ? QString() : QStringLiteral(" (hidden)")));
+                      Title(m_band) + (visible ? QString() : tr(" (hidden)")));
     painter->restore();
 }

@@ -299,7 +299,7 @@ void TppSurfaceTool::finishMove()
     for (const auto& c : std::as_const(changes))
         moved = moved || c.from != c.to || c.fromParent != c.toParent;
     if (moved)
-        m_scene.Document().UndoStack().push(new TppSetBoundsCommand(QStringLiteral("Move"), changes));
+        m_scene.Document().UndoStack().push(new TppSetBoundsCommand(tr("Move"), changes));
 }
 
 void TppSurfaceTool::finishResize()
@@ -315,7 +315,7 @@ void TppSurfaceTool::finishResize()
             changes.append(TppSetBoundsCommand::ChangeFor(g.item->Component(), to));
     }
     if (!changes.isEmpty())
-        m_scene.Document().UndoStack().push(new TppSetBoundsCommand(QStringLiteral("Resize"), changes));
+        m_scene.Document().UndoStack().push(new TppSetBoundsCommand(tr("Resize"), changes));
 }
 
 void TppSurfaceTool::finishRubber(bool add)
@@ -368,7 +368,7 @@ TppCustomComponent* TppSurfaceTool::Place(const QString& className, TppBand* ban
     element->SetBounds(rect.left(), rect.top(), rect.width(), rect.height());
     std::vector<TppInsertCommand::Item> items;
     items.push_back({band, -1, std::move(object), nullptr});
-    doc.UndoStack().push(new TppInsertCommand(QStringLiteral("Place %1").arg(element->Name()), std::move(items)));
+    doc.UndoStack().push(new TppInsertCommand(tr("Place %1").arg(element->Name()), std::move(items)));
     doc.Select({element});
     emit Placed(element);
     return element;
@@ -420,7 +420,7 @@ bool TppSurfaceTool::Key(int key, Qt::KeyboardModifiers modifiers)
         changes.append(TppSetBoundsCommand::ChangeFor(c, r));
     }
     m_scene.Document().UndoStack().push(
-        new TppSetBoundsCommand(resize ? QStringLiteral("Resize") : QStringLiteral("Move"), changes));
+        new TppSetBoundsCommand(resize ? tr("Resize") : tr("Move"), changes));
     return true;
 }
 

@@ -50,7 +50,7 @@ TppDataSettingsDialog::TppDataSettingsDialog(const TppDataSettings& settings,
                                              const QList<TppDataDictionary*>& dictionaries, QWidget* parent)
     : QDialog(parent), m_dictionaries(dictionaries)
 {
-    setWindowTitle(QStringLiteral("Data Settings"));
+    setWindowTitle(tr("Data Settings"));
     if (TppDataDictionary* own = settings.DataDictionary(); own && !m_dictionaries.contains(own))
         m_dictionaries.prepend(own);
 
@@ -75,7 +75,7 @@ TppDataSettingsDialog::TppDataSettingsDialog(const TppDataSettings& settings,
     for (const TppDataDictionary* d : m_dictionaries)
         m_dictionary->addItem(shownName(*d));
     m_dictionary->setCurrentIndex(int(m_dictionaries.indexOf(settings.DataDictionary())) + 1);
-    m_useDictionary = new QCheckBox(QStringLiteral("Use data dictionary"), this);
+    m_useDictionary = new QCheckBox(tr("Use data dictionary"), this);
     m_useDictionary->setObjectName(QStringLiteral("useDataDictionary"));
     m_useDictionary->setChecked(settings.UseDataDictionary() && settings.DataDictionary());
     // Without a dictionary there is nothing to use.
@@ -87,16 +87,16 @@ TppDataSettingsDialog::TppDataSettingsDialog(const TppDataSettings& settings,
     connect(m_dictionary, &QComboBox::currentIndexChanged, this, followDictionary);
     followDictionary();
 
-    m_allowEditSQL = new QCheckBox(QStringLiteral("Allow editing SQL"), this);
+    m_allowEditSQL = new QCheckBox(tr("Allow editing SQL"), this);
     m_allowEditSQL->setObjectName(QStringLiteral("allowEditSQL"));
     m_allowEditSQL->setChecked(settings.AllowEditSQL());
 
     auto* form = new QFormLayout(this);
-    form->addRow(QStringLiteral("Database"), m_database);
-    form->addRow(QStringLiteral("Session type"), m_sessionType);
-    form->addRow(QStringLiteral("Database type"), m_databaseType);
-    form->addRow(QStringLiteral("SQL type"), m_sqlType);
-    form->addRow(QStringLiteral("Data dictionary"), m_dictionary);
+    form->addRow(tr("Database"), m_database);
+    form->addRow(tr("Session type"), m_sessionType);
+    form->addRow(tr("Database type"), m_databaseType);
+    form->addRow(tr("SQL type"), m_sqlType);
+    form->addRow(tr("Data dictionary"), m_dictionary);
     form->addRow(m_useDictionary);
     form->addRow(m_allowEditSQL);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

@@ -48,17 +48,17 @@ TppDesignerWindow::TppDesignerWindow(TppDesigner& designer, TppReport& report, Q
     setCentralWidget(m_tabs);
     buildDesignTab();
     m_preview = new TppPreviewWindow(m_tabs);
-    m_tabs->addTab(m_preview, QStringLiteral("Preview"));
+    m_tabs->addTab(m_preview, tr("Preview"));
     // In a tab, the preview's Close goes back to the design.
     for (QToolButton* button : m_preview->findChildren<QToolButton*>())
-        if (button->text() == QStringLiteral("Close")) {
+        if (button->text() == TppPreviewWindow::tr("Close")) {
             button->disconnect(m_preview);
             connect(button, &QToolButton::clicked, this, [this] { m_tabs->setCurrentIndex(0); });
         }
     m_dataPage = new QWidget(m_tabs);
     m_dataPage->setObjectName(QStringLiteral("dataPage"));
     new QVBoxLayout(m_dataPage);
-    m_tabs->addTab(m_dataPage, QStringLiteral("Data"));
+    m_tabs->addTab(m_dataPage, tr("Data"));
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
         if (m_tabs->widget(index) == m_preview)
             ShowPreview();
@@ -77,7 +77,7 @@ TppDesignerWindow::TppDesignerWindow(TppDesigner& designer, TppReport& report, Q
     m_formatBar = new TppFormatToolBar(*m_document, this);
     addToolBar(Qt::TopToolBarArea, m_formatBar);
     m_inspector = new TppInspector(*m_document, this);
-    auto* dock = new QDockWidget(QStringLiteral("Object Inspector"), this);
+    auto* dock = new QDockWidget(tr("Object Inspector"), this);
     dock->setObjectName(QStringLiteral("inspectorDock"));
     dock->setWidget(m_inspector);
     addDockWidget(Qt::RightDockWidgetArea, dock);
@@ -120,7 +120,7 @@ void TppDesignerWindow::buildDesignTab()
     grid->addWidget(top, 0, 1);
     grid->addWidget(left, 1, 0);
     grid->addWidget(m_view, 1, 1);
-    m_tabs->addTab(page, QStringLiteral("Design"));
+    m_tabs->addTab(page, tr("Design"));
 }
 
 QString TppDesignerWindow::ReportName() const

@@ -17,11 +17,11 @@
 
 void TppDesignerWindow::buildEditMenu()
 {
-    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-    QAction* undo = m_document->UndoStack().createUndoAction(this, QStringLiteral("&Undo"));
+    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    QAction* undo = m_document->UndoStack().createUndoAction(this, tr("&Undo"));
     undo->setObjectName(QStringLiteral("actionUndo"));
     undo->setShortcut(QKeySequence::Undo);
-    QAction* redo = m_document->UndoStack().createRedoAction(this, QStringLiteral("&Redo"));
+    QAction* redo = m_document->UndoStack().createRedoAction(this, tr("&Redo"));
     redo->setObjectName(QStringLiteral("actionRedo"));
     // Both of the usual keys, whichever the platform names first.
     QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
@@ -34,21 +34,21 @@ void TppDesignerWindow::buildEditMenu()
     m_actions.insert(undo->objectName(), undo);
     m_actions.insert(redo->objectName(), redo);
     edit->addSeparator();
-    addAction(edit, QStringLiteral("actionCut"), QStringLiteral("Cu&t"), QKeySequence::Cut, [this] { CutSelection(); });
-    addAction(edit, QStringLiteral("actionCopy"), QStringLiteral("&Copy"), QKeySequence::Copy, [this] { CopySelection(); });
-    addAction(edit, QStringLiteral("actionPaste"), QStringLiteral("&Paste"), QKeySequence::Paste, [this] { Paste(); });
-    addAction(edit, QStringLiteral("actionDelete"), QStringLiteral("&Delete"), QKeySequence::Delete, [this] { DeleteSelection(); });
-    addAction(edit, QStringLiteral("actionSelectAll"), QStringLiteral("Select &All"), QKeySequence::SelectAll,
+    addAction(edit, QStringLiteral("actionCut"), tr("Cu&t"), QKeySequence::Cut, [this] { CutSelection(); });
+    addAction(edit, QStringLiteral("actionCopy"), tr("&Copy"), QKeySequence::Copy, [this] { CopySelection(); });
+    addAction(edit, QStringLiteral("actionPaste"), tr("&Paste"), QKeySequence::Paste, [this] { Paste(); });
+    addAction(edit, QStringLiteral("actionDelete"), tr("&Delete"), QKeySequence::Delete, [this] { DeleteSelection(); });
+    addAction(edit, QStringLiteral("actionSelectAll"), tr("Select &All"), QKeySequence::SelectAll,
               [this] { m_document->SelectAll(); });
     edit->addSeparator();
-    addAction(edit, QStringLiteral("actionBringToFront"), QStringLiteral("Bring to &Front"), {}, [this] { BringToFront(); });
-    addAction(edit, QStringLiteral("actionSendToBack"), QStringLiteral("Send to &Back"), {}, [this] { SendToBack(); });
+    addAction(edit, QStringLiteral("actionBringToFront"), tr("Bring to &Front"), {}, [this] { BringToFront(); });
+    addAction(edit, QStringLiteral("actionSendToBack"), tr("Send to &Back"), {}, [this] { SendToBack(); });
 }
 
 void TppDesignerWindow::buildArrangeMenu()
 {
     using designer::Align;
-    QMenu* menu = menuBar()->addMenu(QStringLiteral("&Arrange"));
+    QMenu* menu = menuBar()->addMenu(tr("&Arrange"));
     const struct {
         const char* name;
         const char* text;
@@ -100,7 +100,7 @@ void TppDesignerWindow::DeleteSelection()
         objects.append(c);
     if (objects.isEmpty())
         return;
-    m_document->UndoStack().push(new TppRemoveCommand(QStringLiteral("Delete"), objects));
+    m_document->UndoStack().push(new TppRemoveCommand(tr("Delete"), objects));
     m_document->ClearSelection();
 }
 
@@ -135,7 +135,7 @@ void TppDesignerWindow::Paste()
         pasted.append(o.get());
         items.push_back({band, -1, std::unique_ptr<TppComponent>(o.release()), nullptr});
     }
-    m_document->UndoStack().push(new TppInsertCommand(QStringLiteral("Paste"), std::move(items)));
+    m_document->UndoStack().push(new TppInsertCommand(tr("Paste"), std::move(items)));
     m_document->Select(pasted);
 }
 
@@ -144,7 +144,7 @@ void TppDesignerWindow::BringToFront()
     QList<TppComponent*> objects;
     for (TppCustomComponent* c : m_document->Selection())
         objects.append(c);
-    m_document->Transaction(QStringLiteral("Bring to Front"), objects, [&] {
+    m_document->Transaction(tr("Bring to Front"), objects, [&] {
         for (TppComponent* c : objects)
             c->ParentComponent()->MoveChild(c, int(c->ParentComponent()->Children().size()) - 1);
     });
@@ -155,7 +155,7 @@ void TppDesignerWindow::SendToBack()
     QList<TppComponent*> objects;
     for (TppCustomComponent* c : m_document->Selection())
         objects.append(c);
-    m_document->Transaction(QStringLiteral("Send to Back"), objects, [&] {
+    m_document->Transaction(tr("Send to Back"), objects, [&] {
         for (auto it = objects.crbegin(); it != objects.crend(); ++it)
             (*it)->ParentComponent()->MoveChild(*it, 0);
     });
@@ -177,5 +177,5 @@ void TppDesignerWindow::Arrange(designer::Align how)
         if (arranged[i] != rects[i])
             changes.append(TppSetBoundsCommand::ChangeFor(selection[i], arranged[i]));
     if (!changes.isEmpty())
-        m_document->UndoStack().push(new TppSetBoundsCommand(QStringLiteral("Align"), changes));
+        m_document->UndoStack().push(new TppSetBoundsCommand(tr("Align"), changes));
 }

@@ -24,18 +24,18 @@
 
 void TppDesignerWindow::buildFileMenu()
 {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    addAction(file, QStringLiteral("actionNew"), QStringLiteral("&New"), QKeySequence::New, [this] { NewReport(); });
-    addAction(file, QStringLiteral("actionNewLabelReport"), QStringLiteral("New &Label Report..."), {},
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    addAction(file, QStringLiteral("actionNew"), tr("&New"), QKeySequence::New, [this] { NewReport(); });
+    addAction(file, QStringLiteral("actionNewLabelReport"), tr("New &Label Report..."), {},
               [this] { NewLabelReport(); });
-    addAction(file, QStringLiteral("actionOpen"), QStringLiteral("&Open..."), QKeySequence::Open, [this] { OpenReport(); });
-    addAction(file, QStringLiteral("actionSave"), QStringLiteral("&Save"), QKeySequence::Save, [this] { Save(); });
-    addAction(file, QStringLiteral("actionSaveAs"), QStringLiteral("Save &As..."), QKeySequence::SaveAs, [this] { SaveAs(); });
+    addAction(file, QStringLiteral("actionOpen"), tr("&Open..."), QKeySequence::Open, [this] { OpenReport(); });
+    addAction(file, QStringLiteral("actionSave"), tr("&Save"), QKeySequence::Save, [this] { Save(); });
+    addAction(file, QStringLiteral("actionSaveAs"), tr("Save &As..."), QKeySequence::SaveAs, [this] { SaveAs(); });
     file->addSeparator();
-    addAction(file, QStringLiteral("actionSaveToFile"), QStringLiteral("Save to &File..."), {}, [this] { SaveToFile(); });
-    addAction(file, QStringLiteral("actionLoadFromFile"), QStringLiteral("&Load from File..."), {}, [this] { LoadFromFile(); });
+    addAction(file, QStringLiteral("actionSaveToFile"), tr("Save to &File..."), {}, [this] { SaveToFile(); });
+    addAction(file, QStringLiteral("actionLoadFromFile"), tr("&Load from File..."), {}, [this] { LoadFromFile(); });
     if (m_designer.AllowDataSettingsChange()) {
-        addAction(file, QStringLiteral("actionDataSettings"), QStringLiteral("&Data Settings..."), {}, [this] {
+        addAction(file, QStringLiteral("actionDataSettings"), tr("&Data Settings..."), {}, [this] {
             // The run's settings change; what is configured stays for the next run.
             TppDataSettingsDialog dialog(*m_designer.RunDataSettings(),
                                          TppDataSettingsDialog::DictionariesFor(m_designer), this);
@@ -48,8 +48,8 @@ void TppDesignerWindow::buildFileMenu()
         });
     }
     file->addSeparator();
-    addAction(file, QStringLiteral("actionPageSetup"), QStringLiteral("Page Set&up..."), {}, [this] { EditPageSetup(); });
-    addAction(file, QStringLiteral("actionPrint"), QStringLiteral("&Print..."), QKeySequence::Print,
+    addAction(file, QStringLiteral("actionPageSetup"), tr("Page Set&up..."), {}, [this] { EditPageSetup(); });
+    addAction(file, QStringLiteral("actionPrint"), tr("&Print..."), QKeySequence::Print,
               [this] {
                   // The auto-search values first, then, for a label report,
                   // the first label of a partly used sheet.
@@ -61,10 +61,10 @@ void TppDesignerWindow::buildFileMenu()
                       reportError(QString::fromUtf8(e.what()));
                   }
               });
-    addAction(file, QStringLiteral("actionPrintPreview"), QStringLiteral("Print Pre&view"), {},
+    addAction(file, QStringLiteral("actionPrintPreview"), tr("Print Pre&view"), {},
               [this] { Tabs().setCurrentWidget(&Preview()); });
     file->addSeparator();
-    addAction(file, QStringLiteral("actionClose"), QStringLiteral("&Close"), QKeySequence::Close, [this] { close(); });
+    addAction(file, QStringLiteral("actionClose"), tr("&Close"), QKeySequence::Close, [this] { close(); });
 }
 
 bool TppDesignerWindow::Save()
@@ -113,7 +113,7 @@ bool TppDesignerWindow::SaveToFile(const QString& given)
         return false;
     QSaveFile out(name);
     if (!out.open(QIODevice::WriteOnly) || out.write(m_report.SaveToText()) < 0 || !out.commit()) {
-        reportError(QStringLiteral("Cannot write %1: %2").arg(name, out.errorString()));
+        reportError(tr("Cannot write %1: %2").arg(name, out.errorString()));
         return false;
     }
     // The layout is stored now, though not where the report keeps it.
@@ -131,7 +131,7 @@ bool TppDesignerWindow::LoadFromFile(const QString& given)
         return false;
     QFile in(name);
     if (!in.open(QIODevice::ReadOnly)) {
-        reportError(QStringLiteral("Cannot read %1: %2").arg(name, in.errorString()));
+        reportError(tr("Cannot read %1: %2").arg(name, in.errorString()));
         return false;
     }
     try {

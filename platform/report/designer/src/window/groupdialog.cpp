@@ -12,7 +12,7 @@
 
 TppGroupDialog::TppGroupDialog(const TppReport& report, QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Add Group"));
+    setWindowTitle(tr("Add Group"));
     auto* form = new QFormLayout(this);
     m_pipeline = new QComboBox(this);
     m_pipeline->setObjectName(QStringLiteral("groupPipeline"));
@@ -23,14 +23,14 @@ TppGroupDialog::TppGroupDialog(const TppReport& report, QWidget* parent) : QDial
     m_field = new QComboBox(this);
     m_field->setObjectName(QStringLiteral("groupField"));
     m_field->setEditable(true);
-    m_newPage = new QCheckBox(QStringLiteral("Start a new page"), this);
+    m_newPage = new QCheckBox(tr("Start a new page"), this);
     m_newPage->setObjectName(QStringLiteral("groupNewPage"));
-    m_newColumn = new QCheckBox(QStringLiteral("Start a new column"), this);
+    m_newColumn = new QCheckBox(tr("Start a new column"), this);
     m_newColumn->setObjectName(QStringLiteral("groupNewColumn"));
-    m_keepTogether = new QCheckBox(QStringLiteral("Keep together"), this);
+    m_keepTogether = new QCheckBox(tr("Keep together"), this);
     m_keepTogether->setObjectName(QStringLiteral("groupKeepTogether"));
-    form->addRow(QStringLiteral("Data pipeline"), m_pipeline);
-    form->addRow(QStringLiteral("Break on field"), m_field);
+    form->addRow(tr("Data pipeline"), m_pipeline);
+    form->addRow(tr("Break on field"), m_field);
     form->addRow(m_newPage);
     form->addRow(m_newColumn);
     form->addRow(m_keepTogether);
@@ -45,7 +45,7 @@ TppGroupDialog::TppGroupDialog(const TppReport& report, QWidget* parent) : QDial
 TppGroupDialog::TppGroupDialog(const TppReport& report, const TppGroup& group, QWidget* parent)
     : TppGroupDialog(report, parent)
 {
-    setWindowTitle(QStringLiteral("Group Settings"));
+    setWindowTitle(tr("Group Settings"));
     if (group.DataPipeline())
         m_pipeline->setCurrentIndex(std::max(0, m_pipeline->findData(QVariant::fromValue<QObject*>(group.DataPipeline()))));
     m_field->setCurrentText(group.BreakName());

@@ -12,7 +12,6 @@
 #include <cmath>
 
 namespace {
-const QString kCustom = QStringLiteral("Custom");
 
 // The sizes offered, in millimetres (portrait).
 const QList<QPageSize::PageSizeId>& offered()
@@ -35,7 +34,7 @@ QString shortName(QPageSize::PageSizeId id)
 
 TppPageSetupDialog::TppPageSetupDialog(const TppPrinterSetup& setup, QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Page Setup"));
+    setWindowTitle(tr("Page Setup"));
     auto* form = new QFormLayout(this);
     m_paper = new QComboBox(this);
     m_paper->setObjectName(QStringLiteral("paper"));
@@ -46,12 +45,12 @@ TppPageSetupDialog::TppPageSetupDialog(const TppPrinterSetup& setup, QWidget* pa
             known = m_paper->count();
         m_paper->addItem(shortName(id), int(id));
     }
-    m_paper->addItem(kCustom, -1);
+    m_paper->addItem(tr("Custom"), -1);
     m_paper->setCurrentIndex(known >= 0 ? known : m_paper->count() - 1);
     m_orientation = new QComboBox(this);
     m_orientation->setObjectName(QStringLiteral("orientation"));
-    m_orientation->addItem(QStringLiteral("Portrait"), int(pp::poPortrait));
-    m_orientation->addItem(QStringLiteral("Landscape"), int(pp::poLandscape));
+    m_orientation->addItem(tr("Portrait"), int(pp::poPortrait));
+    m_orientation->addItem(tr("Landscape"), int(pp::poLandscape));
     m_orientation->setCurrentIndex(setup.Orientation() == pp::poLandscape ? 1 : 0);
     m_width = millimetres(QStringLiteral("paperWidth"), setup.mmPaperWidth());
     m_height = millimetres(QStringLiteral("paperHeight"), setup.mmPaperHeight());
@@ -61,20 +60,21 @@ TppPageSetupDialog::TppPageSetupDialog(const TppPrinterSetup& setup, QWidget* pa
         m_margins[i] = millimetres(QString::fromLatin1(names[i]), margins[i]);
     m_printer = new QComboBox(this);
     m_printer->setObjectName(QStringLiteral("printer"));
-    m_printer->addItem(QStringLiteral("Default"));
-    m_printer->addItems(QPrinterInfo::availablePrinterNames());
-    const int printer = m_printer->findText(setup.PrinterName());
+    m_printer->addItem(tr("Default"), QStringLiteral("Default"));
+    for (const QString& name : QPrinterInfo::availablePrinterNames())
+        m_printer->addItem(name, name);
+    const int printer = m_printer->findData(setup.PrinterName());
     m_printer->setCurrentIndex(std::max(0, printer));
 
-    form->addRow(QStringLiteral("Paper"), m_paper);
-    form->addRow(QStringLiteral("Orientation"), m_orientation);
-    form->addRow(QStringLiteral("Width"), m_width);
-    form->addRow(QStringLiteral("Height"), m_height);
-    form->addRow(QStringLiteral("Left margin"), m_margins[0]);
-    form->addRow(QStringLiteral("Top margin"), m_margins[1]);
-    form->addRow(QStringLiteral("Right margin"), m_margins[2]);
-    form->addRow(QStringLiteral("Bottom margin"), m_margins[3]);
-    form->addRow(QStringLiteral("Printer"), m_printer);
+    form->addRow(tr("Paper"), m_paper);
+    form->addRow(tr("Orientation"), m_orientation);
+    form->addRow(tr("Width"), m_width);
+    form->addRow(tr("Height"), m_height);
+    form->addRow(tr("Left margin"), m_margins[0]);
+    form->addRow(tr("Top margin"), m_margins[1]);
+    form->addRow(tr("Right margin"), m_margins[2]);
+    form->addRow(tr("Bottom margin"), m_margins[3]);
+    form->addRow(tr("Printer"), m_printer);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     form->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -131,7 +131,8 @@ void TppPageSetupDialog::orientationChosen()
 void TppPageSetupDialog::Apply(TppPrinterSetup& setup) const
 {
     const int id = m_paper->currentData().toInt();
-    setup.setPaperName(m_paper->currentText());
+    // The stored names are the untranslated ones.
+    setup.setPaperName(id >= 0 ? m_paper->currentText() : QStringLiteral("Custom"));
     if (id >= 0)
         setup.setPaperSize(QPageSize::windowsId(QPageSize::PageSizeId(id)));
     else
@@ -147,5 +148,5 @@ void TppPageSetupDialog::Apply(TppPrinterSetup& setup) const
     setup.setmmMarginTop(keep(m_margins[1], setup.mmMarginTop()));
     setup.setmmMarginRight(keep(m_margins[2], setup.mmMarginRight()));
     setup.setmmMarginBottom(keep(m_margins[3], setup.mmMarginBottom()));
-    setup.setPrinterName(m_printer->currentText());
+    setup.setPrinterName(m_printer->currentData().toString());
 }

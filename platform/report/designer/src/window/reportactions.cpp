@@ -18,6 +18,7 @@
 #include "report/model/report.h"
 
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -37,32 +38,38 @@ struct BandChoice {
 };
 
 const BandChoice kOptionalBands[] = {
-    {&TppTitleBand::staticMetaObject, "actionTitleBand", "&Title"},
-    {&TppHeaderBand::staticMetaObject, "actionHeaderBand", "Page &Header"},
-    {&TppColumnHeaderBand::staticMetaObject, "actionColumnHeaderBand", "&Column Header"},
-    {&TppColumnFooterBand::staticMetaObject, "actionColumnFooterBand", "Column F&ooter"},
-    {&TppFooterBand::staticMetaObject, "actionFooterBand", "Page &Footer"},
-    {&TppSummaryBand::staticMetaObject, "actionSummaryBand", "&Summary"},
+    {&TppTitleBand::staticMetaObject, "actionTitleBand",
+     QT_TRANSLATE_NOOP("TppDesignerWindow", "&Title")},
+    {&TppHeaderBand::staticMetaObject, "actionHeaderBand",
+     QT_TRANSLATE_NOOP("TppDesignerWindow", "Page &Header")},
+    {&TppColumnHeaderBand::staticMetaObject, "actionColumnHeaderBand",
+     QT_TRANSLATE_NOOP("TppDesignerWindow", "&Column Header")},
+    {&TppColumnFooterBand::staticMetaObject, "actionColumnFooterBand",
+     QT_TRANSLATE_NOOP("TppDesignerWindow", "Column F&ooter")},
+    {&TppFooterBand::staticMetaObject, "actionFooterBand",
+     QT_TRANSLATE_NOOP("TppDesignerWindow", "Page &Footer")},
+    {&TppSummaryBand::staticMetaObject, "actionSummaryBand",
+     QT_TRANSLATE_NOOP("TppDesignerWindow", "&Summary")},
 };
 
 }  // namespace
 
 void TppDesignerWindow::buildViewMenu()
 {
-    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
-    addAction(view, QStringLiteral("actionZoomIn"), QStringLiteral("Zoom &In"), QKeySequence::ZoomIn,
+    QMenu* view = menuBar()->addMenu(tr("&View"));
+    addAction(view, QStringLiteral("actionZoomIn"), tr("Zoom &In"), QKeySequence::ZoomIn,
               [this] { m_view->SetZoom(m_view->Zoom() + 25); });
-    addAction(view, QStringLiteral("actionZoomOut"), QStringLiteral("Zoom &Out"), QKeySequence::ZoomOut,
+    addAction(view, QStringLiteral("actionZoomOut"), tr("Zoom &Out"), QKeySequence::ZoomOut,
               [this] { m_view->SetZoom(m_view->Zoom() - 25); });
-    addAction(view, QStringLiteral("actionZoom100"), QStringLiteral("&100 %"), {}, [this] { m_view->SetZoom(100); });
-    addAction(view, QStringLiteral("actionFitWidth"), QStringLiteral("Fit &Width"), {},
+    addAction(view, QStringLiteral("actionZoom100"), tr("&100 %"), {}, [this] { m_view->SetZoom(100); });
+    addAction(view, QStringLiteral("actionFitWidth"), tr("Fit &Width"), {},
               [this] { m_view->SetZoom(m_view->FitWidthZoom()); });
     view->addSeparator();
-    QAction* grid = addAction(view, QStringLiteral("actionGrid"), QStringLiteral("Show &Grid"), {}, [] {});
+    QAction* grid = addAction(view, QStringLiteral("actionGrid"), tr("Show &Grid"), {}, [] {});
     grid->setCheckable(true);
     grid->setChecked(m_scene->GridVisible());
     connect(grid, &QAction::toggled, this, [this](bool on) { m_scene->SetGridVisible(on); });
-    QAction* snap = addAction(view, QStringLiteral("actionSnap"), QStringLiteral("&Snap to Grid"), {}, [] {});
+    QAction* snap = addAction(view, QStringLiteral("actionSnap"), tr("&Snap to Grid"), {}, [] {});
     snap->setCheckable(true);
     snap->setChecked(m_scene->SnapToGrid());
     connect(snap, &QAction::toggled, this, [this](bool on) { m_scene->SetSnapToGrid(on); });
@@ -89,10 +96,11 @@ void TppDesignerWindow::buildViewMenu()
 
 void TppDesignerWindow::buildReportMenu()
 {
-    QMenu* menu = menuBar()->addMenu(QStringLiteral("&Report"));
+    QMenu* menu = menuBar()->addMenu(tr("&Report"));
     for (const BandChoice& b : kOptionalBands) {
         const QMetaObject* cls = b.cls;
-        QAction* a = addAction(menu, QString::fromLatin1(b.name), QString::fromLatin1(b.text), {}, [] {});
+        QAction* a = addAction(menu, QString::fromLatin1(b.name), QCoreApplication::translate("TppDesignerWindow", b.text), {},
+                               [] {});
         a->setCheckable(true);
         connect(a, &QAction::triggered, this, [this, cls](bool on) { ToggleBand(*cls, on); });
     }
@@ -101,9 +109,9 @@ void TppDesignerWindow::buildReportMenu()
             Action(QString::fromLatin1(b.name))->setChecked(m_report.BandOfClass(*b.cls) != nullptr);
     });
     menu->addSeparator();
-    addAction(menu, QStringLiteral("actionAddGroup"), QStringLiteral("Add &Group..."), {}, [this] { AddGroup(); });
-    QMenu* settings = menu->addMenu(QStringLiteral("Group &Settings"));
-    QMenu* remove = menu->addMenu(QStringLiteral("&Remove Group"));
+    addAction(menu, QStringLiteral("actionAddGroup"), tr("Add &Group..."), {}, [this] { AddGroup(); });
+    QMenu* settings = menu->addMenu(tr("Group &Settings"));
+    QMenu* remove = menu->addMenu(tr("&Remove Group"));
     connect(menu, &QMenu::aboutToShow, this, [this, settings, remove] {
         settings->clear();
         for (TppGroup* g : GroupsOf(m_report)) {
@@ -119,17 +127,17 @@ void TppDesignerWindow::buildReportMenu()
             QPointer<TppGroup> target(g);
             connect(remove->addAction(g->BreakName()), &QAction::triggered, this, [this, target] {
                 if (target)
-                    m_document->UndoStack().push(new TppRemoveCommand(QStringLiteral("Remove group"), {target.data()}));
+                    m_document->UndoStack().push(new TppRemoveCommand(tr("Remove group"), {target.data()}));
             });
         }
         remove->setEnabled(!remove->isEmpty());
     });
     menu->addSeparator();
-    addAction(menu, QStringLiteral("actionColumns"), QStringLiteral("C&olumns..."), {}, [this] { EditColumns(); });
-    addAction(menu, QStringLiteral("actionReportPageSetup"), QStringLiteral("&Page Setup..."), {}, [this] { EditPageSetup(); });
+    addAction(menu, QStringLiteral("actionColumns"), tr("C&olumns..."), {}, [this] { EditColumns(); });
+    addAction(menu, QStringLiteral("actionReportPageSetup"), tr("&Page Setup..."), {}, [this] { EditPageSetup(); });
     menu->addSeparator();
     // The pipeline the report's detail band runs over; checked: the current one.
-    QMenu* data = menu->addMenu(QStringLiteral("&Data"));
+    QMenu* data = menu->addMenu(tr("&Data"));
     data->setObjectName(QStringLiteral("menuReportData"));
     connect(data, &QMenu::aboutToShow, this, [this, data] {
         data->clear();
@@ -145,7 +153,7 @@ void TppDesignerWindow::buildReportMenu()
                     ChooseReportPipeline(*m_document, target);
             });
         };
-        offer(QStringLiteral("(none)"), nullptr);
+        offer(tr("(none)"), nullptr);
         for (TppDataPipeline* p : ReportPipelines(m_report))
             offer(PipelineCaption(p), p);
     });
@@ -163,7 +171,7 @@ void TppDesignerWindow::ToggleBand(const QMetaObject& cls, bool present)
     if (present == (band != nullptr))
         return;
     if (!present) {
-        m_document->UndoStack().push(new TppRemoveCommand(QStringLiteral("Remove band"), {band}));
+        m_document->UndoStack().push(new TppRemoveCommand(tr("Remove band"), {band}));
         return;
     }
     std::unique_ptr<TppComponent> fresh(qobject_cast<TppBand*>(cls.newInstance(Q_ARG(QObject*, nullptr))));
@@ -173,7 +181,7 @@ void TppDesignerWindow::ToggleBand(const QMetaObject& cls, bool present)
     const int index = m_report.BandInsertIndex(cls);
     std::vector<TppInsertCommand::Item> items;
     items.push_back({&m_report, index, std::move(fresh), nullptr});
-    m_document->UndoStack().push(new TppInsertCommand(QStringLiteral("Add band"), std::move(items)));
+    m_document->UndoStack().push(new TppInsertCommand(tr("Add band"), std::move(items)));
 }
 
 void TppDesignerWindow::AddGroup()
@@ -183,14 +191,14 @@ void TppDesignerWindow::AddGroup()
         return;
     std::unique_ptr<TppGroup> group = dialog.MakeGroup();
     if (!group) {
-        reportError(QStringLiteral("A group needs a field to break on."));
+        reportError(tr("A group needs a field to break on."));
         return;
     }
     // After the last group: groups nest in the order the report holds them.
     int index = int(m_report.Children().size());
     std::vector<TppInsertCommand::Item> items;
     items.push_back({&m_report, index, std::unique_ptr<TppComponent>(group.release()), nullptr});
-    m_document->UndoStack().push(new TppInsertCommand(QStringLiteral("Add group"), std::move(items)));
+    m_document->UndoStack().push(new TppInsertCommand(tr("Add group"), std::move(items)));
 }
 
 void TppDesignerWindow::EditGroup(TppGroup* group)
@@ -198,14 +206,14 @@ void TppDesignerWindow::EditGroup(TppGroup* group)
     TppGroupDialog dialog(m_report, *group, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    m_document->Transaction(QStringLiteral("Group Settings"), {group}, [&] { dialog.ApplyTo(*group); });
+    m_document->Transaction(tr("Group Settings"), {group}, [&] { dialog.ApplyTo(*group); });
     m_scene->Rebuild();
 }
 
 void TppDesignerWindow::EditColumns()
 {
     QDialog dialog(this);
-    dialog.setWindowTitle(QStringLiteral("Columns"));
+    dialog.setWindowTitle(tr("Columns"));
     auto* form = new QFormLayout(&dialog);
     auto* count = new QSpinBox(&dialog);
     count->setObjectName(QStringLiteral("columnCount"));
@@ -222,10 +230,10 @@ void TppDesignerWindow::EditColumns()
     const double shownWidth = width->value();
     auto* positions = new QLineEdit(m_report.ColumnPositions().join(QLatin1Char(' ')), &dialog);
     positions->setObjectName(QStringLiteral("columnPositions"));
-    positions->setToolTip(QStringLiteral("Left edges from the paper's left edge, thousandths of a millimetre"));
-    form->addRow(QStringLiteral("Columns"), count);
-    form->addRow(QStringLiteral("Column width"), width);
-    form->addRow(QStringLiteral("Positions"), positions);
+    positions->setToolTip(tr("Left edges from the paper's left edge, thousandths of a millimetre"));
+    form->addRow(tr("Columns"), count);
+    form->addRow(tr("Column width"), width);
+    form->addRow(tr("Positions"), positions);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     form->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
@@ -237,12 +245,12 @@ void TppDesignerWindow::EditColumns()
         bool ok = false;
         p.toInt(&ok);
         if (!ok) {
-            reportError(QStringLiteral("'%1' is not a column position").arg(p));
+            reportError(tr("'%1' is not a column position").arg(p));
             return;
         }
     }
     const int micros = width->value() == shownWidth ? m_report.mmColumnWidth() : designer::FromUnits(width->value(), units, ppi);
-    m_document->Transaction(QStringLiteral("Columns"), {&m_report}, [&] {
+    m_document->Transaction(tr("Columns"), {&m_report}, [&] {
         m_report.setColumns(count->value());
         m_report.setmmColumnWidth(micros);
         m_report.setColumnPositions(list);
@@ -254,5 +262,5 @@ void TppDesignerWindow::EditPageSetup()
     TppPageSetupDialog dialog(*m_report.PrinterSetup(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    m_document->Transaction(QStringLiteral("Page Setup"), {&m_report}, [&] { dialog.Apply(*m_report.PrinterSetup()); });
+    m_document->Transaction(tr("Page Setup"), {&m_report}, [&] { dialog.Apply(*m_report.PrinterSetup()); });
 }

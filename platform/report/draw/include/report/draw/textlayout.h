@@ -99,5 +99,8 @@ private:
 // each line cut to the width for its alignment, lines joined by line feeds.
 QString visibleText(const QString& text, const TppFont& font, int width, int height, bool wordWrap,
                     pp::TppTextAlignment alignment);
+// The same of a text read in pieces: no more of it is read than shows.
+QString visibleText(const std::shared_ptr<const TppTextSource>& text, const TppFont& font, int width, int height,
+                    bool wordWrap, pp::TppTextAlignment alignment);
 
 }  // namespace report

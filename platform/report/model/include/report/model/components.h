@@ -49,6 +49,11 @@ public:
     void PaintDesignImage(QPainter& canvas) override;
     void FillDrawCommand(TppDrawCommand& command) override;
 
+protected:
+    // The text a draw command of `width` by `height` takes (by default all
+    // of Text(); the band layout cuts a long one to what shows).
+    virtual QString DrawnText(int width, int height) const;
+
 private:
     void fitToBox(TppDrawText& text, const TppDrawCommand& command);
 
@@ -165,6 +170,9 @@ public:
     QString Text() const override { return FieldText(); }
     bool Stretches() const override { return m_stretch; }
     std::unique_ptr<TppStretchLayout> StartStretch() override;
+
+protected:
+    QString DrawnText(int width, int height) const override;
 
 private:
     bool m_stretch = false;
