@@ -103,6 +103,18 @@ TEST_F(Translations, KnownTextsOfEveryFolderAreGathered)
         {"designer undo step", "Place %1 fields"},
         {"designer prompt", "Save changes to %1?"},
         {"designer error", "A group needs a field to break on."},
+        // the explorer: a menu, a tree, a question, a launch check, the repository's and dictionary's errors
+        {"explorer menu", "&Empty Recycle Bin"},
+        {"explorer tree", "All Folders"},
+        {"explorer question", "Delete every item in the Recycle Bin for good?"},
+        {"explorer check", "ItemPipeline property is not assigned."},
+        {"repository error", "A folder named '%1' already exists here"},
+        {"dictionary check", "DataDictionary.%1 property is not assigned."},
+        // the data workspace: a button, a dialog's tab, an undo step, a query error
+        {"data button", "Load Data Module..."},
+        {"query designer tab", "Tables"},
+        {"data undo step", "Rename Data View"},
+        {"query error", "The join of '%1' needs at least one pair of fields"},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(gathered().contexts.contains(QString::fromUtf8(c.text)))

@@ -26,7 +26,7 @@ QLineEdit* valueEdit(const QString& value, const QString& name)
 TdaAutoSearchDialog::TdaAutoSearchDialog(QList<TdaAutoSearchValue> values, QWidget* parent)
     : QDialog(parent), m_values(std::move(values)), m_message(new QLabel)
 {
-    setWindowTitle(QStringLiteral("Search"));
+    setWindowTitle(tr("Search"));
     auto* grid = new QGridLayout;
     bool anyMandatory = false;
     const QStringList operators = operatorTexts();
@@ -42,7 +42,7 @@ TdaAutoSearchDialog::TdaAutoSearchDialog(QList<TdaAutoSearchValue> values, QWidg
         if (value.Operator == ppm::dacoInList) {
             widgets.list = new QPlainTextEdit(value.Values.join(u'\n'));
             widgets.list->setObjectName(stem);
-            widgets.list->setToolTip(QStringLiteral("One value a line"));
+            widgets.list->setToolTip(tr("One value a line"));
             widgets.list->setTabChangesFocus(true);
             widgets.list->setFixedHeight(widgets.list->fontMetrics().lineSpacing() * 4 + 12);
             grid->addWidget(widgets.list, row, 2);
@@ -72,10 +72,10 @@ TdaAutoSearchDialog::TdaAutoSearchDialog(QList<TdaAutoSearchValue> values, QWidg
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Enter the values to search for:")));
+    layout->addWidget(new QLabel(tr("Enter the values to search for:")));
     layout->addLayout(grid);
     if (anyMandatory)
-        layout->addWidget(new QLabel(QStringLiteral("* a value is required")));
+        layout->addWidget(new QLabel(tr("* a value is required")));
     layout->addWidget(m_message);
     layout->addStretch();
     layout->addWidget(buttons);

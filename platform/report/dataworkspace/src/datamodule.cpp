@@ -8,13 +8,15 @@
 
 #include <memory>
 
+#include <QCoreApplication>
+
 namespace dw {
 
 QByteArray SaveDataModule(const TppReport& report, bool textForm)
 {
     const TdaDataModule* module = report.DataModule();
     if (!module)
-        throw EReportError(QStringLiteral("The report has no data module"));
+        throw EReportError(QCoreApplication::translate("DataWorkspace", "The report has no data module"));
     const std::unique_ptr<TppTemplateNode> tree = ComponentToTree(*module);
     return textForm ? WriteTemplateText(*tree) : WriteTemplateBinary(*tree);
 }
@@ -26,7 +28,7 @@ std::unique_ptr<TdaDataModule> ReadDataModule(const QByteArray& stored)
     // the report they are loaded into is given to them.
     std::unique_ptr<TppComponent> component = TreeToComponent(*tree);
     if (!qobject_cast<TdaDataModule*>(component.get()))
-        throw ETemplateError(QStringLiteral("The stored item is not a data module"));
+        throw ETemplateError(QCoreApplication::translate("DataWorkspace", "The stored item is not a data module"));
     return std::unique_ptr<TdaDataModule>(static_cast<TdaDataModule*>(component.release()));
 }
 

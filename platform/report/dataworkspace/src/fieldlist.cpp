@@ -21,7 +21,7 @@ QString typeText(ppm::TppDataType type)
 
 TdaFieldList::TdaFieldList(const TdaDataView& view, QWidget* parent) : QTreeWidget(parent)
 {
-    setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Type")});
+    setHeaderLabels({tr("Name"), tr("Size"), tr("Type")});
     setRootIsDecorated(false);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setDragEnabled(true);

@@ -7,10 +7,16 @@
 #include "report/model/pipeline.h"
 #include "report/model/report.h"
 
+#include <QCoreApplication>
 #include <QUndoStack>
 
 namespace dw {
 namespace {
+
+// The context of the data module edits' undo steps.
+struct ModuleText {
+    Q_DECLARE_TR_FUNCTIONS(ModuleText)
+};
 
 QList<TppDataPipeline*> pipelinesOf(const QList<TdaDataView*>& views)
 {
@@ -73,8 +79,8 @@ void adoptPipeline(QUndoStack& stack, TppReport& report, const QList<TppDataPipe
 void PushNewView(QUndoStack& stack, TppReport& report, std::unique_ptr<TdaDataView> view)
 {
     TdaDataView* added = view.get();
-    stack.beginMacro(QStringLiteral("New Data View"));
-    stack.push(new TdaViewPresenceCommand(report, std::move(view), QStringLiteral("New Data View")));
+    stack.beginMacro(ModuleText::tr("New Data View"));
+    stack.push(new TdaViewPresenceCommand(report, std::move(view), ModuleText::tr("New Data View")));
     adoptPipeline(stack, report, added->DataPipelines());
     stack.endMacro();
 }
@@ -91,10 +97,10 @@ QStringList BoundToView(TppReport& report, const TdaDataView& view)
 void PushDeleteView(QUndoStack& stack, TppReport& report, TdaDataView& view)
 {
     const QList<TdaRebindCommand::Binding> bindings = BindingsTo(report, view.DataPipelines());
-    stack.beginMacro(QStringLiteral("Delete Data View"));
+    stack.beginMacro(ModuleText::tr("Delete Data View"));
     if (!bindings.isEmpty())
         stack.push(new TdaRebindCommand(bindings));
-    stack.push(new TdaViewPresenceCommand(report, view, QStringLiteral("Delete Data View")));
+    stack.push(new TdaViewPresenceCommand(report, view, ModuleText::tr("Delete Data View")));
     stack.endMacro();
 }
 
@@ -102,19 +108,20 @@ TdaLoadOutcome PushLoadModule(QUndoStack& stack, TppReport& report, std::unique_
                               TdaLoadMode mode)
 {
     TdaLoadOutcome outcome;
-    stack.beginMacro(QStringLiteral("Load Data Module"));
+    stack.beginMacro(ModuleText::tr("Load Data Module"));
     QList<TppDataPipeline*> gone;
     if (mode == TdaLoadMode::Replace && report.DataModule())
         for (TdaDataView* view : report.DataModule()->DataViews()) {
             gone += view->DataPipelines();
-            stack.push(new TdaViewPresenceCommand(report, *view, QStringLiteral("Delete Data View")));
+            stack.push(new TdaViewPresenceCommand(report, *view, ModuleText::tr("Delete Data View")));
         }
     QList<TdaDataView*> added;
     for (TdaDataView* view : module->DataViews()) {
         module->RemoveChild(view);
         giveFreeNames(report, *view);
         added.append(view);
-        stack.push(new TdaViewPresenceCommand(report, std::unique_ptr<TdaDataView>(view), QStringLiteral("Add Data View")));
+        stack.push(
+            new TdaViewPresenceCommand(report, std::unique_ptr<TdaDataView>(view), ModuleText::tr("Add Data View")));
     }
     const QList<TppDataPipeline*> brought = pipelinesOf(added);
     QList<TdaRebindCommand::Binding> bindings = BindingsTo(report, gone);

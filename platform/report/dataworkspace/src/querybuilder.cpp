@@ -8,6 +8,7 @@
 #include "report/model/errors.h"
 #include "report/model/report.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -16,6 +17,11 @@
 
 namespace dw {
 namespace {
+
+// The context of the messages about a query's choices.
+struct QueryText {
+    Q_DECLARE_TR_FUNCTIONS(QueryText)
+};
 
 bool isPlainIdentifier(const QString& name)
 {
@@ -46,28 +52,28 @@ const CheckedTable* tableOf(const CheckedQuery& query, const QString& tableName)
     for (const CheckedTable& t : query.tables)
         if (t.choice.tableName.compare(tableName, Qt::CaseInsensitive) == 0)
             return &t;
-    throw QueryChoiceError(QStringLiteral("The table '%1' is not part of the query").arg(tableName));
+    throw QueryChoiceError(QueryText::tr("The table '%1' is not part of the query").arg(tableName));
 }
 
 FieldInfo fieldOf(const CheckedTable& table, const QString& fieldName)
 {
     if (const FieldInfo* f = table.info.field(fieldName))
         return *f;
-    throw QueryChoiceError(QStringLiteral("The table '%1' has no field '%2'").arg(table.info.tableName, fieldName));
+    throw QueryChoiceError(QueryText::tr("The table '%1' has no field '%2'").arg(table.info.tableName, fieldName));
 }
 
 void checkTables(const QueryChoices& choices, CheckedQuery& query)
 {
     if (choices.tables.isEmpty())
-        throw QueryChoiceError(QStringLiteral("The query needs a table"));
+        throw QueryChoiceError(QueryText::tr("The query needs a table"));
     for (const TableChoice& choice : choices.tables) {
         CheckedTable t{choice, readTable(choices.databaseName, choice.tableName), {}};
         t.sqlAlias = sqlAliasFor(t.info.tableName, query.tables);
         if (!query.tables.isEmpty()) {
             if (choice.joinType != ppm::dajtInner && choice.joinType != ppm::dajtLeftOuter)
-                throw QueryChoiceError(QStringLiteral("The table '%1' needs an inner or left outer join").arg(choice.tableName));
+                throw QueryChoiceError(QueryText::tr("The table '%1' needs an inner or left outer join").arg(choice.tableName));
             if (choice.joinFields.isEmpty())
-                throw QueryChoiceError(QStringLiteral("The join of '%1' needs at least one pair of fields").arg(choice.tableName));
+                throw QueryChoiceError(QueryText::tr("The join of '%1' needs at least one pair of fields").arg(choice.tableName));
             const CheckedTable* to = tableOf(query, choice.joinTo);
             for (const auto& [left, right] : choice.joinFields) {
                 fieldOf(*to, left);
@@ -119,13 +125,13 @@ void checkFields(const QueryChoices& choices, CheckedQuery& query)
         const FieldInfo field = fieldOf(*table, choice.fieldName);
         const bool calculated = choice.calc != ppm::dacaNone;
         if ((choice.calc == ppm::dacaSum || choice.calc == ppm::dacaAvg) && !isNumber(field.dataType))
-            throw QueryChoiceError(QStringLiteral("%1 needs a number field; '%2' is not one").arg(calcName(choice.calc), field.name));
+            throw QueryChoiceError(QueryText::tr("%1 needs a number field; '%2' is not one").arg(calcName(choice.calc), field.name));
         const QString alias = !choice.alias.isEmpty() ? choice.alias : calculated ? calcAlias(choice.calc, field.name) : field.name;
         if ((!choice.alias.isEmpty() || calculated) && !isPlainIdentifier(alias))
-            throw QueryChoiceError(QStringLiteral("The column name '%1' may hold only letters, digits and _").arg(alias));
+            throw QueryChoiceError(QueryText::tr("The column name '%1' may hold only letters, digits and _").arg(alias));
         for (const CheckedField& other : query.fields)
             if (other.alias.compare(alias, Qt::CaseInsensitive) == 0)
-                throw QueryChoiceError(QStringLiteral("Two output columns are named '%1'; give one an alias").arg(alias));
+                throw QueryChoiceError(QueryText::tr("Two output columns are named '%1'; give one an alias").arg(alias));
         query.fields.append({table, field, alias, choice.shownAs.isEmpty() ? alias : choice.shownAs, choice.calc});
     }
     if (query.fields.isEmpty())
@@ -152,13 +158,13 @@ void checkParentheses(const QList<ConditionChoice>& conditions)
     int depth = 0;
     for (const ConditionChoice& c : conditions) {
         if (c.openParentheses < 0 || c.closeParentheses < 0)
-            throw QueryChoiceError(QStringLiteral("A condition cannot have a negative number of parentheses"));
+            throw QueryChoiceError(QueryText::tr("A condition cannot have a negative number of parentheses"));
         depth += c.openParentheses - c.closeParentheses;
         if (depth < 0)
-            throw QueryChoiceError(QStringLiteral("A ')' of the search conditions closes no '('"));
+            throw QueryChoiceError(QueryText::tr("A ')' of the search conditions closes no '('"));
     }
     if (depth != 0)
-        throw QueryChoiceError(QStringLiteral("The search conditions leave %1 '(' open").arg(depth));
+        throw QueryChoiceError(QueryText::tr("The search conditions leave %1 '(' open").arg(depth));
 }
 
 void checkConditions(const QueryChoices& choices, CheckedQuery& query)
@@ -172,7 +178,7 @@ void checkConditions(const QueryChoices& choices, CheckedQuery& query)
                           : choice.op == ppm::dacoBlank || choice.op == ppm::dacoNotBlank ? given == 0
                                                                                           : given == 1;
         if (!fits)
-            throw QueryChoiceError(QStringLiteral("The condition on '%1' has %2 values, which its operator does not take")
+            throw QueryChoiceError(QueryText::tr("The condition on '%1' has %2 values, which its operator does not take")
                                        .arg(field.name)
                                        .arg(given));
         checkValues(choice, field);
@@ -367,11 +373,11 @@ std::unique_ptr<TdaBDEQueryDataView> buildQueryDataView(TppReport& report, const
                                                         const QueryChoices& choices)
 {
     if (viewName.trimmed().isEmpty())
-        throw QueryChoiceError(QStringLiteral("The data view needs a name"));
+        throw QueryChoiceError(QueryText::tr("The data view needs a name"));
     if (const TdaDataModule* module = report.DataModule())
         for (const TdaDataView* view : module->DataViews())
             if (view->UserName().compare(viewName, Qt::CaseInsensitive) == 0)
-                throw QueryChoiceError(QStringLiteral("A data view named '%1' exists already").arg(viewName));
+                throw QueryChoiceError(QueryText::tr("A data view named '%1' exists already").arg(viewName));
 
     auto view = std::make_unique<TdaBDEQueryDataView>();
     auto* sql = new TdaSQL;

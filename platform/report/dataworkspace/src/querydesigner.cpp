@@ -129,16 +129,16 @@ QStringList calcTexts()
 TdaQueryDesigner::TdaQueryDesigner(const QueryEdit& edit, bool allowEditSQL, QWidget* parent,
                                    const TppDataDictionary* dictionary)
     : QDialog(parent), m_source{edit.choices.databaseName, dictionary}, m_allowEditSQL(allowEditSQL), m_tabs(new QTabWidget),
-      m_tables(grid({QStringLiteral("Table"), QStringLiteral("Join"), QStringLiteral("Joined to"),
-                     QStringLiteral("On fields (this table's field=its field)")})),
-      m_newTable(new QComboBox), m_fields(grid({QStringLiteral("Field"), QStringLiteral("Column name")})),
-      m_calcs(grid({QStringLiteral("Calculation"), QStringLiteral("Field"), QStringLiteral("Column name")})),
-      m_search(grid({QStringLiteral("("), QStringLiteral("Field"), QStringLiteral("Operator"), QStringLiteral("Value"),
-                     QStringLiteral(")"), QStringLiteral("And/Or"), QStringLiteral("Ask"), QStringLiteral("Required")})),
-      m_sort(grid({QStringLiteral("Field"), QStringLiteral("Direction")})), m_sqlText(new QPlainTextEdit),
+      m_tables(grid({tr("Table"), tr("Join"), tr("Joined to"),
+                     tr("On fields (this table's field=its field)")})),
+      m_newTable(new QComboBox), m_fields(grid({tr("Field"), tr("Column name")})),
+      m_calcs(grid({tr("Calculation"), tr("Field"), tr("Column name")})),
+      m_search(grid({QStringLiteral("("), tr("Field"), tr("Operator"), tr("Value"),
+                     QStringLiteral(")"), tr("And/Or"), tr("Ask"), tr("Required")})),
+      m_sort(grid({tr("Field"), tr("Direction")})), m_sqlText(new QPlainTextEdit),
       m_editSQL(new QCheckBox(QStringLiteral("Edit SQL as text"))), m_error(new QLabel)
 {
-    setWindowTitle(QStringLiteral("Query Designer"));
+    setWindowTitle(tr("Query Designer"));
     m_error->setObjectName(QStringLiteral("queryDesignerError"));
     m_error->setWordWrap(true);
     m_error->setStyleSheet(QStringLiteral("color: #a00000"));
@@ -154,11 +154,11 @@ TdaQueryDesigner::TdaQueryDesigner(const QueryEdit& edit, bool allowEditSQL, QWi
     fitColumns(m_search, {FieldColumn, ValueColumn});
     buildTablesTab();
     buildFieldsTab();
-    buildListTab(m_calcs, QStringLiteral("Calcs"), [this] {
+    buildListTab(m_calcs, tr("Calcs"), [this] {
         if (const auto [table, field] = firstField(ForOutput); !field.isEmpty())
             AddCalc(ppm::dacaCount, table, field);
     });
-    buildListTab(m_search, QStringLiteral("Search"), [this] {
+    buildListTab(m_search, tr("Search"), [this] {
         ConditionChoice c;
         std::tie(c.tableName, c.fieldName) = firstField(ForSearch);
         c.values = QStringList{QString()};
@@ -168,7 +168,7 @@ TdaQueryDesigner::TdaQueryDesigner(const QueryEdit& edit, bool allowEditSQL, QWi
         if (!c.fieldName.isEmpty())
             AddCondition(c);
     });
-    buildListTab(m_sort, QStringLiteral("Sort"), [this] {
+    buildListTab(m_sort, tr("Sort"), [this] {
         if (const auto [table, field] = firstField(ForSort); !field.isEmpty())
             AddSort(table, field);
     });
@@ -248,32 +248,32 @@ void TdaQueryDesigner::buildTablesTab()
 {
     auto* content = new QWidget;
     auto* bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("Table:")));
+    bar->addWidget(new QLabel(tr("Table:")));
     bar->addWidget(m_newTable, 1);
-    bar->addWidget(button(QStringLiteral("Add table"), this, [this] {
+    bar->addWidget(button(tr("Add table"), this, [this] {
         if (const QString table = m_newTable->currentData().toString(); !table.isEmpty())
             AddTable(table, ppm::dajtInner, m_tables->rowCount() ? textAt(m_tables, 0, TableName) : QString());
     }));
-    bar->addWidget(button(QStringLiteral("Remove table"), this, [this] { RemoveTable(m_tables->currentRow()); }));
+    bar->addWidget(button(tr("Remove table"), this, [this] { RemoveTable(m_tables->currentRow()); }));
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins({});
     layout->addWidget(m_tables, 1);
     layout->addLayout(bar);
-    m_tabs->addTab(page(content), QStringLiteral("Tables"));
+    m_tabs->addTab(page(content), tr("Tables"));
 }
 
 void TdaQueryDesigner::buildFieldsTab()
 {
     auto* content = new QWidget;
     auto* bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("Checked fields are output in this order; none checked: all fields.")), 1);
-    bar->addWidget(button(QStringLiteral("Up"), this, [this] { MoveField(m_fields->currentRow(), -1); }));
-    bar->addWidget(button(QStringLiteral("Down"), this, [this] { MoveField(m_fields->currentRow(), +1); }));
+    bar->addWidget(new QLabel(tr("Checked fields are output in this order; none checked: all fields.")), 1);
+    bar->addWidget(button(tr("Up"), this, [this] { MoveField(m_fields->currentRow(), -1); }));
+    bar->addWidget(button(tr("Down"), this, [this] { MoveField(m_fields->currentRow(), +1); }));
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins({});
     layout->addWidget(m_fields, 1);
     layout->addLayout(bar);
-    m_tabs->addTab(page(content), QStringLiteral("Fields"));
+    m_tabs->addTab(page(content), tr("Fields"));
 }
 
 void TdaQueryDesigner::buildListTab(QTableWidget* list, const QString& title, const std::function<void()>& add)
@@ -281,15 +281,15 @@ void TdaQueryDesigner::buildListTab(QTableWidget* list, const QString& title, co
     auto* content = new QWidget;
     auto* bar = new QHBoxLayout;
     bar->addStretch(1);
-    bar->addWidget(button(QStringLiteral("Add"), this, add));
-    bar->addWidget(button(QStringLiteral("Remove"), this, [list] {
+    bar->addWidget(button(tr("Add"), this, add));
+    bar->addWidget(button(tr("Remove"), this, [list] {
         if (list->currentRow() >= 0)
             list->removeRow(list->currentRow());
     }));
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins({});
     if (list == m_calcs)
-        layout->addWidget(new QLabel(QStringLiteral("With a calculation the checked fields group the rows.")));
+        layout->addWidget(new QLabel(tr("With a calculation the checked fields group the rows.")));
     layout->addWidget(list, 1);
     layout->addLayout(bar);
     m_tabs->addTab(page(content), title);

@@ -14,6 +14,7 @@
 #include "engine/field.h"
 #include "engine/query.h"
 
+#include <QCoreApplication>
 #include <QUndoStack>
 
 namespace dw {
@@ -152,7 +153,7 @@ TdaViewState stateFor(const TdaBDEQueryDataView& view, const QueryEdit& edit)
 
 TdaQueryEditCommand::TdaQueryEditCommand(TdaBDEQueryDataView& view, TdaViewState before, TdaViewState after,
                                          std::function<void()> changed)
-    : QUndoCommand(QStringLiteral("Query Designer")), m_view(&view), m_before(std::move(before)), m_after(std::move(after)),
+    : QUndoCommand(QCoreApplication::translate("TdaQueryEditCommand", "Query Designer")), m_view(&view), m_before(std::move(before)), m_after(std::move(after)),
       m_changed(std::move(changed))
 {
 }

@@ -84,16 +84,16 @@ TdaQueryWizard::TdaQueryWizard(const SchemaSource& source, QWidget* parent)
     : QDialog(parent), m_source(source), m_table(new QComboBox), m_fields(new QListWidget),
       m_conditions(new QTableWidget(0, 6)), m_sort(new QListWidget), m_name(new QLineEdit)
 {
-    setWindowTitle(QStringLiteral("Query Wizard"));
+    setWindowTitle(tr("Query Wizard"));
     const QList<OfferedTable> tables = offeredTables(source);
     if (tables.isEmpty())
         throw EDatabaseError(source.dictionary
-                                 ? QStringLiteral("The data dictionary lists no table of the database '%1'")
+                                 ? tr("The data dictionary lists no table of the database '%1'")
                                        .arg(source.databaseName)
-                                 : QStringLiteral("The database '%1' holds no tables").arg(source.databaseName));
+                                 : tr("The database '%1' holds no tables").arg(source.databaseName));
     for (const OfferedTable& t : tables)
         m_table->addItem(t.alias, t.tableName);
-    m_conditions->setHorizontalHeaderLabels({QStringLiteral("Field"), QStringLiteral("Operator"), QStringLiteral("Value"),
+    m_conditions->setHorizontalHeaderLabels({tr("Field"), tr("Operator"), tr("Value"),
                                              QStringLiteral("And/Or"), QStringLiteral("Ask"), QStringLiteral("Required")});
     m_conditions->horizontalHeaderItem(AutoSearchColumn)
         ->setToolTip(QStringLiteral("Auto search: ask for the value each time the report prints or previews"));
@@ -105,8 +105,8 @@ TdaQueryWizard::TdaQueryWizard(const SchemaSource& source, QWidget* parent)
     header->setSectionResizeMode(FieldColumn, QHeaderView::Stretch);
     header->setSectionResizeMode(ValueColumn, QHeaderView::Stretch);
 
-    auto* addCondition = new QPushButton(QStringLiteral("Add condition"));
-    auto* removeCondition = new QPushButton(QStringLiteral("Remove condition"));
+    auto* addCondition = new QPushButton(tr("Add condition"));
+    auto* removeCondition = new QPushButton(tr("Remove condition"));
     connect(addCondition, &QPushButton::clicked, this, [this] {
         for (const OfferedField& f : m_offered)
             if (f.searchable) {
@@ -120,16 +120,16 @@ TdaQueryWizard::TdaQueryWizard(const SchemaSource& source, QWidget* parent)
     });
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Table:"), m_table);
-    form->addRow(QStringLiteral("Fields:"), m_fields);
-    form->addRow(QStringLiteral("Search:"), m_conditions);
+    form->addRow(tr("Table:"), m_table);
+    form->addRow(tr("Fields:"), m_fields);
+    form->addRow(tr("Search:"), m_conditions);
     auto* conditionButtons = new QHBoxLayout;
     conditionButtons->addWidget(addCondition);
     conditionButtons->addWidget(removeCondition);
     conditionButtons->addStretch();
     form->addRow(QString(), conditionButtons);
-    form->addRow(QStringLiteral("Sort by:"), m_sort);
-    form->addRow(QStringLiteral("Data view name:"), m_name);
+    form->addRow(tr("Sort by:"), m_sort);
+    form->addRow(tr("Data view name:"), m_name);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -260,7 +260,7 @@ QueryChoices TdaQueryWizard::Choices() const
         for (int i = 0; i < m_fields->count(); ++i)
             output(m_fields->item(i));
         if (c.fields.isEmpty())
-            throw QueryChoiceError(QStringLiteral("The data dictionary offers no field of '%1' for output").arg(m_table->currentText()));
+            throw QueryChoiceError(tr("The data dictionary offers no field of '%1' for output").arg(m_table->currentText()));
     }
     for (int row = 0; row < m_conditions->rowCount(); ++row) {
         ConditionChoice cond;

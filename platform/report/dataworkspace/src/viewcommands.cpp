@@ -7,12 +7,18 @@
 #include "report/model/pipeline.h"
 #include "report/model/report.h"
 
+#include <QCoreApplication>
 #include <QMetaProperty>
 
 #include <functional>
 
 namespace dw {
 namespace {
+
+// The context of the data view commands' undo steps.
+struct ViewCommandText {
+    Q_DECLARE_TR_FUNCTIONS(ViewCommandText)
+};
 
 // A view back in the report reads its rows again; one that cannot says so
 // when it is used (preview, the Data tab's own commands).
@@ -93,7 +99,7 @@ void TdaViewPresenceCommand::takeOut()
 }
 
 TdaRenameViewCommand::TdaRenameViewCommand(TdaDataView& view, const QString& name)
-    : QUndoCommand(QStringLiteral("Rename Data View")), m_view(&view), m_from(view.UserName()), m_to(name)
+    : QUndoCommand(ViewCommandText::tr("Rename Data View")), m_view(&view), m_from(view.UserName()), m_to(name)
 {
 }
 
@@ -120,7 +126,7 @@ void TdaRenameViewCommand::undo()
 }
 
 TdaPlaceViewCommand::TdaPlaceViewCommand(TdaDataView& view, const QRect& to, bool startsDrag)
-    : QUndoCommand(QStringLiteral("Move Data View")), m_view(&view), m_from(PlaceOf(view)), m_to(to),
+    : QUndoCommand(ViewCommandText::tr("Move Data View")), m_view(&view), m_from(PlaceOf(view)), m_to(to),
       m_startsDrag(startsDrag)
 {
 }
@@ -162,7 +168,7 @@ bool TdaPlaceViewCommand::mergeWith(const QUndoCommand* other)
 }
 
 TdaRebindCommand::TdaRebindCommand(QList<Binding> bindings, QUndoCommand* parent)
-    : QUndoCommand(QStringLiteral("Bind Data Pipeline"), parent), m_bindings(std::move(bindings))
+    : QUndoCommand(ViewCommandText::tr("Bind Data Pipeline"), parent), m_bindings(std::move(bindings))
 {
 }
 

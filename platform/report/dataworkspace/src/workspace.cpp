@@ -45,13 +45,13 @@ QString titleOf(const TdaDataView& view)
 TdaDataWorkspace::TdaDataWorkspace(TppReport* report, std::function<QString()> databaseName, QWidget* parent)
     : QWidget(parent), m_report(report), m_databaseName(std::move(databaseName)), m_area(new QMdiArea)
 {
-    auto* newButton = new QPushButton(QStringLiteral("New..."));
+    auto* newButton = new QPushButton(tr("New..."));
     newButton->setObjectName(QStringLiteral("newDataView"));
-    auto* renameButton = new QPushButton(QStringLiteral("Rename..."));
+    auto* renameButton = new QPushButton(tr("Rename..."));
     renameButton->setObjectName(QStringLiteral("renameDataView"));
-    auto* deleteButton = new QPushButton(QStringLiteral("Delete"));
+    auto* deleteButton = new QPushButton(tr("Delete"));
     deleteButton->setObjectName(QStringLiteral("deleteDataView"));
-    m_queryDesigner = new QPushButton(QStringLiteral("Query Designer..."));
+    m_queryDesigner = new QPushButton(tr("Query Designer..."));
     m_queryDesigner->setObjectName(QStringLiteral("queryDesignerDataView"));
     connect(newButton, &QPushButton::clicked, this, &TdaDataWorkspace::NewDataView);
     connect(m_queryDesigner, &QPushButton::clicked, this, [this] {
@@ -65,7 +65,7 @@ TdaDataWorkspace::TdaDataWorkspace(TppReport* report, std::function<QString()> d
     });
     m_saveModule = new QPushButton(QStringLiteral("Save Data Module..."));
     m_saveModule->setObjectName(QStringLiteral("saveDataModule"));
-    m_loadModule = new QPushButton(QStringLiteral("Load Data Module..."));
+    m_loadModule = new QPushButton(tr("Load Data Module..."));
     m_loadModule->setObjectName(QStringLiteral("loadDataModule"));
     connect(m_saveModule, &QPushButton::clicked, this, qOverload<>(&TdaDataWorkspace::SaveDataModule));
     connect(m_loadModule, &QPushButton::clicked, this, qOverload<>(&TdaDataWorkspace::LoadDataModule));
@@ -217,7 +217,7 @@ TdaDataView* TdaDataWorkspace::CurrentView() const
 
 void TdaDataWorkspace::ShowError(const QString& text)
 {
-    QMessageBox::warning(this, QStringLiteral("Data"), text);
+    QMessageBox::warning(this, tr("Data"), text);
 }
 
 SchemaSource TdaDataWorkspace::Source() const
@@ -254,7 +254,7 @@ void TdaDataWorkspace::AskRename()
     if (!view)
         return;
     bool ok = false;
-    const QString name = QInputDialog::getText(this, QStringLiteral("Rename Data View"), QStringLiteral("Name:"),
+    const QString name = QInputDialog::getText(this, tr("Rename Data View"), tr("Name:"),
                                                QLineEdit::Normal, titleOf(*view), &ok);
     if (ok)
         RenameDataView(view, name);
@@ -264,12 +264,12 @@ void TdaDataWorkspace::RenameDataView(TdaDataView* view, const QString& name)
 {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty()) {
-        ShowError(QStringLiteral("The data view needs a name"));
+        ShowError(tr("The data view needs a name"));
         return;
     }
     for (const TdaDataView* other : m_report->DataModule()->DataViews())
         if (other != view && other->UserName().compare(trimmed, Qt::CaseInsensitive) == 0) {
-            ShowError(QStringLiteral("A data view named '%1' exists already").arg(trimmed));
+            ShowError(tr("A data view named '%1' exists already").arg(trimmed));
             return;
         }
     if (trimmed != view->UserName())
@@ -283,9 +283,9 @@ void TdaDataWorkspace::DeleteDataView(TdaDataView* view)
     if (!module || !module->DataViews().contains(view))
         return;
     if (const QStringList bound = BoundToView(*m_report, *view); !bound.isEmpty()
-        && QMessageBox::question(this, QStringLiteral("Delete Data View"),
-                                 QStringLiteral("These are bound to the pipeline of '%1' and lose their binding: %2. "
-                                                "Delete the data view?")
+        && QMessageBox::question(this, tr("Delete Data View"),
+                                 tr("These are bound to the pipeline of '%1' and lose their binding: %2. "
+                                    "Delete the data view?")
                                      .arg(titleOf(*view), bound.join(QStringLiteral(", "))))
                != QMessageBox::Yes)
         return;
@@ -299,7 +299,7 @@ void TdaDataWorkspace::SaveDataModule()
     if (!host || !m_report)
         return;
     if (!m_report->DataModule() || m_report->DataModule()->DataViews().isEmpty()) {
-        ShowError(QStringLiteral("The report has no data views to save"));
+        ShowError(tr("The report has no data views to save"));
         return;
     }
     try {
@@ -322,12 +322,12 @@ void TdaDataWorkspace::LoadDataModule()
             return;
         TdaLoadMode mode = TdaLoadMode::Replace;
         if (m_report->DataModule() && !m_report->DataModule()->DataViews().isEmpty()) {
-            QMessageBox ask(QMessageBox::Question, QStringLiteral("Load Data Module"),
-                            QStringLiteral("Replace the report's data views by those of the data module, or add "
-                                           "them to the report's?"),
+            QMessageBox ask(QMessageBox::Question, tr("Load Data Module"),
+                            tr("Replace the report's data views by those of the data module, or add "
+                               "them to the report's?"),
                             QMessageBox::Cancel, this);
-            QPushButton* replace = ask.addButton(QStringLiteral("Replace"), QMessageBox::AcceptRole);
-            QPushButton* add = ask.addButton(QStringLiteral("Add"), QMessageBox::AcceptRole);
+            QPushButton* replace = ask.addButton(tr("Replace"), QMessageBox::AcceptRole);
+            QPushButton* add = ask.addButton(tr("Add"), QMessageBox::AcceptRole);
             ask.exec();
             if (ask.clickedButton() != replace && ask.clickedButton() != add)
                 return;
@@ -350,7 +350,7 @@ QStringList TdaDataWorkspace::LoadDataModule(const QByteArray& stored, TdaLoadMo
     if (!outcome.failures.isEmpty())
         ShowError(outcome.failures.join(QLatin1Char('\n')));
     if (!outcome.unbound.isEmpty())
-        ShowError(QStringLiteral("The loaded data module has no pipeline these were bound to; they are unbound now: %1")
+        ShowError(tr("The loaded data module has no pipeline these were bound to; they are unbound now: %1")
                       .arg(outcome.unbound.join(QStringLiteral(", "))));
     return outcome.unbound;
 }

@@ -35,7 +35,7 @@ void TdaDataWorkspace::connectQueryDesigner(QMdiSubWindow* window, TdaDataView* 
         menu = new QMenu(window);
         window->setSystemMenu(menu);
     }
-    auto* action = new QAction(QStringLiteral("Query Designer..."), window);
+    auto* action = new QAction(tr("Query Designer..."), window);
     action->setObjectName(QStringLiteral("actionQueryDesigner"));
     menu->insertAction(menu->actions().value(0), action);
     menu->insertSeparator(menu->actions().value(1));
@@ -53,7 +53,7 @@ void TdaDataWorkspace::EditDataView(TdaDataView* dataView)
     TdaQueryDesigner designer(queryEditOf(*view), allowEditSQL, this, Source().dictionary);
     designer.SetApply([this, view](const QueryEdit& edit) -> QString {
         if (!view)
-            return QStringLiteral("The data view is gone");
+            return tr("The data view is gone");
         try {
             applyQueryEdit(*view, edit, &UndoStack(), [self = QPointer(this)] {
                 if (self)

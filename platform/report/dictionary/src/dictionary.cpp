@@ -18,8 +18,9 @@ using FieldKeys = std::vector<std::pair<QString, QString>>;
 QString checkPipeline(TppDataPipeline* pipeline, const QString& setting, const FieldKeys& keys)
 {
     if (!pipeline)
-        return QStringLiteral("DataDictionary.%1 property is not assigned.").arg(setting);
-    const QString notOpened = QStringLiteral("DataDictionary.%1 '%2' could not be opened.").arg(setting, pipeline->Name());
+        return TppDataDictionary::tr("DataDictionary.%1 property is not assigned.").arg(setting);
+    const QString notOpened =
+        TppDataDictionary::tr("DataDictionary.%1 '%2' could not be opened.").arg(setting, pipeline->Name());
     try {
         if (!pipeline->Active())
             pipeline->Open();
@@ -31,7 +32,7 @@ QString checkPipeline(TppDataPipeline* pipeline, const QString& setting, const F
     const QStringList names = pipeline->FieldNames();
     for (const auto& [key, fieldName] : keys)
         if (!names.contains(fieldName, Qt::CaseInsensitive))
-            return QStringLiteral("%1.%2 field: '%3' could not be found.").arg(setting, key, fieldName);
+            return TppDataDictionary::tr("%1.%2 field: '%3' could not be found.").arg(setting, key, fieldName);
     return {};
 }
 

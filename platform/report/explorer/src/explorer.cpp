@@ -55,9 +55,9 @@ QString TppReportExplorer::CheckSettings()
     if (!m_validateSettings)
         return {};
     if (!m_designer)
-        return m_errorText = QStringLiteral("Designer property is not assigned.");
+        return m_errorText = tr("Designer property is not assigned.");
     if (!m_designer->Report())
-        return m_errorText = QStringLiteral("Report property of Designer is not assigned.");
+        return m_errorText = tr("Report property of Designer is not assigned.");
     // The run's settings: switching the dictionary on in Data Settings brings
     // its check into the next launch.
     if (const TppDataDictionary* dictionary = m_designer->DictionaryInUse()) {
@@ -66,7 +66,7 @@ QString TppReportExplorer::CheckSettings()
             return m_errorText;
     }
     if (!m_itemPipeline)
-        return m_errorText = QStringLiteral("ItemPipeline property is not assigned.");
+        return m_errorText = tr("ItemPipeline property is not assigned.");
     m_errorText = checkPipelines();
     if (m_errorText.isEmpty())
         m_errorText = checkItemTemplateField();
@@ -78,18 +78,18 @@ QString TppReportExplorer::checkPipelines()
     // Not among the configured checks, but a folder list without a pipeline
     // could not be shown at all.
     if (!m_folderPipeline)
-        return QStringLiteral("FolderPipeline property is not assigned.");
+        return tr("FolderPipeline property is not assigned.");
     if (!opens(*m_folderPipeline))
-        return QStringLiteral("FolderPipeline: '%1' could not be opened.").arg(m_folderPipeline->Name());
+        return tr("FolderPipeline: '%1' could not be opened.").arg(m_folderPipeline->Name());
     if (!opens(*m_itemPipeline))
-        return QStringLiteral("ItemPipeline: '%1' could not be opened.").arg(m_itemPipeline->Name());
+        return tr("ItemPipeline: '%1' could not be opened.").arg(m_itemPipeline->Name());
     const QStringList folderFields = m_folderPipeline->FieldNames();
     const auto& f = m_folderFieldNames;
     for (const auto& [setting, name] : {std::pair{QStringLiteral("FolderId"), f.FolderId},
                                         {QStringLiteral("Name"), f.Name},
                                         {QStringLiteral("ParentId"), f.ParentId}})
         if (!folderFields.contains(name, Qt::CaseInsensitive))
-            return QStringLiteral("FolderPipeline %1 field: '%2' could not be found.").arg(setting, name);
+            return tr("FolderPipeline %1 field: '%2' could not be found.").arg(setting, name);
     const QStringList itemFields = m_itemPipeline->FieldNames();
     const auto& i = m_itemFieldNames;
     for (const auto& [setting, name] : {std::pair{QStringLiteral("Name"), i.Name},
@@ -100,7 +100,7 @@ QString TppReportExplorer::checkPipelines()
                                         {QStringLiteral("ItemId"), i.ItemId},
                                         {QStringLiteral("Deleted"), i.Deleted}})
         if (!itemFields.contains(name, Qt::CaseInsensitive))
-            return QStringLiteral("ItemPipeline %1 field: '%2' could not be found.").arg(setting, name);
+            return tr("ItemPipeline %1 field: '%2' could not be found.").arg(setting, name);
     return {};
 }
 
@@ -114,7 +114,7 @@ QString TppReportExplorer::checkItemTemplateField()
         m_templateTextForm = false;
         return {};
     default:
-        return QStringLiteral("ItemPipeline Template field: '%1' is not a memo or blob field.")
+        return tr("ItemPipeline Template field: '%1' is not a memo or blob field.")
             .arg(m_itemFieldNames.Template);
     }
 }

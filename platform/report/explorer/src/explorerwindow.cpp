@@ -50,8 +50,8 @@ TppExplorerWindow::TppExplorerWindow(TppReportExplorer& explorer, QWidget* paren
     m_folders->setObjectName(QStringLiteral("folderTree"));
     m_items = new TppItemList(this);
     m_items->setObjectName(QStringLiteral("itemList"));
-    m_items->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Size"), QStringLiteral("Type"),
-                              QStringLiteral("Modified")});
+    m_items->setHeaderLabels({tr("Name"), tr("Size"), tr("Type"),
+                              tr("Modified")});
     m_items->sortByColumn(NameColumn, Qt::AscendingOrder);
     buildCommands();
     buildLayout();
@@ -113,29 +113,29 @@ QAction* TppExplorerWindow::addCommand(const char* name, const QString& text, co
 void TppExplorerWindow::buildCommands()
 {
     QStyle* s = style();
-    addCommand("actNewFolder", QStringLiteral("New &Folder"), QKeySequence(QStringLiteral("Ctrl+Shift+N")),
+    addCommand("actNewFolder", tr("New &Folder"), QKeySequence(QStringLiteral("Ctrl+Shift+N")),
                &TppExplorerWindow::NewFolder)->setIcon(s->standardIcon(QStyle::SP_FileDialogNewFolder));
-    addCommand("actNewReport", QStringLiteral("&New Report"), QKeySequence(QStringLiteral("Ctrl+N")),
+    addCommand("actNewReport", tr("&New Report"), QKeySequence(QStringLiteral("Ctrl+N")),
                &TppExplorerWindow::NewReport)->setIcon(ItemTypeIcon(kReport));
-    addCommand("actNewLabelReport", QStringLiteral("New &Label Report..."), {}, &TppExplorerWindow::NewLabelReport)
+    addCommand("actNewLabelReport", tr("New &Label Report..."), {}, &TppExplorerWindow::NewLabelReport)
         ->setIcon(ItemTypeIcon(kReport));
-    addCommand("actOpen", QStringLiteral("&Open"), {}, &TppExplorerWindow::OpenSelected)
+    addCommand("actOpen", tr("&Open"), {}, &TppExplorerWindow::OpenSelected)
         ->setIcon(s->standardIcon(QStyle::SP_DialogOpenButton));
-    addCommand("actPrint", QStringLiteral("&Print..."), QKeySequence(QStringLiteral("Ctrl+P")),
+    addCommand("actPrint", tr("&Print..."), QKeySequence(QStringLiteral("Ctrl+P")),
                &TppExplorerWindow::PrintSelected);
-    addCommand("actPreview", QStringLiteral("Print Pre&view"), {}, &TppExplorerWindow::PreviewSelected)
+    addCommand("actPreview", tr("Print Pre&view"), {}, &TppExplorerWindow::PreviewSelected)
         ->setIcon(s->standardIcon(QStyle::SP_FileDialogContentsView));
-    addCommand("actRename", QStringLiteral("&Rename"), QKeySequence(Qt::Key_F2), &TppExplorerWindow::RenameSelected);
-    addCommand("actDelete", QStringLiteral("&Delete"), QKeySequence(Qt::Key_Delete), &TppExplorerWindow::DeleteSelected)
+    addCommand("actRename", tr("&Rename"), QKeySequence(Qt::Key_F2), &TppExplorerWindow::RenameSelected);
+    addCommand("actDelete", tr("&Delete"), QKeySequence(Qt::Key_Delete), &TppExplorerWindow::DeleteSelected)
         ->setIcon(s->standardIcon(QStyle::SP_TrashIcon));
-    addCommand("actEmptyRecycleBin", QStringLiteral("&Empty Recycle Bin"), {}, &TppExplorerWindow::EmptyRecycleBin);
-    addCommand("actRestore", QStringLiteral("Re&store"), {}, &TppExplorerWindow::RestoreSelected);
-    addCommand("actUpOneLevel", QStringLiteral("&Up One Level"), QKeySequence(Qt::Key_Backspace),
+    addCommand("actEmptyRecycleBin", tr("&Empty Recycle Bin"), {}, &TppExplorerWindow::EmptyRecycleBin);
+    addCommand("actRestore", tr("Re&store"), {}, &TppExplorerWindow::RestoreSelected);
+    addCommand("actUpOneLevel", tr("&Up One Level"), QKeySequence(Qt::Key_Backspace),
                &TppExplorerWindow::UpOneLevel)->setIcon(s->standardIcon(QStyle::SP_FileDialogToParent));
-    addCommand("actRefresh", QStringLiteral("Re&fresh"), QKeySequence(Qt::Key_F5), &TppExplorerWindow::Refresh);
-    addCommand("actClose", QStringLiteral("&Close"), {}, &TppExplorerWindow::reject);
-    QAction* list = addCommand("actViewList", QStringLiteral("&List"), {}, &TppExplorerWindow::updateCommands);
-    QAction* details = addCommand("actViewDetails", QStringLiteral("&Details"), {}, &TppExplorerWindow::updateCommands);
+    addCommand("actRefresh", tr("Re&fresh"), QKeySequence(Qt::Key_F5), &TppExplorerWindow::Refresh);
+    addCommand("actClose", tr("&Close"), {}, &TppExplorerWindow::reject);
+    QAction* list = addCommand("actViewList", tr("&List"), {}, &TppExplorerWindow::updateCommands);
+    QAction* details = addCommand("actViewDetails", tr("&Details"), {}, &TppExplorerWindow::updateCommands);
     list->setCheckable(true);
     details->setCheckable(true);
     list->setIcon(s->standardIcon(QStyle::SP_FileDialogListView));
@@ -147,12 +147,12 @@ void TppExplorerWindow::buildCommands()
 void TppExplorerWindow::buildMenus()
 {
     auto* bar = new QMenuBar(this);
-    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    QMenu* file = bar->addMenu(tr("&File"));
     addCommandsTo(file, {"actNewFolder", "actNewReport", "actNewLabelReport", "", "actOpen", "actPrint", "actPreview", "",
                              "actClose"});
-    QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
+    QMenu* edit = bar->addMenu(tr("&Edit"));
     addCommandsTo(edit, {"actRename", "actDelete", "", "actRestore", "actEmptyRecycleBin"});
-    QMenu* view = bar->addMenu(QStringLiteral("&View"));
+    QMenu* view = bar->addMenu(tr("&View"));
     addCommandsTo(view, {"actUpOneLevel", "", "actViewList", "actViewDetails", "", "actRefresh"});
     layout()->setMenuBar(bar);
 }
@@ -423,7 +423,7 @@ void TppExplorerWindow::NewReport()
     guard([&] {
         TppReport* report = m_explorer.Report();
         if (!report)
-            throw EReportError(QStringLiteral("Report property of Designer is not assigned."));
+            throw EReportError(tr("Report property of Designer is not assigned."));
         m_explorer.DesignerHost()->NewReport(*report);
         if (m_explorer.ItemAction() == explorer::iaOpenToDesign)
             designCurrent();
@@ -437,7 +437,7 @@ void TppExplorerWindow::NewLabelReport()
     guard([&] {
         TppReport* report = m_explorer.Report();
         if (!report)
-            throw EReportError(QStringLiteral("Report property of Designer is not assigned."));
+            throw EReportError(tr("Report property of Designer is not assigned."));
         const std::optional<TppLabelStock> stock = report::ChooseStock(this);
         if (!stock)
             return;
@@ -463,8 +463,8 @@ void TppExplorerWindow::OpenSelected()
     // A data module has no layout to design or print; it is used from a
     // report's Data tab.
     if (const QList<TppItemKey> chosen = SelectedItems(); chosen.size() == 1 && chosen.first().ItemType == kDataModule) {
-        m_explorer.ShowError(QStringLiteral("'%1' is a data module, not a report. Open a report and load it on the "
-                                            "designer's Data tab with Load Data Module...")
+        m_explorer.ShowError(tr("'%1' is a data module, not a report. Open a report and load it on the "
+                                "designer's Data tab with Load Data Module...")
                                  .arg(chosen.first().Name),
                              this);
         return;
@@ -492,7 +492,7 @@ void TppExplorerWindow::loadIntoReport(const TppItemKey& item)
 {
     TppReport* report = m_explorer.Report();
     if (!report)
-        throw EReportError(QStringLiteral("Report property of Designer is not assigned."));
+        throw EReportError(tr("Report property of Designer is not assigned."));
     report->LoadFromBytes(m_explorer.Repository().LoadTemplate({item.FolderId, kReport, item.Name, item.ItemId}));
     m_explorer.setCurrentFolderId(item.FolderId);
     m_explorer.setCurrentItem({item.FolderId, kReport, item.Name, -1});
@@ -580,7 +580,7 @@ void TppExplorerWindow::DeleteSelected()
     if (itemsFocused()) {
         const QList<TppItemKey> items = SelectedItems();
         if (SelectedFolderId() == kRecycleBinId
-            && !confirm(QStringLiteral("Delete the %1 selected item(s) for good?").arg(items.size())))
+            && !confirm(tr("Delete the %1 selected item(s) for good?").arg(items.size())))
             return;
         guard([&] {
             for (const TppItemKey& item : items) {
@@ -593,7 +593,7 @@ void TppExplorerWindow::DeleteSelected()
     }
     const int folder = SelectedFolderId();
     const QString name = m_folders->currentItem()->text(0);
-    if (!confirm(QStringLiteral("Delete the folder '%1'? Its reports go to the Recycle Bin.").arg(name)))
+    if (!confirm(tr("Delete the folder '%1'? Its reports go to the Recycle Bin.").arg(name)))
         return;
     const int parent = FolderIdOf(m_folders->currentItem()->parent());
     guard([&] { m_explorer.Repository().DeleteFolder(folder); });
@@ -637,7 +637,7 @@ void TppExplorerWindow::EmptyRecycleBin()
 {
     if (!m_commands.value(QStringLiteral("actEmptyRecycleBin"))->isEnabled())
         return;
-    if (!confirm(QStringLiteral("Delete every item in the Recycle Bin for good?")))
+    if (!confirm(tr("Delete every item in the Recycle Bin for good?")))
         return;
     guard([&] { m_explorer.Repository().EmptyRecycleBin(); });
     Refresh();
@@ -656,7 +656,7 @@ void TppExplorerWindow::DropOnFolder(const QMimeData& data, int targetFolderId)
     auto ask = [this](const QString& question) { return confirm(question); };
     if (const std::optional<int> folder = FolderFromMime(data)) {
         if (targetFolderId == kRecycleBinId
-            && !confirm(QStringLiteral("Delete the folder? Its reports go to the Recycle Bin.")))
+            && !confirm(tr("Delete the folder? Its reports go to the Recycle Bin.")))
             return;
         guard([&] { repository.MoveFolder(*folder, targetFolderId, ask); });
     } else {

@@ -1,5 +1,6 @@
 #include "foldertree.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QHash>
 #include <QPainter>
@@ -57,7 +58,7 @@ QIcon ItemTypeIcon(int itemType)
 void FillFolderTree(QTreeWidget& tree, const QList<TppFolderRecord>& folders, bool withRecycleBin)
 {
     tree.clear();
-    auto* root = new QTreeWidgetItem(&tree, {QStringLiteral("All Folders")});
+    auto* root = new QTreeWidgetItem(&tree, {QCoreApplication::translate("ExplorerFolders", "All Folders")});
     root->setData(0, kFolderIdRole, kRootFolderId);
     root->setIcon(0, FolderIcon());
     QHash<int, QTreeWidgetItem*> nodes;
@@ -86,7 +87,7 @@ void FillFolderTree(QTreeWidget& tree, const QList<TppFolderRecord>& folders, bo
     tree.sortItems(0, Qt::AscendingOrder);
     root->setExpanded(true);
     if (withRecycleBin) {
-        auto* bin = new QTreeWidgetItem(&tree, {QStringLiteral("Recycle Bin")});
+        auto* bin = new QTreeWidgetItem(&tree, {QCoreApplication::translate("ExplorerFolders", "Recycle Bin")});
         bin->setData(0, kFolderIdRole, kRecycleBinId);
         bin->setIcon(0, RecycleBinIcon());
     }

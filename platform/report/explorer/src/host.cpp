@@ -5,6 +5,7 @@
 #include "report/explorer/explorer.h"
 #include "report/model/report.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 
 using namespace repository;
@@ -45,7 +46,8 @@ std::optional<TppItemKey> chooseSaveTarget(TppRepository& repository, const TppI
                               && chosen.Name.compare(current.Name, Qt::CaseInsensitive) == 0;
         if (!sameItem && repository.ItemNameUsed(chosen.FolderId, chosen.ItemType, chosen.Name)
             && QMessageBox::question(parent, title,
-                                     QStringLiteral("A %1 named '%2' already exists in this folder. Replace it?")
+                                     QCoreApplication::translate(
+                                         "TppExplorerHost", "A %1 named '%2' already exists in this folder. Replace it?")
                                          .arg(ItemTypeName(chosen.ItemType).toLower(), chosen.Name))
                    != QMessageBox::Yes)
             continue;
@@ -58,7 +60,8 @@ std::optional<TppItemKey> chooseSaveTarget(TppRepository& repository, const TppI
 bool TppExplorerHost::SaveReportAs(TppReport& report, QWidget* parent)
 {
     const std::optional<TppItemKey> chosen =
-        chooseSaveTarget(m_explorer.Repository(), m_explorer.CurrentItem(), true, QStringLiteral("Save Report As"), parent);
+        chooseSaveTarget(m_explorer.Repository(), m_explorer.CurrentItem(), true,
+                         QCoreApplication::translate("TppExplorerHost", "Save Report As"), parent);
     if (!chosen)
         return false;
     m_explorer.setCurrentFolderId(chosen->FolderId);
@@ -79,7 +82,8 @@ bool TppExplorerHost::SaveDataModule(const std::function<QByteArray(bool textFor
     // Offered under the report's own name, so the pair is easy to find again.
     const TppItemKey proposal{folderId, kDataModule, m_explorer.CurrentItem().Name, -1};
     const std::optional<TppItemKey> chosen =
-        chooseSaveTarget(repository, proposal, false, QStringLiteral("Save Data Module"), parent);
+        chooseSaveTarget(repository, proposal, false, QCoreApplication::translate("TppExplorerHost", "Save Data Module"),
+                         parent);
     if (!chosen)
         return false;
     repository.SaveTemplate(*chosen, stored(repository.TemplateIsText()));
@@ -91,7 +95,7 @@ std::optional<QByteArray> TppExplorerHost::LoadDataModule(QWidget* parent)
 {
     TppRepository& repository = m_explorer.Repository();
     TppItemChooser chooser(repository, TppItemChooser::Mode::Open, parent, kDataModule);
-    chooser.setWindowTitle(QStringLiteral("Load Data Module"));
+    chooser.setWindowTitle(QCoreApplication::translate("TppExplorerHost", "Load Data Module"));
     chooser.Select(m_explorer.CurrentFolderId(), {});
     if (chooser.exec() != QDialog::Accepted)
         return std::nullopt;
@@ -102,7 +106,7 @@ bool TppExplorerHost::OpenReport(TppReport& report, QWidget* parent)
 {
     TppRepository& repository = m_explorer.Repository();
     TppItemChooser chooser(repository, TppItemChooser::Mode::Open, parent);
-    chooser.setWindowTitle(QStringLiteral("Open Report"));
+    chooser.setWindowTitle(QCoreApplication::translate("TppExplorerHost", "Open Report"));
     chooser.Select(m_explorer.CurrentFolderId(), {});
     if (chooser.exec() != QDialog::Accepted)
         return false;

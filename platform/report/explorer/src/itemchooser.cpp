@@ -34,7 +34,7 @@ TppItemChooser::TppItemChooser(TppRepository& repository, Mode mode, QWidget* pa
     lists->addWidget(m_folders);
     lists->addWidget(m_items);
     auto* nameRow = new QHBoxLayout;
-    nameRow->addWidget(new QLabel(QStringLiteral("Name:"), this));
+    nameRow->addWidget(new QLabel(tr("Name:"), this));
     nameRow->addWidget(m_name);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(lists);

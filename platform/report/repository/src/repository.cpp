@@ -13,9 +13,9 @@ namespace repository {
 QString ItemTypeName(int itemType)
 {
     switch (itemType) {
-    case kReport: return QStringLiteral("Report");
-    case kCodeModule: return QStringLiteral("Code Module");
-    case kDataModule: return QStringLiteral("Data Module");
+    case kReport: return TppRepository::tr("Report");
+    case kCodeModule: return TppRepository::tr("Code Module");
+    case kDataModule: return TppRepository::tr("Data Module");
     default: return {};
     }
 }
@@ -31,14 +31,14 @@ QString tableName(const TDataSet* table)
 
 QString cannotWrite(const TDataSet* table, const QString& reason)
 {
-    return QStringLiteral("The table '%1' cannot be written: %2").arg(tableName(table), reason);
+    return TppRepository::tr("The table '%1' cannot be written: %2").arg(tableName(table), reason);
 }
 
 TDataSet* openDataSet(TppDataPipeline* pipeline, const char* role)
 {
     auto* bde = qobject_cast<TppBDEPipeline*>(pipeline);
     if (!bde || !bde->DataSet())
-        throw ERepositoryError(QStringLiteral("The %1 pipeline has no table").arg(QLatin1String(role)));
+        throw ERepositoryError(TppRepository::tr("The %1 pipeline has no table").arg(QLatin1String(role)));
     if (!bde->Active())
         bde->Open();
     return bde->DataSet();
@@ -91,7 +91,7 @@ void TppRepository::checkWritable(TDataSet* table) const
     const auto writeBits = QFileDevice::WriteOwner | QFileDevice::WriteGroup
                            | QFileDevice::WriteOther;
     if (file.exists() && (!file.isWritable() || !(file.permissions() & writeBits)))
-        throw ERepositoryError(cannotWrite(table, QStringLiteral("the file is read-only.")));
+        throw ERepositoryError(cannotWrite(table, tr("the file is read-only.")));
 }
 
 template <class F> void TppRepository::write(TDataSet* table, F&& change) const
@@ -200,7 +200,7 @@ QString TppRepository::UniqueItemName(int folderId, int itemType, const QString&
 
 QString TppRepository::UniqueFolderName(int parentId) const
 {
-    const QString stem = QStringLiteral("New Folder");
+    const QString stem = tr("New Folder");
     if (!FolderNameUsed(parentId, stem))
         return stem;
     for (int n = 2;; ++n) {
@@ -213,9 +213,9 @@ QString TppRepository::UniqueFolderName(int parentId) const
 int TppRepository::NewFolder(const QString& name, int parentId)
 {
     if (name.trimmed().isEmpty())
-        throw ERepositoryError(QStringLiteral("A folder needs a name"));
+        throw ERepositoryError(tr("A folder needs a name"));
     if (FolderNameUsed(parentId, name))
-        throw ERepositoryError(QStringLiteral("A folder named '%1' already exists here").arg(name));
+        throw ERepositoryError(tr("A folder named '%1' already exists here").arg(name));
     TDataSet* t = folderSet();
     const QString key = m_folderFields.Name + u';' + m_folderFields.ParentId;
     auto insert = [&] {
@@ -245,14 +245,14 @@ int TppRepository::NewFolder(const QString& name, int parentId)
 void TppRepository::RenameFolder(int folderId, const QString& newName)
 {
     if (folderId == kRootFolderId || folderId == kRecycleBinId)
-        throw ERepositoryError(QStringLiteral("This folder cannot be renamed"));
+        throw ERepositoryError(tr("This folder cannot be renamed"));
     if (newName.trimmed().isEmpty())
-        throw ERepositoryError(QStringLiteral("A folder needs a name"));
+        throw ERepositoryError(tr("A folder needs a name"));
     if (!locateFolder(folderId))
-        throw ERepositoryError(QStringLiteral("The folder no longer exists"));
+        throw ERepositoryError(tr("The folder no longer exists"));
     const int parentId = int(folderSet()->FieldByName(m_folderFields.ParentId)->AsInteger());
     if (FolderNameUsed(parentId, newName, folderId))
-        throw ERepositoryError(QStringLiteral("A folder named '%1' already exists here").arg(newName));
+        throw ERepositoryError(tr("A folder named '%1' already exists here").arg(newName));
     TDataSet* t = folderSet();
     locateFolder(folderId);
     write(t, [&] {
@@ -279,15 +279,15 @@ QList<int> TppRepository::folderAndDescendants(int folderId) const
 bool TppRepository::MoveFolder(int folderId, int newParentId, const Confirm& confirmMerge)
 {
     if (folderId == kRootFolderId || folderId == kRecycleBinId)
-        throw ERepositoryError(QStringLiteral("This folder cannot be moved"));
+        throw ERepositoryError(tr("This folder cannot be moved"));
     if (newParentId == kRecycleBinId) {
         DeleteFolder(folderId);
         return true;
     }
     if (folderAndDescendants(folderId).contains(newParentId))
-        throw ERepositoryError(QStringLiteral("A folder cannot be moved into itself or into one of its sub-folders"));
+        throw ERepositoryError(tr("A folder cannot be moved into itself or into one of its sub-folders"));
     if (!locateFolder(folderId))
-        throw ERepositoryError(QStringLiteral("The folder no longer exists"));
+        throw ERepositoryError(tr("The folder no longer exists"));
     TDataSet* t = folderSet();
     const QString name = t->FieldByName(m_folderFields.Name)->AsString();
     if (t->FieldByName(m_folderFields.ParentId)->AsInteger() == newParentId)
@@ -295,8 +295,8 @@ bool TppRepository::MoveFolder(int folderId, int newParentId, const Confirm& con
     for (const TppFolderRecord& f : Folders()) {
         if (f.ParentId != newParentId || f.FolderId == folderId || f.Name.compare(name, Qt::CaseInsensitive) != 0)
             continue;
-        if (!confirmMerge(QStringLiteral("The target folder already holds a folder named '%1'. "
-                                         "Merge the two folders?").arg(f.Name)))
+        if (!confirmMerge(tr("The target folder already holds a folder named '%1'. "
+                             "Merge the two folders?").arg(f.Name)))
             return false;
         checkWritable(folderSet());
         checkWritable(itemSet());
@@ -351,7 +351,7 @@ void TppRepository::mergeFolder(int movedId, int targetId)
 void TppRepository::DeleteFolder(int folderId)
 {
     if (folderId == kRootFolderId || folderId == kRecycleBinId)
-        throw ERepositoryError(QStringLiteral("This folder cannot be deleted"));
+        throw ERepositoryError(tr("This folder cannot be deleted"));
     checkWritable(folderSet());
     checkWritable(itemSet());
     const QList<int> folders = folderAndDescendants(folderId);
@@ -370,7 +370,7 @@ void TppRepository::moveItemRecord(const TppItemKey& item, int targetFolderId)
     // Locate by identity: the key may name one of several same-named items.
     const bool found = item.ItemId >= 0 ? t->Locate(m_itemFields.ItemId, item.ItemId) : locateItem(item);
     if (!found)
-        throw ERepositoryError(QStringLiteral("The %1 '%2' no longer exists").arg(lowerTypeName(item.ItemType), item.Name));
+        throw ERepositoryError(tr("The %1 '%2' no longer exists").arg(lowerTypeName(item.ItemType), item.Name));
     write(t, [&] {
         t->Edit();
         t->FieldByName(m_itemFields.FolderId)->SetAsInteger(targetFolderId);
@@ -382,7 +382,7 @@ void TppRepository::deleteItemRecord(const TppItemKey& item)
 {
     TDataSet* t = itemSet();
     if (!locateItem(item))
-        throw ERepositoryError(QStringLiteral("The %1 '%2' no longer exists").arg(lowerTypeName(item.ItemType), item.Name));
+        throw ERepositoryError(tr("The %1 '%2' no longer exists").arg(lowerTypeName(item.ItemType), item.Name));
     write(t, [&] { t->Delete(); });
 }
 
@@ -403,14 +403,14 @@ void TppRepository::EmptyRecycleBin()
 void TppRepository::RenameItem(const TppItemKey& item, const QString& newName)
 {
     if (newName.trimmed().isEmpty())
-        throw ERepositoryError(QStringLiteral("A %1 needs a name").arg(lowerTypeName(item.ItemType)));
+        throw ERepositoryError(tr("A %1 needs a name").arg(lowerTypeName(item.ItemType)));
     const bool sameName = newName.compare(item.Name, Qt::CaseInsensitive) == 0;
     if (item.FolderId != kRecycleBinId && !sameName && ItemNameUsed(item.FolderId, item.ItemType, newName))
-        throw ERepositoryError(QStringLiteral("A %1 named '%2' already exists in this folder")
+        throw ERepositoryError(tr("A %1 named '%2' already exists in this folder")
                                    .arg(lowerTypeName(item.ItemType), newName));
     TDataSet* t = itemSet();
     if (!locateItem(item))
-        throw ERepositoryError(QStringLiteral("The %1 '%2' no longer exists").arg(lowerTypeName(item.ItemType), item.Name));
+        throw ERepositoryError(tr("The %1 '%2' no longer exists").arg(lowerTypeName(item.ItemType), item.Name));
     write(t, [&] {
         t->Edit();
         t->FieldByName(m_itemFields.Name)->SetAsString(newName);
@@ -427,11 +427,11 @@ bool TppRepository::MoveItem(const TppItemKey& item, int targetFolderId, const C
         return true;
     }
     if (!locateItem(item))
-        throw ERepositoryError(QStringLiteral("The %1 '%2' no longer exists").arg(lowerTypeName(item.ItemType), item.Name));
+        throw ERepositoryError(tr("The %1 '%2' no longer exists").arg(lowerTypeName(item.ItemType), item.Name));
     const int itemId = int(itemSet()->FieldByName(m_itemFields.ItemId)->AsInteger());
     const TppItemKey existing{targetFolderId, item.ItemType, item.Name, -1};
     if (locateItem(existing)) {
-        if (!confirmReplace(QStringLiteral("The target folder already holds a %1 named '%2'. Replace it?")
+        if (!confirmReplace(tr("The target folder already holds a %1 named '%2'. Replace it?")
                                 .arg(lowerTypeName(item.ItemType), item.Name)))
             return false;
         deleteItemRecord(existing);
@@ -443,7 +443,7 @@ bool TppRepository::MoveItem(const TppItemKey& item, int targetFolderId, const C
 QByteArray TppRepository::LoadTemplate(const TppItemKey& item) const
 {
     if (!locateItem(item))
-        throw ERepositoryError(QStringLiteral("The %1 '%2' no longer exists").arg(lowerTypeName(item.ItemType), item.Name));
+        throw ERepositoryError(tr("The %1 '%2' no longer exists").arg(lowerTypeName(item.ItemType), item.Name));
     TField* field = itemSet()->FieldByName(m_itemFields.Template);
     const QVariant value = field->Value();
     return value.typeId() == QMetaType::QString ? value.toString().toUtf8() : value.toByteArray();
@@ -452,7 +452,7 @@ QByteArray TppRepository::LoadTemplate(const TppItemKey& item) const
 void TppRepository::SaveTemplate(const TppItemKey& item, const QByteArray& data)
 {
     if (item.Name.trimmed().isEmpty())
-        throw ERepositoryError(QStringLiteral("A %1 needs a name").arg(lowerTypeName(item.ItemType)));
+        throw ERepositoryError(tr("A %1 needs a name").arg(lowerTypeName(item.ItemType)));
     TDataSet* t = itemSet();
     const bool text = TemplateIsText();
     const TppItemKey key{item.FolderId, item.ItemType, item.Name, -1};

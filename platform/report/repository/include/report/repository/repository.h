@@ -7,6 +7,7 @@
 #include "report/model/errors.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QList>
 #include <QPointer>
@@ -81,6 +82,8 @@ public:
 };
 
 class TppRepository {
+    Q_DECLARE_TR_FUNCTIONS(TppRepository)
+
 public:
     // Asked before a merge or a replace; false cancels the move.
     using Confirm = std::function<bool(const QString& question)>;
