@@ -9,7 +9,7 @@ int main(int argc, char** argv)
     // The designer's palette procedure comes first; the check boxes are
     // registered with it before the application object and the main window
     // exist, and withdrawn when the program ends.
-    InitializeDesigner();
+    designer::InitializeDesigner();
     const components::TmyChkBoxRegistration checkBoxes;
     TKorvelApplication app(argc, argv);
     return RunKorvelReporter(app);

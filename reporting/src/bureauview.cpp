@@ -168,7 +168,7 @@ TppDataPipeline* AddBureauLabelDataView(TppReport& report)
     return query.pipeline;
 }
 
-void AddBureauBands(TppReport& report, TppDataPipeline* data, const TppLabelStock& stock)
+void AddBureauBands(TppReport& report, TppDataPipeline* data, const labelstock::TppLabelStock& stock)
 {
     TppGroup* group = AddGroup(report, QStringLiteral("Bundle"));
     group->setName(QStringLiteral("ppGroupBundle"));

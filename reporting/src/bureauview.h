@@ -5,7 +5,9 @@
 
 class TppReport;
 class TppDataPipeline;
+namespace labelstock {
 struct TppLabelStock;
+}
 
 namespace reporting {
 
@@ -23,6 +25,6 @@ TppDataPipeline* AddBureauLabelDataView(TppReport& report);
 // A group on Bundle whose header takes a label place and reads the bundle's
 // name and count, and a summary band on a page of its own that lists the
 // bundles, the electronic QSOs left out and the calls not placed.
-void AddBureauBands(TppReport& report, TppDataPipeline* data, const TppLabelStock& stock);
+void AddBureauBands(TppReport& report, TppDataPipeline* data, const labelstock::TppLabelStock& stock);
 
 }  // namespace reporting

@@ -75,7 +75,7 @@ int need(const QString& text, const TppFont& f) { return report::textWidth(text,
 
 int lineSpacing(const TppFont& f) { return report::textMetrics(f).lineSpacing; }
 
-int insetOf(const TppLabelStock& stock)
+int insetOf(const labelstock::TppLabelStock& stock)
 {
     // A round label's corners are not there: keep to the square inside it.
     if (stock.IsRound)
@@ -85,7 +85,7 @@ int insetOf(const TppLabelStock& stock)
 
 // `stacked`: "To Radio" and the route on a line of their own under the
 // callsign, which then has the whole width (narrow labels).
-LabelLayoutPlan planAt(const TppLabelStock& stock, const LabelLayoutOptions& options, int body, bool stacked)
+LabelLayoutPlan planAt(const labelstock::TppLabelStock& stock, const LabelLayoutOptions& options, int body, bool stacked)
 {
     LabelLayoutPlan plan;
     const int inset = insetOf(stock);
@@ -227,7 +227,7 @@ void buildLabel(TppBand& detail, TppDataPipeline* data, const LabelLayoutPlan& p
 
 }  // namespace
 
-LabelLayoutPlan PlanLabelLayout(const TppLabelStock& stock, const LabelLayoutOptions& options)
+LabelLayoutPlan PlanLabelLayout(const labelstock::TppLabelStock& stock, const LabelLayoutOptions& options)
 {
     if (options.Columns < 4 || options.Columns > kLabelColumnCount)
         return {};
@@ -242,7 +242,7 @@ QSize SmallestLabelFor(const LabelLayoutOptions& options)
 {
     // The narrowest label that takes the layout when it is tall enough, then
     // the lowest of that width, a half millimetre at a time.
-    TppLabelStock stock;
+    labelstock::TppLabelStock stock;
     stock.LabelWidth = 200 * kMm;
     stock.LabelHeight = 200 * kMm;
     auto smallest = [&](int& length) {
@@ -255,7 +255,7 @@ QSize SmallestLabelFor(const LabelLayoutOptions& options)
     return {stock.LabelWidth, stock.LabelHeight};
 }
 
-std::optional<LabelLayoutOptions> NearestSoundLayout(const TppLabelStock& stock, const LabelLayoutOptions& wanted)
+std::optional<LabelLayoutOptions> NearestSoundLayout(const labelstock::TppLabelStock& stock, const LabelLayoutOptions& wanted)
 {
     LabelLayoutOptions tried = wanted;
     if (PlanLabelLayout(stock, tried).Sound)
@@ -282,13 +282,13 @@ QString OmittedParts(const LabelLayoutOptions& options)
     return parts.join(QStringLiteral(" and "));
 }
 
-void BuildLabelLayout(TppReport& report, const TppLabelStock& stock, const LabelLayoutOptions& options)
+void BuildLabelLayout(TppReport& report, const labelstock::TppLabelStock& stock, const LabelLayoutOptions& options)
 {
     const LabelLayoutPlan plan = PlanLabelLayout(stock, options);
     if (!plan.Sound)
         throw std::invalid_argument("the label layout does not fit labels of " + stock.Name().toStdString());
     report.ClearLayout();
-    report::SetUpLabelPage(report, stock);
+    labelstock::SetUpLabelPage(report, stock);
     report.PrinterSetup()->setDocumentName(options.DocumentName);
     TppDataPipeline* data = options.BureauOrder ? AddBureauLabelDataView(report) : AddLabelDataView(report, options.OrderBy);
     report.setDataPipeline(data);

@@ -39,12 +39,12 @@ void BuildReadyLabelLayout(TppReport& report, const ReadyLabelReport& ready)
     BuildLabelLayout(report, StockOf(ready), options);
 }
 
-TppLabelStock StockOf(const ReadyLabelReport& ready)
+labelstock::TppLabelStock StockOf(const ReadyLabelReport& ready)
 {
-    return TppLabelStockCatalogue::BuiltIn().Find(ready.Brand, ready.Part).value();
+    return labelstock::TppLabelStockCatalogue::BuiltIn().Find(ready.Brand, ready.Part).value();
 }
 
-void BuildQslLabelLayout(TppReport& report, const TppLabelStock& stock) { BuildLabelLayout(report, stock); }
+void BuildQslLabelLayout(TppReport& report, const labelstock::TppLabelStock& stock) { BuildLabelLayout(report, stock); }
 
 namespace {
 

@@ -22,7 +22,7 @@ bool askWithMessageBox(const QString& message, bool offersLayout, QWidget* paren
 
 }  // namespace
 
-QString SmallStockMessage(const TppLabelStock& stock, const std::optional<LabelLayoutOptions>& nearest)
+QString SmallStockMessage(const labelstock::TppLabelStock& stock, const std::optional<LabelLayoutOptions>& nearest)
 {
     const QSize full = SmallestLabelFor();
     const QString size = millimetres(stock.LabelWidth, stock.LabelHeight);
@@ -39,11 +39,11 @@ QString SmallStockMessage(const TppLabelStock& stock, const std::optional<LabelL
         .arg(size, stock.Name(), millimetres(smallest.width(), smallest.height()));
 }
 
-report::LabelLayouter QslLabelLayouter(LayoutQuestion ask)
+labelstock::LabelLayouter QslLabelLayouter(LayoutQuestion ask)
 {
     if (!ask)
         ask = askWithMessageBox;
-    return [ask](const TppLabelStock& stock, QWidget* parent) -> report::LabelFill {
+    return [ask](const labelstock::TppLabelStock& stock, QWidget* parent) -> labelstock::LabelFill {
         const LabelLayoutOptions full;
         if (PlanLabelLayout(stock, full).Sound)
             return [stock, full](TppReport& report) { BuildLabelLayout(report, stock, full); };
@@ -52,13 +52,13 @@ report::LabelLayouter QslLabelLayouter(LayoutQuestion ask)
             return {};
         if (nearest)
             return [stock, options = *nearest](TppReport& report) { BuildLabelLayout(report, stock, options); };
-        return [stock](TppReport& report) { report::SetUpLabelPage(report, stock); };
+        return [stock](TppReport& report) { labelstock::SetUpLabelPage(report, stock); };
     };
 }
 
 void UseQslLabelLayouts(LayoutQuestion ask)
 {
-    report::SetLabelLayouter(QslLabelLayouter(std::move(ask)));
+    labelstock::SetLabelLayouter(QslLabelLayouter(std::move(ask)));
     TppClipLog::setKeyField(kLabelKeyField);
 }
 

@@ -51,20 +51,20 @@ void ConfigureDesigner(TppDesigner& designer, TppReport* report, TppDataDictiona
 {
     designer.setName(QStringLiteral("ppDesigner1"));
     designer.setCaption(QStringLiteral("Report Designer"));
-    designer.setPosition(ppd::poScreenCenter);
+    designer.setPosition(designer::poScreenCenter);
     designer.setWindowHeight(400);
     designer.setWindowLeft(100);
     designer.setWindowTop(50);
     designer.setWindowWidth(600);
-    designer.setWindowState(ppd::wsMaximized);
+    designer.setWindowState(designer::wsMaximized);
     designer.setReport(report);
     // Printing and previewing from the designer, the explorer and the
     // program ask the auto-search values of the report's queries first.
     if (report)
-        dw::InstallAutoSearchDialog(*report);
+        dataworkspace::InstallAutoSearchDialog(*report);
     designer.setAllowDataSettingsChange(true);
     designer.setRAPInterface({});
-    TppDataSettings* data = designer.DataSettings();
+    designer::TppDataSettings* data = designer.DataSettings();
     data->setDatabaseName(kAlias);
     data->setSessionType(QStringLiteral("BDESession"));
     data->setDatabaseType(ppm::dtParadox);
@@ -75,7 +75,7 @@ void ConfigureDesigner(TppDesigner& designer, TppReport* report, TppDataDictiona
     // The Data tab: the report's data views and the Query Wizard over the
     // database (and dictionary) the run's data settings name when a view is made.
     designer.setDataWorkspaceFactory([](TppDesigner& d, QWidget* parent) -> QWidget* {
-        auto* workspace = new dw::TdaDataWorkspace(
+        auto* workspace = new dataworkspace::TdaDataWorkspace(
             d.Report(), [&d] { return d.RunDataSettings()->DatabaseName(); }, parent);
         workspace->setDictionary([&d] { return d.DictionaryInUse(); });
         workspace->SetDesigner(&d);
@@ -93,7 +93,7 @@ void ConfigureExplorer(TppReportExplorer& explorer, TppDesigner* designer, TppBD
     explorer.setItemPipeline(items);
     explorer.ItemFieldNames() = {};
     explorer.setFormCaption(QStringLiteral("Report Explorer"));
-    explorer.setFormPosition(ppd::poScreenCenter);
+    explorer.setFormPosition(designer::poScreenCenter);
     explorer.setFormHeight(400);
     explorer.setFormLeft(100);
     explorer.setFormTop(50);

@@ -81,13 +81,13 @@ TEST_F(WorkspaceTest, EveryComponentCarriesItsDesignedSettings)
 
     const TppDesigner& g = *w.ppDesigner1;
     EXPECT_EQ(g.Caption(), QStringLiteral("Report Designer"));
-    EXPECT_EQ(g.Position(), ppd::poScreenCenter);
+    EXPECT_EQ(g.Position(), designer::poScreenCenter);
     EXPECT_EQ(QRect(g.WindowLeft(), g.WindowTop(), g.WindowWidth(), g.WindowHeight()), QRect(100, 50, 600, 400));
-    EXPECT_EQ(g.WindowState(), ppd::wsMaximized);
+    EXPECT_EQ(g.WindowState(), designer::wsMaximized);
     EXPECT_EQ(g.Report(), w.ppReport1);
     EXPECT_TRUE(g.AllowDataSettingsChange());
-    EXPECT_EQ(g.RAPInterface(), ppd::TppRAPInterface());
-    const TppDataSettings& data = *g.DataSettings();
+    EXPECT_EQ(g.RAPInterface(), designer::TppRAPInterface());
+    const designer::TppDataSettings& data = *g.DataSettings();
     EXPECT_EQ(data.DatabaseName(), QStringLiteral("korvel"));
     EXPECT_EQ(data.SessionType(), QStringLiteral("BDESession"));
     EXPECT_EQ(data.DatabaseType(), ppm::dtParadox);
@@ -105,7 +105,7 @@ TEST_F(WorkspaceTest, EveryComponentCarriesItsDesignedSettings)
     EXPECT_EQ(x.ItemFieldNames().ItemType, QStringLiteral("ItemType"));
     EXPECT_EQ(x.FormCaption(), QStringLiteral("Report Explorer"));
     EXPECT_EQ(x.FormIcon().pixmap(32, 32).toImage(), w.windowIcon().pixmap(32, 32).toImage());
-    EXPECT_EQ(x.FormPosition(), ppd::poScreenCenter);
+    EXPECT_EQ(x.FormPosition(), designer::poScreenCenter);
     EXPECT_EQ(QRect(x.FormLeft(), x.FormTop(), x.FormWidth(), x.FormHeight()), QRect(100, 50, 600, 400));
     EXPECT_EQ(x.FolderOptions(), explorer::foAllowNew | explorer::foAllowDelete | explorer::foAllowRename);
     EXPECT_EQ(x.ItemOptions(), explorer::ioAllowDesign | explorer::ioAllowNew | explorer::ioAllowDelete | explorer::ioAllowRename);
@@ -192,7 +192,7 @@ TEST_F(WorkspaceTest, DataSettingsOfferTheSessionsDatabasesAndLastForThisRunOnly
     EXPECT_EQ(designer.DataSettings()->DatabaseName(), QStringLiteral("korvel"));
     // The window's connection serves the query tools like the alias.
     QStringList tables;
-    for (const dw::OfferedTable& t : dw::offeredTables({QStringLiteral("euDatabase"), nullptr}))
+    for (const dataworkspace::OfferedTable& t : dataworkspace::offeredTables({QStringLiteral("euDatabase"), nullptr}))
         tables << t.tableName;
     EXPECT_TRUE(tables.contains(QStringLiteral("QSLLabels.DB"))) << tables.join(u' ').toStdString();
 

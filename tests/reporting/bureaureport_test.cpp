@@ -45,7 +45,7 @@ struct Sheets {
     int firstSummaryPage = -1;
 };
 
-Sheets read(const TppPageList& pages, const TppLabelStock& stock)
+Sheets read(const TppPageList& pages, const labelstock::TppLabelStock& stock)
 {
     Sheets sheets;
     for (int p = 0; p < pages.count(); ++p)

@@ -111,15 +111,15 @@ TEST(DataModuleInTheRepository, OneLabelQueryServesTwoNewLabelLayouts)
     ASSERT_EQ(designer.Host(), explorer.DesignerHost());
 
     // The query, made once and saved from the Data tab as "Label query".
-    dw::QueryChoices choices;
+    dataworkspace::QueryChoices choices;
     choices.databaseName = QStringLiteral("korvel");
-    dw::TableChoice labels;
+    dataworkspace::TableChoice labels;
     labels.tableName = QStringLiteral("QSLLabels.DB");
     choices.tables = {labels};
     choices.sort = {{QStringLiteral("QSLLabels.DB"), QStringLiteral("Call"), true}};
-    dw::createQueryDataView(source, QStringLiteral("Labels"), choices);
+    dataworkspace::createQueryDataView(source, QStringLiteral("Labels"), choices);
     {
-        dw::TdaDataWorkspace workspace(&source, [] { return QStringLiteral("korvel"); });
+        dataworkspace::TdaDataWorkspace workspace(&source, [] { return QStringLiteral("korvel"); });
         workspace.SetDesigner(&designer);
         whenChooser([](QDialog& chooser) {
             chooser.findChild<QLineEdit*>(QStringLiteral("chooserName"))->setText(QStringLiteral("Label query"));
@@ -133,13 +133,13 @@ TEST(DataModuleInTheRepository, OneLabelQueryServesTwoNewLabelLayouts)
     EXPECT_EQ(repository::ItemTypeName(items[0].ItemType), "Data Module");
 
     const QStringList calls{"DL1ABC", "K100", "W1AW"};
-    for (const TppLabelStock& stock :
-         {*TppLabelStockCatalogue::BuiltIn().Find(QStringLiteral("Avery"), QStringLiteral("L7160")),
+    for (const labelstock::TppLabelStock& stock :
+         {*labelstock::TppLabelStockCatalogue::BuiltIn().Find(QStringLiteral("Avery"), QStringLiteral("L7160")),
           reporting::StockOf(reporting::ReadyLabelReports().at(0))}) {
         SCOPED_TRACE(stock.Part.toStdString());
         TppReport layout;
-        report::SetUpLabelPage(layout, stock);
-        dw::TdaDataWorkspace workspace(&layout, [] { return QStringLiteral("korvel"); });
+        labelstock::SetUpLabelPage(layout, stock);
+        dataworkspace::TdaDataWorkspace workspace(&layout, [] { return QStringLiteral("korvel"); });
         workspace.SetDesigner(&designer);
         // Only data modules are offered.
         int offered = -1;

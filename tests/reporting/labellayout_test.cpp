@@ -119,9 +119,9 @@ protected:
     QString data;
 };
 
-std::optional<TppLabelStock> stock(const QString& brand, const QString& part)
+std::optional<labelstock::TppLabelStock> stock(const QString& brand, const QString& part)
 {
-    for (const TppLabelStockCatalogue& c : {TppLabelStockCatalogue::Default(), TppLabelStockCatalogue::BuiltIn()})
+    for (const labelstock::TppLabelStockCatalogue& c : {labelstock::TppLabelStockCatalogue::Default(), labelstock::TppLabelStockCatalogue::BuiltIn()})
         if (auto s = c.Find(brand, part))
             return s;
     return std::nullopt;
@@ -138,7 +138,7 @@ TEST_F(LabelLayouts, PrintEveryCallAndRouteWholeWithNoWordsOnTopOfEachOtherOnEve
     WriteLabels(data, records);
     for (const auto& [brand, part] : kStocks) {
         SCOPED_TRACE((brand + QLatin1Char(' ') + part).toStdString());
-        const std::optional<TppLabelStock> s = stock(brand, part);
+        const std::optional<labelstock::TppLabelStock> s = stock(brand, part);
         if (!s) {
             ADD_FAILURE() << "stock not in the catalogue";
             continue;

@@ -100,7 +100,7 @@ TEST_F(ReadyLabels, EachLabelLandsOnItsPlaceOfTheSheet)
     for (const reporting::ReadyLabelReport& ready : reporting::ReadyLabelReports()) {
         SCOPED_TRACE(ready.Name.toStdString());
         std::unique_ptr<TppReport> report(build(ready));
-        const TppLabelStock stock = reporting::StockOf(ready);
+        const labelstock::TppLabelStock stock = reporting::StockOf(ready);
         TppPageGenerator generator(*report);
         const TppPageList pages = TppPageList::collect(generator);
         const int perSheet = stock.LabelsPerSheet();
@@ -125,7 +125,7 @@ TEST_F(ReadyLabels, APartlyUsedSheetStartsAtTheChosenLabelAndLeavesTheOthersEmpt
 {
     const auto ready = reporting::ReadyLabelReports().at(0);
     std::unique_ptr<TppReport> report(build(ready));
-    const TppLabelStock stock = reporting::StockOf(ready);
+    const labelstock::TppLabelStock stock = reporting::StockOf(ready);
     report->setStartLabel(6);  // label 7: row 3, column 1
     TppPageGenerator generator(*report);
     const TppPageList pages = TppPageList::collect(generator);

@@ -19,7 +19,7 @@ struct Placed {
     pdftest::Word word;
 };
 
-inline QRectF labelBox(const TppLabelStock& stock, int place)
+inline QRectF labelBox(const labelstock::TppLabelStock& stock, int place)
 {
     const QRect r = stock.LabelRect(place);
     return {pdftest::points(r.left()), pdftest::points(r.top()), pdftest::points(r.width()),
@@ -28,7 +28,7 @@ inline QRectF labelBox(const TppLabelStock& stock, int place)
 
 // Every word of the PDF's first `pages` pages (all when 0) with the label
 // place it lies in; a word outside every label fails the test.
-inline QList<Placed> wordsByLabel(const QString& pdf, const TppLabelStock& stock, int pages = 0)
+inline QList<Placed> wordsByLabel(const QString& pdf, const labelstock::TppLabelStock& stock, int pages = 0)
 {
     QList<Placed> placed;
     for (const pdftest::Word& w : pdftest::words(pdf)) {

@@ -55,7 +55,7 @@ protected:
 
 TEST_P(LogBookDataTab, ShowsTheViewAtItsStoredPlaceWithItsFields)
 {
-    dw::TdaDataWorkspace workspace(report.get(), [] { return QStringLiteral("Harwick"); });
+    dataworkspace::TdaDataWorkspace workspace(report.get(), [] { return QStringLiteral("Harwick"); });
     workspace.resize(1000, 700);
     workspace.show();
     QMdiSubWindow* window = workspace.WindowOf(view);
@@ -118,14 +118,14 @@ TEST_P(LogBookDataTab, ItsQueryReadsTheLogUnderTheStoredFieldNames)
 
 TEST_P(LogBookDataTab, TheQueryDesignersOkKeepsItReadingUnderTheSameNames)
 {
-    dw::TdaDataWorkspace workspace(report.get(), [] { return QStringLiteral("Harwick"); });
+    dataworkspace::TdaDataWorkspace workspace(report.get(), [] { return QStringLiteral("Harwick"); });
     workspace.show();
     auto* command = workspace.findChild<QPushButton*>(QStringLiteral("queryDesignerDataView"));
     ASSERT_TRUE(command);
     ASSERT_TRUE(command->isEnabled());
     bool opened = false;
     QTimer::singleShot(0, [&] {
-        if (auto* designer = qobject_cast<dw::TdaQueryDesigner*>(QApplication::activeModalWidget())) {
+        if (auto* designer = qobject_cast<dataworkspace::TdaQueryDesigner*>(QApplication::activeModalWidget())) {
             opened = true;
             designer->accept();
         }

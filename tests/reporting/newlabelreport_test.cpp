@@ -11,9 +11,9 @@
 
 namespace {
 
-TppLabelStock stockOf(const char* part)
+labelstock::TppLabelStock stockOf(const char* part)
 {
-    for (const TppLabelStockCatalogue& c : {TppLabelStockCatalogue::Default(), TppLabelStockCatalogue::BuiltIn()})
+    for (const labelstock::TppLabelStockCatalogue& c : {labelstock::TppLabelStockCatalogue::Default(), labelstock::TppLabelStockCatalogue::BuiltIn()})
         if (auto s = c.Find(QStringLiteral("Avery"), QLatin1String(part)))
             return *s;
     ADD_FAILURE() << "no stock Avery " << part;
@@ -51,14 +51,14 @@ TEST(NewLabelReport, FillsTheLayoutForTheStockOrAsksFirstWhenItIsTooSmall)
         SCOPED_TRACE(std::string(c.part) + (c.answer ? " yes" : " no"));
         bool asked = false;
         bool offered = false;
-        const report::LabelLayouter layouter =
+        const labelstock::LabelLayouter layouter =
             reporting::QslLabelLayouter([&](const QString&, bool offers, QWidget*) {
                 asked = true;
                 offered = offers;
                 return c.answer;
             });
-        const TppLabelStock stock = stockOf(c.part);
-        const report::LabelFill fill = layouter(stock, nullptr);
+        const labelstock::TppLabelStock stock = stockOf(c.part);
+        const labelstock::LabelFill fill = layouter(stock, nullptr);
         EXPECT_EQ(asked, c.asked);
         EXPECT_EQ(offered, c.offered);
         ASSERT_EQ(bool(fill), c.filled);

@@ -9,9 +9,9 @@
 
 // Runs `drive` on the shown window, then closes it if `drive` did not; the
 // designer returns once it is closed.
-inline void runDesigner(TppDesigner& designer, const std::function<void(TppDesignerWindow&)>& drive)
+inline void runDesigner(TppDesigner& designer, const std::function<void(designer::TppDesignerWindow&)>& drive)
 {
-    QObject::connect(&designer, &TppDesigner::Shown, &designer, [&](TppDesignerWindow* w) {
+    QObject::connect(&designer, &TppDesigner::Shown, &designer, [&](designer::TppDesignerWindow* w) {
         drive(*w);
         if (w->isVisible())
             w->close();

@@ -65,7 +65,7 @@ struct LabelLayoutPlan {
 
 // The layout the options give on the stock's label; not Sound when it cannot
 // be made at 5 points or larger.
-LabelLayoutPlan PlanLabelLayout(const TppLabelStock& stock, const LabelLayoutOptions& options = {});
+LabelLayoutPlan PlanLabelLayout(const labelstock::TppLabelStock& stock, const LabelLayoutOptions& options = {});
 
 // A smallest label, width x height in thousandths of a millimetre, that
 // takes the options' layout: the narrowest, then the lowest of that width
@@ -75,7 +75,7 @@ QSize SmallestLabelFor(const LabelLayoutOptions& options = {});
 // The options nearest to `wanted` that are sound on the stock: first without
 // the country line, then with fewer columns (QSL, then RST left out). Nothing
 // when not even Date, UTC, Band and Mode fit.
-std::optional<LabelLayoutOptions> NearestSoundLayout(const TppLabelStock& stock, const LabelLayoutOptions& wanted = {});
+std::optional<LabelLayoutOptions> NearestSoundLayout(const labelstock::TppLabelStock& stock, const LabelLayoutOptions& wanted = {});
 
 // What a layout leaves out of the full one, for the user ("the country line
 // and the QSL column").
@@ -85,6 +85,6 @@ QString OmittedParts(const LabelLayoutOptions& options);
 // page set up for one label per detail band, a data view over "QSLLabels.DB"
 // in the report's data module on the program's alias, and the label. Throws
 // std::invalid_argument when the options are not sound on the stock.
-void BuildLabelLayout(TppReport& report, const TppLabelStock& stock, const LabelLayoutOptions& options = {});
+void BuildLabelLayout(TppReport& report, const labelstock::TppLabelStock& stock, const LabelLayoutOptions& options = {});
 
 }  // namespace reporting

@@ -35,11 +35,11 @@ QList<ReadyLabelReport> BureauLabelReports();
 // Builds a ready report's layout (either list).
 void BuildReadyLabelLayout(TppReport& report, const ReadyLabelReport& ready);
 // The stock of a ready report from the built-in list (always known).
-TppLabelStock StockOf(const ReadyLabelReport& ready);
+labelstock::TppLabelStock StockOf(const ReadyLabelReport& ready);
 
 // Replaces the layout by the full QSL label layout for the stock (see
 // labellayout.h), ordered by Call.
-void BuildQslLabelLayout(TppReport& report, const TppLabelStock& stock);
+void BuildQslLabelLayout(TppReport& report, const labelstock::TppLabelStock& stock);
 
 // The records a new repository starts with: the folder "QSL Labels" as the
 // first record of a new folder table (so its FolderId is 1), and the ready

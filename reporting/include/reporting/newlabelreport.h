@@ -14,16 +14,16 @@ namespace reporting {
 
 // What the user is told about a stock too small for the full layout, with
 // the nearest sound layout (nothing: none fits).
-QString SmallStockMessage(const TppLabelStock& stock, const std::optional<LabelLayoutOptions>& nearest);
+QString SmallStockMessage(const labelstock::TppLabelStock& stock, const std::optional<LabelLayoutOptions>& nearest);
 
 // Asks the user `message`; answers whether to go on. `offersLayout`: the
 // message offers a smaller layout (else only the bare label page).
 using LayoutQuestion = std::function<bool(const QString& message, bool offersLayout, QWidget* parent)>;
 
-// The layouter for report::SetLabelLayouter: the full layout where it fits,
+// The layouter for labelstock::SetLabelLayouter: the full layout where it fits,
 // otherwise the question, then the nearest sound layout or, where none
 // fits, the label page alone. Unset `ask`: a message box.
-report::LabelLayouter QslLabelLayouter(LayoutQuestion ask = {});
+labelstock::LabelLayouter QslLabelLayouter(LayoutQuestion ask = {});
 
 // The label record's field that names a label in the clip warning.
 inline const QString kLabelKeyField = QStringLiteral("Call");

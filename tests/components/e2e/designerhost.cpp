@@ -81,10 +81,10 @@ QString centreOf(const QWidget* w)
     return QStringLiteral("%1 %2").arg(c.x()).arg(c.y());
 }
 
-TppBandItem* detailItem(TppDesignView& view)
+designer::TppBandItem* detailItem(designer::TppDesignView& view)
 {
     for (QGraphicsItem* item : view.scene()->items())
-        if (auto* band = qobject_cast<TppBandItem*>(item->toGraphicsObject()))
+        if (auto* band = qobject_cast<designer::TppBandItem*>(item->toGraphicsObject()))
             if (qobject_cast<TppDetailBand*>(band->Band()))
                 return band;
     return nullptr;
@@ -92,7 +92,7 @@ TppBandItem* detailItem(TppDesignView& view)
 
 // Where a point of the detail band (thousandths of a millimetre from its
 // area's top left corner) is on screen now.
-QString onScreen(TppDesignView& view, TppBandItem& band, QPointF micros)
+QString onScreen(designer::TppDesignView& view, designer::TppBandItem& band, QPointF micros)
 {
     const QPointF scene(band.x() + micros.x(), band.AreaTop() + micros.y());
     const QPoint global = view.viewport()->mapToGlobal(view.mapFromScene(scene));
@@ -100,18 +100,18 @@ QString onScreen(TppDesignView& view, TppBandItem& band, QPointF micros)
 }
 
 // "BAND X Y": a point well inside the detail band's area on screen.
-QByteArray describeBand(TppDesignerWindow& window)
+QByteArray describeBand(designer::TppDesignerWindow& window)
 {
-    TppBandItem* band = detailItem(window.View());
+    designer::TppBandItem* band = detailItem(window.View());
     return band ? "BAND " + onScreen(window.View(), *band, {12700, 6350}).toUtf8() + "\n" : "BAND missing\n";
 }
 
 // The band's point as above, "PICK X Y" for the edit toolbar's pick list
 // while it shows, then "NAME X Y" for the centre of each element of the
 // detail band.
-QByteArray describeElements(TppDesignerWindow& window)
+QByteArray describeElements(designer::TppDesignerWindow& window)
 {
-    TppBandItem* band = detailItem(window.View());
+    designer::TppBandItem* band = detailItem(window.View());
     QByteArray text = describeBand(window);
     if (auto* pick = window.findChild<QComboBox*>(QStringLiteral("editPickList")); pick && pick->isVisible())
         text += "PICK " + centreOf(pick).toUtf8() + "\n";
@@ -171,7 +171,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    InitializeDesigner();
+    designer::InitializeDesigner();
     const components::TmyChkBoxRegistration checkBoxes;
     QApplication app(argc, argv);
     if (argc != 2) {
@@ -188,7 +188,7 @@ int main(int argc, char** argv)
 
     TppDesigner designer;
     designer.setReport(&report);
-    QObject::connect(&designer, &TppDesigner::Shown, [&](TppDesignerWindow* window) {
+    QObject::connect(&designer, &TppDesigner::Shown, [&](designer::TppDesignerWindow* window) {
         QTimer::singleShot(1000, window, [window, out] {
             writeFile(out.filePath(QStringLiteral("palette.txt")),
                       describeButton(*window, "TmyCheckBox", {3, 3}) +

@@ -26,7 +26,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
-using namespace dw;
+using namespace dataworkspace;
 
 namespace {
 

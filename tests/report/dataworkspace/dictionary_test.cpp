@@ -30,7 +30,7 @@
 
 #include <optional>
 
-using namespace dw;
+using namespace dataworkspace;
 using paradox::FieldType;
 
 namespace {

@@ -41,7 +41,7 @@
 #include <QTreeWidget>
 #include <QUndoStack>
 
-using namespace dw;
+using namespace dataworkspace;
 using paradox::FieldType;
 
 namespace {
@@ -83,7 +83,7 @@ protected:
         notesView = createQueryDataView(report, QStringLiteral("Query_Notes"), allOf(QStringLiteral("Notes.DB")));
         designer::EnsureDesignBands(report);
         designerComponent.setReport(&report);
-        window = std::make_unique<TppDesignerWindow>(designerComponent, report);
+        window = std::make_unique<designer::TppDesignerWindow>(designerComponent, report);
         workspace = new TdaDataWorkspace(&report, [] { return QStringLiteral("korvel"); }, &window->DataPage());
         window->DataPage().layout()->addWidget(workspace);
         window->resize(1200, 900);
@@ -161,7 +161,7 @@ protected:
     TppDesigner designerComponent;
     TdaBDEQueryDataView* labels = nullptr;
     TdaBDEQueryDataView* notesView = nullptr;
-    std::unique_ptr<TppDesignerWindow> window;
+    std::unique_ptr<designer::TppDesignerWindow> window;
     TdaDataWorkspace* workspace = nullptr;
 };
 
@@ -377,7 +377,7 @@ TEST_F(FieldDrag, DropsWithoutKnownFieldsAreRefused)
     foreign.setText(QStringLiteral("Call"));
     EXPECT_FALSE(dragAndDrop(&foreign, detail(), {0, 0}));
     QMimeData unknown;
-    ppd::SetDraggedFields(unknown, {{QStringLiteral("plNoSuchPipeline"), QStringLiteral("Call")}});
+    designer::SetDraggedFields(unknown, {{QStringLiteral("plNoSuchPipeline"), QStringLiteral("Call")}});
     EXPECT_FALSE(dragAndDrop(&unknown, detail(), {0, 0}));
     EXPECT_TRUE(detail()->Objects().isEmpty());
     EXPECT_EQ(window->Document().UndoStack().count(), 0);
@@ -429,7 +429,7 @@ TEST_F(FieldDrag, ReportPipelineChosenInTheReportMenuRunsTheDetailBandOverItsRec
 
 TEST_F(FieldDrag, EditToolBarChoosesTheReportsPipelineWhenNothingIsSelected)
 {
-    TppEditToolBar& bar = window->EditToolBar();
+    designer::TppEditToolBar& bar = window->EditToolBar();
     window->Document().ClearSelection();
     EXPECT_TRUE(bar.EditsReport());
     EXPECT_EQ(bar.Kind(), 3);

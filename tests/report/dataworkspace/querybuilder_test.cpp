@@ -9,7 +9,7 @@
 
 #include "engine/engine.h"
 
-using namespace dw;
+using namespace dataworkspace;
 
 namespace {
 

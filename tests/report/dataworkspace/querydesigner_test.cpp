@@ -27,7 +27,7 @@
 #include <QTreeWidget>
 #include <QUndoStack>
 
-using namespace dw;
+using namespace dataworkspace;
 
 namespace {
 

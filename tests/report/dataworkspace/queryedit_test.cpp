@@ -15,7 +15,7 @@
 #include <QLocale>
 #include <QUndoStack>
 
-using namespace dw;
+using namespace dataworkspace;
 
 namespace {
 

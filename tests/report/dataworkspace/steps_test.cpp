@@ -27,7 +27,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-using namespace dw;
+using namespace dataworkspace;
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "engine/query.h"
 
-using namespace dw;
+using namespace dataworkspace;
 
 namespace {
 

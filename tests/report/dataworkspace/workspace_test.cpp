@@ -19,7 +19,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-using namespace dw;
+using namespace dataworkspace;
 
 namespace {
 

@@ -16,7 +16,7 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     // The program's order: the designer's procedure, then the check boxes,
     // then the application object.
-    InitializeDesigner();
+    designer::InitializeDesigner();
     const components::TmyChkBoxRegistration checkBoxes;
     QApplication app(argc, argv);
     TppCustomComponent::setPixelsPerInch(96);

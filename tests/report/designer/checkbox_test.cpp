@@ -76,14 +76,14 @@ Box* placeBox(Surface& s, QRect rect = {})
         s.scene.Tool().Place(QString::fromLatin1(Box::staticMetaObject.className()), s.layout.detail, rect));
 }
 
-void sendMouse(TppDesignView& view, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
+void sendMouse(designer::TppDesignView& view, QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
 {
     QWidget* vp = view.viewport();
     QMouseEvent e(type, QPointF(pos), QPointF(vp->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
     QApplication::sendEvent(vp, &e);
 }
 
-struct Host : TppDesignerHost {
+struct Host : designer::TppDesignerHost {
     void SaveReport(TppReport&) override {}
     bool SaveReportAs(TppReport&, QWidget*) override { return false; }
     bool OpenReport(TppReport&, QWidget*) override { return false; }
@@ -96,17 +96,17 @@ struct Host : TppDesignerHost {
 TEST(CheckBoxes, SitLastOnTheirPalettesWithTheirOwnImages)
 {
     QMainWindow window;
-    TppPaletteBars bars(&window);
-    for (const char* palette : {kStandardPalette, kDataPalette}) {
-        const QList<TppPaletteEntry> entries = PaletteEntriesOf(QString::fromLatin1(palette));
+    designer::TppPaletteBars bars(&window);
+    for (const char* palette : {designer::kStandardPalette, designer::kDataPalette}) {
+        const QList<TppPaletteEntry> entries = designer::PaletteEntriesOf(QString::fromLatin1(palette));
         ASSERT_FALSE(entries.isEmpty());
         const QString last = QString::fromLatin1(entries.last().ComponentClass->className());
-        EXPECT_EQ(last, QString::fromLatin1(palette) == kStandardPalette ? "TmyCheckBox" : "TmyDBCheckBox");
+        EXPECT_EQ(last, QString::fromLatin1(palette) == designer::kStandardPalette ? "TmyCheckBox" : "TmyDBCheckBox");
         QAction* button = bars.ActionFor(last);
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->toolTip(), last == "TmyCheckBox" ? "CheckBox" : "DBCheckBox");
-        EXPECT_EQ(PaletteImagePath(last), ":/palette/" + last.toUpper() + ".png");
-        EXPECT_EQ(PaletteImagePath(last, true), ":/palette/" + last.toUpper() + "MASK.png");
+        EXPECT_EQ(designer::PaletteImagePath(last), ":/palette/" + last.toUpper() + ".png");
+        EXPECT_EQ(designer::PaletteImagePath(last, true), ":/palette/" + last.toUpper() + "MASK.png");
     }
 }
 
@@ -121,7 +121,7 @@ TEST(CheckBoxes, PlacedFromTheirPaletteButtonsByAClickOnTheBand)
         const char* cls;
         int editKind;
     } cases[] = {{"TmyCheckBox", 4}, {"TmyDBCheckBox", 2}};
-    runDesigner(designer, [&](TppDesignerWindow& w) {
+    runDesigner(designer, [&](designer::TppDesignerWindow& w) {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.cls);
             QAction* button = w.Palettes().ActionFor(QString::fromLatin1(c.cls));
@@ -140,7 +140,7 @@ TEST(CheckBoxes, PlacedFromTheirPaletteButtonsByAClickOnTheBand)
             EXPECT_EQ(QString::fromLatin1(box->metaObject()->className()), c.cls);
             EXPECT_EQ(box->ParentComponent(), layout.detail);
             // A quarter inch square from its constructor, where clicked.
-            EXPECT_EQ(BoundsOf(box), QRect(at, QSize(6350, 6350)));
+            EXPECT_EQ(designer::BoundsOf(box), QRect(at, QSize(6350, 6350)));
             EXPECT_EQ(box->DesignControl(), w.Scene().ItemOf(box));
             EXPECT_EQ(w.EditToolBar().Kind(), c.editKind);
             w.Document().UndoStack().undo();
@@ -155,7 +155,7 @@ TEST(CheckBoxes, ThePickListEditsStyleAndFollowsEveryChange)
     auto* box = placeBox<TmyCheckBox>(s);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(QSize(box->mmWidth(), box->mmHeight()), QSize(6350, 6350));
-    TppEditToolBar bar(s.document);
+    designer::TppEditToolBar bar(s.document);
     EXPECT_EQ(bar.Kind(), 4);
     EXPECT_EQ(fixture::ItemTexts(bar.PickList()),
               QStringList({"Checkmark and Box", "X and Box", "Checkmark only", "X only"}));
@@ -263,9 +263,9 @@ TEST(CheckBoxes, TheDesignImageFollowsEachChangeAndItsUndo)
     Surface s;
     auto* box = placeBox<TmyCheckBox>(s);
     ASSERT_NE(box, nullptr);
-    TppComponentItem* item = s.scene.ItemOf(box);
+    designer::TppComponentItem* item = s.scene.ItemOf(box);
     ASSERT_NE(item, nullptr);
-    TppEditToolBar bar(s.document);
+    designer::TppEditToolBar bar(s.document);
     const QSize size(box->spWidth(), box->spHeight());
     const QImage checkInBox = item->DesignImage(size);
     EXPECT_TRUE(hasDarkPixels(checkInBox));
@@ -351,9 +351,9 @@ TEST(CheckBoxes, SavedAndLoadedBackThroughTheFileMenu)
     designer.setHost(&host);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("boxes.rtm"));
-    runDesigner(designer, [&](TppDesignerWindow& w) {
-        TppDesignerPrompts prompts;
-        prompts.AskSave = [](QWidget*, const QString&) { return TppDesignerPrompts::Discard; };
+    runDesigner(designer, [&](designer::TppDesignerWindow& w) {
+        designer::TppDesignerPrompts prompts;
+        prompts.AskSave = [](QWidget*, const QString&) { return designer::TppDesignerPrompts::Discard; };
         prompts.ShowError = [](QWidget*, const QString& m) { ADD_FAILURE() << m.toStdString(); };
         w.SetPrompts(prompts);
         auto* plain = qobject_cast<TmyCheckBox*>(
@@ -410,7 +410,7 @@ TEST(CheckBoxes, TheInspectorListsWhatEachBoxPublishesAndEditsStyleByName)
     for (const auto& c : classes) {
         SCOPED_TRACE(c.cls);
         Surface s;
-        TppInspector inspector(s.document);
+        designer::TppInspector inspector(s.document);
         auto* box = qobject_cast<TmyCustomCheckBox*>(
             s.scene.Tool().Place(QString::fromLatin1(c.cls), s.layout.detail, {}));
         ASSERT_NE(box, nullptr);

@@ -35,12 +35,12 @@ TEST(UndoOracle, AMixedSessionUndoesToTheSameBytesAndRedoesToTheFinal)
     // item, reorder, cut, paste, change a band's height, page setup, units.
     TppCustomComponent* placed = s.scene.Tool().Place(QStringLiteral("TppMemo"), s.layout.detail, QRect(6350, 9525, 0, 0));
     ASSERT_NE(placed, nullptr);
-    QList<TppSetBoundsCommand::Change> move = {
-        TppSetBoundsCommand::ChangeFor(s.layout.label, QRect(0, 3175, 19050, 4233), s.layout.summary),
-        TppSetBoundsCommand::ChangeFor(s.layout.dbText, QRect(22225, 3175, 25400, 4233), s.layout.summary)};
-    stack.push(new TppSetBoundsCommand(QStringLiteral("Move"), move));
-    stack.push(new TppSetBoundsCommand(QStringLiteral("Resize"),
-                                       {TppSetBoundsCommand::ChangeFor(placed, QRect(6350, 9525, 50800, 12700))}));
+    QList<designer::TppSetBoundsCommand::Change> move = {
+        designer::TppSetBoundsCommand::ChangeFor(s.layout.label, QRect(0, 3175, 19050, 4233), s.layout.summary),
+        designer::TppSetBoundsCommand::ChangeFor(s.layout.dbText, QRect(22225, 3175, 25400, 4233), s.layout.summary)};
+    stack.push(new designer::TppSetBoundsCommand(QStringLiteral("Move"), move));
+    stack.push(new designer::TppSetBoundsCommand(QStringLiteral("Resize"),
+                                       {designer::TppSetBoundsCommand::ChangeFor(placed, QRect(6350, 9525, 50800, 12700))}));
     s.document.SetProperty({s.layout.label}, "Font.Size", 14);
     s.document.SetProperty({s.layout.label}, "Caption", QStringLiteral("Call"));
     auto menu = BuildComponentMenu(s.document, s.layout.dbText, nullptr);
@@ -48,12 +48,12 @@ TEST(UndoOracle, AMixedSessionUndoesToTheSameBytesAndRedoesToTheFinal)
     menu = BuildComponentMenu(s.document, s.layout.label, nullptr);
     menuAction(*menu, QStringLiteral("BringToFront"))->trigger();
     ASSERT_EQ(s.layout.summary->Objects().last(), s.layout.label);
-    const QByteArray copied = ComponentsToText({s.layout.dbText});
-    stack.push(new TppRemoveCommand(QStringLiteral("Cut"), {s.layout.dbText}));
-    auto pasted = ComponentsFromText(copied, report, 3175);
-    std::vector<TppInsertCommand::Item> items;
+    const QByteArray copied = designer::ComponentsToText({s.layout.dbText});
+    stack.push(new designer::TppRemoveCommand(QStringLiteral("Cut"), {s.layout.dbText}));
+    auto pasted = designer::ComponentsFromText(copied, report, 3175);
+    std::vector<designer::TppInsertCommand::Item> items;
     items.push_back({s.layout.detail, -1, std::unique_ptr<TppComponent>(pasted.front().release()), nullptr});
-    stack.push(new TppInsertCommand(QStringLiteral("Paste"), std::move(items)));
+    stack.push(new designer::TppInsertCommand(QStringLiteral("Paste"), std::move(items)));
     s.document.SetProperty({s.layout.detail}, "mmHeight", 31750);
     s.document.Transaction(QStringLiteral("Page Setup"), {&report}, [&] {
         report.PrinterSetup()->setOrientation(pp::poLandscape);
@@ -99,23 +99,23 @@ TEST(Clipboard, PastingTwiceGivesUniqueNamesTheSamePipelineAndUndoesOnlyThePaste
 {
     Surface s;
     TppReport& report = s.layout.report;
-    const QByteArray text = ComponentsToText({s.layout.label, s.layout.dbText});
+    const QByteArray text = designer::ComponentsToText({s.layout.label, s.layout.dbText});
     const QByteArray before = report.SaveToText();
     QStringList names;
     for (int round = 0; round < 2; ++round) {
-        auto objects = ComponentsFromText(text, report, 3175);
+        auto objects = designer::ComponentsFromText(text, report, 3175);
         ASSERT_EQ(objects.size(), 2u);
         auto* dbText = qobject_cast<TppDBText*>(objects[1].get());
         ASSERT_NE(dbText, nullptr);
         EXPECT_EQ(dbText->DataPipeline(), s.layout.pipeline.get());
         EXPECT_EQ(dbText->DataField(), "Call");
         EXPECT_EQ(objects[0]->mmLeft(), s.layout.label->mmLeft() + 3175);
-        std::vector<TppInsertCommand::Item> items;
+        std::vector<designer::TppInsertCommand::Item> items;
         for (auto& o : objects) {
             names << o->Name();
             items.push_back({s.layout.detail, -1, std::unique_ptr<TppComponent>(o.release()), nullptr});
         }
-        s.document.UndoStack().push(new TppInsertCommand(QStringLiteral("Paste"), std::move(items)));
+        s.document.UndoStack().push(new designer::TppInsertCommand(QStringLiteral("Paste"), std::move(items)));
     }
     EXPECT_EQ(names, QStringList({"ppLabel2", "ppDBText2", "ppLabel3", "ppDBText3"}));
     for (const QString& n : names)
@@ -148,9 +148,9 @@ TEST(Clipboard, APasteMovesByGridStepsUntilItsFirstObjectLandsOnAFreeSpot)
             copy->SetBounds(at.x(), at.y(), 1000, 1000);
             layout.detail->AddChild(copy);
         }
-        EXPECT_EQ(PasteOffset(*layout.detail, *layout.label, step), c.offset);
+        EXPECT_EQ(designer::PasteOffset(*layout.detail, *layout.label, step), c.offset);
         // Into a band without it, in place.
-        EXPECT_EQ(PasteOffset(*layout.summary, *layout.label, step), 0);
+        EXPECT_EQ(designer::PasteOffset(*layout.summary, *layout.label, step), 0);
     }
     // It gives up after fifty steps.
     fixture::Layout crowded;
@@ -159,14 +159,14 @@ TEST(Clipboard, APasteMovesByGridStepsUntilItsFirstObjectLandsOnAFreeSpot)
         copy->SetBounds(3175 + n * step, 3175 + n * step, 1000, 1000);
         crowded.detail->AddChild(copy);
     }
-    EXPECT_EQ(PasteOffset(*crowded.detail, *crowded.label, step), 50 * step);
+    EXPECT_EQ(designer::PasteOffset(*crowded.detail, *crowded.label, step), 50 * step);
 }
 
 TEST(Clipboard, TextThatIsNoComponentListIsRefused)
 {
     Surface s;
-    EXPECT_THROW(ComponentsFromText("not a template", s.layout.report, 0), std::exception);
-    EXPECT_THROW(ComponentsFromText(s.layout.report.SaveToText(), s.layout.report, 0), std::exception);
+    EXPECT_THROW(designer::ComponentsFromText("not a template", s.layout.report, 0), std::exception);
+    EXPECT_THROW(designer::ComponentsFromText(s.layout.report.SaveToText(), s.layout.report, 0), std::exception);
 }
 
 TEST(PaletteRoundTrip, EveryPaletteComponentPlacedSavesAndReloadsToTheSameTemplate)

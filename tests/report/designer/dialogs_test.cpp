@@ -29,7 +29,7 @@
 TEST(PageSetupDialog, ANamedPaperTurnedLandscapeAndACustomSize)
 {
     TppPrinterSetup setup;
-    TppPageSetupDialog dialog(setup);
+    designer::TppPageSetupDialog dialog(setup);
     EXPECT_EQ(dialog.Paper()->currentText(), "Letter");
     EXPECT_DOUBLE_EQ(dialog.PaperWidth()->value(), 215.9);
     dialog.Paper()->setCurrentIndex(dialog.Paper()->findText("A4"));
@@ -44,7 +44,7 @@ TEST(PageSetupDialog, ANamedPaperTurnedLandscapeAndACustomSize)
     EXPECT_EQ(setup.mmMarginLeft(), 10000);
     EXPECT_EQ(setup.mmMarginTop(), 6350);  // left as it was, to the thousandth
 
-    TppPageSetupDialog custom(setup);
+    designer::TppPageSetupDialog custom(setup);
     custom.PaperWidth()->setValue(100);
     emit custom.PaperWidth()->editingFinished();
     EXPECT_EQ(custom.Paper()->currentText(), "Custom");
@@ -59,10 +59,10 @@ using fixture::ItemTexts;
 
 // Runs the File menu's Data Settings in `window`, letting `fill` work on the
 // dialog before it is accepted.
-void runDataSettings(TppDesignerWindow& window, const std::function<void(TppDataSettingsDialog&)>& fill)
+void runDataSettings(designer::TppDesignerWindow& window, const std::function<void(designer::TppDataSettingsDialog&)>& fill)
 {
     QTimer::singleShot(0, [fill] {
-        auto* dialog = qobject_cast<TppDataSettingsDialog*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<designer::TppDataSettingsDialog*>(QApplication::activeModalWidget());
         ASSERT_TRUE(dialog);
         fill(*dialog);
         dialog->accept();
@@ -79,7 +79,7 @@ TEST(DataSettingsDialog, OfferedOnlyWhenAllowed)
     designer.setReport(&layout.report);
     for (bool allowed : {false, true}) {
         designer.setAllowDataSettingsChange(allowed);
-        TppDesignerWindow window(designer, layout.report);
+        designer::TppDesignerWindow window(designer, layout.report);
         EXPECT_EQ(window.Action("actionDataSettings") != nullptr, allowed);
     }
 }
@@ -100,10 +100,10 @@ TEST(DataSettingsDialog, OffersTheAliasesAndTheSessionsDatabases)
     dictionary->setUserName(QStringLiteral("DataDictionary1"));
     auto* other = new TppDataDictionary(&owner);
     other->setName(QStringLiteral("ppDataDictionary2"));
-    TppDataSettings settings;
+    designer::TppDataSettings settings;
     settings.setDatabaseName(QStringLiteral("korvel"));
     settings.setDataDictionary(dictionary);
-    TppDataSettingsDialog dialog(settings, {dictionary, other});
+    designer::TppDataSettingsDialog dialog(settings, {dictionary, other});
 
     const QStringList databases = ItemTexts(dialog.Database());
     EXPECT_TRUE(databases.contains("korvel"));
@@ -123,7 +123,7 @@ TEST(DataSettingsDialog, OffersTheAliasesAndTheSessionsDatabases)
     dialog.DatabaseType()->setCurrentText(QStringLiteral("dtOther"));
     dialog.SQLType()->setCurrentIndex(2);
     dialog.UseDataDictionary()->setChecked(true);
-    TppDataSettings changed;
+    designer::TppDataSettings changed;
     dialog.Apply(changed);
     EXPECT_EQ(changed.DatabaseName(), "euDatabase");
     EXPECT_EQ(changed.DatabaseType(), ppm::dtOther);
@@ -153,8 +153,8 @@ TEST(DataSettingsDialog, ChangesLastForTheRunAndLeaveTheConfiguredSettings)
     EXPECT_EQ(designer->RunDataSettings(), designer->DataSettings());
     EXPECT_EQ(designer->DictionaryInUse(), nullptr);
     {
-        TppDesignerWindow window(*designer, layout.report);
-        runDataSettings(window, [](TppDataSettingsDialog& d) {
+        designer::TppDesignerWindow window(*designer, layout.report);
+        runDataSettings(window, [](designer::TppDataSettingsDialog& d) {
             EXPECT_EQ(d.Database()->currentText(), "korvel");
             d.Database()->setCurrentText(QStringLiteral("euDatabase"));
             d.UseDataDictionary()->setChecked(true);
@@ -167,8 +167,8 @@ TEST(DataSettingsDialog, ChangesLastForTheRunAndLeaveTheConfiguredSettings)
 
     // A designer window opened later in the run starts from the changed
     // settings, and a second change builds on them.
-    TppDesignerWindow later(*designer, layout.report);
-    runDataSettings(later, [](TppDataSettingsDialog& d) {
+    designer::TppDesignerWindow later(*designer, layout.report);
+    runDataSettings(later, [](designer::TppDataSettingsDialog& d) {
         EXPECT_EQ(d.Database()->currentText(), "euDatabase");
         EXPECT_TRUE(d.UseDataDictionary()->isChecked());
         d.SQLType()->setCurrentIndex(1);
@@ -183,7 +183,7 @@ TEST(ColumnsDialog, CountWidthAndPositionsAsOneStep)
     fixture::Layout layout;
     TppDesigner designer;
     designer.setReport(&layout.report);
-    TppDesignerWindow window(designer, layout.report);
+    designer::TppDesignerWindow window(designer, layout.report);
     const QByteArray before = layout.report.SaveToText();
     QTimer::singleShot(0, [] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -207,7 +207,7 @@ TEST(Groups, AGroupOnAFieldStacksItsBandsAroundTheDetailAndUndoes)
     fixture::Layout layout;
     TppDesigner designer;
     designer.setReport(&layout.report);
-    TppDesignerWindow window(designer, layout.report);
+    designer::TppDesignerWindow window(designer, layout.report);
     const QByteArray before = layout.report.SaveToText();
     QTimer::singleShot(0, [] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -225,8 +225,8 @@ TEST(Groups, AGroupOnAFieldStacksItsBandsAroundTheDetailAndUndoes)
     EXPECT_TRUE(groups.first()->NewPage());
     EXPECT_EQ(groups.first()->DataPipeline(), layout.pipeline.get());
     QStringList shown;
-    for (TppBandItem* b : window.Scene().BandItems())
-        shown << TppBandItem::Title(b->Band());
+    for (designer::TppBandItem* b : window.Scene().BandItems())
+        shown << designer::TppBandItem::Title(b->Band());
     EXPECT_EQ(shown, QStringList({"Page Header", "Group Header: Country", "Detail", "Group Footer: Country",
                                   "Page Footer", "Summary"}));
     // Components go on a group band like on any other.
@@ -245,7 +245,7 @@ TEST(Groups, ADBCalcResetsPerGroupChosenInTheInspector)
     TppGroup* group = AddGroup(s.layout.report, QStringLiteral("Country"));
     auto* calc = qobject_cast<TppDBCalc*>(s.scene.Tool().Place(QStringLiteral("TppDBCalc"), group->FooterBand(), {}));
     ASSERT_NE(calc, nullptr);
-    TppInspector inspector(s.document);
+    designer::TppInspector inspector(s.document);
     auto* type = qobject_cast<QComboBox*>(inspector.EditorOf("DBCalcType"));
     auto* reset = qobject_cast<QComboBox*>(inspector.EditorOf("ResetType"));
     auto* resetGroup = qobject_cast<QComboBox*>(inspector.EditorOf("ResetGroup"));
@@ -273,7 +273,7 @@ TEST(Groups, SettingsOfAnExistingGroupChangeAsOneStep)
     fixture::Layout layout;
     TppDesigner designer;
     designer.setReport(&layout.report);
-    TppDesignerWindow window(designer, layout.report);
+    designer::TppDesignerWindow window(designer, layout.report);
     TppGroup* group = AddGroup(layout.report, QStringLiteral("Country"));
     window.Scene().Rebuild();
     const QByteArray before = layout.report.SaveToText();
@@ -290,7 +290,7 @@ TEST(Groups, SettingsOfAnExistingGroupChangeAsOneStep)
     EXPECT_EQ(group->BreakName(), "Call");
     EXPECT_TRUE(group->KeepTogether());
     EXPECT_TRUE(group->NewColumn());
-    EXPECT_EQ(TppBandItem::Title(group->HeaderBand()), "Group Header: Call");
+    EXPECT_EQ(designer::TppBandItem::Title(group->HeaderBand()), "Group Header: Call");
     window.Document().UndoStack().undo();
     EXPECT_EQ(layout.report.SaveToText(), before);
 }

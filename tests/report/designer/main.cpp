@@ -12,7 +12,7 @@ int main(int argc, char** argv)
     // Saved window placements go to a folder of this run only.
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    InitializeDesigner();
+    designer::InitializeDesigner();
     QApplication app(argc, argv);
     TppCustomComponent::setPixelsPerInch(96);
     testing::InitGoogleTest(&argc, argv);

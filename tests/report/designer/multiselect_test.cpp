@@ -47,7 +47,7 @@ struct Selection : Surface {
 TEST(InspectorSelection, ListsOnlyWhatAllHaveAndBlanksWhereTheyDiffer)
 {
     Selection s;
-    TppInspector inspector(s.document);
+    designer::TppInspector inspector(s.document);
     s.document.Select({s.layout.label, s.second});
     EXPECT_EQ(inspector.RowOf("Name"), -1);
     EXPECT_GE(inspector.RowOf("Caption"), 0);
@@ -123,7 +123,7 @@ TEST(InspectorSelection, AnEditWritesEveryOneAsOneStepAndUndoesToTheSameTemplate
              spin->setValue(20);
              emit spin->editingFinished();
          },
-         [](TppCustomComponent* c) { EXPECT_EQ(ReadPropertyPath(c, "Font.Size").toInt(), 20); }},
+         [](TppCustomComponent* c) { EXPECT_EQ(designer::ReadPropertyPath(c, "Font.Size").toInt(), 20); }},
         {"Transparent",
          [](QWidget* w) { qobject_cast<QCheckBox*>(w)->click(); },
          [](TppCustomComponent* c) { EXPECT_TRUE(c->Transparent()); }},
@@ -141,7 +141,7 @@ TEST(InspectorSelection, AnEditWritesEveryOneAsOneStepAndUndoesToTheSameTemplate
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         Selection s;
-        TppInspector inspector(s.document);
+        designer::TppInspector inspector(s.document);
         s.document.Select({s.layout.label, s.second});
         const QByteArray before = s.layout.report.SaveToText();
         QWidget* editor = inspector.EditorOf(QString::fromLatin1(c.path));
@@ -162,7 +162,7 @@ TEST(InspectorSelection, AnEditWritesEveryOneAsOneStepAndUndoesToTheSameTemplate
 TEST(FormatToolBarSelection, ShowsWhatAllShareAndTogglesAStyleKeepingTheOthers)
 {
     Selection s;
-    TppFormatToolBar bar(s.document);
+    designer::TppFormatToolBar bar(s.document);
     s.document.Select({s.layout.label, s.second});
     EXPECT_EQ(bar.SizeBox()->text().trimmed(), QString());
     EXPECT_FALSE(bar.FontBox()->currentText().isEmpty());
@@ -195,7 +195,7 @@ TEST(FormatToolBarSelection, ShowsWhatAllShareAndTogglesAStyleKeepingTheOthers)
 TEST(EditToolBarSelection, EditsComponentsThatEditTheSamePropertyTogether)
 {
     Selection s;
-    TppEditToolBar bar(s.document);
+    designer::TppEditToolBar bar(s.document);
     // Two labels: one caption box, blank while the captions differ.
     s.document.Select({s.layout.label, s.second});
     EXPECT_EQ(bar.Kind(), 0);

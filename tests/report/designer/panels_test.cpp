@@ -38,7 +38,7 @@ QStringList classNames(const QList<TppPaletteEntry>& entries)
     return out;
 }
 
-QStringList buttonNames(const TppPaletteBars& bars, const QString& palette)
+QStringList buttonNames(const designer::TppPaletteBars& bars, const QString& palette)
 {
     for (QToolBar* bar : bars.Bars())
         if (bar->objectName() == palette) {
@@ -94,8 +94,8 @@ private:
 TEST(Palettes, ThePlatformsComponentsAtTheirPositions)
 {
     EXPECT_TRUE(PaletteRegistrationInstalled());
-    const QStringList standard = classNames(PaletteEntriesOf(kStandardPalette));
-    const QStringList data = classNames(PaletteEntriesOf(kDataPalette));
+    const QStringList standard = classNames(designer::PaletteEntriesOf(designer::kStandardPalette));
+    const QStringList data = classNames(designer::PaletteEntriesOf(designer::kDataPalette));
     const QStringList allStandard = {"TppLabel", "TppMemo", "TppRichText", "TppSystemVariable", "TppImage",
                                      "TppShape", "TppLine", "TppBarCode", "TppRegion"};
     const QStringList allData = {"TppDBText", "TppDBMemo", "TppDBRichText", "TppDBCalc", "TppDBImage", "TppDBBarCode"};
@@ -110,10 +110,10 @@ TEST(Palettes, ThePlatformsComponentsAtTheirPositions)
     EXPECT_EQ(standard.mid(0, expectStandard.size()), expectStandard);
     EXPECT_EQ(data.mid(0, expectData.size()), expectData);
     EXPECT_GE(expectStandard.size(), 6);
-    for (const TppPaletteEntry& e : PaletteEntriesOf(kStandardPalette)) {
+    for (const TppPaletteEntry& e : designer::PaletteEntriesOf(designer::kStandardPalette)) {
         if (QLatin1String(e.ComponentClass->className()) == QLatin1String("TppLabel")) {
             EXPECT_EQ(e.Position, 0);
-            EXPECT_EQ(PaletteHint(e), "Label");
+            EXPECT_EQ(designer::PaletteHint(e), "Label");
         }
     }
 }
@@ -121,8 +121,8 @@ TEST(Palettes, ThePlatformsComponentsAtTheirPositions)
 TEST(Palettes, AClassRegisteredLaterAppearsAtItsPlaceWithItsImageOrTheNoImage)
 {
     QMainWindow window;
-    TppPaletteBars bars(&window);
-    const QStringList platform = buttonNames(bars, kStandardPalette);
+    designer::TppPaletteBars bars(&window);
+    const QStringList platform = buttonNames(bars, designer::kStandardPalette);
     ASSERT_GE(platform.size(), 6);
     // The position is the button's place: those from it on move one along.
     const struct {
@@ -131,10 +131,10 @@ TEST(Palettes, AClassRegisteredLaterAppearsAtItsPlaceWithItsImageOrTheNoImage)
     } places[] = {{0, 0}, {1, 1}, {5, 5}, {int(platform.size()), int(platform.size())}, {99, int(platform.size())}};
     for (const auto& p : places) {
         SCOPED_TRACE(p.position);
-        RegisterPaletteComponent(TTestStamp::staticMetaObject, kStandardPalette, p.position, 0, QStringLiteral("Stamp"));
+        RegisterPaletteComponent(TTestStamp::staticMetaObject, designer::kStandardPalette, p.position, 0, QStringLiteral("Stamp"));
         QStringList expected = platform;
         expected.insert(p.place, QStringLiteral("TTestStamp"));
-        EXPECT_EQ(buttonNames(bars, kStandardPalette), expected);
+        EXPECT_EQ(buttonNames(bars, designer::kStandardPalette), expected);
     }
     // The hint: the platform's text of a positive id, else the hint text.
     const struct {
@@ -142,20 +142,20 @@ TEST(Palettes, AClassRegisteredLaterAppearsAtItsPlaceWithItsImageOrTheNoImage)
         QString hint;
     } hints[] = {{0, "Stamp"}, {404, "Image"}, {-3, "Stamp"}};
     for (const auto& h : hints) {
-        RegisterPaletteComponent(TTestStamp::staticMetaObject, kStandardPalette, 1, h.textId, QStringLiteral("Stamp"));
+        RegisterPaletteComponent(TTestStamp::staticMetaObject, designer::kStandardPalette, 1, h.textId, QStringLiteral("Stamp"));
         QAction* button = bars.ActionFor(QStringLiteral("TTestStamp"));
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->toolTip(), h.hint) << h.textId;
     }
     QAction* stamp = bars.ActionFor(QStringLiteral("TTestStamp"));
-    EXPECT_TRUE(PaletteImagePath(QStringLiteral("TTestStamp")).isEmpty());
-    EXPECT_TRUE(sameImage(stamp->icon().pixmap(16, 16), PaletteImage(QStringLiteral("PPNOBITMAP"))));
+    EXPECT_TRUE(designer::PaletteImagePath(QStringLiteral("TTestStamp")).isEmpty());
+    EXPECT_TRUE(sameImage(stamp->icon().pixmap(16, 16), designer::PaletteImage(QStringLiteral("PPNOBITMAP"))));
     QAction* label = bars.ActionFor(QStringLiteral("TppLabel"));
-    EXPECT_EQ(PaletteImagePath(QStringLiteral("TppLabel")), ":/palette/TPPLABEL.png");
-    EXPECT_TRUE(sameImage(label->icon().pixmap(16, 16), PaletteImage(QStringLiteral("TppLabel"))));
-    EXPECT_FALSE(sameImage(label->icon().pixmap(16, 16), PaletteImage(QStringLiteral("PPNOBITMAP"))));
+    EXPECT_EQ(designer::PaletteImagePath(QStringLiteral("TppLabel")), ":/palette/TPPLABEL.png");
+    EXPECT_TRUE(sameImage(label->icon().pixmap(16, 16), designer::PaletteImage(QStringLiteral("TppLabel"))));
+    EXPECT_FALSE(sameImage(label->icon().pixmap(16, 16), designer::PaletteImage(QStringLiteral("PPNOBITMAP"))));
     // The mask makes the silver ground transparent.
-    EXPECT_EQ(PaletteImage(QStringLiteral("TppLabel")).toImage().pixelColor(0, 0).alpha(), 0);
+    EXPECT_EQ(designer::PaletteImage(QStringLiteral("TppLabel")).toImage().pixelColor(0, 0).alpha(), 0);
     UnregisterPaletteComponent(TTestStamp::staticMetaObject);
     EXPECT_EQ(bars.ActionFor(QStringLiteral("TTestStamp")), nullptr);
 }
@@ -271,7 +271,7 @@ TEST(EditToolBar, EachKindShowsItsEditorAndWritesOneStep)
     for (TppCustomComponent* c : {static_cast<TppCustomComponent*>(note), static_cast<TppCustomComponent*>(pick),
                                   static_cast<TppCustomComponent*>(pipe)})
         s.layout.summary->AddChild(c);
-    TppEditToolBar bar(s.document);
+    designer::TppEditToolBar bar(s.document);
 
     // Kinds 0 and 1: a text box over the default property.
     const struct {
@@ -343,7 +343,7 @@ TEST(EditToolBar, ALongDataViewNameShowsWhole)
 {
     Surface s;
     QMainWindow window;
-    auto* bar = new TppEditToolBar(s.document, &window);
+    auto* bar = new designer::TppEditToolBar(s.document, &window);
     window.addToolBar(bar);
     window.resize(1000, 300);
     window.show();
@@ -383,7 +383,7 @@ TEST(EditToolBar, ACaptionTypedIntoAnAutoSizedLabelFitsItsBoxInTheSameStep)
         label->setTextAlignment(c.alignment);
         const QByteArray before = s.layout.report.SaveToText();
         const QRect box(label->mmLeft(), label->mmTop(), label->mmWidth(), label->mmHeight());
-        TppEditToolBar bar(s.document);
+        designer::TppEditToolBar bar(s.document);
         s.document.Select({label});
         bar.TextBox()->setText(caption);
         emit bar.TextBox()->editingFinished();
@@ -412,7 +412,7 @@ TEST(EditToolBar, ACaptionTypedIntoAnAutoSizedLabelFitsItsBoxInTheSameStep)
 TEST(Inspector, ShowsGeometryInTheReportsUnitAndEditsAsOneStep)
 {
     Surface s;
-    TppInspector inspector(s.document);
+    designer::TppInspector inspector(s.document);
     s.document.Select({s.layout.label});
     EXPECT_EQ(inspector.RowOf("mmLeft"), -1);
     EXPECT_EQ(inspector.RowOf("spWidth"), -1);

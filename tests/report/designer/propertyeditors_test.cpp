@@ -33,30 +33,30 @@ QMetaProperty propertyOf(const QMetaObject* cls, const char* name)
 TEST(EditorRegistry, PicksByClassAndNameThenKindThenType)
 {
     fixture::Layout layout;
-    TppDesignDocument document(layout.report);
+    designer::TppDesignDocument document(layout.report);
     const struct {
         const QMetaObject* holder;
         const char* property;
         const std::type_info* editor;  // null: no row
     } cases[] = {
-        {&TppDBText::staticMetaObject, "DataField", &typeid(TppFieldEditor)},
-        {&TppFont::staticMetaObject, "Name", &typeid(TppFontNameEditor)},
-        {&TppLabel::staticMetaObject, "Caption", &typeid(TppTextEditor)},
-        {&TppLabel::staticMetaObject, "TextAlignment", &typeid(TppEnumEditor)},
-        {&TppFont::staticMetaObject, "Style", &typeid(TppFlagsEditor)},
-        {&TppDBText::staticMetaObject, "DataPipeline", &typeid(TppObjectListEditor)},
-        {&TppLabel::staticMetaObject, "Visible", &typeid(TppBooleanEditor)},
-        {&TppFont::staticMetaObject, "Size", &typeid(TppIntegerEditor)},
-        {&TppLabel::staticMetaObject, "Left", &typeid(TppRealEditor)},
-        {&TppLabel::staticMetaObject, "Color", &typeid(TppColourEditor)},
-        {&TppMemo::staticMetaObject, "Lines", &typeid(TppLinesEditor)},
+        {&TppDBText::staticMetaObject, "DataField", &typeid(designer::TppFieldEditor)},
+        {&TppFont::staticMetaObject, "Name", &typeid(designer::TppFontNameEditor)},
+        {&TppLabel::staticMetaObject, "Caption", &typeid(designer::TppTextEditor)},
+        {&TppLabel::staticMetaObject, "TextAlignment", &typeid(designer::TppEnumEditor)},
+        {&TppFont::staticMetaObject, "Style", &typeid(designer::TppFlagsEditor)},
+        {&TppDBText::staticMetaObject, "DataPipeline", &typeid(designer::TppObjectListEditor)},
+        {&TppLabel::staticMetaObject, "Visible", &typeid(designer::TppBooleanEditor)},
+        {&TppFont::staticMetaObject, "Size", &typeid(designer::TppIntegerEditor)},
+        {&TppLabel::staticMetaObject, "Left", &typeid(designer::TppRealEditor)},
+        {&TppLabel::staticMetaObject, "Color", &typeid(designer::TppColourEditor)},
+        {&TppMemo::staticMetaObject, "Lines", &typeid(designer::TppLinesEditor)},
         {&TppImage::staticMetaObject, "Picture", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.property);
         const QMetaProperty prop = propertyOf(c.holder, c.property);
         ASSERT_TRUE(prop.isValid());
-        auto editor = TppEditorRegistry::Standard().Create(c.holder, {&document, prop, c.property, {}});
+        auto editor = designer::TppEditorRegistry::Standard().Create(c.holder, {&document, prop, c.property, {}});
         if (!c.editor) {
             EXPECT_EQ(editor, nullptr);
             continue;
@@ -68,42 +68,42 @@ TEST(EditorRegistry, PicksByClassAndNameThenKindThenType)
 
     // A class's own entry holds for the classes derived from it and goes
     // before the kind of value.
-    TppEditorRegistry own;
-    own.ForType(QMetaType::Bool, [](TppEditorSite site) { return std::make_unique<TppBooleanEditor>(std::move(site)); });
+    designer::TppEditorRegistry own;
+    own.ForType(QMetaType::Bool, [](designer::TppEditorSite site) { return std::make_unique<designer::TppBooleanEditor>(std::move(site)); });
     own.ForProperty(&TppCustomComponent::staticMetaObject, "Visible",
-                    [](TppEditorSite site) { return std::make_unique<TppTextEditor>(std::move(site)); });
+                    [](designer::TppEditorSite site) { return std::make_unique<designer::TppTextEditor>(std::move(site)); });
     auto visible = own.Create(&TppLabel::staticMetaObject, {&document, propertyOf(&TppLabel::staticMetaObject, "Visible"), "Visible", {}});
     ASSERT_NE(visible, nullptr);
-    EXPECT_EQ(typeid(*visible), typeid(TppTextEditor));
+    EXPECT_EQ(typeid(*visible), typeid(designer::TppTextEditor));
     delete visible->Widget();
     auto shifted = own.Create(&TppLabel::staticMetaObject,
                               {&document, propertyOf(&TppLabel::staticMetaObject, "ShiftWithParent"), "ShiftWithParent", {}});
     ASSERT_NE(shifted, nullptr);
-    EXPECT_EQ(typeid(*shifted), typeid(TppBooleanEditor));
+    EXPECT_EQ(typeid(*shifted), typeid(designer::TppBooleanEditor));
     delete shifted->Widget();
 }
 
 TEST(EditorRegistry, ShowsOnlyWhatTheSelectedClassesUse)
 {
     fixture::Layout layout;
-    const TppEditorRegistry& r = TppEditorRegistry::Standard();
+    const designer::TppEditorRegistry& r = designer::TppEditorRegistry::Standard();
     QObject* label = layout.label;
     QObject* dbText = layout.dbText;
     const struct {
         const QMetaObject* holder;
         const char* property;
         QList<QObject*> selection;
-        TppRowKind kind;
+        designer::TppRowKind kind;
     } cases[] = {
-        {&TppLabel::staticMetaObject, "DataField", {label}, TppRowKind::Hidden},
-        {&TppLabel::staticMetaObject, "DataPipeline", {label}, TppRowKind::Hidden},
-        {&TppDBText::staticMetaObject, "DataField", {dbText}, TppRowKind::Shown},
-        {&TppDBText::staticMetaObject, "DataPipeline", {dbText, label}, TppRowKind::Hidden},
-        {&TppFont::staticMetaObject, "Charset", {label}, TppRowKind::Advanced},
-        {&TppFont::staticMetaObject, "Height", {dbText}, TppRowKind::Advanced},
-        {&TppLabel::staticMetaObject, "Tag", {label}, TppRowKind::Advanced},
-        {&TppFont::staticMetaObject, "Size", {label}, TppRowKind::Shown},
-        {&TppLabel::staticMetaObject, "Caption", {label}, TppRowKind::Shown},
+        {&TppLabel::staticMetaObject, "DataField", {label}, designer::TppRowKind::Hidden},
+        {&TppLabel::staticMetaObject, "DataPipeline", {label}, designer::TppRowKind::Hidden},
+        {&TppDBText::staticMetaObject, "DataField", {dbText}, designer::TppRowKind::Shown},
+        {&TppDBText::staticMetaObject, "DataPipeline", {dbText, label}, designer::TppRowKind::Hidden},
+        {&TppFont::staticMetaObject, "Charset", {label}, designer::TppRowKind::Advanced},
+        {&TppFont::staticMetaObject, "Height", {dbText}, designer::TppRowKind::Advanced},
+        {&TppLabel::staticMetaObject, "Tag", {label}, designer::TppRowKind::Advanced},
+        {&TppFont::staticMetaObject, "Size", {label}, designer::TppRowKind::Shown},
+        {&TppLabel::staticMetaObject, "Caption", {label}, designer::TppRowKind::Shown},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.property);
@@ -115,7 +115,7 @@ TEST(Inspector, ReReadsOnlyTheRowsWhoseValuesChanged)
 {
     Surface s;
     s.layout.label->setAutoSize(false);  // its size stays as it is
-    TppInspector inspector(s.document);
+    designer::TppInspector inspector(s.document);
     s.document.Select({s.layout.label});
     QStringList paths;
     QList<QWidget*> editors;
@@ -168,7 +168,7 @@ TEST(Inspector, ListsAdvancedPropertiesOnlyWhenAsked)
 {
     Surface s;
     s.layout.label->setAutoSize(false);
-    TppInspector inspector(s.document);
+    designer::TppInspector inspector(s.document);
     s.document.Select({s.layout.label});
     const QStringList advanced = {"Font.Charset", "Font.Height", "Tag"};
     for (const QString& path : advanced)
@@ -196,8 +196,8 @@ TEST(Inspector, FontNameShowsTheFamilyAskedForAndTheOneItPrintsWith)
         SCOPED_TRACE(c.asked);
         Surface s;
         s.layout.label->Font()->setName(QString::fromLatin1(c.asked));
-        TppInspector inspector(s.document);
-        TppFormatToolBar toolbar(s.document);
+        designer::TppInspector inspector(s.document);
+        designer::TppFormatToolBar toolbar(s.document);
         s.document.Select({s.layout.label});
         auto* box = toolbar.findChild<QFontComboBox*>(QStringLiteral("fontName"));
         ASSERT_NE(box, nullptr);

@@ -50,10 +50,10 @@ TEST(Refresh, PageSetupAndItsUndoAndRedoResizeTheBands)
         SCOPED_TRACE(c.name);
         Surface s;
         TppReport& report = s.layout.report;
-        TppBandItem* detail = s.scene.ItemOf(s.layout.detail);
+        designer::TppBandItem* detail = s.scene.ItemOf(s.layout.detail);
         ASSERT_EQ(detail->boundingRect().width(), 203200);
         const QByteArray before = report.SaveToText();
-        QSignalSpy layout(&s.scene, &TppDesignScene::LayoutChanged);
+        QSignalSpy layout(&s.scene, &designer::TppDesignScene::LayoutChanged);
         s.document.Transaction(QStringLiteral("Page Setup"), {&report}, [&] { c.change(*report.PrinterSetup()); });
         EXPECT_EQ(s.document.UndoStack().count(), 1);
         EXPECT_EQ(detail->boundingRect().width(), c.width);
@@ -70,8 +70,8 @@ TEST(Refresh, PageSetupAndItsUndoAndRedoResizeTheBands)
 TEST(Refresh, TheFieldListsFollowThePipelinesFields)
 {
     Surface s;
-    TppInspector inspector(s.document);
-    TppEditToolBar bar(s.document);
+    designer::TppInspector inspector(s.document);
+    designer::TppEditToolBar bar(s.document);
     s.document.Select({s.layout.dbText});
     TppDataPipeline* pipeline = s.layout.pipeline.get();
     auto inspectorFields = [&] {
@@ -113,9 +113,9 @@ TEST(Refresh, TheFieldListsFollowThePipelinesFields)
 TEST(Refresh, EveryToolbarFollowsWhatAComponentTellsTheDesignerButNothingWhileGenerating)
 {
     Surface s;
-    TppEditToolBar edit(s.document);
-    TppFormatToolBar format(s.document);
-    TppInspector inspector(s.document);
+    designer::TppEditToolBar edit(s.document);
+    designer::TppFormatToolBar format(s.document);
+    designer::TppInspector inspector(s.document);
     s.document.Select({s.layout.label});
     QCoreApplication::processEvents();
     const auto sizeShown = [&] { return qobject_cast<QSpinBox*>(inspector.EditorOf(QStringLiteral("Font.Size")))->value(); };

@@ -104,10 +104,10 @@ TEST(PositionDialog, WritesTheFourValuesInTheReportsUnitAsOneStep)
     EXPECT_TRUE(EditPosition(s.document, s.layout.label, nullptr));
     EXPECT_EQ(shown, QStringList({"3.175 mm", "3.175 mm", "19.050 mm", "4.233 mm"}));
     // Untouched values keep their exact thousandths.
-    EXPECT_EQ(BoundsOf(s.layout.label), QRect(10000, 3175, 30500, 4233));
+    EXPECT_EQ(designer::BoundsOf(s.layout.label), QRect(10000, 3175, 30500, 4233));
     EXPECT_EQ(s.document.UndoStack().count(), 2);
     s.document.UndoStack().undo();
-    EXPECT_EQ(BoundsOf(s.layout.label), QRect(3175, 3175, 19050, 4233));
+    EXPECT_EQ(designer::BoundsOf(s.layout.label), QRect(3175, 3175, 19050, 4233));
 }
 
 TEST(FormatToolBar, WritesToEverySelectedComponentThatHasTheProperty)
@@ -116,7 +116,7 @@ TEST(FormatToolBar, WritesToEverySelectedComponentThatHasTheProperty)
     auto* line = new TppLine;
     line->setName(QStringLiteral("ppLine1"));
     s.layout.detail->AddChild(line);
-    TppFormatToolBar bar(s.document);
+    designer::TppFormatToolBar bar(s.document);
     s.document.Select({s.layout.label, s.layout.dbText, line});
     bar.SizeBox()->setValue(16);
     EXPECT_EQ(s.layout.label->Font()->Size(), 16);

@@ -83,22 +83,22 @@ TEST(SurfaceResize, EachHandleMovesItsEdgesOnly)
 {
     const QRect start(3175, 3175, 19050, 4233);
     const struct {
-        TppHandleItem::Kind handle;
+        designer::TppHandleItem::Kind handle;
         QPoint to;  // where the handle is dropped, in the band
         QRect expected;  // null: where the pointer went
     } cases[] = {
-        {TppHandleItem::BottomRight, {28575 + 500, 9525 - 400}, QRect(3175, 3175, 25400, 6350)},
-        {TppHandleItem::Left, {6350 + 300, 5000}, QRect(6350, 3175, 15875, 4233)},
-        {TppHandleItem::Top, {12000, 0}, QRect(3175, 0, 19050, 7408)},
-        {TppHandleItem::Right, {1000, 5000}, QRect(3175, 3175, 1, 4233)},
+        {designer::TppHandleItem::BottomRight, {28575 + 500, 9525 - 400}, QRect(3175, 3175, 25400, 6350)},
+        {designer::TppHandleItem::Left, {6350 + 300, 5000}, QRect(6350, 3175, 15875, 4233)},
+        {designer::TppHandleItem::Top, {12000, 0}, QRect(3175, 0, 19050, 7408)},
+        {designer::TppHandleItem::Right, {1000, 5000}, QRect(3175, 3175, 1, 4233)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.handle));
         Surface s;
         s.document.Select({s.layout.label});
-        const QPointF anchor = TppHandleItem::Anchor(QRectF(start), c.handle);
+        const QPointF anchor = designer::TppHandleItem::Anchor(QRectF(start), c.handle);
         s.Drag(s.At(s.layout.detail, anchor.toPoint()), s.At(s.layout.detail, c.to));
-        EXPECT_EQ(BoundsOf(s.layout.label), c.expected);
+        EXPECT_EQ(designer::BoundsOf(s.layout.label), c.expected);
         EXPECT_EQ(s.document.UndoStack().count(), 1);
     }
 }
@@ -121,9 +121,9 @@ TEST(SurfaceKeys, ArrowsMoveByGridCtrlByPixelShiftResizes)
         Surface s;
         s.document.Select({s.layout.label});
         QTest::keyClick(&s.view, Qt::Key(c.key), c.mods);
-        EXPECT_EQ(BoundsOf(s.layout.label), c.expected);
+        EXPECT_EQ(designer::BoundsOf(s.layout.label), c.expected);
         s.document.UndoStack().undo();
-        EXPECT_EQ(BoundsOf(s.layout.label), QRect(3175, 3175, 19050, 4233));
+        EXPECT_EQ(designer::BoundsOf(s.layout.label), QRect(3175, 3175, 19050, 4233));
     }
 }
 
@@ -154,7 +154,7 @@ TEST(SurfacePlace, AClickPlacesTheArmedClassOnTheGridWithAUniqueName)
     s.scene.Tool().Arm(QStringLiteral("TppShape"));
     s.Drag(s.At(s.layout.summary, {kGrid, kGrid}), s.At(s.layout.summary, {5 * kGrid, 3 * kGrid}));
     ASSERT_EQ(s.layout.summary->Objects().size(), 1);
-    EXPECT_EQ(BoundsOf(s.layout.summary->Objects().first()), QRect(kGrid, kGrid, 4 * kGrid, 2 * kGrid));
+    EXPECT_EQ(designer::BoundsOf(s.layout.summary->Objects().first()), QRect(kGrid, kGrid, 4 * kGrid, 2 * kGrid));
     EXPECT_EQ(s.document.UndoStack().count(), 2);
     s.document.UndoStack().undo();
     s.document.UndoStack().undo();
@@ -194,7 +194,7 @@ TEST(SurfacePlace, AComponentThatPrintsAFieldStartsOnTheReportsPipeline)
 TEST(SurfaceBands, DraggingTheDividerSetsTheHeightOnTheGrid)
 {
     Surface s;
-    TppBandItem* detail = s.scene.ItemOf(s.layout.detail);
+    designer::TppBandItem* detail = s.scene.ItemOf(s.layout.detail);
     const qreal bottom = detail->AreaTop() + 25400;
     const qreal summaryTop = s.scene.ItemOf(s.layout.summary)->y();
     s.Drag(s.view.mapFromScene(QPointF(50000, bottom)), s.view.mapFromScene(QPointF(50000, bottom + 7000)));
@@ -209,10 +209,10 @@ TEST(SurfaceBands, DraggingTheDividerSetsTheHeightOnTheGrid)
 TEST(SurfaceItems, FollowTheModelAndShowTheDesignImage)
 {
     Surface s;
-    TppComponentItem* item = s.scene.ItemOf(s.layout.label);
+    designer::TppComponentItem* item = s.scene.ItemOf(s.layout.label);
     EXPECT_EQ(s.layout.label->DesignControl(), item);
     s.layout.label->SetBounds(6350, 0, 25400, 6350);
-    EXPECT_EQ(item->pos(), QPointF(6350, TppBandItem::kBarHeight));
+    EXPECT_EQ(item->pos(), QPointF(6350, designer::TppBandItem::kBarHeight));
     // A label's image shows its caption in black on white.
     const QImage image = item->DesignImage(QSize(96, 24));
     int dark = 0;
@@ -237,7 +237,7 @@ TEST(SurfaceZoom, IsTheViewTransformOnly)
         EXPECT_EQ(TppCustomComponent::PixelsPerInch(), ppi);
     }
     s.view.SetZoom(20);
-    EXPECT_EQ(s.view.Zoom(), TppDesignView::kMinZoom);
+    EXPECT_EQ(s.view.Zoom(), designer::TppDesignView::kMinZoom);
 }
 
 TEST(SurfaceRegions, AComponentDroppedOnARegionGoesIntoItAndUndoesOut)
@@ -256,7 +256,7 @@ TEST(SurfaceRegions, AComponentDroppedOnARegionGoesIntoItAndUndoesOut)
     EXPECT_EQ(s.layout.label->ParentComponent(), region);
     EXPECT_EQ(s.layout.label->Band(), s.layout.summary);
     EXPECT_EQ(QPoint(s.layout.label->mmLeft(), s.layout.label->mmTop()), QPoint(2 * kGrid, kGrid));
-    TppComponentItem* item = s.scene.ItemOf(s.layout.label);
+    designer::TppComponentItem* item = s.scene.ItemOf(s.layout.label);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->parentItem(), s.scene.ItemOf(region));
     // Moving the region carries what it holds.
@@ -274,24 +274,24 @@ TEST(SurfaceRegions, AComponentDroppedOnARegionGoesIntoItAndUndoesOut)
 TEST(SurfaceResize, AHandleResizesEverySelectedByTheSameOffsetAsOneStep)
 {
     const struct {
-        TppHandleItem::Kind handle;
+        designer::TppHandleItem::Kind handle;
         QPoint to;  // where the label's handle is dropped, in the band
         QRect label, dbText;
     } cases[] = {
-        {TppHandleItem::BottomRight, {28575 + 500, 9525 - 400}, QRect(3175, 3175, 25400, 6350),
+        {designer::TppHandleItem::BottomRight, {28575 + 500, 9525 - 400}, QRect(3175, 3175, 25400, 6350),
          QRect(25400, 3175, 31750, 6350)},
-        {TppHandleItem::Left, {6350 + 300, 5000}, QRect(6350, 3175, 15875, 4233), QRect(28575, 3175, 22225, 4233)},
-        {TppHandleItem::Top, {12000, 0}, QRect(3175, 0, 19050, 7408), QRect(25400, 0, 25400, 7408)},
+        {designer::TppHandleItem::Left, {6350 + 300, 5000}, QRect(6350, 3175, 15875, 4233), QRect(28575, 3175, 22225, 4233)},
+        {designer::TppHandleItem::Top, {12000, 0}, QRect(3175, 0, 19050, 7408), QRect(25400, 0, 25400, 7408)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.handle));
         Surface s;
         s.document.Select({s.layout.label, s.layout.dbText});
         const QByteArray before = s.layout.report.SaveToText();
-        const QPointF anchor = TppHandleItem::Anchor(QRectF(BoundsOf(s.layout.label)), c.handle);
+        const QPointF anchor = designer::TppHandleItem::Anchor(QRectF(designer::BoundsOf(s.layout.label)), c.handle);
         s.Drag(s.At(s.layout.detail, anchor.toPoint()), s.At(s.layout.detail, c.to));
-        EXPECT_EQ(BoundsOf(s.layout.label), c.label);
-        EXPECT_EQ(BoundsOf(s.layout.dbText), c.dbText);
+        EXPECT_EQ(designer::BoundsOf(s.layout.label), c.label);
+        EXPECT_EQ(designer::BoundsOf(s.layout.dbText), c.dbText);
         EXPECT_EQ(s.document.Selection().size(), 2);
         EXPECT_EQ(s.document.UndoStack().count(), 1);
         s.document.UndoStack().undo();
@@ -311,8 +311,8 @@ TEST(SurfaceKeys, ShiftArrowsResizeEverySelectedAsOneStep)
         s.document.Select({s.layout.label, s.layout.dbText});
         const QByteArray before = s.layout.report.SaveToText();
         QTest::keyClick(&s.view, Qt::Key(c.key), Qt::ShiftModifier);
-        EXPECT_EQ(BoundsOf(s.layout.label).size(), QSize(19050, 4233) + c.grow);
-        EXPECT_EQ(BoundsOf(s.layout.dbText).size(), QSize(25400, 4233) + c.grow);
+        EXPECT_EQ(designer::BoundsOf(s.layout.label).size(), QSize(19050, 4233) + c.grow);
+        EXPECT_EQ(designer::BoundsOf(s.layout.dbText).size(), QSize(25400, 4233) + c.grow);
         EXPECT_EQ(s.document.UndoStack().count(), 1);
         s.document.UndoStack().undo();
         EXPECT_EQ(s.layout.report.SaveToText(), before);
@@ -325,7 +325,7 @@ TEST(SurfaceSnap, DraggedEdgesMeetTheBandsOtherComponentsUnlessAltOrNoGrid)
     // bottom at 7408. The label starts at (3175, 3175), 19050 wide.
     const struct {
         const char* name;
-        std::optional<TppHandleItem::Kind> handle;  // none: a move
+        std::optional<designer::TppHandleItem::Kind> handle;  // none: a move
         QPoint by;
         Qt::KeyboardModifiers mods;
         bool grid;
@@ -336,7 +336,7 @@ TEST(SurfaceSnap, DraggedEdgesMeetTheBandsOtherComponentsUnlessAltOrNoGrid)
         {"without the grid: as dragged", {}, {3600, 0}, Qt::NoModifier, false, QRect()},
         {"too far: the grid", {}, {-3000, 0}, Qt::NoModifier, true, QRect(0, 3175, 19050, 4233)},
         {"top edge meets its bottom", {}, {0, 4000}, Qt::NoModifier, true, QRect(3175, 7408, 19050, 4233)},
-        {"a resized right edge meets its left", TppHandleItem::Right, {3600, 0}, Qt::NoModifier, true,
+        {"a resized right edge meets its left", designer::TppHandleItem::Right, {3600, 0}, Qt::NoModifier, true,
          QRect(3175, 3175, 22825, 4233)},
     };
     for (const auto& c : cases) {
@@ -345,13 +345,13 @@ TEST(SurfaceSnap, DraggedEdgesMeetTheBandsOtherComponentsUnlessAltOrNoGrid)
         s.layout.dbText->SetBounds(26000, 3175, 25400, 4233);
         s.scene.SetSnapToGrid(c.grid);
         s.document.Select({s.layout.label});
-        const QPoint from = c.handle ? TppHandleItem::Anchor(QRectF(BoundsOf(s.layout.label)), *c.handle).toPoint()
+        const QPoint from = c.handle ? designer::TppHandleItem::Anchor(QRectF(designer::BoundsOf(s.layout.label)), *c.handle).toPoint()
                                      : QPoint(9000, 5000);
         const QPoint a = s.At(s.layout.detail, from), b = s.At(s.layout.detail, from + c.by);
         s.Drag(a, b, c.mods);
         const QPointF moved = s.view.mapToScene(b) - s.view.mapToScene(a);
         const QRect dragged(3175 + int(std::lround(moved.x())), 3175, 19050, 4233);
-        EXPECT_EQ(BoundsOf(s.layout.label), c.expected.isNull() ? dragged : c.expected);
+        EXPECT_EQ(designer::BoundsOf(s.layout.label), c.expected.isNull() ? dragged : c.expected);
         EXPECT_EQ(s.document.UndoStack().count(), 1);
         EXPECT_TRUE(s.scene.Tool().Guides().isEmpty());
     }
@@ -366,7 +366,7 @@ TEST(SurfaceSnap, AGuideLineShowsWhileTheEdgesMeet)
     s.Send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
     s.Send(QEvent::MouseMove, s.At(s.layout.detail, {12600, 5000}), Qt::NoButton, Qt::LeftButton);
     // Down the band at the left edge met, and across it at the tops that agree.
-    const TppBandItem* band = s.scene.ItemOf(s.layout.detail);
+    const designer::TppBandItem* band = s.scene.ItemOf(s.layout.detail);
     const qreal top = band->AreaTop();
     const QList<QLineF> both = {QLineF(26000, top, 26000, top + 25400), QLineF(0, top + 3175, s.scene.BandWidth(), top + 3175)};
     EXPECT_EQ(s.scene.Tool().Guides(), both);

@@ -14,9 +14,9 @@
 
 struct Surface {
     fixture::Layout layout;
-    TppDesignDocument document{layout.report};
-    TppDesignScene scene{document};
-    TppDesignView view{&scene};
+    designer::TppDesignDocument document{layout.report};
+    designer::TppDesignScene scene{document};
+    designer::TppDesignView view{&scene};
 
     explicit Surface(int zoom = 100)
     {

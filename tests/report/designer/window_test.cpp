@@ -35,7 +35,7 @@
 
 namespace {
 
-struct Host : TppDesignerHost {
+struct Host : designer::TppDesignerHost {
     int saves = 0;
     QString saveError;   // the store's failure, when set
     QByteArray stored;   // what Open loads, when set
@@ -65,9 +65,9 @@ struct Host : TppDesignerHost {
 };
 
 // Prompts that note each error shown and give `answer` when asked to save.
-TppDesignerPrompts recordingPrompts(QStringList& errors, TppDesignerPrompts::Answer answer)
+designer::TppDesignerPrompts recordingPrompts(QStringList& errors, designer::TppDesignerPrompts::Answer answer)
 {
-    TppDesignerPrompts prompts;
+    designer::TppDesignerPrompts prompts;
     prompts.ShowError = [&errors](QWidget*, const QString& m) { errors << m; };
     prompts.AskSave = [answer](QWidget*, const QString&) { return answer; };
     return prompts;
@@ -85,7 +85,7 @@ struct WindowTest : ::testing::Test {
     {
         designer.setReport(&layout.report);
         designer.setHost(&host);
-        designer.setWindowState(ppd::wsMaximized);
+        designer.setWindowState(designer::wsMaximized);
         designer.setWindowWidth(600);
         designer.setWindowHeight(400);
     }
@@ -98,7 +98,7 @@ TEST_F(WindowTest, TitleTabsAndModality)
     QString title;
     QStringList tabs;
     bool modal = false;
-    runDesigner(designer, [&](TppDesignerWindow& w) {
+    runDesigner(designer, [&](designer::TppDesignerWindow& w) {
         title = w.windowTitle();
         for (int i = 0; i < w.Tabs().count(); ++i)
             tabs << w.Tabs().tabText(i);
@@ -136,7 +136,7 @@ TEST(DesignerTitle, TheCaptionAColonABlankAndTheTemplatesName)
         if (c.withHost)
             designer.setHost(&host);
         QString title;
-        runDesigner(designer, [&](TppDesignerWindow& w) { title = w.windowTitle(); });
+        runDesigner(designer, [&](designer::TppDesignerWindow& w) { title = w.windowTitle(); });
         EXPECT_EQ(title, c.title);
     }
 }
@@ -147,7 +147,7 @@ TEST_F(WindowTest, FirstOpenIsNormalDefaultSizeCentredThenSavedPlacementReturns)
     QRect first, closing;
     QSize minimum;
     bool maximized = true;
-    runDesigner(designer, [&](TppDesignerWindow& w) {
+    runDesigner(designer, [&](designer::TppDesignerWindow& w) {
         first = w.geometry();
         minimum = w.minimumSizeHint();
         maximized = w.isMaximized();
@@ -167,7 +167,7 @@ TEST_F(WindowTest, FirstOpenIsNormalDefaultSizeCentredThenSavedPlacementReturns)
     EXPECT_TRUE(TppDesigner::SettingsFileName().startsWith(qEnvironmentVariable("XDG_CONFIG_HOME") + "/korvel/"));
 
     QRect second;
-    runDesigner(designer, [&](TppDesignerWindow& w) { second = w.geometry(); });
+    runDesigner(designer, [&](designer::TppDesignerWindow& w) { second = w.geometry(); });
     EXPECT_EQ(second, closing);
 }
 
@@ -186,12 +186,12 @@ TEST(WindowPlacement, DefaultIsCentredOnTheScreenAndClippedToIt)
     for (const auto& c : cases) {
         const TppDesigner::Placement p = designer.WindowPlacement(c.screen);
         EXPECT_EQ(p.Geometry, c.expected);
-        EXPECT_EQ(p.State, ppd::wsNormal);
+        EXPECT_EQ(p.State, designer::wsNormal);
     }
-    designer.SaveWindowPlacement({QRect(5, 6, 700, 500), ppd::wsMaximized});
+    designer.SaveWindowPlacement({QRect(5, 6, 700, 500), designer::wsMaximized});
     const TppDesigner::Placement saved = designer.WindowPlacement(QRect(0, 0, 1920, 1080));
     EXPECT_EQ(saved.Geometry, QRect(5, 6, 700, 500));
-    EXPECT_EQ(saved.State, ppd::wsMaximized);
+    EXPECT_EQ(saved.State, designer::wsMaximized);
 }
 
 TEST_F(WindowTest, DataTabHostsTheWorkspaceWidget)
@@ -202,7 +202,7 @@ TEST_F(WindowTest, DataTabHostsTheWorkspaceWidget)
         return w;
     });
     QString text;
-    runDesigner(designer, [&](TppDesignerWindow& w) {
+    runDesigner(designer, [&](designer::TppDesignerWindow& w) {
         auto* hosted = w.DataPage().findChild<QLabel*>(QStringLiteral("workspace"));
         text = hosted ? hosted->text() : QString();
     });
@@ -211,20 +211,20 @@ TEST_F(WindowTest, DataTabHostsTheWorkspaceWidget)
 
 TEST_F(WindowTest, NewLabelReportSetsThePageUpFromTheChosenStock)
 {
-    std::optional<TppLabelStock> answer;
-    report::SetStockChooser([&](QWidget*) { return answer; });
+    std::optional<labelstock::TppLabelStock> answer;
+    labelstock::SetStockChooser([&](QWidget*) { return answer; });
     QString stockBefore, stockAfter;
     int columns = 0, detailHeight = 0;
-    runDesigner(designer, [&](TppDesignerWindow& w) {
+    runDesigner(designer, [&](designer::TppDesignerWindow& w) {
         w.NewLabelReport();  // cancelled: nothing changes
         stockBefore = layout.report.LabelStock();
-        answer = TppLabelStockCatalogue::BuiltIn().Find(QStringLiteral("Avery"), QStringLiteral("L7160"));
+        answer = labelstock::TppLabelStockCatalogue::BuiltIn().Find(QStringLiteral("Avery"), QStringLiteral("L7160"));
         w.NewLabelReport();
         stockAfter = layout.report.LabelStock();
         columns = layout.report.Columns();
         detailHeight = layout.report.FindBand<TppDetailBand>()->mmHeight();
     });
-    report::SetStockChooser({});
+    labelstock::SetStockChooser({});
     EXPECT_TRUE(stockBefore.isEmpty());
     EXPECT_EQ(stockAfter, QStringLiteral("Avery L7160"));
     EXPECT_EQ(columns, 3);
@@ -234,7 +234,7 @@ TEST_F(WindowTest, NewLabelReportSetsThePageUpFromTheChosenStock)
 TEST_F(WindowTest, PreviewTabGeneratesTheReport)
 {
     int pages = -1;
-    runDesigner(designer, [&](TppDesignerWindow& w) {
+    runDesigner(designer, [&](designer::TppDesignerWindow& w) {
         w.Tabs().setCurrentWidget(&w.Preview());
         pages = w.Preview().pageCount();
     });
@@ -263,7 +263,7 @@ TEST_F(WindowTest, PreviewTabAsksTheAutoSearchValuesAndCancelGoesBackToTheDesign
     int cancelledPages = -1, pages = -1;
     int tabAfterCancel = -1;
     bool modified = true;
-    runDesigner(designer, [&](TppDesignerWindow& w) {
+    runDesigner(designer, [&](designer::TppDesignerWindow& w) {
         w.Tabs().setCurrentWidget(&w.Preview());
         cancelledPages = w.Preview().pageCount();
         tabAfterCancel = w.Tabs().currentIndex();
@@ -288,7 +288,7 @@ TEST_F(WindowTest, OpensAtThePagesTopLeftAndStaysPutWhenTheSelectionChanges)
 {
     QPoint corner, emptyAt, labelAt, dataAt;
     int scrolled = -1, kept = -1, minimum = 0;
-    runDesigner(designer, [&](TppDesignerWindow& w) {
+    runDesigner(designer, [&](designer::TppDesignerWindow& w) {
         w.resize(700, 500);
         QApplication::processEvents();
         corner = w.View().mapFromScene(QPointF(0, 0));
@@ -323,20 +323,20 @@ TEST_F(WindowTest, OpensAtThePagesTopLeftAndStaysPutWhenTheSelectionChanges)
 TEST_F(WindowTest, ClosingWithChangesAsksAndCancelKeepsTheWindowOpen)
 {
     const struct {
-        TppDesignerPrompts::Answer answer;
+        designer::TppDesignerPrompts::Answer answer;
         bool closes;
         int saves;
     } cases[] = {
-        {TppDesignerPrompts::Cancel, false, 0},
-        {TppDesignerPrompts::Discard, true, 0},
-        {TppDesignerPrompts::Save, true, 1},
+        {designer::TppDesignerPrompts::Cancel, false, 0},
+        {designer::TppDesignerPrompts::Discard, true, 0},
+        {designer::TppDesignerPrompts::Save, true, 1},
     };
     for (const auto& c : cases) {
         host.saves = 0;
         int asked = 0;
         bool closed = false;
-        runDesigner(designer, [&](TppDesignerWindow& w) {
-            TppDesignerPrompts prompts;
+        runDesigner(designer, [&](designer::TppDesignerWindow& w) {
+            designer::TppDesignerPrompts prompts;
             prompts.AskSave = [&](QWidget*, const QString& name) {
                 ++asked;
                 EXPECT_EQ(name, "QSL Labels");
@@ -359,11 +359,11 @@ TEST_F(WindowTest, ClosingWithChangesAsksAndCancelKeepsTheWindowOpen)
 TEST_F(WindowTest, UnchangedReportClosesWithoutAsking)
 {
     int asked = 0;
-    runDesigner(designer, [&](TppDesignerWindow& w) {
-        TppDesignerPrompts prompts;
+    runDesigner(designer, [&](designer::TppDesignerWindow& w) {
+        designer::TppDesignerPrompts prompts;
         prompts.AskSave = [&](QWidget*, const QString&) {
             ++asked;
-            return TppDesignerPrompts::Cancel;
+            return designer::TppDesignerPrompts::Cancel;
         };
         w.SetPrompts(prompts);
         w.Document().SetProperty({layout.label}, "Caption", QStringLiteral("Changed"));
@@ -380,7 +380,7 @@ TEST(Designer, ShowModalWithoutAReportIsRefused)
 
 TEST_F(WindowTest, SaveGoesThroughTheHostAndMarksTheReportSaved)
 {
-    runDesigner(designer, [&](TppDesignerWindow& w) {
+    runDesigner(designer, [&](designer::TppDesignerWindow& w) {
         w.Document().SetProperty({layout.label}, "Caption", QStringLiteral("Changed"));
         EXPECT_TRUE(w.Action("actionSave")->isEnabled());
         w.Action("actionSave")->trigger();
@@ -393,7 +393,7 @@ TEST_F(WindowTest, SaveGoesThroughTheHostAndMarksTheReportSaved)
 TEST_F(WindowTest, TheFirstSaveOfANewReportAsksForItsFolderAndName)
 {
     host.isStored = false;
-    runDesigner(designer, [&](TppDesignerWindow& w) {
+    runDesigner(designer, [&](designer::TppDesignerWindow& w) {
         w.Document().SetProperty({layout.label}, "Caption", QStringLiteral("Changed"));
         w.Action("actionSave")->trigger();
         EXPECT_EQ(host.savesAs, 1);
@@ -407,7 +407,7 @@ TEST_F(WindowTest, BothRedoKeysRedo)
 {
     for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}) {
         SCOPED_TRACE(keys.toString().toStdString());
-        runDesigner(designer, [&](TppDesignerWindow& w) {
+        runDesigner(designer, [&](designer::TppDesignerWindow& w) {
             w.activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
             QApplication::processEvents();
@@ -434,8 +434,8 @@ TEST_F(WindowTest, SaveToFileAndLoadFromFileRoundTripAndABadTemplateIsRefused)
         f.write(kBadTemplate);
     }
     QStringList errors;
-    runDesigner(designer, [&](TppDesignerWindow& w) {
-        w.SetPrompts(recordingPrompts(errors, TppDesignerPrompts::Discard));
+    runDesigner(designer, [&](designer::TppDesignerWindow& w) {
+        w.SetPrompts(recordingPrompts(errors, designer::TppDesignerPrompts::Discard));
         const QByteArray saved = layout.report.SaveToText();
         ASSERT_TRUE(w.SaveToFile(good));
         w.Document().SetProperty({layout.label}, "Caption", QStringLiteral("Changed"));
@@ -453,7 +453,7 @@ TEST_F(WindowTest, SaveToFileAndLoadFromFileRoundTripAndABadTemplateIsRefused)
 
 TEST_F(WindowTest, BandsAreAddedAndRemovedInTheirPlaceAsUndoSteps)
 {
-    runDesigner(designer, [&](TppDesignerWindow& w) {
+    runDesigner(designer, [&](designer::TppDesignerWindow& w) {
         const QByteArray before = layout.report.SaveToText();
         w.ToggleBand(TppTitleBand::staticMetaObject, true);
         ASSERT_NE(layout.report.FindBand<TppTitleBand>(), nullptr);
@@ -470,7 +470,7 @@ TEST_F(WindowTest, BandsAreAddedAndRemovedInTheirPlaceAsUndoSteps)
 
 TEST_F(WindowTest, CutAndPasteThroughTheClipboardAndDeleteUndo)
 {
-    runDesigner(designer, [&](TppDesignerWindow& w) {
+    runDesigner(designer, [&](designer::TppDesignerWindow& w) {
         const QByteArray before = layout.report.SaveToText();
         w.Document().Select({layout.label});
         w.CutSelection();
@@ -494,7 +494,7 @@ TEST_F(WindowTest, TheFileMenuOffersItsCommandsInOrder)
     QStringList names;
     bool previewShown = false;
     bool closed = false;
-    runDesigner(designer, [&](TppDesignerWindow& w) {
+    runDesigner(designer, [&](designer::TppDesignerWindow& w) {
         QMenu* file = w.menuBar()->actions().first()->menu();
         ASSERT_NE(file, nullptr);
         for (QAction* a : file->actions())
@@ -526,8 +526,8 @@ TEST_F(WindowTest, ATemplateThatFailsToOpenIsRefusedWithItsMessageAndTheLayoutSt
         SCOPED_TRACE(c.opens);
         host.stored = c.stored;
         QStringList errors;
-        runDesigner(designer, [&](TppDesignerWindow& w) {
-            w.SetPrompts(recordingPrompts(errors, TppDesignerPrompts::Discard));
+        runDesigner(designer, [&](designer::TppDesignerWindow& w) {
+            w.SetPrompts(recordingPrompts(errors, designer::TppDesignerPrompts::Discard));
             w.Document().SetProperty({layout.label}, "Caption", QStringLiteral("Changed"));
             const QByteArray before = layout.report.SaveToText();
             w.Action("actionOpen")->trigger();
@@ -554,8 +554,8 @@ TEST_F(WindowTest, ASaveThatFailsShowsItsMessageKeepsTheChangesAndTheWindowOpen)
     host.saveError = QStringLiteral("ItemPipeline: 'plItem' could not be opened.");
     QStringList errors;
     bool closedWhileFailing = true;
-    runDesigner(designer, [&](TppDesignerWindow& w) {
-        w.SetPrompts(recordingPrompts(errors, TppDesignerPrompts::Save));
+    runDesigner(designer, [&](designer::TppDesignerWindow& w) {
+        w.SetPrompts(recordingPrompts(errors, designer::TppDesignerPrompts::Save));
         w.Document().SetProperty({layout.label}, "Caption", QStringLiteral("Changed"));
         w.Action("actionSave")->trigger();
         EXPECT_TRUE(w.Document().Modified());

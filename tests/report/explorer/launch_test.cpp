@@ -193,7 +193,7 @@ TEST_F(Launch, SuccessShowsTheWindowModallyAndReturnsWhenItCloses)
 // dictionary switched on (and another database).
 void switchDictionaryOnForTheRun(TppDesigner& designer)
 {
-    TppDataSettings changed;
+    designer::TppDataSettings changed;
     changed.Assign(*designer.RunDataSettings());
     changed.setUseDataDictionary(true);
     changed.setDatabaseName(QStringLiteral("euDatabase"));
@@ -224,9 +224,9 @@ TEST_F(Launch, TheDataTabWorksOnTheRunsSettings)
 {
     layAndWire();
     switchDictionaryOnForTheRun(*designer);
-    dw::SchemaSource source;
+    dataworkspace::SchemaSource source;
     whenModalShown([&](QWidget& window) {
-        if (auto* workspace = window.findChild<dw::TdaDataWorkspace*>())
+        if (auto* workspace = window.findChild<dataworkspace::TdaDataWorkspace*>())
             source = workspace->Source();
     });
     designer->ShowModal();

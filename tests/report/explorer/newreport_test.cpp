@@ -54,7 +54,7 @@ void whenDialogShown(std::function<void(QDialog&)> act)
 
 // The palette button of `cls` pressed, then a click at `micros` in the band's
 // area; answers what was placed (it is selected).
-TppCustomComponent* place(TppDesignerWindow& w, const char* cls, const TppBand* band, QPoint micros)
+TppCustomComponent* place(designer::TppDesignerWindow& w, const char* cls, const TppBand* band, QPoint micros)
 {
     QAction* button = w.Palettes().ActionFor(QLatin1String(cls));
     if (!button)
@@ -76,7 +76,7 @@ void choose(QComboBox* box, const QString& text)
 }
 
 // Binds the selected data component through the edit toolbar.
-void bind(TppDesignerWindow& w, const QString& pipeline, const QString& field)
+void bind(designer::TppDesignerWindow& w, const QString& pipeline, const QString& field)
 {
     ASSERT_EQ(w.EditToolBar().Kind(), 2);
     choose(w.EditToolBar().PipelineBox(), pipeline);
@@ -84,7 +84,7 @@ void bind(TppDesignerWindow& w, const QString& pipeline, const QString& field)
 }
 
 // Types the selected label's caption into the edit toolbar's text box.
-void typeCaption(TppDesignerWindow& w, const QString& caption)
+void typeCaption(designer::TppDesignerWindow& w, const QString& caption)
 {
     QLineEdit* box = w.EditToolBar().TextBox();
     box->setText(caption);
@@ -118,20 +118,20 @@ TEST_F(NewReport, MadeFromNothingGroupedAndBoundIsStoredReopenedAndPreviewed)
     ASSERT_TRUE(explorer->Execute());
     report->EnsureBand<TppTitleBand>();  // what the designer had before
 
-    runDesigner(*designer, [&](TppDesignerWindow& w) {
+    runDesigner(*designer, [&](designer::TppDesignerWindow& w) {
         w.Action(QStringLiteral("actionNew"))->trigger();
         EXPECT_EQ(w.windowTitle(), QStringLiteral("Report Designer: Report1"));
         EXPECT_EQ(report->FindBand<TppTitleBand>(), nullptr);
 
         // The data view, as the Data tab's query wizard makes it.
-        dw::QueryChoices choices;
+        dataworkspace::QueryChoices choices;
         choices.databaseName = QStringLiteral("contacts");
-        dw::TableChoice table;
+        dataworkspace::TableChoice table;
         table.tableName = QStringLiteral("Contacts.DB");
         choices.tables = {table};
         choices.sort = {{QStringLiteral("Contacts.DB"), QStringLiteral("Country"), true},
                         {QStringLiteral("Contacts.DB"), QStringLiteral("Call"), true}};
-        TdaBDEQueryDataView* view = dw::createQueryDataView(*report, QStringLiteral("Contacts"), choices);
+        TdaBDEQueryDataView* view = dataworkspace::createQueryDataView(*report, QStringLiteral("Contacts"), choices);
         ASSERT_NE(view, nullptr);
         // Report > Data: the report runs over the view's pipeline.
         auto* data = w.findChild<QMenu*>(QStringLiteral("menuReportData"));
@@ -183,7 +183,7 @@ TEST_F(NewReport, MadeFromNothingGroupedAndBoundIsStoredReopenedAndPreviewed)
     // Another layout in the designer; File > Open brings the stored one back.
     report->ClearLayout();
     QStringList shown;
-    runDesigner(*designer, [&](TppDesignerWindow& w) {
+    runDesigner(*designer, [&](designer::TppDesignerWindow& w) {
         whenDialogShown([](QDialog& chooser) {
             auto* list = chooser.findChild<QListWidget*>(QStringLiteral("chooserItems"));
             const QList<QListWidgetItem*> found = list->findItems(QStringLiteral("Report1"), Qt::MatchExactly);
@@ -193,9 +193,9 @@ TEST_F(NewReport, MadeFromNothingGroupedAndBoundIsStoredReopenedAndPreviewed)
         });
         w.Action(QStringLiteral("actionOpen"))->trigger();
         EXPECT_EQ(w.windowTitle(), QStringLiteral("Report Designer: Report1"));
-        for (TppBandItem* band : w.Scene().BandItems())
+        for (designer::TppBandItem* band : w.Scene().BandItems())
             if (!band->Band()->Objects().isEmpty())
-                shown.append(TppBandItem::Title(band->Band()));
+                shown.append(designer::TppBandItem::Title(band->Band()));
         w.Tabs().setCurrentWidget(&w.Preview());
         const QStringList printed = textsOf(w.Preview().pages());
         EXPECT_EQ(printed, QStringList({"Country:", "England", "G4XYZ", "Country:", "France", "F5AA", "F6BB",

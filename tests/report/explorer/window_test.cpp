@@ -357,7 +357,7 @@ TEST_F(ExplorerWindow, ALabelReportAsksForItsFirstLabelAndThePreviewLeavesTheOth
 {
     layLabelTable(10);
     const reporting::ReadyLabelReport ready = reporting::ReadyLabelReports().at(0);
-    const TppLabelStock stock = reporting::StockOf(ready);
+    const labelstock::TppLabelStock stock = reporting::StockOf(ready);
     {
         TppReport labelReport;
         reporting::BuildQslLabelLayout(labelReport, stock);
@@ -365,7 +365,7 @@ TEST_F(ExplorerWindow, ALabelReportAsksForItsFirstLabelAndThePreviewLeavesTheOth
     }
     std::optional<int> answer;
     int asked = 0;
-    report::SetStartLabelChooser([&](const TppLabelStock&, QWidget*) {
+    labelstock::SetStartLabelChooser([&](const labelstock::TppLabelStock&, QWidget*) {
         ++asked;
         return answer;
     });
@@ -391,7 +391,7 @@ TEST_F(ExplorerWindow, ALabelReportAsksForItsFirstLabelAndThePreviewLeavesTheOth
         poll.start(0);
         command(w, "actPreview")->trigger();
     });
-    report::SetStartLabelChooser({});
+    labelstock::SetStartLabelChooser({});
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
     EXPECT_EQ(asked, 2);
     ASSERT_TRUE(previewed);
@@ -405,10 +405,10 @@ TEST_F(ExplorerWindow, NewLabelReportLaysOutTheLabelsOfTheChosenStockOverTheLabe
 {
     layLabelTable(10);
     // A stock too small for the full layout: the nearest one, once agreed to.
-    const TppLabelStock stock = TppLabelStockCatalogue::Default().Find(QStringLiteral("Avery"), QStringLiteral("L7651"))
-                                    .value_or(TppLabelStock{});
+    const labelstock::TppLabelStock stock = labelstock::TppLabelStockCatalogue::Default().Find(QStringLiteral("Avery"), QStringLiteral("L7651"))
+                                    .value_or(labelstock::TppLabelStock{});
     ASSERT_FALSE(stock.Name().trimmed().isEmpty());
-    report::SetStockChooser([&](QWidget*) { return std::optional<TppLabelStock>(stock); });
+    labelstock::SetStockChooser([&](QWidget*) { return std::optional<labelstock::TppLabelStock>(stock); });
     QStringList questions;
     reporting::UseQslLabelLayouts([&](const QString& message, bool, QWidget*) {
         questions << message;
@@ -425,8 +425,8 @@ TEST_F(ExplorerWindow, NewLabelReportLaysOutTheLabelsOfTheChosenStockOverTheLabe
         command(w, "actNewLabelReport")->trigger();
         QTest::qWait(10);
     });
-    report::SetStockChooser({});
-    report::SetLabelLayouter({});
+    labelstock::SetStockChooser({});
+    labelstock::SetLabelLayouter({});
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
     ASSERT_EQ(questions.size(), 1);
     EXPECT_TRUE(questions[0].contains(QStringLiteral("leaves out the country line and the QSL column")));
@@ -472,7 +472,7 @@ TEST_F(ExplorerWindow, AnAutoSearchIsAskedBeforeTheFirstLabelAndItsAnswerChooses
         repository().SaveTemplate({0, kReport, ready.Name, -1}, labelReport.SaveToText());
     }
     QStringList asked;
-    report::SetStartLabelChooser([&](const TppLabelStock&, QWidget*) {
+    labelstock::SetStartLabelChooser([&](const labelstock::TppLabelStock&, QWidget*) {
         asked << QStringLiteral("first label");
         return std::optional<int>(0);
     });
@@ -485,7 +485,7 @@ TEST_F(ExplorerWindow, AnAutoSearchIsAskedBeforeTheFirstLabelAndItsAnswerChooses
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             QWidget* modal = QApplication::activeModalWidget();
-            if (auto* search = qobject_cast<dw::TdaAutoSearchDialog*>(modal)) {
+            if (auto* search = qobject_cast<dataworkspace::TdaAutoSearchDialog*>(modal)) {
                 asked << search->FieldLabel(0)->text() + u'=' + search->ValueEdits(0).value(0)->text();
                 if (!accept) {
                     search->reject();
@@ -510,7 +510,7 @@ TEST_F(ExplorerWindow, AnAutoSearchIsAskedBeforeTheFirstLabelAndItsAnswerChooses
         accept = true;
         command(w, "actPreview")->trigger();
     });
-    report::SetStartLabelChooser({});
+    labelstock::SetStartLabelChooser({});
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
     EXPECT_EQ(asked, (QStringList{"Call *=K100", "Call *=K100", "first label"}));
     ASSERT_TRUE(previewed);

@@ -13,9 +13,9 @@
 
 namespace {
 
-TppLabelStock stock(const char* brand, const char* part)
+labelstock::TppLabelStock stock(const char* brand, const char* part)
 {
-    return TppLabelStockCatalogue::BuiltIn().Find(QString::fromLatin1(brand), QString::fromLatin1(part)).value();
+    return labelstock::TppLabelStockCatalogue::BuiltIn().Find(QString::fromLatin1(brand), QString::fromLatin1(part)).value();
 }
 
 TEST(LabelPage, IsSetUpForOneLabelPerDetailBandAcrossThenDown)
@@ -27,9 +27,9 @@ TEST(LabelPage, IsSetUpForOneLabelPerDetailBandAcrossThenDown)
     };
     for (const Case c : {Case{"5160", "Letter", 3}, Case{"L7160", "A4", 3}, Case{"5163", "Letter", 2}}) {
         SCOPED_TRACE(c.part);
-        const TppLabelStock s = stock("Avery", c.part);
+        const labelstock::TppLabelStock s = stock("Avery", c.part);
         TppReport report;
-        report::SetUpLabelPage(report, s);
+        labelstock::SetUpLabelPage(report, s);
         const TppPrinterSetup& setup = *report.PrinterSetup();
         EXPECT_EQ(setup.PaperName(), QLatin1String(c.paper));
         EXPECT_EQ(setup.mmPaperWidth(), s.PageWidth);
@@ -43,55 +43,55 @@ TEST(LabelPage, IsSetUpForOneLabelPerDetailBandAcrossThenDown)
         EXPECT_EQ(report.FindBand<TppDetailBand>()->mmHeight(), s.PitchY);
         // The rows fit between the margins exactly.
         EXPECT_EQ(setup.mmMarginTop() + s.Rows * s.PitchY + setup.mmMarginBottom(), s.PageHeight);
-        EXPECT_EQ(report::StockOfReport(report)->Name(), s.Name());
+        EXPECT_EQ(labelstock::StockOfReport(report)->Name(), s.Name());
     }
 }
 
 TEST(LabelPage, TheStockTravelsWithTheStoredLayout)
 {
     TppReport report;
-    report::SetUpLabelPage(report, stock("Avery", "5160"));
+    labelstock::SetUpLabelPage(report, stock("Avery", "5160"));
     TppReport loaded;
     loaded.LoadFromBytes(report.SaveToText());
     EXPECT_EQ(loaded.LabelStock(), QStringLiteral("Avery 5160"));
     EXPECT_EQ(loaded.ColumnTraversal(), ppm::ctLeftToRight);
     // A report that prints no labels names no stock.
-    EXPECT_FALSE(report::StockOfReport(TppReport()));
+    EXPECT_FALSE(labelstock::StockOfReport(TppReport()));
     TppReport unknown;
     unknown.setLabelStock(QStringLiteral("Nobody 1"));
-    EXPECT_FALSE(report::StockOfReport(unknown));
+    EXPECT_FALSE(labelstock::StockOfReport(unknown));
 }
 
 TEST(StartLabel, IsAskedOnlyForLabelReportsAndACancelPrintsNothing)
 {
     int asked = 0;
     std::optional<int> answer;
-    report::SetStartLabelChooser([&](const TppLabelStock&, QWidget*) {
+    labelstock::SetStartLabelChooser([&](const labelstock::TppLabelStock&, QWidget*) {
         ++asked;
         return answer;
     });
     TppReport plain;
-    EXPECT_TRUE(report::AskStartLabel(plain));
+    EXPECT_TRUE(labelstock::AskStartLabel(plain));
     EXPECT_EQ(asked, 0);
 
     TppReport labels;
-    report::SetUpLabelPage(labels, stock("Avery", "5160"));
+    labelstock::SetUpLabelPage(labels, stock("Avery", "5160"));
     answer = 6;
-    EXPECT_TRUE(report::AskStartLabel(labels));
+    EXPECT_TRUE(labelstock::AskStartLabel(labels));
     EXPECT_EQ(labels.StartLabel(), 6);
     answer = 99;  // past the sheet: the last label
-    EXPECT_TRUE(report::AskStartLabel(labels));
+    EXPECT_TRUE(labelstock::AskStartLabel(labels));
     EXPECT_EQ(labels.StartLabel(), 29);
     answer.reset();
-    EXPECT_FALSE(report::AskStartLabel(labels));
+    EXPECT_FALSE(labelstock::AskStartLabel(labels));
     EXPECT_EQ(labels.StartLabel(), 0);
     EXPECT_EQ(asked, 3);
-    report::SetStartLabelChooser({});
+    labelstock::SetStartLabelChooser({});
 }
 
 TEST(StartLabelDialog, AClickOnTheSheetAndTheRowAndColumnBoxesAgree)
 {
-    TppStartLabelDialog dialog(stock("Avery", "5160"));
+    labelstock::TppStartLabelDialog dialog(stock("Avery", "5160"));
     dialog.resize(400, 360);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
@@ -99,7 +99,7 @@ TEST(StartLabelDialog, AClickOnTheSheetAndTheRowAndColumnBoxesAgree)
     dialog.setStart(3, 1);
     EXPECT_EQ(dialog.skipped(), 6);  // label 7: row 3, column 1
 
-    TppSheetPicture* picture = dialog.picture();
+    labelstock::TppSheetPicture* picture = dialog.picture();
     // Find the middle of label 11 (row 4, column 2) on the picture and click it.
     QPoint middle;
     for (int y = 0; y < picture->height() && middle.isNull(); ++y)
@@ -117,8 +117,8 @@ TEST(StartLabelDialog, AClickOnTheSheetAndTheRowAndColumnBoxesAgree)
 
 TEST(StockDialog, FindsStocksAsTheUserTypesAndAnswersTheOneChosen)
 {
-    const TppLabelStockCatalogue catalogue = TppLabelStockCatalogue::BuiltIn();
-    TppLabelStockDialog dialog(catalogue);
+    const labelstock::TppLabelStockCatalogue catalogue = labelstock::TppLabelStockCatalogue::BuiltIn();
+    labelstock::TppLabelStockDialog dialog(catalogue);
     EXPECT_EQ(dialog.shownCount(), int(catalogue.Stocks().size()));
     QTest::keyClicks(dialog.searchBox(), "avery 716");
     // L7160, L7161, L7162, L7163, L7165 and the plain 7160.

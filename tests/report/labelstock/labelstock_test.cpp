@@ -70,10 +70,10 @@ const char* const kFixture = R"(<?xml version="1.0"?>
 
 TEST(Catalogue, ReadsTheCataloguesFormWithBorrowedLayoutsRoundLabelsAndCustomPages)
 {
-    const TppLabelStockCatalogue c = TppLabelStockCatalogue::FromXml(kFixture);
+    const labelstock::TppLabelStockCatalogue c = labelstock::TppLabelStockCatalogue::FromXml(kFixture);
     ASSERT_EQ(c.Stocks().size(), 4);
 
-    const TppLabelStock s = *c.Find(QStringLiteral("maker"), QStringLiteral("100"));
+    const labelstock::TppLabelStock s = *c.Find(QStringLiteral("maker"), QStringLiteral("100"));
     EXPECT_EQ(s.Description, QStringLiteral("Address Labels"));
     EXPECT_EQ(s.PaperName, QStringLiteral("US-Letter"));
     EXPECT_EQ(QSize(s.PageWidth, s.PageHeight), QSize(215900, 279400));
@@ -85,18 +85,18 @@ TEST(Catalogue, ReadsTheCataloguesFormWithBorrowedLayoutsRoundLabelsAndCustomPag
     EXPECT_EQ(s.LabelRect(6), QRect(3969, 12700 + 2 * 25400, 66675, 25400));
     EXPECT_EQ(s.LabelRect(29).right() + 1, 3969 + 2 * 70644 + 66675);
 
-    const TppLabelStock b = *c.Find(QStringLiteral("Maker"), QStringLiteral("100B"));
+    const labelstock::TppLabelStock b = *c.Find(QStringLiteral("Maker"), QStringLiteral("100B"));
     EXPECT_EQ(b.Name(), QStringLiteral("Maker 100B"));
     EXPECT_EQ(b.LabelRect(29), s.LabelRect(29));
 
-    const TppLabelStock round = *c.Find(QStringLiteral("Maker"), QStringLiteral("200"));
+    const labelstock::TppLabelStock round = *c.Find(QStringLiteral("Maker"), QStringLiteral("200"));
     EXPECT_TRUE(round.IsRound);
     EXPECT_EQ(QSize(round.LabelWidth, round.LabelHeight), QSize(40000, 40000));
     EXPECT_EQ(QSize(round.PageWidth, round.PageHeight), QSize(210000, 297000));
 
     EXPECT_FALSE(c.Find(QStringLiteral("Maker"), QStringLiteral("300")));
 
-    const TppLabelStock custom = *c.Find(QStringLiteral("Other"), QStringLiteral("9"));
+    const labelstock::TppLabelStock custom = *c.Find(QStringLiteral("Other"), QStringLiteral("9"));
     EXPECT_EQ(QSize(custom.PageWidth, custom.PageHeight), QSize(100000, 150000));
 }
 
@@ -119,17 +119,17 @@ TEST(Catalogue, ImpossibleGridsAreLeftOut)
         const QByteArray xml = QByteArray(R"(<?xml version="1.0"?><Glabels-templates><Template brand="M" part="1" size="A4">)") +
                                "<Label-rectangle id=\"0\" " + c.label + "><Layout " + c.layout +
                                "/></Label-rectangle></Template></Glabels-templates>";
-        EXPECT_EQ(TppLabelStockCatalogue::FromXml(xml).Find(QStringLiteral("M"), QStringLiteral("1")).has_value(), c.kept)
+        EXPECT_EQ(labelstock::TppLabelStockCatalogue::FromXml(xml).Find(QStringLiteral("M"), QStringLiteral("1")).has_value(), c.kept)
             << c.layout;
     }
 }
 
 TEST(Catalogue, SearchMatchesEveryWordInMakerPartOrDescription)
 {
-    const TppLabelStockCatalogue c = TppLabelStockCatalogue::FromXml(kFixture);
+    const labelstock::TppLabelStockCatalogue c = labelstock::TppLabelStockCatalogue::FromXml(kFixture);
     auto names = [&](const char* text) {
         QStringList out;
-        for (const TppLabelStock& s : c.Search(QString::fromLatin1(text)))
+        for (const labelstock::TppLabelStock& s : c.Search(QString::fromLatin1(text)))
             out << s.Name();
         return out.join(QLatin1Char(','));
     };
@@ -142,7 +142,7 @@ TEST(Catalogue, SearchMatchesEveryWordInMakerPartOrDescription)
 
 TEST(Catalogue, ADocumentThatIsNotWellFormedIsRefusedWithTheParsersMessage)
 {
-    EXPECT_THROW(TppLabelStockCatalogue::FromXml("<Glabels-templates><Template brand=\"a\""), std::runtime_error);
+    EXPECT_THROW(labelstock::TppLabelStockCatalogue::FromXml("<Glabels-templates><Template brand=\"a\""), std::runtime_error);
 }
 
 TEST(Catalogue, ADirectoryPassesOverBrokenFilesAndNamesThem)
@@ -158,7 +158,7 @@ TEST(Catalogue, ADirectoryPassesOverBrokenFilesAndNamesThem)
     write("broken-templates.xml", "<Glabels-templates><Template");
     write("paper-sizes.xml", "<Glabels-paper-sizes><Paper-size id=\"US-Letter\" width=\"8in\" height=\"10in\"/></Glabels-paper-sizes>");
     QStringList problems;
-    const TppLabelStockCatalogue c = TppLabelStockCatalogue::FromDirectory(dir.path(), &problems);
+    const labelstock::TppLabelStockCatalogue c = labelstock::TppLabelStockCatalogue::FromDirectory(dir.path(), &problems);
     EXPECT_EQ(c.Stocks().size(), 4);
     ASSERT_EQ(problems.size(), 1);
     EXPECT_TRUE(problems[0].contains(QStringLiteral("broken-templates.xml")));
@@ -168,18 +168,18 @@ TEST(Catalogue, ADirectoryPassesOverBrokenFilesAndNamesThem)
 
 TEST(BuiltIn, HoldsTheCommonSheetsWithTheirFacts)
 {
-    const TppLabelStockCatalogue c = TppLabelStockCatalogue::BuiltIn();
+    const labelstock::TppLabelStockCatalogue c = labelstock::TppLabelStockCatalogue::BuiltIn();
     EXPECT_EQ(c.Stocks().size(), 20);
-    const TppLabelStock letter = *c.Find(QStringLiteral("Avery"), QStringLiteral("5160"));
+    const labelstock::TppLabelStock letter = *c.Find(QStringLiteral("Avery"), QStringLiteral("5160"));
     EXPECT_EQ(letter.LabelsPerSheet(), 30);
     EXPECT_EQ(QSize(letter.LabelWidth, letter.LabelHeight), QSize(66675, 25400));
-    const TppLabelStock a4 = *c.Find(QStringLiteral("Avery"), QStringLiteral("L7160"));
+    const labelstock::TppLabelStock a4 = *c.Find(QStringLiteral("Avery"), QStringLiteral("L7160"));
     EXPECT_EQ(a4.LabelsPerSheet(), 21);
     EXPECT_EQ(a4.PaperName, QStringLiteral("A4"));
     // 63.5 x 38.1 mm, stored in points by the catalogue.
     EXPECT_NEAR(a4.LabelWidth, 63500, 600);
     EXPECT_NEAR(a4.LabelHeight, 38100, 10);
-    for (const TppLabelStock& s : c.Stocks()) {
+    for (const labelstock::TppLabelStock& s : c.Stocks()) {
         SCOPED_TRACE(s.Name().toStdString());
         const QRect last = s.LabelRect(s.LabelsPerSheet() - 1);
         EXPECT_GE(s.OriginX, 0);
@@ -192,12 +192,12 @@ TEST(BuiltIn, HoldsTheCommonSheetsWithTheirFacts)
 
 TEST(System, TheInstalledCatalogueAgreesWithTheBuiltInList)
 {
-    if (!QDir(TppLabelStockCatalogue::SystemDirectory()).exists())
-        GTEST_SKIP() << "no system label catalogue at " << TppLabelStockCatalogue::SystemDirectory().toStdString();
-    const TppLabelStockCatalogue system = TppLabelStockCatalogue::FromDirectory(TppLabelStockCatalogue::SystemDirectory());
+    if (!QDir(labelstock::TppLabelStockCatalogue::SystemDirectory()).exists())
+        GTEST_SKIP() << "no system label catalogue at " << labelstock::TppLabelStockCatalogue::SystemDirectory().toStdString();
+    const labelstock::TppLabelStockCatalogue system = labelstock::TppLabelStockCatalogue::FromDirectory(labelstock::TppLabelStockCatalogue::SystemDirectory());
     EXPECT_GT(system.Stocks().size(), 500);
-    const TppLabelStockCatalogue builtIn = TppLabelStockCatalogue::BuiltIn();
-    for (const TppLabelStock& b : builtIn.Stocks()) {
+    const labelstock::TppLabelStockCatalogue builtIn = labelstock::TppLabelStockCatalogue::BuiltIn();
+    for (const labelstock::TppLabelStock& b : builtIn.Stocks()) {
         SCOPED_TRACE(b.Name().toStdString());
         const auto s = system.Find(b.Brand, b.Part);
         ASSERT_TRUE(s);

@@ -11,7 +11,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-namespace dw {
+namespace dataworkspace {
 namespace {
 
 QLineEdit* valueEdit(const QString& value, const QString& name)
@@ -125,4 +125,4 @@ void InstallAutoSearchDialog(TppReport& report)
     report.setAutoSearchAsker(AutoSearchDialogAsker());
 }
 
-}  // namespace dw
+}  // namespace dataworkspace

@@ -10,7 +10,7 @@
 
 #include <QCoreApplication>
 
-namespace dw {
+namespace dataworkspace {
 
 QByteArray SaveDataModule(const TppReport& report, bool textForm)
 {
@@ -46,4 +46,4 @@ void LoadDataModule(TppReport& report, const QByteArray& stored)
         view->setReport(&report);
 }
 
-}  // namespace dw
+}  // namespace dataworkspace

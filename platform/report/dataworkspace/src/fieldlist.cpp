@@ -7,7 +7,7 @@
 #include <QMetaEnum>
 #include <QMimeData>
 
-namespace dw {
+namespace dataworkspace {
 namespace {
 
 QString typeText(ppm::TppDataType type)
@@ -45,7 +45,7 @@ TdaFieldList::TdaFieldList(const TdaDataView& view, QWidget* parent) : QTreeWidg
 
 QStringList TdaFieldList::mimeTypes() const
 {
-    return {QString::fromLatin1(ppd::kFieldDragMimeType)};
+    return {QString::fromLatin1(designer::kFieldDragMimeType)};
 }
 
 QMimeData* TdaFieldList::mimeData(const QList<QTreeWidgetItem*>& items) const
@@ -55,14 +55,14 @@ QMimeData* TdaFieldList::mimeData(const QList<QTreeWidgetItem*>& items) const
     std::sort(ordered.begin(), ordered.end(), [this](QTreeWidgetItem* a, QTreeWidgetItem* b) {
         return indexOfTopLevelItem(a) < indexOfTopLevelItem(b);
     });
-    QList<ppd::TppDraggedField> fields;
+    QList<designer::TppDraggedField> fields;
     for (const QTreeWidgetItem* item : std::as_const(ordered))
         fields.append({item->data(0, kPipelineRole).toString(), item->data(0, kFieldRole).toString()});
     if (fields.isEmpty())
         return nullptr;
     auto* mime = new QMimeData;
-    ppd::SetDraggedFields(*mime, fields);
+    designer::SetDraggedFields(*mime, fields);
     return mime;
 }
 
-}  // namespace dw
+}  // namespace dataworkspace

@@ -7,7 +7,7 @@
 
 class TdaDataView;
 
-namespace dw {
+namespace dataworkspace {
 
 class TdaFieldList : public QTreeWidget {
     Q_OBJECT
@@ -25,4 +25,4 @@ protected:
     Qt::DropActions supportedDropActions() const override { return Qt::CopyAction; }
 };
 
-}  // namespace dw
+}  // namespace dataworkspace

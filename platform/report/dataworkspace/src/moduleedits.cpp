@@ -10,7 +10,7 @@
 #include <QCoreApplication>
 #include <QUndoStack>
 
-namespace dw {
+namespace dataworkspace {
 namespace {
 
 // The context of the data module edits' undo steps.
@@ -149,4 +149,4 @@ TdaLoadOutcome PushLoadModule(QUndoStack& stack, TppReport& report, std::unique_
     return outcome;
 }
 
-}  // namespace dw
+}  // namespace dataworkspace

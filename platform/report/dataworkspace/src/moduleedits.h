@@ -13,7 +13,7 @@ class TdaDataModule;
 class TdaDataView;
 class TppReport;
 
-namespace dw {
+namespace dataworkspace {
 
 // `view` (made, not yet in the report) joins the data module; a report
 // without a data pipeline takes the view's first.
@@ -41,4 +41,4 @@ struct TdaLoadOutcome {
 TdaLoadOutcome PushLoadModule(QUndoStack& stack, TppReport& report, std::unique_ptr<TdaDataModule> module,
                               TdaLoadMode mode);
 
-}  // namespace dw
+}  // namespace dataworkspace

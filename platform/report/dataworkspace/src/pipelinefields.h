@@ -4,9 +4,9 @@
 class TdaSQL;
 class TppDataPipeline;
 
-namespace dw {
+namespace dataworkspace {
 
 // Adds to `pipeline` a field for every field entry of `sql`, in order.
 void addPipelineFields(TppDataPipeline& pipeline, const TdaSQL& sql);
 
-}  // namespace dw
+}  // namespace dataworkspace

@@ -15,7 +15,7 @@
 
 #include <memory>
 
-namespace dw {
+namespace dataworkspace {
 namespace {
 
 // The context of the messages about a query's choices.
@@ -432,4 +432,4 @@ TdaBDEQueryDataView* createQueryDataView(TppReport& report, const QString& viewN
     return added;
 }
 
-}  // namespace dw
+}  // namespace dataworkspace

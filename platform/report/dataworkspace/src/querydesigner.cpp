@@ -19,7 +19,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace dw {
+namespace dataworkspace {
 namespace {
 
 enum TableColumn { TableName, JoinType, JoinTo, JoinFields };
@@ -531,7 +531,7 @@ void TdaQueryDesigner::showSearchFlags(int row, bool autoSearch, bool mandatory)
         if (const QList<OfferedField>* fields = offeredOf(table))
             field = offeredField(*fields, name);
     }
-    dw::showSearchFlags(*m_search, row, {AskColumn, RequiredColumn}, field, autoSearch, mandatory);
+    dataworkspace::showSearchFlags(*m_search, row, {AskColumn, RequiredColumn}, field, autoSearch, mandatory);
 }
 
 void TdaQueryDesigner::AddSort(const QString& tableName, const QString& fieldName, bool ascending)
@@ -644,4 +644,4 @@ void TdaQueryDesigner::accept()
     QDialog::accept();
 }
 
-}  // namespace dw
+}  // namespace dataworkspace

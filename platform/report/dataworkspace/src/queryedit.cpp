@@ -17,7 +17,7 @@
 #include <QCoreApplication>
 #include <QUndoStack>
 
-namespace dw {
+namespace dataworkspace {
 namespace {
 
 // Pipeline fields from the columns the query really returns, for SQL whose
@@ -187,4 +187,4 @@ void applyQueryEdit(TdaBDEQueryDataView& view, const QueryEdit& edit, QUndoStack
     }
 }
 
-}  // namespace dw
+}  // namespace dataworkspace

@@ -16,7 +16,7 @@
 
 #include "engine/errors.h"
 
-namespace dw {
+namespace dataworkspace {
 namespace {
 
 enum Column { FieldColumn, OperatorColumn, ValueColumn, JoinColumn, AutoSearchColumn, MandatoryColumn };
@@ -294,4 +294,4 @@ QString TdaQueryWizard::ViewName() const
     return m_name->text().trimmed();
 }
 
-}  // namespace dw
+}  // namespace dataworkspace

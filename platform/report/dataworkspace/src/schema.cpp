@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-namespace dw {
+namespace dataworkspace {
 
 const FieldInfo* TableInfo::field(const QString& name) const
 {
@@ -130,4 +130,4 @@ const OfferedField* offeredField(const QList<OfferedField>& fields, const QStrin
     return nullptr;
 }
 
-}  // namespace dw
+}  // namespace dataworkspace

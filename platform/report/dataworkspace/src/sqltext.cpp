@@ -4,7 +4,7 @@
 
 #include "engine/query.h"
 
-namespace dw {
+namespace dataworkspace {
 namespace {
 
 QString column(const CheckedTable* table, const FieldInfo& field)
@@ -91,4 +91,4 @@ QStringList sqlText(const CheckedQuery& query)
     return lines;
 }
 
-}  // namespace dw
+}  // namespace dataworkspace

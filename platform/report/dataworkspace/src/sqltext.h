@@ -8,7 +8,7 @@
 
 #include <QStringList>
 
-namespace dw {
+namespace dataworkspace {
 
 // A choice's table with what the database says of it.
 struct CheckedTable {
@@ -51,4 +51,4 @@ QString quoted(const QString& name);
 // columns make the GROUP BY.
 QStringList sqlText(const CheckedQuery& query);
 
-}  // namespace dw
+}  // namespace dataworkspace

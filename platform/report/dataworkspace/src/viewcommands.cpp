@@ -12,7 +12,7 @@
 
 #include <functional>
 
-namespace dw {
+namespace dataworkspace {
 namespace {
 
 // The context of the data view commands' undo steps.
@@ -209,4 +209,4 @@ QList<TdaRebindCommand::Binding> BindingsTo(TppReport& report, const QList<TppDa
     return out;
 }
 
-}  // namespace dw
+}  // namespace dataworkspace

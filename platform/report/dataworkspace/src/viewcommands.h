@@ -20,7 +20,7 @@ class TppComponent;
 class TppDataPipeline;
 class TppReport;
 
-namespace dw {
+namespace dataworkspace {
 
 // Puts a view into the report's data module or takes it out. The data
 // module is made when the first view comes and goes again with the last
@@ -69,7 +69,7 @@ public:
     TdaPlaceViewCommand(TdaDataView& view, const QRect& to, bool startsDrag);
     void redo() override;
     void undo() override;
-    int id() const override { return undoid::PlaceDataView; }
+    int id() const override { return designer::undoid::PlaceDataView; }
     bool mergeWith(const QUndoCommand* other) override;
 
     static QRect PlaceOf(const TdaDataView& view);
@@ -103,4 +103,4 @@ private:
 // of `pipelines`, with `to` left empty.
 QList<TdaRebindCommand::Binding> BindingsTo(TppReport& report, const QList<TppDataPipeline*>& pipelines);
 
-}  // namespace dw
+}  // namespace dataworkspace

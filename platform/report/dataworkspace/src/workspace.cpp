@@ -30,7 +30,7 @@
 #include <optional>
 #include <utility>
 
-namespace dw {
+namespace dataworkspace {
 namespace {
 
 const char* const kViewProperty = "dataView";
@@ -116,7 +116,7 @@ QUndoStack& TdaDataWorkspace::UndoStack()
 
 void TdaDataWorkspace::UpdateButtons()
 {
-    TppDesignerHost* host = m_designer ? m_designer->Host() : nullptr;
+    designer::TppDesignerHost* host = m_designer ? m_designer->Host() : nullptr;
     const bool keeps = host && host->KeepsDataModules();
     m_saveModule->setVisible(keeps);
     m_loadModule->setVisible(keeps);
@@ -295,7 +295,7 @@ void TdaDataWorkspace::DeleteDataView(TdaDataView* view)
 
 void TdaDataWorkspace::SaveDataModule()
 {
-    TppDesignerHost* host = m_designer ? m_designer->Host() : nullptr;
+    designer::TppDesignerHost* host = m_designer ? m_designer->Host() : nullptr;
     if (!host || !m_report)
         return;
     if (!m_report->DataModule() || m_report->DataModule()->DataViews().isEmpty()) {
@@ -303,7 +303,7 @@ void TdaDataWorkspace::SaveDataModule()
         return;
     }
     try {
-        host->SaveDataModule([this](bool textForm) { return dw::SaveDataModule(*m_report, textForm); }, this);
+        host->SaveDataModule([this](bool textForm) { return dataworkspace::SaveDataModule(*m_report, textForm); }, this);
     } catch (const EReportError& e) {
         ShowError(e.Message());
     } catch (const EDatabaseError& e) {
@@ -313,7 +313,7 @@ void TdaDataWorkspace::SaveDataModule()
 
 void TdaDataWorkspace::LoadDataModule()
 {
-    TppDesignerHost* host = m_designer ? m_designer->Host() : nullptr;
+    designer::TppDesignerHost* host = m_designer ? m_designer->Host() : nullptr;
     if (!host || !m_report)
         return;
     try {
@@ -355,4 +355,4 @@ QStringList TdaDataWorkspace::LoadDataModule(const QByteArray& stored, TdaLoadMo
     return outcome.unbound;
 }
 
-}  // namespace dw
+}  // namespace dataworkspace

@@ -18,7 +18,7 @@
 #include <QPointer>
 #include <QTreeWidget>
 
-namespace dw {
+namespace dataworkspace {
 
 void TdaDataWorkspace::connectQueryDesigner(QMdiSubWindow* window, TdaDataView* view)
 {
@@ -71,4 +71,4 @@ void TdaDataWorkspace::EditDataView(TdaDataView* dataView)
     designer.exec();
 }
 
-}  // namespace dw
+}  // namespace dataworkspace

@@ -23,6 +23,8 @@ static void initPaletteImages()
     Q_INIT_RESOURCE(palette);
 }
 
+namespace designer {
+
 void InitializeDesigner()
 {
     initPaletteImages();
@@ -55,25 +57,27 @@ void TppDataSettings::Assign(const TppDataSettings& other)
     m_dataDictionary = other.m_dataDictionary;
 }
 
+}  // namespace designer
+
 TppDesigner::TppDesigner(QObject* owner)
     : TppComponent(owner)
-    , m_dataSettings(new TppDataSettings(this))
+    , m_dataSettings(new designer::TppDataSettings(this))
 {
-    InitializeDesigner();
+    designer::InitializeDesigner();
 }
 
 TppDesigner::~TppDesigner() = default;
 
-void TppDesigner::SetRunDataSettings(const TppDataSettings& changed)
+void TppDesigner::SetRunDataSettings(const designer::TppDataSettings& changed)
 {
     if (!m_runDataSettings)
-        m_runDataSettings = new TppDataSettings(this);
+        m_runDataSettings = new designer::TppDataSettings(this);
     m_runDataSettings->Assign(changed);
 }
 
 TppDataDictionary* TppDesigner::DictionaryInUse() const
 {
-    const TppDataSettings* run = RunDataSettings();
+    const designer::TppDataSettings* run = RunDataSettings();
     return run->UseDataDictionary() ? run->DataDictionary() : nullptr;
 }
 
@@ -105,8 +109,8 @@ TppDesigner::Placement TppDesigner::WindowPlacement(const QRect& screen) const
     Placement p;
     if (saved.isValid() && saved.width() > 0 && saved.height() > 0) {
         p.Geometry = saved;
-        const int state = settings.value(QStringLiteral("Window/State"), int(ppd::wsNormal)).toInt();
-        p.State = state == ppd::wsMaximized ? ppd::wsMaximized : ppd::wsNormal;
+        const int state = settings.value(QStringLiteral("Window/State"), int(designer::wsNormal)).toInt();
+        p.State = state == designer::wsMaximized ? designer::wsMaximized : designer::wsNormal;
         return p;
     }
     // The configured values give way at once to this default when nothing
@@ -116,7 +120,7 @@ TppDesigner::Placement TppDesigner::WindowPlacement(const QRect& screen) const
     p.Geometry = QRect(QPoint(screen.left() + (screen.width() - size.width()) / 2,
                               screen.top() + (screen.height() - size.height()) / 2),
                        size);
-    p.State = ppd::wsNormal;
+    p.State = designer::wsNormal;
     return p;
 }
 
@@ -137,7 +141,7 @@ void TppDesigner::ShowModal(QWidget* parent)
     // A layout without bands gets the usual three; that is no user change.
     designer::EnsureDesignBands(*m_report);
 
-    auto* window = new TppDesignerWindow(*this, *m_report, parent);
+    auto* window = new designer::TppDesignerWindow(*this, *m_report, parent);
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->setWindowFlag(Qt::Window, true);
     window->setWindowModality(Qt::ApplicationModal);
@@ -151,10 +155,10 @@ void TppDesigner::ShowModal(QWidget* parent)
     window->setGeometry(placement.Geometry);
 
     QEventLoop loop;
-    QPointer<TppDesignerWindow> guard(window);
+    QPointer<designer::TppDesignerWindow> guard(window);
     window->installEventFilter(this);
     connect(this, &TppDesigner::Closed, &loop, &QEventLoop::quit);
-    if (placement.State == ppd::wsMaximized)
+    if (placement.State == designer::wsMaximized)
         window->showMaximized();
     else
         window->show();
@@ -164,7 +168,7 @@ void TppDesigner::ShowModal(QWidget* parent)
     if (guard) {
         Placement closing;
         closing.Geometry = guard->normalGeometry().isValid() ? guard->normalGeometry() : guard->geometry();
-        closing.State = guard->isMaximized() ? ppd::wsMaximized : ppd::wsNormal;
+        closing.State = guard->isMaximized() ? designer::wsMaximized : designer::wsNormal;
         SaveWindowPlacement(closing);
     }
     m_window = nullptr;

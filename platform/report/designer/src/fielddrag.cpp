@@ -6,7 +6,7 @@
 #include <QMimeData>
 #include <QStringList>
 
-namespace ppd {
+namespace designer {
 
 void SetDraggedFields(QMimeData& mime, const QList<TppDraggedField>& fields)
 {
@@ -36,4 +36,4 @@ QList<TppDraggedField> DraggedFields(const QMimeData* mime)
     return out;
 }
 
-}  // namespace ppd
+}  // namespace designer

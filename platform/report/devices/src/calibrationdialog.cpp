@@ -30,9 +30,9 @@ QDoubleSpinBox* spinBox(QWidget* parent, double low, double high, const QString&
     return box;
 }
 
-std::optional<TppLabelStock> stockNamed(const QString& name)
+std::optional<labelstock::TppLabelStock> stockNamed(const QString& name)
 {
-    for (const TppLabelStock& s : TppLabelStockCatalogue::Default().Stocks())
+    for (const labelstock::TppLabelStock& s : labelstock::TppLabelStockCatalogue::Default().Stocks())
         if (s.Name().compare(name, Qt::CaseInsensitive) == 0)
             return s;
     return std::nullopt;
@@ -72,7 +72,7 @@ TppCalibrationDialog::TppCalibrationDialog(QWidget* parent) : QDialog(parent)
     m_stock = new QComboBox(this);
     m_stock->setEditable(true);
     m_stock->setInsertPolicy(QComboBox::NoInsert);
-    for (const TppLabelStock& s : TppLabelStockCatalogue::Default().Stocks())
+    for (const labelstock::TppLabelStock& s : labelstock::TppLabelStockCatalogue::Default().Stocks())
         m_stock->addItem(s.Name() + QStringLiteral(" - ") + s.Description, s.Name());
     m_stock->completer()->setFilterMode(Qt::MatchContains);
     m_stock->completer()->setCompletionMode(QCompleter::PopupCompletion);
@@ -141,11 +141,11 @@ void TppCalibrationDialog::loadSaved()
 
 bool TppCalibrationDialog::printCalibrationPage(QPrinter& printer)
 {
-    const std::optional<TppLabelStock> stock = stockNamed(stockName());
+    const std::optional<labelstock::TppLabelStock> stock = stockNamed(stockName());
     if (!stock)
         return false;
     TppPageList pages;
-    auto page = report::calibrationPage(*stock);
+    auto page = labelstock::calibrationPage(*stock);
     pages.setSetup(page->setup());
     pages.append(std::move(page));
     TppPrinterDevice device;

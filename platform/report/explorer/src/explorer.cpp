@@ -138,7 +138,7 @@ repository::TppRepository& TppReportExplorer::Repository()
     return *m_repository;
 }
 
-TppDesignerHost* TppReportExplorer::DesignerHost() const
+designer::TppDesignerHost* TppReportExplorer::DesignerHost() const
 {
     return m_host.get();
 }

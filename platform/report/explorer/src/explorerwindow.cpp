@@ -197,7 +197,7 @@ void TppExplorerWindow::restoreState()
     if (!geometry.isEmpty() && restoreGeometry(geometry))
         return;
     resize(m_explorer.FormWidth(), m_explorer.FormHeight());
-    if (m_explorer.FormPosition() == ppd::poDesigned) {
+    if (m_explorer.FormPosition() == designer::poDesigned) {
         move(m_explorer.FormLeft(), m_explorer.FormTop());
         return;
     }
@@ -438,10 +438,10 @@ void TppExplorerWindow::NewLabelReport()
         TppReport* report = m_explorer.Report();
         if (!report)
             throw EReportError(tr("Report property of Designer is not assigned."));
-        const std::optional<TppLabelStock> stock = report::ChooseStock(this);
+        const std::optional<labelstock::TppLabelStock> stock = labelstock::ChooseStock(this);
         if (!stock)
             return;
-        const report::LabelFill fill = report::PrepareLabelReport(*stock, this);
+        const labelstock::LabelFill fill = labelstock::PrepareLabelReport(*stock, this);
         if (!fill)
             return;
         m_explorer.DesignerHost()->NewReport(*report);
@@ -507,7 +507,7 @@ void TppExplorerWindow::printItem(const TppItemKey& item, const QString& device)
         // The auto-search values first, then, for a label report, the first
         // label of a partly used sheet.
         const TppAutoSearchAnswer answer(*report);
-        if (answer.Accepted() && report::AskStartLabel(*report, this))
+        if (answer.Accepted() && labelstock::AskStartLabel(*report, this))
             report::print(*report, this);
     });
 }

@@ -8,7 +8,7 @@ class TppReportExplorer;
 
 namespace explorer {
 
-class TppExplorerHost : public TppDesignerHost {
+class TppExplorerHost : public designer::TppDesignerHost {
 public:
     explicit TppExplorerHost(TppReportExplorer& explorer) : m_explorer(explorer) {}
 

@@ -2,6 +2,8 @@
 
 #include "report/draw/font.h"
 
+namespace labelstock {
+
 namespace {
 
 constexpr int kMm = 1000;
@@ -56,7 +58,7 @@ void rulers(TppPage& page, int width, int height)
 
 }  // namespace
 
-std::unique_ptr<TppPage> report::calibrationPage(const TppLabelStock& stock)
+std::unique_ptr<TppPage> calibrationPage(const TppLabelStock& stock)
 {
     auto page = std::make_unique<TppPage>();
     TppPageSetup setup;
@@ -88,3 +90,5 @@ std::unique_ptr<TppPage> report::calibrationPage(const TppLabelStock& stock)
          6);
     return page;
 }
+
+}  // namespace labelstock

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 
-void report::SetUpLabelPage(TppReport& report, const TppLabelStock& stock)
+namespace labelstock {
+
+void SetUpLabelPage(TppReport& report, const TppLabelStock& stock)
 {
     TppPrinterSetup& setup = *report.PrinterSetup();
     const bool letter = stock.PaperName == QLatin1String("US-Letter");
@@ -34,7 +36,7 @@ void report::SetUpLabelPage(TppReport& report, const TppLabelStock& stock)
     report.setLabelStock(stock.Name());
 }
 
-std::optional<TppLabelStock> report::StockOfReport(const TppReport& report)
+std::optional<TppLabelStock> StockOfReport(const TppReport& report)
 {
     const QString name = report.LabelStock();
     if (name.isEmpty())
@@ -46,47 +48,46 @@ std::optional<TppLabelStock> report::StockOfReport(const TppReport& report)
     return std::nullopt;
 }
 
-
 namespace {
 
-report::StockChooser& stockChooser()
+StockChooser& stockChooser()
 {
-    static report::StockChooser chooser;
+    static StockChooser chooser;
     return chooser;
 }
 
-report::StartLabelChooser& startLabelChooser()
+StartLabelChooser& startLabelChooser()
 {
-    static report::StartLabelChooser chooser;
+    static StartLabelChooser chooser;
     return chooser;
 }
 
-report::LabelLayouter& labelLayouter()
+LabelLayouter& labelLayouter()
 {
-    static report::LabelLayouter layouter;
+    static LabelLayouter layouter;
     return layouter;
 }
 
 }  // namespace
 
-void report::SetLabelLayouter(LabelLayouter layouter) { labelLayouter() = std::move(layouter); }
+void SetLabelLayouter(LabelLayouter layouter) { labelLayouter() = std::move(layouter); }
 
-report::LabelFill report::PrepareLabelReport(const TppLabelStock& stock, QWidget* parent)
+LabelFill PrepareLabelReport(const TppLabelStock& stock, QWidget* parent)
 {
     if (labelLayouter())
         return labelLayouter()(stock, parent);
     return [stock](TppReport& report) { SetUpLabelPage(report, stock); };
 }
 
-void report::SetStockChooser(StockChooser chooser) { stockChooser() = std::move(chooser); }
-void report::SetStartLabelChooser(StartLabelChooser chooser) { startLabelChooser() = std::move(chooser); }
+void SetStockChooser(StockChooser chooser) { stockChooser() = std::move(chooser); }
+void SetStartLabelChooser(StartLabelChooser chooser) { startLabelChooser() = std::move(chooser); }
 
-std::optional<TppLabelStock> report::ChooseStock(QWidget* parent)
+std::optional<TppLabelStock> ChooseStock(QWidget* parent)
 {
     return stockChooser() ? stockChooser()(parent) : TppLabelStockDialog::Ask(parent);
 }
 
-bool report::AskStartLabel(TppReport& report, QWidget* parent)
+bool AskStartLabel(TppReport& report, QWidget* parent)
 {
     report.setStartLabel(0);
     const std::optional<TppLabelStock> stock = StockOfReport(report);
@@ -99,3 +100,5 @@ bool report::AskStartLabel(TppReport& report, QWidget* parent)
     report.setStartLabel(std::clamp(*skipped, 0, stock->LabelsPerSheet() - 1));
     return true;
 }
+
+}  // namespace labelstock

@@ -5,6 +5,12 @@
 #include <QDir>
 #include <QFile>
 
+// Q_INIT_RESOURCE declares the resource's initialiser, which lives at global
+// scope, so it is called from outside the library's namespace.
+static void initResources() { Q_INIT_RESOURCE(labelstock); }
+
+namespace labelstock {
+
 QRect TppLabelStock::LabelRect(int index) const
 {
     if (Columns <= 0 || index < 0)
@@ -30,7 +36,7 @@ const TppLabelStockCatalogue& TppLabelStockCatalogue::Default()
 
 TppLabelStockCatalogue TppLabelStockCatalogue::BuiltIn()
 {
-    Q_INIT_RESOURCE(labelstock);
+    initResources();
     QFile file(QStringLiteral(":/labelstock/builtin-stocks.xml"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -100,3 +106,5 @@ std::optional<TppLabelStock> TppLabelStockCatalogue::Find(const QString& brand, 
             return stock;
     return std::nullopt;
 }
+
+}  // namespace labelstock

@@ -12,6 +12,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+namespace labelstock {
+
 namespace {
 
 QString millimetres(int um)
@@ -261,3 +263,5 @@ std::optional<int> TppStartLabelDialog::Ask(const TppLabelStock& stock, QWidget*
         return std::nullopt;
     return dialog.skipped();
 }
+
+}  // namespace labelstock

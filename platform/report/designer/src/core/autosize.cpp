@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace designer {
+
 namespace {
 
 const TppLabel* autoSized(const TppComponent* object)
@@ -17,12 +19,12 @@ const TppLabel* autoSized(const TppComponent* object)
 
 }  // namespace
 
-bool designer::FitsBoxToText(const TppComponent* object, const QByteArray& path)
+bool FitsBoxToText(const TppComponent* object, const QByteArray& path)
 {
     return autoSized(object) && (path == "Caption" || path.startsWith("Font"));
 }
 
-void designer::FitBoxToText(TppComponent& object)
+void FitBoxToText(TppComponent& object)
 {
     auto* label = const_cast<TppLabel*>(autoSized(&object));
     if (!label || label->Caption().isEmpty())
@@ -40,3 +42,5 @@ void designer::FitBoxToText(TppComponent& object)
         left += (label->mmWidth() - width) / 2;
     label->SetBounds(left, label->mmTop(), width, height);
 }
+
+}  // namespace designer

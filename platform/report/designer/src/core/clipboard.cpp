@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QSet>
 
+namespace designer {
+
 namespace {
 const QString kContainer = QStringLiteral("TppClipboard");
 
@@ -84,3 +86,5 @@ std::vector<std::unique_ptr<TppCustomComponent>> ComponentsFromText(const QByteA
     }
     return out;
 }
+
+}  // namespace designer

@@ -15,6 +15,8 @@ class TppBand;
 class TppCustomComponent;
 class TppReport;
 
+namespace designer {
+
 inline constexpr char kComponentsMimeType[] = "application/x-korvel-report-components";
 
 QByteArray ComponentsToText(const QList<TppCustomComponent*>& components);
@@ -34,3 +36,5 @@ int PasteOffset(const TppBand& band, const TppCustomComponent& first, int gridSt
 // The stem for a new object's name: the class name without its leading T
 // ("TppLabel" gives "ppLabel").
 QString NameStem(const char* className);
+
+}  // namespace designer

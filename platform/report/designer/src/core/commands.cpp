@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 
+namespace designer {
+
 TppInsertCommand::TppInsertCommand(const QString& label, std::vector<Item> items)
     : QUndoCommand(label), m_items(std::move(items))
 {
@@ -210,3 +212,5 @@ bool TppSetPropertyCommand::mergeWith(const QUndoCommand* other)
     m_new = o->m_new;
     return true;
 }
+
+}  // namespace designer

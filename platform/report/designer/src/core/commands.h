@@ -17,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+namespace designer {
 
 // Puts new objects into the tree (placing from the palette, pasting).
 class TppInsertCommand : public QUndoCommand {
@@ -114,3 +115,5 @@ private:
 
 // The rectangle of a component in its band, thousandths of a millimetre.
 QRect BoundsOf(const TppCustomComponent* component);
+
+}  // namespace designer

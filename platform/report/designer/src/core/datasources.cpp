@@ -12,6 +12,8 @@
 
 #include <QCoreApplication>
 
+namespace designer {
+
 QList<TppDataPipeline*> AvailablePipelines(const TppReport& report)
 {
     QList<TppDataPipeline*> out;
@@ -73,3 +75,5 @@ void ChooseReportPipeline(TppDesignDocument& document, TppDataPipeline* pipeline
     document.Transaction(QCoreApplication::translate("DesignerCommands", "Data Pipeline"), {&report},
                          [&] { report.setDataPipeline(pipeline); });
 }
+
+}  // namespace designer

@@ -7,8 +7,11 @@
 #include <QStringList>
 
 class TppDataPipeline;
-class TppDesignDocument;
 class TppReport;
+
+namespace designer {
+
+class TppDesignDocument;
 
 QList<TppDataPipeline*> AvailablePipelines(const TppReport& report);
 // The name shown for a pipeline: its UserName, else its Name.
@@ -21,3 +24,5 @@ QList<TppDataPipeline*> ReportPipelines(const TppReport& report);
 // Binds the report to `pipeline` (nullptr: none) as one undo step of its own;
 // nothing when it is bound to it already.
 void ChooseReportPipeline(TppDesignDocument& document, TppDataPipeline* pipeline);
+
+}  // namespace designer

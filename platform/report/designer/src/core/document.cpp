@@ -7,6 +7,8 @@
 #include "report/model/band.h"
 #include "report/model/report.h"
 
+namespace designer {
+
 TppDesignDocument::TppDesignDocument(TppReport& report, QObject* parent) : QObject(parent), m_report(report)
 {
     connect(&m_stack, &QUndoStack::cleanChanged, this, [this](bool clean) { emit ModifiedChanged(!clean); });
@@ -102,3 +104,5 @@ void TppDesignDocument::SetProperty(const QList<TppComponent*>& objects, const Q
         return;
     m_stack.push(new TppSetPropertyCommand(objects, path, values));
 }
+
+}  // namespace designer

@@ -16,6 +16,8 @@ class TppComponent;
 class TppCustomComponent;
 class TppReport;
 
+namespace designer {
+
 class TppDesignDocument : public QObject {
     Q_OBJECT
 
@@ -61,3 +63,5 @@ private:
     QUndoStack m_stack;
     QList<QPointer<TppCustomComponent>> m_selection;
 };
+
+}  // namespace designer

@@ -19,6 +19,7 @@
 #include <cmath>
 
 namespace designer {
+
 namespace {
 
 constexpr int kMemoSize[] = {38100, 12700};
@@ -101,7 +102,7 @@ struct FieldSlot {
 
 // The fields whose pipeline the report knows, laid out from `at`. Runs on
 // every move of a drag, so it builds no component.
-QList<FieldSlot> layOut(const TppReport& report, QPoint at, const QList<ppd::TppDraggedField>& fields,
+QList<FieldSlot> layOut(const TppReport& report, QPoint at, const QList<designer::TppDraggedField>& fields,
                         FieldArrangement how, int bandWidth, int gridStep)
 {
     QList<FieldSlot> out;
@@ -110,7 +111,7 @@ QList<FieldSlot> layOut(const TppReport& report, QPoint at, const QList<ppd::Tpp
         corner = SnapToGrid(corner, gridStep);
     const int rowLeft = corner.x();
     int rowBottom = corner.y();
-    for (const ppd::TppDraggedField& dragged : fields) {
+    for (const designer::TppDraggedField& dragged : fields) {
         TppDataPipeline* pipeline = pipelineNamed(report, dragged.pipeline);
         if (!pipeline)
             continue;
@@ -154,7 +155,7 @@ std::unique_ptr<TppComponent> build(const TppReport& report, const FieldSlot& sl
 
 }  // namespace
 
-QList<QRect> FieldOutlines(const TppReport& report, QPoint at, const QList<ppd::TppDraggedField>& fields,
+QList<QRect> FieldOutlines(const TppReport& report, QPoint at, const QList<designer::TppDraggedField>& fields,
                            FieldArrangement how, int bandWidth, int gridStep)
 {
     QList<QRect> out;
@@ -164,7 +165,7 @@ QList<QRect> FieldOutlines(const TppReport& report, QPoint at, const QList<ppd::
 }
 
 QList<TppCustomComponent*> PlaceFields(TppDesignDocument& document, TppBand* band, QPoint at,
-                                       const QList<ppd::TppDraggedField>& fields, FieldArrangement how, int bandWidth,
+                                       const QList<designer::TppDraggedField>& fields, FieldArrangement how, int bandWidth,
                                        int gridStep)
 {
     if (!band)

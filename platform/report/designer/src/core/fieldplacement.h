@@ -14,11 +14,12 @@
 class QMetaObject;
 class TppBand;
 class TppCustomComponent;
-class TppDesignDocument;
 class TppField;
 class TppReport;
 
 namespace designer {
+
+class TppDesignDocument;
 
 // How several fields dropped at once are laid out from the drop point.
 enum class FieldArrangement { Below, Across };
@@ -33,7 +34,7 @@ QSize FieldComponentSize(const QMetaObject& cls, const TppField* field);
 
 // Where PlaceFields would put the components (the outline shown while
 // dragging): plain rectangles, worked out without building a component.
-QList<QRect> FieldOutlines(const TppReport& report, QPoint at, const QList<ppd::TppDraggedField>& fields,
+QList<QRect> FieldOutlines(const TppReport& report, QPoint at, const QList<designer::TppDraggedField>& fields,
                            FieldArrangement how, int bandWidth, int gridStep);
 
 // Places a data component for each field whose pipeline the report knows,
@@ -42,7 +43,7 @@ QList<QRect> FieldOutlines(const TppReport& report, QPoint at, const QList<ppd::
 // grid (0: no grid). The band grows when they would reach past its bottom.
 // One undo step; the placed components are selected and returned.
 QList<TppCustomComponent*> PlaceFields(TppDesignDocument& document, TppBand* band, QPoint at,
-                                       const QList<ppd::TppDraggedField>& fields, FieldArrangement how, int bandWidth,
+                                       const QList<designer::TppDraggedField>& fields, FieldArrangement how, int bandWidth,
                                        int gridStep);
 
 }  // namespace designer

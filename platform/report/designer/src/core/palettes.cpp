@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace designer {
+
 namespace {
 
 struct BuiltIn {
@@ -73,8 +75,6 @@ QString PaletteHint(const TppPaletteEntry& entry)
     }
     return entry.Hint;
 }
-
-namespace designer {
 
 void InstallPalettes()
 {

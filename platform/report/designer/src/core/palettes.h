@@ -7,6 +7,8 @@
 
 #include <QObject>
 
+namespace designer {
+
 class TppPaletteNotifier : public QObject {
     Q_OBJECT
 public:
@@ -28,8 +30,8 @@ QString PaletteHint(const TppPaletteEntry& entry);
 inline constexpr char kStandardPalette[] = "Standard Components";
 inline constexpr char kDataPalette[] = "Data Components";
 
-namespace designer {
 // Installs the procedure (once) and registers the platform's components
 // whose classes exist.
 void InstallPalettes();
+
 }  // namespace designer

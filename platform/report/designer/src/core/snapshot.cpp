@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+namespace designer {
+
 namespace {
 
 bool isNested(const QMetaProperty& p)
@@ -153,3 +155,5 @@ QVariant OrdinalVariant(const QMetaProperty& prop, int ordinal)
     }
     return out;
 }
+
+}  // namespace designer

@@ -12,6 +12,10 @@
 
 class TppComponent;
 
+class QMetaProperty;
+
+namespace designer {
+
 class TppSnapshot {
 public:
     static TppSnapshot Take(TppComponent* object);
@@ -36,7 +40,6 @@ void RestoreSnapshots(const TppSnapshots& snapshots);
 QVariant ReadPropertyPath(const QObject* object, const QByteArray& path);
 bool WritePropertyPath(QObject* object, const QByteArray& path, const QVariant& value);
 
-class QMetaProperty;
 // The property a path leads to, and the object holding it; an invalid
 // property when there is none.
 QMetaProperty PropertyAtPath(const QObject* object, const QByteArray& path, QObject** holderOut = nullptr);
@@ -46,3 +49,5 @@ QMetaProperty PropertyAtPath(const QObject* object, const QByteArray& path, QObj
 // becomes a one-byte enumeration value.
 int ReadOrdinal(const QVariant& value);
 QVariant OrdinalVariant(const QMetaProperty& property, int ordinal);
+
+}  // namespace designer

@@ -13,6 +13,8 @@
 #include <QMetaProperty>
 #include <QUndoStack>
 
+namespace designer {
+
 TppEditToolBar::TppEditToolBar(TppDesignDocument& document, QWidget* parent)
     : QToolBar(tr("Edit"), parent), m_document(document)
 {
@@ -237,3 +239,5 @@ void TppEditToolBar::pickChosen(int index)
         return;
     write(name, OrdinalVariant(m_component->metaObject()->property(at), index));
 }
+
+}  // namespace designer

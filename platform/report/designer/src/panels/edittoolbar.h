@@ -16,6 +16,9 @@ class QComboBox;
 class QLineEdit;
 class TppComponent;
 class TppCustomComponent;
+
+namespace designer {
+
 class TppDesignDocument;
 
 class TppEditToolBar : public QToolBar {
@@ -63,3 +66,5 @@ private:
     QAction* m_pickAction;
     QMetaObject::Connection m_fieldsWatch;
 };
+
+}  // namespace designer

@@ -13,6 +13,8 @@
 #include <QFontComboBox>
 #include <QSpinBox>
 
+namespace designer {
+
 TppFormatToolBar::TppFormatToolBar(TppDesignDocument& document, QWidget* parent)
     : QToolBar(tr("Format"), parent), m_document(document)
 {
@@ -190,3 +192,5 @@ void TppFormatToolBar::chooseColour(const QByteArray& path)
     if (colour.isValid())
         Apply(path, colour);
 }
+
+}  // namespace designer

@@ -9,6 +9,9 @@ class QColor;
 class QComboBox;
 class QFontComboBox;
 class QSpinBox;
+
+namespace designer {
+
 class TppDesignDocument;
 
 class TppFormatToolBar : public QToolBar {
@@ -39,3 +42,5 @@ private:
     QAction* m_underline;
     bool m_loading = false;
 };
+
+}  // namespace designer

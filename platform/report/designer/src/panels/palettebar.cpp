@@ -9,6 +9,8 @@
 #include <QMainWindow>
 #include <QToolBar>
 
+namespace designer {
+
 TppPaletteBars::TppPaletteBars(QMainWindow* window) : QObject(window), m_window(window)
 {
     connect(&TppPaletteNotifier::Instance(), &TppPaletteNotifier::Changed, this, &TppPaletteBars::rebuild);
@@ -60,3 +62,5 @@ void TppPaletteBars::rebuild()
         m_bars.append(bar);
     }
 }
+
+}  // namespace designer

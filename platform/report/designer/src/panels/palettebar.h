@@ -12,6 +12,8 @@ class QActionGroup;
 class QMainWindow;
 class QToolBar;
 
+namespace designer {
+
 class TppPaletteBars : public QObject {
     Q_OBJECT
 
@@ -34,3 +36,5 @@ private:
     QList<QToolBar*> m_bars;
     QActionGroup* m_group = nullptr;
 };
+
+}  // namespace designer

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QImage>
 
+namespace designer {
+
 namespace {
 QString findResource(const QString& stem)
 {
@@ -44,3 +46,5 @@ QPixmap PaletteImage(const QString& className)
         return masked(image, PaletteImagePath(className, true));
     return masked(findResource(QStringLiteral("PPNOBITMAP")), findResource(QStringLiteral("PPNOBITMAPMASK")));
 }
+
+}  // namespace designer

@@ -9,7 +9,11 @@
 #include <QPixmap>
 #include <QString>
 
+namespace designer {
+
 // The resource path of the image for a class name, or empty when none.
 QString PaletteImagePath(const QString& className, bool mask = false);
 // The image with its mask applied; the "no image" image when there is none.
 QPixmap PaletteImage(const QString& className);
+
+}  // namespace designer

@@ -15,6 +15,8 @@
 #include <QMenu>
 #include <QPointer>
 
+namespace designer {
+
 std::unique_ptr<QMenu> BuildComponentMenu(TppDesignDocument& document, TppCustomComponent* component, QWidget* parent)
 {
     auto menu = std::make_unique<QMenu>(parent);
@@ -96,3 +98,5 @@ bool EditPosition(TppDesignDocument& document, TppCustomComponent* component, QW
                                                           {TppSetBoundsCommand::ChangeFor(component, to)}));
     return true;
 }
+
+}  // namespace designer

@@ -11,6 +11,9 @@
 class QMenu;
 class QWidget;
 class TppCustomComponent;
+
+namespace designer {
+
 class TppDesignDocument;
 
 // The menu for `component`, not yet shown.
@@ -19,3 +22,5 @@ std::unique_ptr<QMenu> BuildComponentMenu(TppDesignDocument& document, TppCustom
 // Left, top, width and height in the report's unit; one undo step on OK.
 // Returns true when the user accepted.
 bool EditPosition(TppDesignDocument& document, TppCustomComponent* component, QWidget* parent);
+
+}  // namespace designer

@@ -15,6 +15,8 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 
+namespace designer {
+
 TppInspector::TppInspector(TppDesignDocument& document, QWidget* parent)
     : QWidget(parent), m_document(document),
       m_model(new TppInspectorModel(document, TppEditorRegistry::Standard(), this))
@@ -120,3 +122,5 @@ bool TppInspector::Mixed(const QString& path) const
 {
     return m_model->Mixed(m_model->RowOf(path));
 }
+
+}  // namespace designer

@@ -15,6 +15,9 @@
 
 class QCheckBox;
 class QTableView;
+
+namespace designer {
+
 class TppDesignDocument;
 class TppInspectorModel;
 
@@ -50,3 +53,5 @@ private:
     QStringList m_lastRefreshed;
     bool m_pending = false;
 };
+
+}  // namespace designer

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 
+namespace designer {
+
 TppBandItem::TppBandItem(TppBand* band, int width) : m_band(band), m_width(width)
 {
     setFlag(ItemUsesExtendedStyleOption, true);
@@ -127,3 +129,5 @@ void TppBandItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWid
                       Title(m_band) + (visible ? QString() : tr(" (hidden)")));
     painter->restore();
 }
+
+}  // namespace designer

@@ -9,7 +9,7 @@
 #include <QGraphicsObject>
 #include <QPointer>
 
-
+namespace designer {
 
 class TppBandItem : public QGraphicsObject {
     Q_OBJECT
@@ -47,3 +47,5 @@ private:
     int m_columnWidth = 0;
     bool m_showGrid = true;
 };
+
+}  // namespace designer

@@ -12,6 +12,8 @@
 
 #include <cmath>
 
+namespace designer {
+
 TppComponentItem::TppComponentItem(TppCustomComponent* component) : m_component(component)
 {
     component->setDesignControl(this);
@@ -113,3 +115,5 @@ void TppComponentItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*,
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(r);
 }
+
+}  // namespace designer

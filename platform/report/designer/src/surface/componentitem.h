@@ -12,6 +12,8 @@
 
 class TppCustomComponent;
 
+namespace designer {
+
 class TppComponentItem : public QGraphicsObject {
     Q_OBJECT
 
@@ -43,3 +45,5 @@ private:
     QRect m_preview;
     QImage m_cache;
 };
+
+}  // namespace designer

@@ -4,6 +4,8 @@
 #include <QGraphicsScene>
 #include <QPen>
 
+namespace designer {
+
 void TppGuideLines::Show(std::optional<qreal> x, std::optional<qreal> y, const QRectF& area)
 {
     place(m_down, x ? std::optional(QLineF(*x, area.top(), *x, area.bottom())) : std::nullopt);
@@ -42,3 +44,5 @@ void TppGuideLines::place(QGraphicsLineItem*& item, std::optional<QLineF> line)
     }
     item->setLine(*line);
 }
+
+}  // namespace designer

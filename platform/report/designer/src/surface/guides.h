@@ -12,6 +12,8 @@
 class QGraphicsLineItem;
 class QGraphicsScene;
 
+namespace designer {
+
 class TppGuideLines {
 public:
     explicit TppGuideLines(QGraphicsScene& scene) : m_scene(scene) {}
@@ -28,3 +30,5 @@ private:
     QGraphicsLineItem* m_across = nullptr;
     QGraphicsLineItem* m_down = nullptr;
 };
+
+}  // namespace designer

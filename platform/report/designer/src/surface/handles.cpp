@@ -6,6 +6,8 @@
 #include <QCursor>
 #include <QPen>
 
+namespace designer {
+
 TppHandleItem::TppHandleItem(TppCustomComponent* component, Kind kind)
     : QGraphicsRectItem(-kSize / 2.0, -kSize / 2.0, kSize, kSize), m_component(component), m_kind(kind)
 {
@@ -66,3 +68,5 @@ QRect TppHandleItem::Resized(const QRect& rect, Kind kind, const QPoint& d, int 
         bottom = std::max(bottom + d.y(), top + minimum);
     return QRect(left, top, right - left, bottom - top);
 }
+
+}  // namespace designer

@@ -7,6 +7,8 @@
 
 class TppCustomComponent;
 
+namespace designer {
+
 class TppHandleItem : public QGraphicsRectItem {
 public:
     enum Kind { TopLeft, Top, TopRight, Right, BottomRight, Bottom, BottomLeft, Left };
@@ -28,3 +30,5 @@ private:
     QPointer<TppCustomComponent> m_component;
     Kind m_kind;
 };
+
+}  // namespace designer

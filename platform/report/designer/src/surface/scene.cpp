@@ -14,6 +14,8 @@
 
 #include <QGraphicsSceneMouseEvent>
 
+namespace designer {
+
 TppDesignScene::TppDesignScene(TppDesignDocument& document, QObject* parent)
     : QGraphicsScene(parent), m_document(document), m_tool(std::make_unique<TppSurfaceTool>(*this))
 {
@@ -306,3 +308,5 @@ void TppDesignScene::dropEvent(QGraphicsSceneDragDropEvent* event)
 {
     m_tool->Drop(event);
 }
+
+}  // namespace designer

@@ -10,10 +10,13 @@
 #include <memory>
 
 class TppBand;
-class TppBandItem;
 class TppComponent;
-class TppComponentItem;
 class TppCustomComponent;
+
+namespace designer {
+
+class TppBandItem;
+class TppComponentItem;
 class TppDesignDocument;
 class TppSurfaceTool;
 
@@ -88,3 +91,5 @@ private:
     bool m_gridVisible = true;
     bool m_snap = true;
 };
+
+}  // namespace designer

@@ -25,6 +25,8 @@
 
 #include <cmath>
 
+namespace designer {
+
 namespace {
 
 // A size for a new object whose class gives none.
@@ -475,7 +477,7 @@ FieldDropPlace fieldDropPlace(const TppDesignScene& scene, const QGraphicsSceneD
 
 void TppSurfaceTool::DragMove(QGraphicsSceneDragDropEvent* event)
 {
-    const QList<ppd::TppDraggedField> fields = ppd::DraggedFields(event->mimeData());
+    const QList<designer::TppDraggedField> fields = designer::DraggedFields(event->mimeData());
     const FieldDropPlace place = fields.isEmpty() ? FieldDropPlace() : fieldDropPlace(m_scene, *event);
     if (!place.band) {
         showOutlines({});
@@ -499,7 +501,7 @@ void TppSurfaceTool::DragLeave()
 void TppSurfaceTool::Drop(QGraphicsSceneDragDropEvent* event)
 {
     showOutlines({});
-    const QList<ppd::TppDraggedField> fields = ppd::DraggedFields(event->mimeData());
+    const QList<designer::TppDraggedField> fields = designer::DraggedFields(event->mimeData());
     const FieldDropPlace place = fields.isEmpty() ? FieldDropPlace() : fieldDropPlace(m_scene, *event);
     if (!place.band) {
         event->ignore();
@@ -527,3 +529,5 @@ void TppSurfaceTool::showOutlines(const QList<QRectF>& sceneRects)
     for (int i = 0; i < sceneRects.size(); ++i)
         m_outlines[i]->setRect(sceneRects[i]);
 }
+
+}  // namespace designer

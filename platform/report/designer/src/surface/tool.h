@@ -22,9 +22,12 @@ class QGraphicsSceneContextMenuEvent;
 class QGraphicsSceneDragDropEvent;
 class QGraphicsSceneMouseEvent;
 class TppBand;
+class TppCustomComponent;
+
+namespace designer {
+
 class TppBandItem;
 class TppComponentItem;
-class TppCustomComponent;
 class TppDesignScene;
 
 class TppSurfaceTool : public QObject {
@@ -105,3 +108,5 @@ private:
     bool m_edgeX = false;  // the last drag offset came from an edge, not the grid
     bool m_edgeY = false;
 };
+
+}  // namespace designer

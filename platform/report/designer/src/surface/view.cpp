@@ -16,6 +16,8 @@
 
 #include <cmath>
 
+namespace designer {
+
 TppDesignView::TppDesignView(TppDesignScene* scene, QWidget* parent) : QGraphicsView(scene, parent), m_scene(scene)
 {
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -174,3 +176,5 @@ void TppRuler::paintSpan(QPainter& p, qreal sceneStart, qreal sceneEnd, qreal or
     }
     p.restore();
 }
+
+}  // namespace designer

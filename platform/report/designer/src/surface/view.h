@@ -5,6 +5,8 @@
 
 #include <QGraphicsView>
 
+namespace designer {
+
 class TppDesignScene;
 
 class TppDesignView : public QGraphicsView {
@@ -62,3 +64,5 @@ private:
     TppDesignView* m_view;
     TppDesignScene* m_scene;
 };
+
+}  // namespace designer

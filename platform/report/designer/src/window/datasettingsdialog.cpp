@@ -11,6 +11,8 @@
 #include <QFormLayout>
 #include <QMetaEnum>
 
+namespace designer {
+
 namespace {
 
 template <class Enum> QComboBox* enumBox(Enum current, QWidget* parent)
@@ -133,3 +135,5 @@ QList<TppDataDictionary*> TppDataSettingsDialog::DictionariesFor(const TppDesign
                 found.append(d);
     return found;
 }
+
+}  // namespace designer

@@ -10,8 +10,11 @@
 class QCheckBox;
 class QComboBox;
 class TppDataDictionary;
-class TppDataSettings;
 class TppDesigner;
+
+namespace designer {
+
+class TppDataSettings;
 
 class TppDataSettingsDialog : public QDialog {
     Q_OBJECT
@@ -47,3 +50,5 @@ private:
     QCheckBox* m_allowEditSQL;
     QList<TppDataDictionary*> m_dictionaries;
 };
+
+}  // namespace designer

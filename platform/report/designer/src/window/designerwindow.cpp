@@ -31,6 +31,8 @@
 
 #include <exception>
 
+namespace designer {
+
 TppDesignerWindow::TppDesignerWindow(TppDesigner& designer, TppReport& report, QWidget* parent)
     : QMainWindow(parent)
     , m_designer(designer)
@@ -232,3 +234,5 @@ void TppDesignerWindow::closeEvent(QCloseEvent* event)
     }
     event->accept();
 }
+
+}  // namespace designer

@@ -17,17 +17,20 @@ class QAction;
 class QTabWidget;
 class TppBand;
 class TppCustomComponent;
+class TppDesigner;
+class TppGroup;
+class TppPreviewWindow;
+class TppReport;
+
+namespace designer {
+
 class TppDesignDocument;
 class TppDesignScene;
 class TppDesignView;
-class TppDesigner;
 class TppEditToolBar;
 class TppFormatToolBar;
-class TppGroup;
 class TppInspector;
 class TppPaletteBars;
-class TppPreviewWindow;
-class TppReport;
 
 class TppDesignerWindow : public QMainWindow {
     Q_OBJECT
@@ -116,3 +119,5 @@ private:
     QHash<QString, QAction*> m_actions;
     TppDesignerPrompts m_prompts;
 };
+
+}  // namespace designer

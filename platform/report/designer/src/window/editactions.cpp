@@ -15,6 +15,8 @@
 #include <QMenuBar>
 #include <QMimeData>
 
+namespace designer {
+
 void TppDesignerWindow::buildEditMenu()
 {
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
@@ -179,3 +181,5 @@ void TppDesignerWindow::Arrange(designer::Align how)
     if (!changes.isEmpty())
         m_document->UndoStack().push(new TppSetBoundsCommand(tr("Align"), changes));
 }
+
+}  // namespace designer

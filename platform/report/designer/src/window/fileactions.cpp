@@ -22,6 +22,8 @@
 #include <QSaveFile>
 #include <QTabWidget>
 
+namespace designer {
+
 void TppDesignerWindow::buildFileMenu()
 {
     QMenu* file = menuBar()->addMenu(tr("&File"));
@@ -55,7 +57,7 @@ void TppDesignerWindow::buildFileMenu()
                   // the first label of a partly used sheet.
                   try {
                       const TppAutoSearchAnswer answer(m_report);
-                      if (answer.Accepted() && report::AskStartLabel(m_report, this))
+                      if (answer.Accepted() && labelstock::AskStartLabel(m_report, this))
                           report::printToPrinter(m_report, this);
                   } catch (const std::exception& e) {
                       reportError(QString::fromUtf8(e.what()));
@@ -161,10 +163,10 @@ void TppDesignerWindow::NewLabelReport()
 {
     if (!ConfirmDiscard())
         return;
-    const std::optional<TppLabelStock> stock = report::ChooseStock(this);
+    const std::optional<labelstock::TppLabelStock> stock = labelstock::ChooseStock(this);
     if (!stock)
         return;
-    const report::LabelFill fill = report::PrepareLabelReport(*stock, this);
+    const labelstock::LabelFill fill = labelstock::PrepareLabelReport(*stock, this);
     if (!fill)
         return;
     if (TppDesignerHost* host = m_designer.Host())
@@ -193,3 +195,5 @@ void TppDesignerWindow::OpenReport()
     }
     UpdateTitle();
 }
+
+}  // namespace designer

@@ -10,6 +10,8 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 
+namespace designer {
+
 TppGroupDialog::TppGroupDialog(const TppReport& report, QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(tr("Add Group"));
@@ -85,3 +87,5 @@ std::unique_ptr<TppGroup> TppGroupDialog::MakeGroup() const
     group->EnsureFooterBand()->setmmHeight(6350);
     return group;
 }
+
+}  // namespace designer

@@ -11,6 +11,8 @@ class QComboBox;
 class TppGroup;
 class TppReport;
 
+namespace designer {
+
 class TppGroupDialog : public QDialog {
     Q_OBJECT
 
@@ -39,3 +41,5 @@ private:
     QCheckBox* m_newColumn;
     QCheckBox* m_keepTogether;
 };
+
+}  // namespace designer

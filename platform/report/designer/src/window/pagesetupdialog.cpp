@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+namespace designer {
+
 namespace {
 
 // The sizes offered, in millimetres (portrait).
@@ -150,3 +152,5 @@ void TppPageSetupDialog::Apply(TppPrinterSetup& setup) const
     setup.setmmMarginBottom(keep(m_margins[3], setup.mmMarginBottom()));
     setup.setPrinterName(m_printer->currentData().toString());
 }
+
+}  // namespace designer

@@ -8,6 +8,8 @@ class QComboBox;
 class QDoubleSpinBox;
 class TppPrinterSetup;
 
+namespace designer {
+
 class TppPageSetupDialog : public QDialog {
     Q_OBJECT
 
@@ -34,3 +36,5 @@ private:
     QDoubleSpinBox* m_height;
     QDoubleSpinBox* m_margins[4];
 };
+
+}  // namespace designer

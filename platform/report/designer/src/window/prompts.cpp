@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+namespace designer {
+
 namespace {
 
 QString title()
@@ -38,3 +40,5 @@ TppDesignerPrompts TppDesignerPrompts::Interactive()
     };
     return p;
 }
+
+}  // namespace designer

@@ -8,6 +8,8 @@
 
 class QWidget;
 
+namespace designer {
+
 struct TppDesignerPrompts {
     enum Answer { Save, Discard, Cancel };
     // "Save changes to <name>?" when closing or replacing a changed report.
@@ -20,3 +22,5 @@ struct TppDesignerPrompts {
     // Message boxes and file dialogs.
     static TppDesignerPrompts Interactive();
 };
+
+}  // namespace designer

@@ -29,6 +29,8 @@
 #include <QPointer>
 #include <QSpinBox>
 
+namespace designer {
+
 namespace {
 
 struct BandChoice {
@@ -264,3 +266,5 @@ void TppDesignerWindow::EditPageSetup()
         return;
     m_document->Transaction(tr("Page Setup"), {&m_report}, [&] { dialog.Apply(*m_report.PrinterSetup()); });
 }
+
+}  // namespace designer

@@ -14,7 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 
-namespace dw {
+namespace dataworkspace {
 
 class TdaAutoSearchDialog : public QDialog {
     Q_OBJECT
@@ -58,4 +58,4 @@ TppReport::AutoSearchAsker AutoSearchDialogAsker();
 // Makes the report ask its auto-search values through the dialog.
 void InstallAutoSearchDialog(TppReport& report);
 
-}  // namespace dw
+}  // namespace dataworkspace

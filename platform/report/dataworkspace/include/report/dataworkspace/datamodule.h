@@ -9,7 +9,7 @@
 class TdaDataModule;
 class TppReport;
 
-namespace dw {
+namespace dataworkspace {
 
 // The stored form of the report's data module (text or binary form);
 // EReportError when the report has none.
@@ -26,4 +26,4 @@ enum class TdaLoadMode { Replace, Add };
 // the report unchanged, when the bytes hold no data module.
 void LoadDataModule(TppReport& report, const QByteArray& stored);
 
-}  // namespace dw
+}  // namespace dataworkspace

@@ -14,7 +14,7 @@
 class TdaSQL;
 class TppReport;
 
-namespace dw {
+namespace dataworkspace {
 
 // A choice that names no table or field of the database, or that cannot be
 // made into SQL (a between without two values, an empty in list, ...).
@@ -53,4 +53,4 @@ bool putDataView(TppReport& report, TdaDataView& view, int index = -1);
 // Both: the new view, in the report.
 TdaBDEQueryDataView* createQueryDataView(TppReport& report, const QString& viewName, const QueryChoices& choices);
 
-}  // namespace dw
+}  // namespace dataworkspace

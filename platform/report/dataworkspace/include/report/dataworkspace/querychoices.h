@@ -9,7 +9,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace dw {
+namespace dataworkspace {
 
 struct TableChoice {
     QString tableName;                          // the table's file name, "QSLLabels.DB"
@@ -57,4 +57,4 @@ struct QueryChoices {
     QList<SortChoice> sort;
 };
 
-}  // namespace dw
+}  // namespace dataworkspace

@@ -19,7 +19,7 @@ class QTabWidget;
 class QTableWidget;
 class TppDataDictionary;
 
-namespace dw {
+namespace dataworkspace {
 
 class TdaQueryDesigner : public QDialog {
     Q_OBJECT
@@ -110,4 +110,4 @@ private:
 // from dacaSum.
 QStringList calcTexts();
 
-}  // namespace dw
+}  // namespace dataworkspace

@@ -17,7 +17,7 @@ class TdaBDEQueryDataView;
 class QUndoStack;
 struct TppTemplateNode;
 
-namespace dw {
+namespace dataworkspace {
 
 struct QueryEdit {
     QueryChoices choices;
@@ -76,4 +76,4 @@ private:
 void applyQueryEdit(TdaBDEQueryDataView& view, const QueryEdit& edit, QUndoStack* stack,
                     std::function<void()> changed = {});
 
-}  // namespace dw
+}  // namespace dataworkspace

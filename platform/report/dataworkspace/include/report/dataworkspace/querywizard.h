@@ -12,7 +12,7 @@ class QLineEdit;
 class QListWidget;
 class QTableWidget;
 
-namespace dw {
+namespace dataworkspace {
 
 class TdaQueryWizard : public QDialog {
     Q_OBJECT
@@ -91,4 +91,4 @@ QStringList operatorTexts();
 // the text as typed, ";" included.
 QStringList typedValues(ppm::TdaCriteriaOperator op, const QString& typed);
 
-}  // namespace dw
+}  // namespace dataworkspace

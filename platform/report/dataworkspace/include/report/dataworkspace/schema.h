@@ -11,7 +11,7 @@
 
 class TppDataDictionary;
 
-namespace dw {
+namespace dataworkspace {
 
 struct FieldInfo {
     QString name;                               // as the table spells it
@@ -79,4 +79,4 @@ QList<OfferedField> offeredFields(const SchemaSource& source, const QString& tab
 // The one offered field named `name` (letter case ignored); null when none.
 const OfferedField* offeredField(const QList<OfferedField>& fields, const QString& name);
 
-}  // namespace dw
+}  // namespace dataworkspace

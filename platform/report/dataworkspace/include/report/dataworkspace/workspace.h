@@ -24,7 +24,7 @@ class TppDataDictionary;
 class TppDesigner;
 class TppReport;
 
-namespace dw {
+namespace dataworkspace {
 
 class TdaDataWorkspace : public QWidget {
     Q_OBJECT
@@ -107,4 +107,4 @@ private:
     bool m_dragEnded = true;
 };
 
-}  // namespace dw
+}  // namespace dataworkspace

@@ -27,9 +27,10 @@
 class QUndoStack;
 class QWidget;
 class TppDataDictionary;
+class TppDesigner;
 class TppReport;
 
-namespace ppd {
+namespace designer {
 Q_NAMESPACE
 enum TppFormPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter,
                        poMainFormCenter, poOwnerFormCenter };
@@ -39,9 +40,6 @@ Q_ENUM_NS(TppWindowState)
 enum TppRAPInterfaceOption { riDialog = 0x1, riNotebookTab = 0x2 };
 Q_DECLARE_FLAGS(TppRAPInterface, TppRAPInterfaceOption)
 Q_FLAG_NS(TppRAPInterface)
-}  // namespace ppd
-Q_DECLARE_OPERATORS_FOR_FLAGS(ppd::TppRAPInterface)
-
 // Which database the query tools build on, in which SQL dialect, and whether
 // they name tables and fields through the data dictionary.
 class TppDataSettings : public QObject {
@@ -124,21 +122,23 @@ public:
 // "Standard Components" and "Data Components" (once; later calls do nothing).
 void InitializeDesigner();
 
-class TppDesigner;
 class TppDesignerWindow;
 
 // Makes the widget of the designer's Data tab (the data workspace).
 using TppDataWorkspaceFactory = std::function<QWidget*(TppDesigner& designer, QWidget* parent)>;
 
+}  // namespace designer
+Q_DECLARE_OPERATORS_FOR_FLAGS(designer::TppRAPInterface)
+
 class TppDesigner : public TppComponent {
     Q_OBJECT
     Q_PROPERTY(bool AllowDataSettingsChange READ AllowDataSettingsChange WRITE setAllowDataSettingsChange)
     Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
-    Q_PROPERTY(ppd::TppFormPosition Position READ Position WRITE setPosition)
-    Q_PROPERTY(ppd::TppRAPInterface RAPInterface READ RAPInterface WRITE setRAPInterface)
+    Q_PROPERTY(designer::TppFormPosition Position READ Position WRITE setPosition)
+    Q_PROPERTY(designer::TppRAPInterface RAPInterface READ RAPInterface WRITE setRAPInterface)
     Q_PROPERTY(int WindowHeight READ WindowHeight WRITE setWindowHeight)
     Q_PROPERTY(int WindowLeft READ WindowLeft WRITE setWindowLeft)
-    Q_PROPERTY(ppd::TppWindowState WindowState READ WindowState WRITE setWindowState)
+    Q_PROPERTY(designer::TppWindowState WindowState READ WindowState WRITE setWindowState)
     Q_PROPERTY(int WindowTop READ WindowTop WRITE setWindowTop)
     Q_PROPERTY(int WindowWidth READ WindowWidth WRITE setWindowWidth)
 
@@ -150,16 +150,16 @@ public:
     void setAllowDataSettingsChange(bool v) { m_allowDataSettingsChange = v; }
     QString Caption() const { return m_caption; }
     void setCaption(const QString& v) { m_caption = v; }
-    ppd::TppFormPosition Position() const { return m_position; }
-    void setPosition(ppd::TppFormPosition v) { m_position = v; }
-    ppd::TppRAPInterface RAPInterface() const { return m_rapInterface; }
-    void setRAPInterface(ppd::TppRAPInterface v) { m_rapInterface = v; }
+    designer::TppFormPosition Position() const { return m_position; }
+    void setPosition(designer::TppFormPosition v) { m_position = v; }
+    designer::TppRAPInterface RAPInterface() const { return m_rapInterface; }
+    void setRAPInterface(designer::TppRAPInterface v) { m_rapInterface = v; }
     int WindowHeight() const { return m_windowHeight; }
     void setWindowHeight(int v) { m_windowHeight = v; }
     int WindowLeft() const { return m_windowLeft; }
     void setWindowLeft(int v) { m_windowLeft = v; }
-    ppd::TppWindowState WindowState() const { return m_windowState; }
-    void setWindowState(ppd::TppWindowState v) { m_windowState = v; }
+    designer::TppWindowState WindowState() const { return m_windowState; }
+    void setWindowState(designer::TppWindowState v) { m_windowState = v; }
     int WindowTop() const { return m_windowTop; }
     void setWindowTop(int v) { m_windowTop = v; }
     int WindowWidth() const { return m_windowWidth; }
@@ -168,36 +168,36 @@ public:
     TppReport* Report() const override;
     void setReport(TppReport* report);
     // The configured data settings: what every run starts with.
-    TppDataSettings* DataSettings() const { return m_dataSettings; }
+    designer::TppDataSettings* DataSettings() const { return m_dataSettings; }
     // The data settings in force for the rest of the run: the configured
     // ones until the Data Settings command changes them, then the changed
     // copy, which every later designer window, the query tools and the
     // explorer's launch check go by. The configured ones stay as they are.
-    const TppDataSettings* RunDataSettings() const { return m_runDataSettings ? m_runDataSettings : m_dataSettings; }
-    void SetRunDataSettings(const TppDataSettings& changed);
+    const designer::TppDataSettings* RunDataSettings() const { return m_runDataSettings ? m_runDataSettings : m_dataSettings; }
+    void SetRunDataSettings(const designer::TppDataSettings& changed);
     // The dictionary the query tools name tables and fields through now:
     // the run's, when the run's settings have it in use; else null.
     TppDataDictionary* DictionaryInUse() const;
 
-    TppDesignerHost* Host() const { return m_host; }
-    void setHost(TppDesignerHost* host) { m_host = host; }
+    designer::TppDesignerHost* Host() const { return m_host; }
+    void setHost(designer::TppDesignerHost* host) { m_host = host; }
 
     // Opens the designer window over Report(), modal over `parent`, and
     // returns when the user closes it. EReportError without a report.
     void ShowModal(QWidget* parent = nullptr);
     // The window while it is shown, else nullptr.
-    TppDesignerWindow* Window() const { return m_window; }
+    designer::TppDesignerWindow* Window() const { return m_window; }
     // The undo stack of the shown window's document (every edit of the
     // layout, the Data tab's too, goes on it), else nullptr.
     QUndoStack* UndoStack() const;
 
-    void setDataWorkspaceFactory(TppDataWorkspaceFactory factory) { m_dataWorkspace = std::move(factory); }
+    void setDataWorkspaceFactory(designer::TppDataWorkspaceFactory factory) { m_dataWorkspace = std::move(factory); }
 
     // Where the window opens: the geometry and state saved when it last
     // closed, else a normal window of the default size centred on `screen`.
     struct Placement {
         QRect Geometry;
-        ppd::TppWindowState State = ppd::wsNormal;
+        designer::TppWindowState State = designer::wsNormal;
     };
     Placement WindowPlacement(const QRect& screen) const;
     void SaveWindowPlacement(const Placement& placement) const;
@@ -211,24 +211,24 @@ protected:
 
 signals:
     // The designer window has opened and is about to run.
-    void Shown(TppDesignerWindow* window);
+    void Shown(designer::TppDesignerWindow* window);
     // The designer window has closed (the explorer refreshes its lists).
     void Closed();
 
 private:
     bool m_allowDataSettingsChange = false;
     QString m_caption = QStringLiteral("Report Designer");
-    ppd::TppFormPosition m_position = ppd::poScreenCenter;
-    ppd::TppRAPInterface m_rapInterface = ppd::riDialog | ppd::riNotebookTab;
+    designer::TppFormPosition m_position = designer::poScreenCenter;
+    designer::TppRAPInterface m_rapInterface = designer::riDialog | designer::riNotebookTab;
     int m_windowHeight = 400;
     int m_windowLeft = 100;
-    ppd::TppWindowState m_windowState = ppd::wsNormal;
+    designer::TppWindowState m_windowState = designer::wsNormal;
     int m_windowTop = 50;
     int m_windowWidth = 600;
     QPointer<TppReport> m_report;
-    TppDataSettings* m_dataSettings;  // child
-    TppDataSettings* m_runDataSettings = nullptr;  // child, once changed
-    TppDesignerHost* m_host = nullptr;
-    TppDesignerWindow* m_window = nullptr;
-    TppDataWorkspaceFactory m_dataWorkspace;
+    designer::TppDataSettings* m_dataSettings;  // child
+    designer::TppDataSettings* m_runDataSettings = nullptr;  // child, once changed
+    designer::TppDesignerHost* m_host = nullptr;
+    designer::TppDesignerWindow* m_window = nullptr;
+    designer::TppDataWorkspaceFactory m_dataWorkspace;
 };

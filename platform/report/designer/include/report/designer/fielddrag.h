@@ -9,7 +9,7 @@
 
 class QMimeData;
 
-namespace ppd {
+namespace designer {
 
 inline constexpr char kFieldDragMimeType[] = "application/x-korvel-report-fields";
 
@@ -25,4 +25,4 @@ void SetDraggedFields(QMimeData& mime, const QList<TppDraggedField>& fields);
 // The fields `mime` carries; empty when it carries none (or is null).
 QList<TppDraggedField> DraggedFields(const QMimeData* mime);
 
-}  // namespace ppd
+}  // namespace designer

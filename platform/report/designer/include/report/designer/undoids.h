@@ -3,11 +3,11 @@
 // undo stack, so two kinds of step must never take the same id.
 #pragma once
 
-namespace undoid {
+namespace designer::undoid {
 
 // A property written on the same objects again: the writes are one step.
 inline constexpr int SetProperty = 1;
 // A data view's window moved or resized in one drag.
 inline constexpr int PlaceDataView = 0x6461;
 
-}  // namespace undoid
+}  // namespace designer::undoid

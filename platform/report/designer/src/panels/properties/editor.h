@@ -16,6 +16,8 @@
 #include <functional>
 #include <optional>
 
+namespace designer {
+
 class TppDesignDocument;
 
 // What an editor is made for: the property (as declared on the first
@@ -51,3 +53,5 @@ private:
     TppEditorSite m_site;
     QPointer<QWidget> m_widget;
 };
+
+}  // namespace designer

@@ -24,6 +24,8 @@
 
 #include <limits>
 
+namespace designer {
+
 TppPropertyEditor::~TppPropertyEditor() = default;
 
 std::optional<QVariant> TppPropertyEditor::Shared(const QList<QObject*>& objects) const
@@ -318,3 +320,5 @@ void TppNameEditor::read(const QList<QObject*>& objects)
     m_edit->setText(component ? component->Name() : QString());
     m_edit->setModified(false);
 }
+
+}  // namespace designer

@@ -14,6 +14,8 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
+namespace designer {
+
 // Text on one line.
 class TppTextEditor : public TppPropertyEditor {
 public:
@@ -151,3 +153,5 @@ public:
 private:
     QLineEdit* m_edit;
 };
+
+}  // namespace designer

@@ -10,6 +10,8 @@
 
 #include <QMetaProperty>
 
+namespace designer {
+
 namespace {
 
 const QByteArray nameRow = "Name";
@@ -208,3 +210,5 @@ QVariant TppInspectorModel::headerData(int section, Qt::Orientation orientation,
         return {};
     return section == 0 ? tr("Property") : tr("Value");
 }
+
+}  // namespace designer

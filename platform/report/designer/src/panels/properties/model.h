@@ -15,6 +15,9 @@
 #include <vector>
 
 class TppComponent;
+
+namespace designer {
+
 class TppDesignDocument;
 class TppEditorRegistry;
 
@@ -62,3 +65,5 @@ private:
     QList<QPointer<TppComponent>> m_objects;
     std::vector<Row> m_rows;
 };
+
+}  // namespace designer

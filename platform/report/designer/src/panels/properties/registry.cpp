@@ -10,6 +10,8 @@
 #include "report/model/group.h"
 #include "report/model/report.h"
 
+namespace designer {
+
 void TppEditorRegistry::ForProperty(const QMetaObject* holder, const QByteArray& property, TppEditorFactory make)
 {
     m_properties.insert({holder->className(), property}, std::move(make));
@@ -144,3 +146,5 @@ const TppEditorRegistry& TppEditorRegistry::Standard()
     static const TppEditorRegistry registry = standard();
     return registry;
 }
+
+}  // namespace designer

@@ -12,6 +12,8 @@
 
 #include <memory>
 
+namespace designer {
+
 using TppEditorFactory = std::function<std::unique_ptr<TppPropertyEditor>(TppEditorSite)>;
 
 enum class TppRowKind {
@@ -53,3 +55,5 @@ private:
     QList<QPair<const QMetaObject*, TppEditorFactory>> m_pointers;
     QHash<int, TppEditorFactory> m_types;
 };
+
+}  // namespace designer

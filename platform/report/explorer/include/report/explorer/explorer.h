@@ -40,7 +40,7 @@ class TppReportExplorer : public TppComponent {
     Q_PROPERTY(QString FormCaption READ FormCaption WRITE setFormCaption)
     Q_PROPERTY(int FormHeight READ FormHeight WRITE setFormHeight)
     Q_PROPERTY(int FormLeft READ FormLeft WRITE setFormLeft)
-    Q_PROPERTY(ppd::TppFormPosition FormPosition READ FormPosition WRITE setFormPosition)
+    Q_PROPERTY(designer::TppFormPosition FormPosition READ FormPosition WRITE setFormPosition)
     Q_PROPERTY(int FormTop READ FormTop WRITE setFormTop)
     Q_PROPERTY(int FormWidth READ FormWidth WRITE setFormWidth)
     Q_PROPERTY(explorer::TppFolderOptions FolderOptions READ FolderOptions WRITE setFolderOptions)
@@ -72,8 +72,8 @@ public:
     void setFormHeight(int v) { m_formHeight = v; }
     int FormLeft() const { return m_formLeft; }
     void setFormLeft(int v) { m_formLeft = v; }
-    ppd::TppFormPosition FormPosition() const { return m_formPosition; }
-    void setFormPosition(ppd::TppFormPosition v) { m_formPosition = v; }
+    designer::TppFormPosition FormPosition() const { return m_formPosition; }
+    void setFormPosition(designer::TppFormPosition v) { m_formPosition = v; }
     int FormTop() const { return m_formTop; }
     void setFormTop(int v) { m_formTop = v; }
     int FormWidth() const { return m_formWidth; }
@@ -118,7 +118,7 @@ public:
     // The repository over the two pipelines (valid after a successful check).
     repository::TppRepository& Repository();
     TppReport* Report() const override;
-    TppDesignerHost* DesignerHost() const;
+    designer::TppDesignerHost* DesignerHost() const;
     bool Bound() const { return m_bound; }
 
     // The explorer window while it is shown, else nullptr.
@@ -143,7 +143,7 @@ private:
     QIcon m_formIcon;
     int m_formHeight = 400;
     int m_formLeft = 100;
-    ppd::TppFormPosition m_formPosition = ppd::poScreenCenter;
+    designer::TppFormPosition m_formPosition = designer::poScreenCenter;
     int m_formTop = 50;
     int m_formWidth = 600;
     explorer::TppFolderOptions m_folderOptions = explorer::foAllowNew | explorer::foAllowDelete | explorer::foAllowRename;

@@ -9,8 +9,8 @@
 
 #include <memory>
 
-namespace report {
+namespace labelstock {
 
 std::unique_ptr<TppPage> calibrationPage(const TppLabelStock& stock);
 
-}  // namespace report
+}  // namespace labelstock

@@ -10,7 +10,7 @@
 class QWidget;
 class TppReport;
 
-namespace report {
+namespace labelstock {
 
 // Paper, margins, columns, column positions and width, and a detail band as
 // high as the label pitch: one label per detail band, filled across each
@@ -44,4 +44,4 @@ using LabelLayouter = std::function<LabelFill(const TppLabelStock& stock, QWidge
 void SetLabelLayouter(LabelLayouter layouter);
 LabelFill PrepareLabelReport(const TppLabelStock& stock, QWidget* parent = nullptr);
 
-}  // namespace report
+}  // namespace labelstock

@@ -11,6 +11,8 @@
 
 #include <optional>
 
+namespace labelstock {
+
 struct TppLabelStock {
     QString Brand;
     QString Part;
@@ -67,3 +69,5 @@ private:
     void add(const TppLabelStock& stock);
     QList<TppLabelStock> m_stocks;
 };
+
+}  // namespace labelstock

@@ -14,6 +14,8 @@ class QLineEdit;
 class QSpinBox;
 class QTableWidget;
 
+namespace labelstock {
+
 // A small picture of a sheet: its labels in their places, the first ones
 // (already used) greyed. A click on a label chooses it.
 class TppSheetPicture : public QWidget {
@@ -95,3 +97,5 @@ private:
     QSpinBox* m_column;
     TppSheetPicture* m_picture;
 };
+
+}  // namespace labelstock
