@@ -227,7 +227,7 @@ bool filterable(FieldType type, int op)
 Scan::Scan(const paradox::Table& table, std::vector<Filter> filters, std::vector<OrderTerm> order)
     : table_(table), filters_(std::move(filters))
 {
-    if (order.empty()) {
+    if (order.empty() || inTableOrder(order)) {
         cursor_.emplace(table_.cursor());
         advanceScan();
         return;
@@ -276,38 +276,6 @@ Scan::Scan(const paradox::Table& table, std::vector<Filter> filters, std::vector
         loadChunk();
 }
 
-PlaceIndex::PlaceIndex(const paradox::Table& table)
-{
-    std::int64_t place = 0;
-    for (paradox::Table::Cursor c = table.cursor(); c.next(); ++place) {
-        const std::uint16_t block = c.id().block;
-        if (blocks_.empty() || blocks_.back() != block) {
-            blocks_.push_back(block);
-            first_.push_back(place);
-        }
-    }
-    first_.push_back(place);
-}
-
-std::optional<paradox::RecordId> PlaceIndex::find(std::int64_t place) const
-{
-    if (place < 0 || place >= first_.back())
-        return std::nullopt;
-    const auto after = std::upper_bound(first_.begin(), first_.end(), place);
-    const std::size_t block = std::size_t(after - first_.begin()) - 1;
-    return paradox::RecordId{blocks_[block], std::uint16_t(place - first_[block])};
-}
-
-Scan::Scan(const paradox::Table& table, const PlaceIndex& places, std::int64_t place) : table_(table)
-{
-    const std::optional<paradox::RecordId> id = places.find(place);
-    atEnd_ = !id;
-    if (id) {
-        one_ = table_.read(*id);
-        place_ = place;
-    }
-}
-
 // How many records one chunk holds.
 std::size_t Scan::rowsPerChunk() const
 {
@@ -322,10 +290,46 @@ bool Scan::overflows(std::size_t passing, std::size_t seen, std::size_t chunkRow
     return seen >= kSample && double(passing) * double(table_.info().recordCount) > double(chunkRows) * double(seen);
 }
 
-bool Scan::passes(const paradox::Table::Cursor& c) const
+// Whether the passing rows already come in `order` as the table holds them
+// (a table written in the order it is read by, such as the label table in
+// Call order): the sort would then keep every row where it is, since ties
+// keep the table's order, and the rows can stream as they are read. Only
+// the key fields are decoded, and the first row out of order ends the pass,
+// so a table that needs its sort loses next to nothing to the check.
+bool Scan::inTableOrder(const std::vector<OrderTerm>& order) const
 {
-    for (const Filter& f : filters_) {
-        const paradox::Value v = c.value(f.column);
+    std::string previous, key;
+    bool first = true;
+    for (paradox::Table::Cursor c = table_.cursor(); c.next();) {
+        if (!passes(c))
+            continue;
+        key.clear();
+        for (const OrderTerm& t : order)
+            encodeKey(key, c.value(t.column), t.desc);
+        // Compared as the sort compares: by bytes, a prefix first.
+        if (!first && key < previous)
+            return false;
+        previous.swap(key);
+        first = false;
+    }
+    return true;
+}
+
+Scan::Scan(const paradox::Table& table, std::vector<Filter> filters, std::span<const Lookup::Entry> found)
+    : table_(table), filters_(std::move(filters)), lookedUp_(true), found_(found)
+{
+    settleFound();
+}
+
+namespace {
+
+// Whether a row passes every filter; `valueOf` answers the row's value of a
+// column.
+template <class ValueOf>
+bool passesAll(const std::vector<Filter>& filters, const ValueOf& valueOf)
+{
+    for (const Filter& f : filters) {
+        const paradox::Value& v = valueOf(f.column);
         const bool blank = paradox::isBlank(v);
         if (f.op == SQLITE_INDEX_CONSTRAINT_ISNULL) {
             if (!blank)
@@ -347,6 +351,24 @@ bool Scan::passes(const paradox::Table::Cursor& c) const
             return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool Scan::passes(const paradox::Table::Cursor& c) const
+{
+    return passesAll(filters_, [&c](int column) { return c.value(column); });
+}
+
+// Reads the records found from foundAt_ on until one passes.
+void Scan::settleFound()
+{
+    for (; foundAt_ < found_.size(); ++foundAt_) {
+        record_ = table_.read(found_[foundAt_].id);
+        if (passesAll(filters_, [this](int column) -> const paradox::Value& { return record_[std::size_t(column)]; }))
+            return;
+    }
+    atEnd_ = true;
 }
 
 void Scan::advanceScan()
@@ -387,8 +409,9 @@ void Scan::next()
 {
     if (atEnd_)
         return;
-    if (one_) {
-        atEnd_ = true;
+    if (lookedUp_) {
+        ++foundAt_;
+        settleFound();
         return;
     }
     if (!sorted_) {
@@ -409,6 +432,8 @@ std::int64_t Scan::place() const
 {
     if (atEnd_)
         return -1;
+    if (lookedUp_)
+        return found_[foundAt_].place;
     return sorted_ ? std::int64_t(order_[rank_]) : place_;
 }
 
@@ -451,7 +476,7 @@ bool handOver(sqlite3_context* ctx, paradox::Value& value)
 
 void Scan::result(sqlite3_context* ctx, int column)
 {
-    if (!atEnd_ && !sorted_ && !one_) {
+    if (!atEnd_ && !sorted_ && !lookedUp_) {
         held_ = cursor_->value(column);
         if (!handOver(ctx, held_))
             resultColumn(ctx, paradoxValue(held_, formatted_));
@@ -468,8 +493,8 @@ ColumnValue Scan::column(int column)
         const auto* stored = reinterpret_cast<const std::uint8_t*>(chunk_.data()) +
                              std::size_t(rowAt_[rank_ - chunkStart_]) * recordSize_;
         table_.decodeStored(held_, column, stored);
-    } else if (one_) {
-        return paradoxValue((*one_)[std::size_t(column)], formatted_);
+    } else if (lookedUp_) {
+        return paradoxValue(record_[std::size_t(column)], formatted_);
     } else {
         held_ = cursor_->value(column);
     }

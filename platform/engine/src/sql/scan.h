@@ -8,12 +8,17 @@
 // chunk at a time, by sequential passes. A chunk keeps its records in their
 // stored form, and a column is decoded only when it is asked for. Memory
 // holds the keys and one chunk, never the table. Ties keep the table's order.
+// Rows that the table already holds in the order asked for are not sorted:
+// they stream in the table's order, as an unsorted scan.
 #pragma once
+
+#include "lookup.h"
 
 #include <paradox/table.h>
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -54,25 +59,12 @@ struct ColumnValue {
     std::size_t n = 0;
 };
 
-// Where each data block's records start in the table's own order, so that
-// a record is found by its place (its rowid) without reading those before
-// it. Made by one pass that decodes nothing.
-class PlaceIndex {
-public:
-    explicit PlaceIndex(const paradox::Table& table);
-    // Nothing when the table has no record at `place`.
-    std::optional<paradox::RecordId> find(std::int64_t place) const;
-
-private:
-    std::vector<std::int64_t> first_;    // place of each block's first record; one more: the record count
-    std::vector<std::uint16_t> blocks_;  // the blocks, in the table's order
-};
-
 class Scan {
 public:
     Scan(const paradox::Table& table, std::vector<Filter> filters, std::vector<OrderTerm> order);
-    // The one record at `place` (a rowid asked for), or no row.
-    Scan(const paradox::Table& table, const PlaceIndex& places, std::int64_t place);
+    // The records of `found` (a lookup's answer, which must outlive the
+    // scan) that pass `filters`, in the table's order.
+    Scan(const paradox::Table& table, std::vector<Filter> filters, std::span<const Lookup::Entry> found);
 
     bool atEnd() const { return atEnd_; }
     void next();
@@ -81,10 +73,15 @@ public:
     ColumnValue column(int column);
     // The current row's place in the table's own order (0-based); -1 at the end.
     std::int64_t place() const;
+    // Whether the rows come from a sort; false when they stream in the
+    // table's order (no order was asked for, or the table already holds it).
+    bool sorted() const { return sorted_; }
 
 private:
+    bool inTableOrder(const std::vector<OrderTerm>& order) const;
     bool passes(const paradox::Table::Cursor& c) const;
     void advanceScan();
+    void settleFound();
     void loadChunk();
     std::size_t rowsPerChunk() const;
     bool overflows(std::size_t passing, std::size_t seen, std::size_t chunkRows) const;
@@ -97,6 +94,12 @@ private:
     std::optional<paradox::Table::Cursor> cursor_;
     std::int64_t place_ = -1;              // of the cursor's record
 
+    // Looked up: the records found, read one at a time.
+    bool lookedUp_ = false;
+    std::span<const Lookup::Entry> found_;
+    std::size_t foundAt_ = 0;
+    paradox::Record record_;
+
     // Sorted.
     bool sorted_ = false;
     std::vector<std::uint32_t> order_;    // places in the table, in sorted order
@@ -105,9 +108,6 @@ private:
     std::size_t recordSize_ = 0;
     std::string chunk_;                   // the chunk's records as stored, and padding
     std::vector<std::uint32_t> rowAt_;    // the record of each rank of the chunk, by number in chunk_
-
-    // The one record of a scan by place.
-    std::optional<paradox::Record> one_;
 
     paradox::Value held_;                 // the last unsorted column asked for
     char formatted_[64];                  // the last date or time asked for, as text

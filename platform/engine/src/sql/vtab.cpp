@@ -1,6 +1,7 @@
 #include "vtab.h"
 
 #include "../values.h"
+#include "lookup.h"
 #include "rewrite.h"
 #include "scan.h"
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +26,10 @@ struct VTab {
     sqlite3_vtab base{};
     std::shared_ptr<paradox::Table> table;
     TableRegistry* registry = nullptr;
+    // By column: how often a scan was asked for the records equal to a
+    // value, and the lookup made once a join asks again.
+    std::map<int, int> equalsAsked;
+    std::map<int, std::unique_ptr<Lookup>> lookups;
     std::optional<PlaceIndex> places;   // made at the first record asked for by its rowid
 };
 
@@ -36,6 +42,7 @@ struct VCursor {
     std::optional<Scan> scan;
     sqlite3_int64 rowid = 0;
     std::size_t slot = 0;
+    Lookup::Entry placed{};   // the record a scan by place reads
 };
 
 const char* affinity(FieldType t)
@@ -208,8 +215,31 @@ void filterByPlace(VCursor* c, sqlite3_value* rowid)
     c->rowid = 0;
     c->vtab->registry->scans[c->slot] = nullptr;
     c->scan.reset();
-    c->scan.emplace(*c->vtab->table, *c->vtab->places, place);
+    const std::optional<Lookup::Entry> found = c->vtab->places->find(place);
+    if (found)
+        c->placed = *found;
+    c->scan.emplace(*c->vtab->table, std::vector<Filter>{}, std::span<const Lookup::Entry>(&c->placed, found ? 1 : 0));
     c->vtab->registry->scans[c->slot] = &*c->scan;
+}
+
+// The lookup of the first filter that asks for the records equal to an
+// integer, made when such a scan is asked for the second time (the inner
+// table of a join is asked once per outer row); the filter is moved to the
+// front. Null when the scan is to read the table.
+const Lookup* lookupFor(VTab& vtab, std::vector<Filter>& filters)
+{
+    const std::vector<paradox::FieldDef>& fields = vtab.table->fields();
+    const auto equal = std::find_if(filters.begin(), filters.end(), [&](const Filter& f) {
+        return f.op == SQLITE_INDEX_CONSTRAINT_EQ && std::holds_alternative<std::int64_t>(f.operand) &&
+               lookupType(fields[std::size_t(f.column)].type);
+    });
+    if (equal == filters.end() || ++vtab.equalsAsked[equal->column] < 2)
+        return nullptr;
+    std::unique_ptr<Lookup>& lookup = vtab.lookups[equal->column];
+    if (!lookup)
+        lookup = std::make_unique<Lookup>(*vtab.table, equal->column);
+    std::iter_swap(filters.begin(), equal);
+    return lookup.get();
 }
 
 int xFilter(sqlite3_vtab_cursor* base, int, const char* idxStr, int argc, sqlite3_value** argv)
@@ -248,7 +278,15 @@ int xFilter(sqlite3_vtab_cursor* base, int, const char* idxStr, int argc, sqlite
         c->rowid = 0;
         c->vtab->registry->scans[c->slot] = nullptr;
         c->scan.reset();
-        c->scan.emplace(*c->vtab->table, std::move(filters), std::move(order));
+        // The records looked up come in the table's order, which is every
+        // order when there is at most one.
+        const Lookup* lookup = lookupFor(*c->vtab, filters);
+        const std::span<const Lookup::Entry> found =
+            lookup ? lookup->find(std::get<std::int64_t>(filters.front().operand)) : std::span<const Lookup::Entry>();
+        if (lookup && (order.empty() || found.size() <= 1))
+            c->scan.emplace(*c->vtab->table, std::move(filters), found);
+        else
+            c->scan.emplace(*c->vtab->table, std::move(filters), std::move(order));
         c->vtab->registry->scans[c->slot] = &*c->scan;
         return SQLITE_OK;
     } catch (const std::exception& e) {

@@ -14,7 +14,9 @@
 //
 // Simple comparisons with constants and an ORDER BY on the table's own
 // columns are done by the table as it reads (scan.h); SQLite still checks
-// every comparison, and sorts anything else with its external sorter.
+// every comparison, and sorts anything else with its external sorter. A
+// table asked again and again for the records equal to an integer (the
+// inner table of a join) answers from a lookup it makes once (lookup.h).
 #pragma once
 
 #include <paradox/table.h>
