@@ -13,6 +13,7 @@
 #include <paradox/table.h>
 
 #include <QFileInfo>
+#include <QHash>
 
 #include <array>
 #include <future>
@@ -67,14 +68,35 @@ struct TLabelFields {
     std::array<TSlotFields, 4> Slots{};
 };
 
+// The band texts met so far: a log holds a handful of bands.
+class TBandTexts {
+public:
+    const QString& of(qint64 band)
+    {
+        auto it = texts_.find(band);
+        if (it == texts_.end())
+            it = texts_.insert(band, BandText(band));
+        return *it;
+    }
+
+private:
+    QHash<qint64, QString> texts_;
+};
+
 // Fills the slot from the QSO and answers the QSO's key fields as read,
 // for the companion row.
-TLabelQso fillSlot(TTableRecord& label, const TSlotFields& slot, const TQsoFields& qso)
+TLabelQso fillSlot(TTableRecord& label, const TSlotFields& slot, const TQsoFields& qso, TBandTexts& bands)
 {
     TLabelQso key{-1, qso.Date->Value(), qso.Time->Value(), qso.Band->Value(), qso.Mode->Value()};
-    label.SetDateTime(slot.Date, dateTimeOf(key.Date));
-    label.SetDateTime(slot.Utc, dateTimeOf(key.Time));
-    label.SetText(slot.Band, BandText(key.Band.toLongLong()));
+    if (key.Date.typeId() == QMetaType::QDate)
+        label.SetDate(slot.Date, key.Date.toDate());
+    else
+        label.SetDateTime(slot.Date, dateTimeOf(key.Date));
+    if (key.Time.typeId() == QMetaType::QTime)
+        label.SetTime(slot.Utc, key.Time.toTime());
+    else
+        label.SetDateTime(slot.Utc, dateTimeOf(key.Time));
+    label.SetText(slot.Band, bands.of(key.Band.toLongLong()));
     label.SetText(slot.Rst, qso.Sent->AsString());
     label.SetText(slot.Mode, key.Mode.toString());
     label.SetText(slot.Qsl, QslNote(qso.QRcvd->AsBoolean()));
@@ -127,6 +149,9 @@ TLabelCounts fillLabels(TQuery& query, TTable& labels, TLabelInfoWriter* info, c
     const TQsoFields qso(query);
     const TLabelFields label(labels);
     TTableRecord record(labels);
+    TBandTexts bands;
+    QString labelCall;   // the label's Call as stored
+    QString prefix;      // of the label's first QSO
     TLabelCounts counts;
     bool inProgress = false;
     int slot = 1;
@@ -144,13 +169,15 @@ TLabelCounts fillLabels(TQuery& query, TTable& labels, TLabelInfoWriter* info, c
         }
         // The stored callsign is cut to the label's width, so a longer one
         // never matches and each of its QSOs starts a record of its own.
-        if (!inProgress || record.Text(label.Call) != call || slot == 5) {
+        if (!inProgress || labelCall != call || slot == 5) {
             if (inProgress)
                 record.Append();
             record.Clear();
             record.SetText(label.Call, call);
+            labelCall = record.Text(label.Call);
             record.SetText(label.Country, qso.Country->AsString());
-            record.SetText(label.Prefix, qso.Prefix->AsString());
+            prefix = qso.Prefix->AsString();
+            record.SetText(label.Prefix, prefix);
             inProgress = true;
             ++counts.LabelsWritten;
             slot = 1;
@@ -161,10 +188,10 @@ TLabelCounts fillLabels(TQuery& query, TTable& labels, TLabelInfoWriter* info, c
         if (!route.isEmpty())
             record.SetText(label.Viacall, RouteLine(route));
         if (slot <= 4) {
-            TLabelQso key = fillSlot(record, label.Slots[std::size_t(slot - 1)], qso);
+            TLabelQso key = fillSlot(record, label.Slots[std::size_t(slot - 1)], qso, bands);
             if (info) {
                 key.LogRec = query.SourceRecordPosition();
-                info->AddQso(key, route, qso.Prefix->AsString());
+                info->AddQso(key, route, prefix);
             }
         }
         ++slot;

@@ -3,6 +3,8 @@
 #include "labels/buildstate.h"
 #include "labels/records.h"
 
+#include "background.h"
+
 #include "engine/errors.h"
 #include "engine/field.h"
 #include "engine/table.h"
@@ -196,9 +198,20 @@ struct TLabelInfoWriter::QueryFields {
     TField *Date, *Time, *Band, *Mode, *Route, *Prefix;
 };
 
+// One companion row as the builder hands it over, written on the queue's
+// thread.
+struct TLabelInfoWriter::Row {
+    qint64 LabelNo = 0;
+    QString Call;
+    int Qsos = 0;
+    std::array<TLabelQso, 4> Slots;
+    QStringList Routes;   // of the row's QSOs, in slot order
+    QString Prefix;       // the log's Prefix of its first QSO
+};
+
 TLabelInfoWriter::TLabelInfoWriter(const QString& dataDir, const QString& buildId,
                                    const bureau::TCountryFile* countryFile)
-    : table_(std::make_unique<TTable>()), buildId_(buildId), countryFile_(countryFile)
+    : table_(std::make_unique<TTable>()), row_(std::make_unique<Row>()), buildId_(buildId), countryFile_(countryFile)
 {
     EnsureLabelInfoTable(dataDir);
     table_->setObjectName(QStringLiteral("tbQSLLabelInfo"));
@@ -209,51 +222,38 @@ TLabelInfoWriter::TLabelInfoWriter(const QString& dataDir, const QString& buildI
     table_->Open();
     table_->BeginBatch();
     fields_ = std::make_unique<Fields>(*table_);
+    // From here on the table is written only by the queue's thread, until
+    // Finish or Abandon has drained it.
+    queue_ = std::make_unique<TBackgroundQueue<Row>>([this](Row& row) { write(row); });
 }
 
-TLabelInfoWriter::~TLabelInfoWriter() = default;
+TLabelInfoWriter::~TLabelInfoWriter()
+{
+    queue_.reset();
+}
 
 void TLabelInfoWriter::StartLabel(const QString& call)
 {
     post();
-    Fields& f = *fields_;
-    // Every column of the row is written for each label; the slots only as
-    // far as QSOs fill them, so the others are blanked here. The texts keep
-    // their storage from row to row.
-    for (const Fields::Slot& slot : f.Slots)
-        for (const TField* field : {slot.LogRec, slot.Date, slot.Time, slot.Band, slot.Mode})
-            f.Record.SetBlank(field);
-    f.Record.SetInteger(f.LabelNo, written_ + 1);
-    f.Record.SetText(f.BuildId, buildId_);
-    f.Record.SetText(f.Call, call);
-    call_ = call;
-    qsos_ = 0;
-    routes_.clear();
-    prefix_.clear();
+    Row& row = *row_;
+    row.LabelNo = written_ + 1;
+    row.Call = call;
+    row.Qsos = 0;
+    row.Routes.clear();
+    row.Prefix.clear();
     inProgress_ = true;
 }
 
 void TLabelInfoWriter::AddQso(const TLabelQso& qso, const QString& route, const QString& prefix)
 {
-    if (!inProgress_ || qsos_ >= 4)
+    Row& row = *row_;
+    if (!inProgress_ || row.Qsos >= 4)
         return;
-    Fields& f = *fields_;
-    TTableRecord& r = f.Record;
-    const Fields::Slot& slot = f.Slots[std::size_t(qsos_)];
-    if (qso.LogRec >= 0)
-        r.SetInteger(slot.LogRec, qso.LogRec);
-    if (qso.Date.isValid())
-        r.SetDateTime(slot.Date, QDateTime(qso.Date.toDate(), QTime(0, 0), Qt::UTC));
-    if (qso.Time.isValid())
-        r.SetDateTime(slot.Time, QDateTime(QDate(1899, 12, 30), qso.Time.toTime(), Qt::UTC));
-    if (qso.Band.isValid())
-        r.SetInteger(slot.Band, qso.Band.toLongLong());
-    if (qso.Mode.isValid())
-        r.SetText(slot.Mode, qso.Mode.toString());
-    if (qsos_ == 0)
-        prefix_ = prefix;
-    routes_.append(route);
-    ++qsos_;
+    row.Slots[std::size_t(row.Qsos)] = qso;
+    if (row.Qsos == 0)
+        row.Prefix = prefix;
+    row.Routes.append(route);
+    ++row.Qsos;
 }
 
 void TLabelInfoWriter::AddQso(const TDataSet& query)
@@ -270,17 +270,49 @@ void TLabelInfoWriter::post()
     if (!inProgress_)
         return;
     inProgress_ = false;
+    ++written_;
+    // The row left behind is made anew by StartLabel and AddQso.
+    queue_->Push(std::move(*row_));
+}
+
+// Every column of the row is written for each label; the slots only as far
+// as QSOs fill them, so the others are blanked. The texts keep their storage
+// from row to row.
+void TLabelInfoWriter::write(const Row& row)
+{
     Fields& f = *fields_;
     TTableRecord& r = f.Record;
-    r.SetInteger(f.Qsos, qsos_);
+    r.SetInteger(f.LabelNo, row.LabelNo);
+    r.SetText(f.BuildId, buildId_);
+    r.SetText(f.Call, row.Call);
+    r.SetInteger(f.Qsos, row.Qsos);
+    for (int n = 0; n < 4; ++n) {
+        const Fields::Slot& slot = f.Slots[std::size_t(n)];
+        const TLabelQso empty;
+        const TLabelQso& qso = n < row.Qsos ? row.Slots[std::size_t(n)] : empty;
+        if (qso.LogRec >= 0)
+            r.SetInteger(slot.LogRec, qso.LogRec);
+        else
+            r.SetBlank(slot.LogRec);
+        r.SetDate(slot.Date, qso.Date.toDate());
+        r.SetTime(slot.Time, qso.Time.toTime());
+        if (qso.Band.isValid())
+            r.SetInteger(slot.Band, qso.Band.toLongLong());
+        else
+            r.SetBlank(slot.Band);
+        if (qso.Mode.isValid())
+            r.SetText(slot.Mode, qso.Mode.toString());
+        else
+            r.SetBlank(slot.Mode);
+    }
     // The labels of one call with many QSOs follow one another, mostly
     // with the same route: their bureau columns are worked out once.
-    const QString route = bureau::LabelRoute(routes_);
-    if (!lastBureau_ || lastCall_ != call_ || lastRoute_ != route || lastPrefix_ != prefix_) {
-        lastBureau_ = bureau::BureauInfoOf(call_, route, prefix_, countryFile_);
-        lastCall_ = call_;
+    const QString route = bureau::LabelRoute(row.Routes);
+    if (!lastBureau_ || lastCall_ != row.Call || lastRoute_ != route || lastPrefix_ != row.Prefix) {
+        lastBureau_ = bureau::BureauInfoOf(row.Call, route, row.Prefix, countryFile_);
+        lastCall_ = row.Call;
         lastRoute_ = route;
-        lastPrefix_ = prefix_;
+        lastPrefix_ = row.Prefix;
     }
     const bureau::TBureauInfo& b = *lastBureau_;
     r.SetInteger(f.RouteKind, int(b.Kind));
@@ -295,12 +327,12 @@ void TLabelInfoWriter::post()
     const auto via = std::find_if(routes_.crbegin(), routes_.crend(), [](const QString& s) { return !s.isEmpty(); });
     r.SetText(f.Route, via == routes_.crend() ? QString() : *via);
     r.Append();
-    ++written_;
 }
 
 void TLabelInfoWriter::Finish()
 {
     post();
+    queue_->Drain();
     table_->EndBatch();
     table_->Close();
 }
@@ -308,6 +340,10 @@ void TLabelInfoWriter::Finish()
 void TLabelInfoWriter::Abandon()
 {
     inProgress_ = false;
+    try {
+        queue_->Drain();
+    } catch (const std::exception&) {
+    }
     try {
         table_->EndBatch();
         table_->Close();

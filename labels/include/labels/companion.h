@@ -55,7 +55,12 @@ struct TLabelInfo {
 };
 
 // Writes the companion rows of one build, batched like the labels, into an
-// emptied table. Rows posted before an error stay in the table.
+// emptied table. Rows posted before an error stay in the table. The rows
+// are written on a thread of their own while the builder goes on; an error
+// of theirs comes out of a later StartLabel, or of Finish.
+template <typename T>
+class TBackgroundQueue;
+
 class TLabelInfoWriter {
 public:
     // `countryFile` places the routing calls; null keys them by the log's
@@ -76,26 +81,27 @@ public:
     // After an error of the labels: writes what the batch holds, leaving out
     // the row in progress, and swallows an error of that write.
     void Abandon();
+    // The rows posted (handed over to be written).
     qint64 Written() const { return written_; }
 
 private:
     struct Fields;
     struct QueryFields;
+    struct Row;
     void post();
+    void write(const Row& row);
     std::unique_ptr<TTable> table_;
     std::unique_ptr<Fields> fields_;            // the table's fields and the record filled from them
     std::unique_ptr<QueryFields> queryFields_;  // the query's fields, found at its first QSO
+    std::unique_ptr<Row> row_;                  // the row in progress
     QString buildId_;
     const bureau::TCountryFile* countryFile_;
-    QString call_;         // of the row in progress
-    int qsos_ = 0;         // its QSOs
-    QStringList routes_;   // of the row's QSOs, in slot order
-    QString prefix_;       // the log's Prefix of its first QSO
-    // The bureau columns of the last row, and what they were worked out of.
+    // The bureau columns of the last row written, and what they were worked out of.
     std::optional<bureau::TBureauInfo> lastBureau_;
     QString lastCall_, lastRoute_, lastPrefix_;
     bool inProgress_ = false;
     qint64 written_ = 0;
+    std::unique_ptr<TBackgroundQueue<Row>> queue_;   // last: it is stopped first
 };
 
 // Every row of the companion table of `dataDir`, in order. Errors leave as

@@ -83,6 +83,26 @@ void TTableRecord::SetDateTime(const TField* field, const QDateTime& value)
     }
 }
 
+void TTableRecord::SetDate(const TField* field, const QDate& date)
+{
+    const std::size_t column = d_->columnOf(field);
+    if (d_->types[column] != paradox::FieldType::Date) {
+        SetDateTime(field, date.isValid() ? QDateTime(date, QTime(0, 0), Qt::UTC) : QDateTime());
+        return;
+    }
+    d_->values[column] = date.isValid() ? paradox::Value(engine::toParadoxDate(date)) : paradox::Value();
+}
+
+void TTableRecord::SetTime(const TField* field, const QTime& time)
+{
+    const std::size_t column = d_->columnOf(field);
+    if (d_->types[column] != paradox::FieldType::Time) {
+        SetDateTime(field, time.isValid() ? QDateTime(QDate(1899, 12, 30), time, Qt::UTC) : QDateTime());
+        return;
+    }
+    d_->values[column] = time.isValid() ? paradox::Value(paradox::Time{time.msecsSinceStartOfDay()}) : paradox::Value();
+}
+
 void TTableRecord::SetInteger(const TField* field, qint64 value)
 {
     const std::size_t column = d_->columnOf(field);

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using namespace fixture;
@@ -46,15 +48,16 @@ TEST(PrintToPdf, WritesTheGeneratedPagesWithTheirTextInPlace)
     ASSERT_NE(second, nullptr);
     EXPECT_NEAR(second->box.left(), pdftest::points(kColumn2 + 1323), 1.0);
 
-    // "Page 3" ends at the right edge of its box (the word after "Page": the
-    // printing date beside it may hold a 3 too).
-    const QList<pdftest::Word> third = pdftest::wordsOnPage(words, 3);
+    // "Page 3" ends at the right edge of its box. The footer's date may hold
+    // a lone 3 too: the one wanted follows "Page" on its line.
+    const pdftest::Word* page = pdftest::find(words, 3, "Page");
+    ASSERT_NE(page, nullptr);
     const pdftest::Word* three = nullptr;
-    for (qsizetype i = 0; i + 1 < third.size() && !three; ++i)
-        if (third[i].text == QLatin1String("Page"))
-            three = &third[i + 1];
+    for (const pdftest::Word& w : words)
+        if (!three && w.page == 3 && w.text == "3" && w.box.left() > page->box.left() &&
+            std::abs(w.box.top() - page->box.top()) < 1.0)
+            three = &w;
     ASSERT_NE(three, nullptr);
-    EXPECT_EQ(three->text, QStringLiteral("3"));
     EXPECT_NEAR(three->box.right(), pdftest::points(kMargin + 255853 + 17198), 1.0);
     EXPECT_TRUE(pdftest::pageText(pdf, 3).contains("Page 3"));
 }

@@ -33,6 +33,10 @@ public:
     void Clear();   // every value blank
     void SetText(const TField* field, const QString& text);
     void SetDateTime(const TField* field, const QDateTime& value);
+    // The same as SetDateTime of the date at midnight UTC, and of the time
+    // on the scale's zero day, without making the date-time.
+    void SetDate(const TField* field, const QDate& date);
+    void SetTime(const TField* field, const QTime& time);
     void SetInteger(const TField* field, qint64 value);
     void SetBoolean(const TField* field, bool value);
     void SetBlank(const TField* field);
