@@ -91,8 +91,8 @@ TEST(DataModuleInTheRepository, OneLabelQueryServesTwoNewLabelLayouts)
     QDir().mkpath(store);
     WriteLabels(data, {label("W1AW"), label("DL1ABC"), label("K100")});
     Session().AddStandardAlias(QStringLiteral("korvel"), data, QStringLiteral("PARADOX"));
-    for (const TDataTable& table : RepositoryTables())
-        WriteTable(store, table);
+    for (const korvelsetup::TDataTable& table : korvelsetup::RepositoryTables())
+        korvelsetup::WriteTable(store, table);
 
     QObject owner;
     TppReport source;

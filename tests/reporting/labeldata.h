@@ -15,8 +15,8 @@
 // as set-up lays it (empty: the labels were not written by our builder).
 inline void WriteLabels(const QString& data, const std::vector<paradox::Record>& labels)
 {
-    WriteTable(data, LabelTable(), labels);
-    WriteTable(data, LabelInfoTable());
+    korvelsetup::WriteTable(data, korvelsetup::LabelTable(), labels);
+    korvelsetup::WriteTable(data, korvelsetup::LabelInfoTable());
 }
 
 // Lays "data" in `scratch` with QSLLabels.DB holding `labels`; answers it.

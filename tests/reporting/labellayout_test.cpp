@@ -180,7 +180,7 @@ TEST_F(LabelLayouts, PrintAGeneratedLogWithNothingClippedAndNoZeroDate)
         QObject owner;
         TTable* table = MakeLogTable(&owner);
         table->SetTableName(log);
-        WriteTable(data, LabelTable());
+        korvelsetup::WriteTable(data, korvelsetup::LabelTable());
         BuildLabels(*table, *MakeLabelQuery(&owner), *MakeLabelTable(&owner));
     }
     for (const reporting::ReadyLabelReport& ready : reporting::ReadyLabelReports()) {

@@ -195,7 +195,7 @@ TEST_F(WholeCalls, LabelsTheCompanionDoesNotDescribePrintAsTheLabelTableHoldsThe
         for (const char* via : {"Via: EA5KB d ", "Via: GM4WWW ", "Via: via bur "})
             EXPECT_TRUE(all.contains(QLatin1String(via))) << via << " in " << all.toStdString();
     };
-    WriteTable(data, LabelTable(), theirs);
+    korvelsetup::WriteTable(data, korvelsetup::LabelTable(), theirs);
     expectTheirs(QStringLiteral("theirs-beside-ours"));
 
     QFile::remove(LabelInfoPath(data));

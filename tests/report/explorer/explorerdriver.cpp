@@ -161,8 +161,8 @@ void ExplorerWindow::layLabelTable(int count)
                 r[std::size_t(i)] = "K" + std::to_string(100 + n);
         labels.push_back(std::move(r));
     }
-    WriteTable(path(), LabelTable(), labels);
-    WriteTable(path(), LabelInfoTable());
+    korvelsetup::WriteTable(path(), korvelsetup::LabelTable(), labels);
+    korvelsetup::WriteTable(path(), korvelsetup::LabelInfoTable());
     Session().AddStandardAlias(QStringLiteral("korvel"), path(), QStringLiteral("PARADOX"));
     wire();
 }
