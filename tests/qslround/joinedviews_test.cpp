@@ -104,7 +104,7 @@ protected:
     void SetUp() override
     {
         LabelTest::SetUp();
-        SetUpDataDirectory(dataDir(), false, ReadyReportsSeed(dataDir()));
+        korvelsetup::SetUpDataDirectory(dataDir(), false, korvelsetup::ReadyReportsSeed(dataDir()));
         writeLog(QStringLiteral("log2024.db"), viewLog());
         BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
         tbQSLLabels->Close();

@@ -231,7 +231,7 @@ TEST_F(PrintRound, ABureauOrderPrintMarksExactlyTheQsosOfItsLabels)
         all << p;
     const TMarkSelection chosen = SelectPages(printed, all);
     EXPECT_EQ(chosen.Labels, 51 - 1);
-    const TMarkOutcome outcome = MarkQslSent(printed.LogPath, chosen.Qsos, QDateTime::currentDateTimeUtc().date(), dataDir());
+    const marking::TMarkOutcome outcome = marking::MarkQslSent(printed.LogPath, chosen.Qsos, QDateTime::currentDateTimeUtc().date(), dataDir());
     std::set<qint64> expected = queried(before_);
     expected.erase(9);
     expected.erase(10);

@@ -199,7 +199,7 @@ TEST_F(WholeCalls, LabelsTheCompanionDoesNotDescribePrintAsTheLabelTableHoldsThe
     expectTheirs(QStringLiteral("theirs-beside-ours"));
 
     QFile::remove(LabelInfoPath(data));
-    RenewReadyReports(data);
+    korvelsetup::RenewReadyReports(data);
     EXPECT_TRUE(QFile::exists(LabelInfoPath(data)));
     EXPECT_TRUE(ReadLabelInfo(data).empty());
     expectTheirs(QStringLiteral("theirs-alone"));
