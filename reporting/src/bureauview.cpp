@@ -88,7 +88,7 @@ QList<ViewField> viewFields()
     QList<ViewField> fields;
     for (const TRecordField& f : LabelRecord())
         fields.append({f.Name, f.Size, dataTypeOf(f.Type), kLabels});
-    fields.append({kLabelPlaceField, 0, ppm::dtInteger, kLabels});
+    fields.append({kLabelPlaceField, 0, model::dtInteger, kLabels});
     for (const TRecordField& f : LabelInfoRecord())
         for (const char* name : {"RouteKind", "RoutingCall", "Entity", "MainPrefix", "CallArea", "Placed", "BureauKey"})
             if (f.Name == QLatin1String(name))

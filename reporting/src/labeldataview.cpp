@@ -22,16 +22,10 @@ const QString kTableFile = QStringLiteral("QSLLabels.DB");
 model::TppDataType dataTypeOf(TFieldType type)
 {
     switch (type) {
-<<<<<<< HEAD
-    case TFieldType::ftString: return ppm::dtString;
-    case TFieldType::ftDate: return ppm::dtDate;
-    case TFieldType::ftTime: return ppm::dtTime;
-    case TFieldType::ftInteger: return ppm::dtInteger;
-=======
     case TFieldType::ftString: return model::dtString;
     case TFieldType::ftDate: return model::dtDate;
     case TFieldType::ftTime: return model::dtTime;
->>>>>>> main
+    case TFieldType::ftInteger: return model::dtInteger;
     default: break;
     }
     throw std::logic_error("the label record holds a field of a type its data view does not show");
@@ -92,13 +86,8 @@ TppDataPipeline* AddLabelDataView(TppReport& report, const QStringList& orderBy)
     QList<TRecordField> fields = LabelRecord();
     fields.append({kLabelPlaceField, TFieldType::ftInteger, 0, false});
     int position = 0;
-<<<<<<< HEAD
     for (const TRecordField& def : fields) {
-        const ppm::TppDataType type = dataTypeOf(def.Type);
-=======
-    for (const TRecordField& def : LabelRecord()) {
         const model::TppDataType type = dataTypeOf(def.Type);
->>>>>>> main
         auto* field = new TppField;
         field->setFieldName(def.Name);
         field->setFieldAlias(def.Name);

@@ -139,7 +139,7 @@ TEST_P(JoinedViews, TellTheLabelRecordsTheyPrintedOrAreRefused)
     TppPageGenerator generator(report);
     const TppPageList pages = TppPageList::collect(generator);
     ASSERT_GT(pages.count(), 0);
-    const report::PrintedPages printed = report::printedPagesOf(pages, pages.count());
+    const devices::PrintedPages printed = devices::printedPagesOf(pages, pages.count());
     const TPrintedLabels labels = PrintedLabels(dataDir(), printed.Table, printed.Pages);
     if (c.told == Told::Refused) {
         EXPECT_NE(labels.Refusal.indexOf(QStringLiteral("does not tell which label records it printed")), -1)

@@ -222,8 +222,8 @@ TEST_F(PrintRound, ABureauOrderPrintMarksExactlyTheQsosOfItsLabels)
 
     TppReport report;
     reportprint::loadStoredItem(report, QStringLiteral("korvel"), QStringLiteral("QSL Labels 3x7 (bureau order)"));
-    report::PrintedPages pages;
-    report::printToPdf(report, dataDir() + QStringLiteral("/bureau.pdf"), {}, &pages);
+    devices::PrintedPages pages;
+    output::printToPdf(report, dataDir() + QStringLiteral("/bureau.pdf"), {}, &pages);
     const TPrintedLabels printed = PrintedLabels(dataDir(), pages.Table, pages.Pages);
     ASSERT_TRUE(printed.Refusal.isEmpty()) << printed.Refusal.toStdString();
     QList<int> all;

@@ -98,8 +98,8 @@ protected:
         const QString dir = QStringLiteral(KORVEL_TEST_OUTPUT_DIR "/labels");
         QDir().mkpath(dir);
         const QString pdf = QDir(dir).filePath(name + QStringLiteral(".pdf"));
-        report::printToPdf(report, pdf);
-        EXPECT_EQ(report.ClipLog().count(), 0) << report::ClipWarning(report.ClipLog()).toStdString();
+        output::printToPdf(report, pdf);
+        EXPECT_EQ(report.ClipLog().count(), 0) << model::ClipWarning(report.ClipLog()).toStdString();
         // The bundle list of bureau order takes the pages after the labels.
         int labelPages = 0;
         for (const pdftest::Word& w : pdftest::words(pdf))
