@@ -45,16 +45,16 @@ const QString kSameLabel = QStringLiteral(
 
 QString LabelColumnsSql()
 {
-    const QString same = kSameLabel.arg(kLabelCallWidth);
+    const QString same = kSameLabel.arg(labels::kLabelCallWidth);
     QStringList columns;
-    for (const TRecordField& def : LabelRecord()) {
+    for (const labels::TRecordField& def : labels::LabelRecord()) {
         if (def.Name == QLatin1String("Call"))
             columns << QStringLiteral("CASE WHEN %1 THEN QSLLabelInfo.Call ELSE QSLLabels.Call END AS Call").arg(same);
         else if (def.Name == QLatin1String("Viacall"))
             columns << QStringLiteral("CASE WHEN %1 AND QSLLabelInfo.Route <> ''"
                                       " AND substr('%2' || QSLLabelInfo.Route, 1, %3) = QSLLabels.Viacall"
                                       " THEN '%2' || QSLLabelInfo.Route ELSE QSLLabels.Viacall END AS Viacall")
-                           .arg(same, RouteLine(QString()))
+                           .arg(same, labels::RouteLine(QString()))
                            .arg(def.Size);
         else
             columns << QStringLiteral("QSLLabels.") + QuotedSQLName(def.Name);
@@ -75,7 +75,7 @@ QString LabelInfoJoinSql(const QString& kind)
 TppDataPipeline* AddLabelDataView(TppReport& report, const QStringList& orderBy)
 {
     const QueryView query = AddQueryView(report, QStringLiteral("Query_") + kTable, kTable,
-                                         QString::fromLatin1(kAliasName));
+                                         QString::fromLatin1(labels::kAliasName));
     query.sql->setSQLText({QStringLiteral("SELECT ") + LabelColumnsSql(),
                            QStringLiteral("FROM \"%1\" %2").arg(kTableFile, kTable), LabelInfoJoinSql(QStringLiteral("LEFT JOIN")),
                            QStringLiteral("ORDER BY ") + orderBy.join(QStringLiteral(", "))});
@@ -83,10 +83,10 @@ TppDataPipeline* AddLabelDataView(TppReport& report, const QStringList& orderBy)
     // BY there.
     query.sql->setEditSQLAsText(true);
 
-    QList<TRecordField> fields = LabelRecord();
+    QList<labels::TRecordField> fields = labels::LabelRecord();
     fields.append({kLabelPlaceField, TFieldType::ftInteger, 0, false});
     int position = 0;
-    for (const TRecordField& def : fields) {
+    for (const labels::TRecordField& def : fields) {
         const model::TppDataType type = dataTypeOf(def.Type);
         auto* field = new TppField;
         field->setFieldName(def.Name);

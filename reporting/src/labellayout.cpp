@@ -44,7 +44,7 @@ const QList<ColumnDef>& columnDefs()
          {QStringLiteral("PSK31"), QStringLiteral("RTTY"), QStringLiteral("JT65"), QStringLiteral("SSTV"),
           QStringLiteral("AMTOR")}},
         {"RST", "Rst", "", {QStringLiteral("599"), QStringLiteral("5NN"), QStringLiteral("59+")}},
-        {"QSL", "QSL", "", {QslNote(true), QslNote(false)}},
+        {"QSL", "QSL", "", {labels::QslNote(true), labels::QslNote(false)}},
     };
     return defs;
 }
@@ -57,9 +57,9 @@ const QList<ColumnDef>& columnDefs()
 const QString kToRadio = QStringLiteral("To Radio");
 const QString kLongCall = QStringLiteral("VP8ABCDEFGHI");
 const QString kLongestCall = QStringLiteral("VE3/DL1ABC/QRPP");
-const QStringList kLongRoutes{RouteLine(QStringLiteral("EA5KB direct")), RouteLine(QStringLiteral("via bureau")),
-                              RouteLine(QStringLiteral("GM4WWW"))};
-const QString kLongestRoute = RouteLine(QStringLiteral("QSL via DL1MGR/P"));
+const QStringList kLongRoutes{labels::RouteLine(QStringLiteral("EA5KB direct")), labels::RouteLine(QStringLiteral("via bureau")),
+                              labels::RouteLine(QStringLiteral("GM4WWW"))};
+const QString kLongestRoute = labels::RouteLine(QStringLiteral("QSL via DL1MGR/P"));
 
 std::unique_ptr<TppFont> font(int points, draw::TFontStyles style = {})
 {
