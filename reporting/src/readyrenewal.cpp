@@ -88,8 +88,8 @@ QStringList RenewReadyLabelReports(const QString& directory)
 {
     // The layouts print from the label table's companion: it is there, in
     // its current layout, before any of them is renewed or printed.
-    if (QFileInfo::exists(LabelTablePath(directory)))
-        EnsureLabelInfoTable(directory);
+    if (QFileInfo::exists(labels::LabelTablePath(directory)))
+        labels::EnsureLabelInfoTable(directory);
     if (!QDir(directory).exists(QStringLiteral("rbFolder.db")) || !QDir(directory).exists(QStringLiteral("rbItem.DB")))
         return {};
     QObject owner;

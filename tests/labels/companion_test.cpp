@@ -131,30 +131,30 @@ TEST_F(BuildState, ACompanionOfAnEarlierLayoutIsLaidAgainKeepingItsRows)
     for (TQso& q : qsos)
         q.Route = "EA5KB direct";
     const QString log = writeLog(QStringLiteral("log1.db"), qsos);
-    BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
+    labels::BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
     tbQSLLabels->Close();
-    const std::vector<TLabelInfo> built = ReadLabelInfo(dataDir());
+    const std::vector<labels::TLabelInfo> built = labels::ReadLabelInfo(dataDir());
     ASSERT_EQ(built.size(), 3u);
     EXPECT_EQ(built[0].Route, QStringLiteral("EA5KB direct"));
 
     // The same rows in the layout before Route.
-    std::vector<paradox::FieldDef> earlier = ParadoxFields(LabelInfoRecord());
+    std::vector<paradox::FieldDef> earlier = labels::ParadoxFields(labels::LabelInfoRecord());
     earlier.pop_back();
-    ASSERT_EQ(earlier.size() + 1, ParadoxFields(LabelInfoRecord()).size());
+    ASSERT_EQ(earlier.size() + 1, labels::ParadoxFields(labels::LabelInfoRecord()).size());
     std::vector<paradox::Record> rows;
     {
-        const paradox::Table current = paradox::Table::open(LabelInfoPath(dataDir()).toStdString());
+        const paradox::Table current = paradox::Table::open(labels::LabelInfoPath(dataDir()).toStdString());
         for (auto c = current.cursor(); c.next();) {
             paradox::Record r = c.record();
             r.pop_back();
             rows.push_back(r);
         }
     }
-    QFile::remove(LabelInfoPath(dataDir()));
-    paradox::Table::create(LabelInfoPath(dataDir()).toStdString(), earlier).appendAll(rows);
+    QFile::remove(labels::LabelInfoPath(dataDir()));
+    paradox::Table::create(labels::LabelInfoPath(dataDir()).toStdString(), earlier).appendAll(rows);
 
-    EnsureLabelInfoTable(dataDir());
-    const std::vector<TLabelInfo> kept = ReadLabelInfo(dataDir());
+    labels::EnsureLabelInfoTable(dataDir());
+    const std::vector<labels::TLabelInfo> kept = labels::ReadLabelInfo(dataDir());
     ASSERT_EQ(kept.size(), built.size());
     for (std::size_t i = 0; i < kept.size(); ++i) {
         EXPECT_EQ(kept[i].Call, built[i].Call);
@@ -163,12 +163,12 @@ TEST_F(BuildState, ACompanionOfAnEarlierLayoutIsLaidAgainKeepingItsRows)
         EXPECT_EQ(kept[i].Bureau.BureauKey, built[i].Bureau.BureauKey);
         EXPECT_TRUE(kept[i].Route.isEmpty());
     }
-    EXPECT_EQ(LabelInfoRefusal(dataDir()).toStdString(), "");
-    const QDateTime laid = QFileInfo(LabelInfoPath(dataDir())).lastModified();
-    EnsureLabelInfoTable(dataDir());
-    EXPECT_EQ(QFileInfo(LabelInfoPath(dataDir())).lastModified(), laid);
+    EXPECT_EQ(labels::LabelInfoRefusal(dataDir()).toStdString(), "");
+    const QDateTime laid = QFileInfo(labels::LabelInfoPath(dataDir())).lastModified();
+    labels::EnsureLabelInfoTable(dataDir());
+    EXPECT_EQ(QFileInfo(labels::LabelInfoPath(dataDir())).lastModified(), laid);
 
-    BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
+    labels::BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
     expectCompanionOf(log);
 }
 

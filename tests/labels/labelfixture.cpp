@@ -201,13 +201,13 @@ void LabelTest::expectCompanionOf(const QString& log) const
         // The route whole: the last one its QSOs give, which the label's
         // Via line holds cut.
         QString route;
-        for (const TLabelQso& q : row.Qsos)
+        for (const labels::TLabelQso& q : row.Qsos)
             if (const QString r = variantOf(qsos[std::size_t(std::max<qint64>(q.LogRec, 0))][column("Route")]).toString();
                 !r.isEmpty())
                 route = r;
         EXPECT_EQ(row.Route, route) << "label " << n + 1;
         EXPECT_EQ(variantOf(label[std::size_t(labels.fieldIndex("Viacall"))]).toString(),
-                  route.isEmpty() ? QString() : RouteLine(route).left(12))
+                  route.isEmpty() ? QString() : labels::RouteLine(route).left(12))
             << "label " << n + 1;
         int filled = 0;
         for (int slot = 1; slot <= 4; ++slot)

@@ -62,7 +62,7 @@ struct ViewCase {
     const char* sql;      // replaces the view's SQL; empty: the view as it is
     Told told;
     // Which labels it prints, by their companion row; every one when empty.
-    std::function<bool(const TLabelInfo&)> prints;
+    std::function<bool(const labels::TLabelInfo&)> prints;
 };
 
 void PrintTo(const ViewCase& c, std::ostream* os)
@@ -87,9 +87,9 @@ const std::vector<ViewCase>& viewCases()
         {"OneTableInPlace", "QSL Labels 3x7", sqls[0].c_str(), Told::Labels, {}},
         {"ReadyJoinInCallOrder", "QSL Labels 3x7", "", Told::Labels, {}},
         {"ReadyJoinInBureauOrder", "QSL Labels 3x7 (bureau order)", "", Told::Labels,
-         [](const TLabelInfo& row) { return row.Bureau.Kind != bureau::TRouteKind::Electronic; }},
+         [](const labels::TLabelInfo& row) { return row.Bureau.Kind != bureau::TRouteKind::Electronic; }},
         {"ReadyJoinFiltered", "QSL Labels 3x7", "WHERE QSLLabels.Call LIKE 'D%' ", Told::Labels,
-         [](const TLabelInfo& row) { return row.Call.startsWith(u'D'); }},
+         [](const labels::TLabelInfo& row) { return row.Call.startsWith(u'D'); }},
         {"JoinSortedBySQLiteWithRowid", "QSL Labels 3x7", sqls[1].c_str(), Told::Labels, {}},
         {"JoinWithoutRowid", "QSL Labels 3x7", sqls[2].c_str(), Told::Refused, {}},
         // LabelNo is the companion's number for its row, not the label's place.
@@ -106,7 +106,7 @@ protected:
         LabelTest::SetUp();
         korvelsetup::SetUpDataDirectory(dataDir(), false, korvelsetup::ReadyReportsSeed(dataDir()));
         writeLog(QStringLiteral("log2024.db"), viewLog());
-        BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
+        labels::BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
         tbQSLLabels->Close();
     }
 };
@@ -140,7 +140,7 @@ TEST_P(JoinedViews, TellTheLabelRecordsTheyPrintedOrAreRefused)
     const TppPageList pages = TppPageList::collect(generator);
     ASSERT_GT(pages.count(), 0);
     const devices::PrintedPages printed = devices::printedPagesOf(pages, pages.count());
-    const TPrintedLabels labels = PrintedLabels(dataDir(), printed.Table, printed.Pages);
+    const qslround::TPrintedLabels labels = qslround::PrintedLabels(dataDir(), printed.Table, printed.Pages);
     if (c.told == Told::Refused) {
         EXPECT_NE(labels.Refusal.indexOf(QStringLiteral("does not tell which label records it printed")), -1)
             << labels.Refusal.toStdString();
@@ -161,14 +161,14 @@ TEST_P(JoinedViews, TellTheLabelRecordsTheyPrintedOrAreRefused)
         const QList<qint64>& numbers = labels.Pages[std::size_t(p)];
         ASSERT_EQ(calls.size(), numbers.size()) << "page " << p + 1;
         for (qsizetype i = 0; i < numbers.size(); ++i) {
-            const TLabelInfo& row = labels.Rows[std::size_t(numbers[i] - 1)];
+            const labels::TLabelInfo& row = labels.Rows[std::size_t(numbers[i] - 1)];
             EXPECT_EQ(calls[i].left(12), row.Call.left(12)) << "page " << p + 1 << ", place " << i;
             EXPECT_TRUE(seen.insert(numbers[i]).second) << "label " << numbers[i] << " printed twice";
         }
     }
     // And they are the labels the view prints, each once.
     std::set<qint64> expected;
-    for (const TLabelInfo& row : labels.Rows)
+    for (const labels::TLabelInfo& row : labels.Rows)
         if (!c.prints || c.prints(row))
             expected.insert(row.LabelNo);
     EXPECT_EQ(seen, expected);

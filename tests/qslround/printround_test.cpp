@@ -217,19 +217,19 @@ TEST_F(PrintRound, ABureauOrderPrintMarksExactlyTheQsosOfItsLabels)
     qsos[20].Route = "EA5KB direct";  // a DL call: printed in the direct bundle
     log_ = writeLog(QStringLiteral("bureau2024.db"), qsos);
     before_ = recordsOf(log_);
-    BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
+    labels::BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
     tbQSLLabels->Close();
 
     TppReport report;
     reportprint::loadStoredItem(report, QStringLiteral("korvel"), QStringLiteral("QSL Labels 3x7 (bureau order)"));
     devices::PrintedPages pages;
     output::printToPdf(report, dataDir() + QStringLiteral("/bureau.pdf"), {}, &pages);
-    const TPrintedLabels printed = PrintedLabels(dataDir(), pages.Table, pages.Pages);
+    const qslround::TPrintedLabels printed = qslround::PrintedLabels(dataDir(), pages.Table, pages.Pages);
     ASSERT_TRUE(printed.Refusal.isEmpty()) << printed.Refusal.toStdString();
     QList<int> all;
     for (int p = 1; p <= int(printed.Pages.size()); ++p)
         all << p;
-    const TMarkSelection chosen = SelectPages(printed, all);
+    const qslround::TMarkSelection chosen = qslround::SelectPages(printed, all);
     EXPECT_EQ(chosen.Labels, 51 - 1);
     const marking::TMarkOutcome outcome = marking::MarkQslSent(printed.LogPath, chosen.Qsos, QDateTime::currentDateTimeUtc().date(), dataDir());
     std::set<qint64> expected = queried(before_);

@@ -84,9 +84,9 @@ protected:
         const QString log = scratch.filePath(QStringLiteral("log.DB"));
         writeLog(log);
         QObject owner;
-        TTable* table = MakeLogTable(&owner);
+        TTable* table = labels::MakeLogTable(&owner);
         table->SetTableName(log);
-        BuildLabels(*table, *MakeLabelQuery(&owner), *MakeLabelTable(&owner));
+        labels::BuildLabels(*table, *labels::MakeLabelQuery(&owner), *labels::MakeLabelTable(&owner));
     }
 
     // The report printed into the test output, where its pages can be
@@ -163,10 +163,10 @@ TEST_F(WholeCalls, EveryCallAndRouteIsWholeOnTheReadyReportsInCallAndInBureauOrd
 TEST_F(WholeCalls, LabelsTheCompanionDoesNotDescribePrintAsTheLabelTableHoldsThem)
 {
     const auto label = [](const std::string& call, const std::string& via, int day) {
-        paradox::Record r(LabelRecord().size());
+        paradox::Record r(labels::LabelRecord().size());
         const auto at = [](const char* name) {
-            for (qsizetype i = 0; i < LabelRecord().size(); ++i)
-                if (LabelRecord()[i].Name == QLatin1String(name))
+            for (qsizetype i = 0; i < labels::LabelRecord().size(); ++i)
+                if (labels::LabelRecord()[i].Name == QLatin1String(name))
                     return std::size_t(i);
             throw std::logic_error(name);
         };
@@ -181,7 +181,7 @@ TEST_F(WholeCalls, LabelsTheCompanionDoesNotDescribePrintAsTheLabelTableHoldsThe
     };
     const std::vector<paradox::Record> theirs{label("9A/OK4XOA/QR", "Via: EA5KB d", 1), label("9A/OK4XOA/QR", "Via: GM4WWW", 2),
                                               label("VE3/DL1ABC/Q", "Via: via bur", 3)};
-    const std::vector<TLabelInfo> ours = ReadLabelInfo(data);
+    const std::vector<labels::TLabelInfo> ours = labels::ReadLabelInfo(data);
     ASSERT_GT(ours.size(), theirs.size());
     const auto expectTheirs = [&](const QString& name) {
         const QList<Placed> placed = print(reporting::ReadyLabelReports().at(0), name);
@@ -198,10 +198,10 @@ TEST_F(WholeCalls, LabelsTheCompanionDoesNotDescribePrintAsTheLabelTableHoldsThe
     korvelsetup::WriteTable(data, korvelsetup::LabelTable(), theirs);
     expectTheirs(QStringLiteral("theirs-beside-ours"));
 
-    QFile::remove(LabelInfoPath(data));
+    QFile::remove(labels::LabelInfoPath(data));
     korvelsetup::RenewReadyReports(data);
-    EXPECT_TRUE(QFile::exists(LabelInfoPath(data)));
-    EXPECT_TRUE(ReadLabelInfo(data).empty());
+    EXPECT_TRUE(QFile::exists(labels::LabelInfoPath(data)));
+    EXPECT_TRUE(labels::ReadLabelInfo(data).empty());
     expectTheirs(QStringLiteral("theirs-alone"));
 }
 
