@@ -136,7 +136,7 @@ TEST_P(JoinedViews, TellTheLabelRecordsTheyPrintedOrAreRefused)
     TppReport report;
     reportprint::loadStoredItem(report, QStringLiteral("korvel"), QString::fromLatin1(c.report));
     applySql(report, QString::fromLatin1(c.sql));
-    TppPageGenerator generator(report);
+    generator::TppPageGenerator generator(report);
     const TppPageList pages = TppPageList::collect(generator);
     ASSERT_GT(pages.count(), 0);
     const devices::PrintedPages printed = devices::printedPagesOf(pages, pages.count());
