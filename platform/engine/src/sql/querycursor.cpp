@@ -290,7 +290,7 @@ bool readsRowsInPlace(sqlite3* db, const QByteArray& stmtSql)
 struct QueryCursor::Impl {
     TableRegistry registry;
     Authorizer authorizer;
-    Watch watch{sqlWatch()};
+    Watch watch;
     sqlite3* db = nullptr;
     sqlite3_stmt* stmt = nullptr;
     QString sql;
@@ -303,6 +303,7 @@ struct QueryCursor::Impl {
     PlaceColumn places;        // else the column that tells each row's record, if any
     int position = -1;      // row the statement stands on; -1 before the first
     bool done = false;
+    bool running = false;   // a call is on the connection (see Call)
     int total = -1;
 
     ~Impl()
@@ -433,6 +434,35 @@ struct QueryCursor::Impl {
     }
 };
 
+namespace {
+
+// One call on the statement's connection. SQLite must not be entered again
+// on a connection while one of its steps runs, and what the watch lets
+// happen meanwhile (events of the user interface) could try: a call made
+// then is refused and the running one goes on as it was.
+class Call {
+public:
+    Call(QueryCursor::Impl& d, const QString& component) : d_(d)
+    {
+        if (d_.running)
+            throw EDBEngineError(TEngineErrorKind::Sql, component + QStringLiteral(": The query is still running"));
+        d_.running = true;
+        d_.watch.begin();
+    }
+    ~Call()
+    {
+        d_.running = false;
+        d_.watch.end();
+    }
+    Call(const Call&) = delete;
+    Call& operator=(const Call&) = delete;
+
+private:
+    QueryCursor::Impl& d_;
+};
+
+}  // namespace
+
 QueryCursor::QueryCursor(const QString& component, const QString& directory, const QString& sqlText, bool expectRows,
                          const QVariantList& params)
     : d_(std::make_unique<Impl>()), component_(component)
@@ -538,6 +568,7 @@ QueryCursor::QueryCursor(const QString& component, const QString& directory, con
     // The first row tells the types of computed columns.
     bool haveRow = false;
     try {
+        const Call call(*d_, component_);
         haveRow = d_->step();
     } catch (const EDBEngineError& e) {
         fail(TEngineErrorKind::Sql, e.Message());
@@ -561,9 +592,15 @@ bool QueryCursor::direct() const
     return !d_->direct.empty();
 }
 
+bool QueryCursor::running() const
+{
+    return d_->running;
+}
+
 bool QueryCursor::fetch(int position, Row& row)
 {
-    if (!seek(position))
+    const Call call(*d_, component_);
+    if (!moveTo(position))
         return false;
     row.resize(qsizetype(d_->convs.size()));
     for (int i = 0; i < int(d_->convs.size()); ++i)
@@ -572,6 +609,12 @@ bool QueryCursor::fetch(int position, Row& row)
 }
 
 bool QueryCursor::seek(int position)
+{
+    const Call call(*d_, component_);
+    return moveTo(position);
+}
+
+bool QueryCursor::moveTo(int position)
 {
     if (position < 0)
         return false;
@@ -593,7 +636,8 @@ qint64 QueryCursor::sourcePosition(int position)
         const QVariant place = value(position, d_->places.column);
         return place.isNull() ? -1 : place.toLongLong();
     }
-    if ((position != d_->position || d_->done) && !seek(position))
+    const Call call(*d_, component_);
+    if ((position != d_->position || d_->done) && !moveTo(position))
         return -1;
     if (d_->scan)
         return d_->scan->place();
@@ -618,15 +662,17 @@ QString QueryCursor::sourceTable() const
 
 QVariant QueryCursor::value(int position, int column)
 {
+    const Call call(*d_, component_);
     if (column < 0 || column >= int(d_->convs.size()))
         return {};
-    if ((position != d_->position || d_->done) && !seek(position))
+    if ((position != d_->position || d_->done) && !moveTo(position))
         return {};
     return d_->column(column);
 }
 
 int QueryCursor::count()
 {
+    const Call call(*d_, component_);
     if (d_->total >= 0)
         return d_->total;
     const QByteArray utf8 = (QStringLiteral("SELECT count(*) FROM (") + d_->sql.trimmed().remove(QRegularExpression(QStringLiteral(";+$"))) +
@@ -648,7 +694,7 @@ int QueryCursor::count()
     if (d_->total < 0) {
         // Count by walking when the statement cannot be wrapped.
         int n = 0;
-        while (seek(n))
+        while (moveTo(n))
             ++n;
         d_->total = n;
     }
@@ -657,6 +703,7 @@ int QueryCursor::count()
 
 void QueryCursor::execute()
 {
+    const Call call(*d_, component_);
     try {
         while (d_->step()) {
         }
