@@ -630,15 +630,15 @@ bool QueryCursor::moveTo(int position)
 // statements tell it where they select a table's rowid (placecolumn.h).
 qint64 QueryCursor::sourcePosition(int position)
 {
-    if (!d_->inPlace) {
-        if (d_->places.column < 0)
-            return -1;
-        const QVariant place = value(position, d_->places.column);
-        return place.isNull() ? -1 : place.toLongLong();
-    }
     const Call call(*d_, component_);
+    if (!d_->inPlace && d_->places.column < 0)
+        return -1;
     if ((position != d_->position || d_->done) && !moveTo(position))
         return -1;
+    if (!d_->inPlace) {
+        const QVariant place = d_->column(d_->places.column);
+        return place.isNull() ? -1 : place.toLongLong();
+    }
     if (d_->scan)
         return d_->scan->place();
     const Scan* only = nullptr;
