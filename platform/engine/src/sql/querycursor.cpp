@@ -13,6 +13,7 @@
 
 #include <sqlite3.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -21,6 +22,13 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+
+namespace {
+// The context of this file's texts for the translators.
+struct EngineQuerycursorText {
+    Q_DECLARE_TR_FUNCTIONS(EngineQuerycursorText)
+};
+}  // namespace
 
 namespace engine::sql {
 
@@ -98,7 +106,8 @@ void refuseFieldsAlike(const paradox::Table& table, const QString& path, const s
     for (std::size_t i = 0; i < fields.size(); ++i)
         for (std::size_t j = i + 1; j < fields.size(); ++j)
             if (sqlite3_stricmp(fields[i].name.c_str(), fields[j].name.c_str()) == 0)
-                fail(QStringLiteral("Table %1 has two fields whose names differ only in letter case: \"%2\" and \"%3\"")
+                fail(
+                    EngineQuerycursorText::tr("Table %1 has two fields whose names differ only in letter case: \"%2\" and \"%3\"")
                          .arg(QDir::toNativeSeparators(path), QString::fromStdString(fields[i].name),
                               QString::fromStdString(fields[j].name)));
 }
@@ -181,7 +190,7 @@ QString bindParams(sqlite3_stmt* stmt, const QVariantList& params)
             }
         }
         if (rc != SQLITE_OK)
-            return QStringLiteral("cannot bind parameter %1").arg(at);
+            return EngineQuerycursorText::tr("cannot bind parameter %1").arg(at);
     }
     return {};
 }
