@@ -16,12 +16,12 @@ namespace {
 const QString kTable = QStringLiteral("QSLLabels");
 const QString kTableFile = QStringLiteral("QSLLabels.DB");
 
-model::TppDataType dataTypeOf(TFieldType type)
+model::TppDataType dataTypeOf(engine::TFieldType type)
 {
     switch (type) {
-    case TFieldType::ftString: return model::dtString;
-    case TFieldType::ftDate: return model::dtDate;
-    case TFieldType::ftTime: return model::dtTime;
+    case engine::TFieldType::ftString: return model::dtString;
+    case engine::TFieldType::ftDate: return model::dtDate;
+    case engine::TFieldType::ftTime: return model::dtTime;
     default: break;
     }
     throw std::logic_error("the label record holds a field of a type its data view does not show");

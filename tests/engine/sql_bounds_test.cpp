@@ -40,7 +40,7 @@ protected:
         });
         return error.isEmpty() ? out.join(u',') : error;
     }
-    TwwQuery query;
+    engine::TwwQuery query;
     engine::SqlWatch saved_;
 };
 

@@ -21,8 +21,6 @@ void Cursor::remove(int)
     append({});
 }
 
-}  // namespace engine
-
 namespace {
 
 QStringList splitNames(const QString& names)
@@ -592,3 +590,5 @@ bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLoca
     }
     return false;
 }
+
+}  // namespace engine

@@ -25,8 +25,6 @@ const SqlWatch& sqlWatch()
     return currentWatch();
 }
 
-}  // namespace engine
-
 TQuery::TQuery(QObject* owner) : TDataSet(owner) {}
 
 TQuery::~TQuery()
@@ -76,3 +74,5 @@ QString QuotedSQLName(const QString& name)
     inner.replace(u'"', QStringLiteral("\"\""));
     return u'"' + inner + u'"';
 }
+
+}  // namespace engine

@@ -99,8 +99,6 @@ DatabaseHandle connectionFor(const QString& databaseName)
     throw EDBEngineError(TEngineErrorKind::NotFound, QStringLiteral("Unknown database: %1").arg(databaseName));
 }
 
-}  // namespace engine
-
 bool TSession::IsAlias(const QString& name) const
 {
     const QList<engine::AliasEntry> aliases = engine::readAliases();
@@ -162,3 +160,5 @@ TSession& Session()
     static TSession session;
     return session;
 }
+
+}  // namespace engine

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <stdexcept>
 
+namespace engine {
+
 struct TTableRecord::Impl {
     TTable* table = nullptr;
     engine::TableCursor* cursor = nullptr;
@@ -144,3 +146,5 @@ void TTableRecord::Append()
     d_->table->beginRecordAppend();
     d_->table->endRecordAppend(d_->cursor->appendValues(d_->values));
 }
+
+}  // namespace engine

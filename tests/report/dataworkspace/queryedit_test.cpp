@@ -52,7 +52,7 @@ ConditionChoice cond(const QString& table, const char* field, model::TdaCriteria
 }
 
 // Every row of `data` as its `fields` joined by "|".
-QStringList rows(TDataSet& data, const QStringList& fields)
+QStringList rows(engine::TDataSet& data, const QStringList& fields)
 {
     QStringList result;
     data.First();
@@ -362,7 +362,7 @@ TEST_F(ViewEdit, AFailingChangeLeavesTheViewAsItWas)
         QString message;
         try {
             applyQueryEdit(*view, c.edit, &stack);
-        } catch (const EDatabaseError& e) {
+        } catch (const engine::EDatabaseError& e) {
             message = e.Message();
         } catch (const QueryChoiceError& e) {
             message = e.why();

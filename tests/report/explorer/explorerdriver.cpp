@@ -162,6 +162,6 @@ void ExplorerWindow::layLabelTable(int count)
         labels.push_back(std::move(r));
     }
     korvelsetup::WriteTable(path(), korvelsetup::LabelTable(), labels);
-    Session().AddStandardAlias(QStringLiteral("korvel"), path(), QStringLiteral("PARADOX"));
+    engine::Session().AddStandardAlias(QStringLiteral("korvel"), path(), QStringLiteral("PARADOX"));
     wire();
 }

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <string>
 
-namespace engine::sql {
+namespace engine {
+
+namespace sql {
 
 namespace {
 
@@ -244,4 +246,6 @@ int Watch::progress(void* self)
     return 0;
 }
 
-}  // namespace engine::sql
+}  // namespace sql
+
+}  // namespace engine

@@ -9,7 +9,9 @@
 
 struct sqlite3;
 
-namespace engine::sql {
+namespace engine {
+
+namespace sql {
 
 // Sets SQLite's limits on `db` (the length of a value and of the SQL text,
 // the size of a statement's program, placeholders, nesting), bounds
@@ -40,4 +42,6 @@ private:
     Stop stop_ = Stop::None;
 };
 
-}  // namespace engine::sql
+}  // namespace sql
+
+}  // namespace engine

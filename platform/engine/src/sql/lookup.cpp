@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <variant>
 
-namespace engine::sql {
+namespace engine {
+
+namespace sql {
 
 bool lookupType(paradox::FieldType type)
 {
@@ -41,4 +43,6 @@ std::span<const Lookup::Entry> Lookup::find(std::int64_t value) const
     return {first, last};
 }
 
-}  // namespace engine::sql
+}  // namespace sql
+
+}  // namespace engine

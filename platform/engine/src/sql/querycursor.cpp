@@ -21,7 +21,9 @@
 #include <functional>
 #include <optional>
 
-namespace engine::sql {
+namespace engine {
+
+namespace sql {
 
 namespace {
 
@@ -88,7 +90,6 @@ TFieldType typeOfValue(int sqliteType)
     }
 }
 
-
 // SQL names columns without regard to letter case, so a table whose field
 // names differ only in it cannot be a table of local SQL.
 void refuseFieldsAlike(const paradox::Table& table, const QString& path, const std::function<void(const QString&)>& fail)
@@ -137,7 +138,6 @@ const char* textBytes(sqlite3_stmt* stmt, int i)
 {
     return static_cast<const char*>(sqlite3_column_blob(stmt, i));
 }
-
 
 // Binds `params` to the placeholders of `stmt` in order; the reason when
 // they do not fit ("" when bound).
@@ -652,4 +652,6 @@ void QueryCursor::execute()
     }
 }
 
-}  // namespace engine::sql
+}  // namespace sql
+
+}  // namespace engine

@@ -3,7 +3,9 @@
 #include <QSet>
 #include <QStringList>
 
-namespace engine::sql {
+namespace engine {
+
+namespace sql {
 
 namespace {
 
@@ -421,4 +423,6 @@ std::optional<QString> afterPlainColumns(const QString& sql)
     return rest;
 }
 
-}  // namespace engine::sql
+}  // namespace sql
+
+}  // namespace engine

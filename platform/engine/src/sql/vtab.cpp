@@ -15,7 +15,9 @@
 #include <optional>
 #include <cstdio>
 
-namespace engine::sql {
+namespace engine {
+
+namespace sql {
 
 namespace {
 
@@ -340,4 +342,6 @@ void registerModule(sqlite3* db, TableRegistry* registry)
     sqlite3_create_module_v2(db, "paradox", &module, registry, nullptr);
 }
 
-}  // namespace engine::sql
+}  // namespace sql
+
+}  // namespace engine
