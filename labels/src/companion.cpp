@@ -12,6 +12,7 @@
 
 #include <paradox/table.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +23,13 @@
 #include <functional>
 
 namespace labels {
+
+namespace {
+// The context of this file's texts for the translators.
+struct LabelCompanionText {
+    Q_DECLARE_TR_FUNCTIONS(LabelCompanionText)
+};
+}  // namespace
 
 namespace {
 
@@ -109,7 +117,7 @@ void EnsureLabelInfoTable(const QString& dataDir)
     }
     if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(path).constData()) != 0) {
         QFile::remove(staged);
-        throw engine::EDBEngineError(engine::TEngineErrorKind::Io, QStringLiteral("%1: cannot create the table").arg(QDir::toNativeSeparators(path)));
+        throw engine::EDBEngineError(engine::TEngineErrorKind::Io, LabelCompanionText::tr("%1: cannot create the table").arg(QDir::toNativeSeparators(path)));
     }
 }
 
@@ -309,8 +317,9 @@ std::vector<TLabelInfo> ReadLabelInfo(const QString& dataDir)
         const int labelNo = column(QStringLiteral("LabelNo")), build = column(QStringLiteral("BuildId")),
                   call = column(QStringLiteral("Call")), qsos = column(QStringLiteral("Qsos"));
         if (labelNo < 0 || build < 0 || call < 0 || qsos < 0)
-            throw engine::EDBEngineError(engine::TEngineErrorKind::NotParadox,
-                                 QStringLiteral("%1: not the label companion table").arg(LabelInfoPath(dataDir)));
+            throw engine::EDBEngineError(
+                engine::TEngineErrorKind::NotParadox,
+                LabelCompanionText::tr("%1: not the label companion table").arg(LabelInfoPath(dataDir)));
         paradox::Record r;
         for (auto c = table.cursor(); c.next();) {
             c.record(r);
@@ -345,18 +354,18 @@ QString LabelInfoRefusal(const QString& dataDir)
 {
     const std::optional<TBuildState> state = ReadBuildState(dataDir);
     if (!state)
-        return QStringLiteral("no label build has been recorded in %1: press Reporter again").arg(QDir::toNativeSeparators(dataDir));
+        return LabelCompanionText::tr("no label build has been recorded in %1: press Reporter again").arg(QDir::toNativeSeparators(dataDir));
     if (!state->Complete)
         return UnfinishedBuildWarning(dataDir);
     if (!QFileInfo::exists(LabelInfoPath(dataDir)))
-        return QStringLiteral("%1 is missing: press Reporter again").arg(QDir::toNativeSeparators(LabelInfoPath(dataDir)));
+        return LabelCompanionText::tr("%1 is missing: press Reporter again").arg(QDir::toNativeSeparators(LabelInfoPath(dataDir)));
     const qint64 labels = recordCount(LabelTablePath(dataDir));
     const std::vector<TLabelInfo> rows = ReadLabelInfo(dataDir);
     if (qint64(rows.size()) != labels)
-        return QStringLiteral("QSLLabelInfo.DB holds %1 rows for %2 label records: press Reporter again").arg(rows.size()).arg(labels);
+        return LabelCompanionText::tr("QSLLabelInfo.DB holds %1 rows for %2 label records: press Reporter again").arg(rows.size()).arg(labels);
     for (const TLabelInfo& row : rows)
         if (row.BuildId != state->BuildId)
-            return QStringLiteral("QSLLabelInfo.DB is not of the last label build: press Reporter again");
+            return LabelCompanionText::tr("QSLLabelInfo.DB is not of the last label build: press Reporter again");
     return {};
 }
 

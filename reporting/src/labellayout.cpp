@@ -14,6 +14,15 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <QCoreApplication>
+
+namespace {
+// The context of this file's texts for the translators.
+struct LabelLayoutText {
+    Q_DECLARE_TR_FUNCTIONS(LabelLayoutText)
+};
+}  // namespace
+
 namespace reporting {
 namespace {
 
@@ -264,14 +273,14 @@ QString OmittedParts(const LabelLayoutOptions& options)
 {
     QStringList parts;
     if (!options.CountryLine)
-        parts << QStringLiteral("the country line");
+        parts << LabelLayoutText::tr("the country line");
     QStringList columns;
     for (int c = options.Columns; c < kLabelColumnCount; ++c)
         columns << QLatin1String(columnDefs()[c].heading);
     if (columns.size() == 1)
-        parts << QStringLiteral("the %1 column").arg(columns.first());
+        parts << LabelLayoutText::tr("the %1 column").arg(columns.first());
     else if (!columns.isEmpty())
-        parts << QStringLiteral("the %1 columns").arg(columns.join(QStringLiteral(" and ")));
+        parts << LabelLayoutText::tr("the %1 columns").arg(columns.join(QStringLiteral(" and ")));
     return parts.join(QStringLiteral(" and "));
 }
 

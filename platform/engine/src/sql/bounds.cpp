@@ -2,10 +2,20 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <QCoreApplication>
+
+namespace {
+// The context of this file's texts for the translators.
+struct EngineBoundsText {
+    Q_DECLARE_TR_FUNCTIONS(EngineBoundsText)
+};
+}  // namespace
 
 namespace engine {
 
@@ -205,9 +215,30 @@ void Watch::install(sqlite3* db)
     sqlite3_progress_handler(db, kProgressSteps, &Watch::progress, this);
 }
 
+void Watch::begin()
+{
+    if (generation_ != sqlWatchGeneration()) {
+        watch_ = sqlWatch();
+        generation_ = sqlWatchGeneration();
+    }
+    started_ = false;
+    asked_ = false;
+}
+
+void Watch::end()
+{
+    if (asked_ && watch_.ended)
+        watch_.ended();
+    asked_ = false;
+}
+
 void Watch::arm()
 {
     const auto now = std::chrono::steady_clock::now();
+    if (!started_) {
+        began_ = now;
+        started_ = true;
+    }
     deadline_ = watch_.timeLimitMs > 0 ? now + std::chrono::milliseconds(watch_.timeLimitMs)
                                        : std::chrono::steady_clock::time_point::max();
     nextAsk_ = now + kAskEvery;
@@ -221,13 +252,14 @@ QString Watch::reason() const
         const int seconds = (watch_.timeLimitMs + 999) / 1000;
         return QStringLiteral("The query took longer than %1 second%2 and was stopped").arg(seconds).arg(seconds == 1 ? "" : "s");
     }
-    case Stop::Cancelled: return QStringLiteral("The query was cancelled");
+    case Stop::Cancelled: return EngineBoundsText::tr("The query was cancelled");
     case Stop::None: break;
     }
     return {};
 }
 
-// A non-zero answer interrupts the statement.
+// A non-zero answer interrupts the statement. Nothing the question throws
+// may pass into SQLite: it counts as no answer.
 int Watch::progress(void* self)
 {
     Watch& w = *static_cast<Watch*>(self);
@@ -236,12 +268,20 @@ int Watch::progress(void* self)
         w.stop_ = Stop::TimedOut;
         return 1;
     }
-    if (now >= w.nextAsk_) {
-        w.nextAsk_ = now + kAskEvery;
-        if (w.watch_.cancelled && w.watch_.cancelled()) {
-            w.stop_ = Stop::Cancelled;
-            return 1;
-        }
+    if (now < w.nextAsk_ || !w.watch_.cancelled)
+        return 0;
+    w.asked_ = true;
+    bool cancelled = false;
+    try {
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - w.began_).count();
+        cancelled = w.watch_.cancelled(int(std::min<long long>(elapsed, INT32_MAX)));
+    } catch (...) {
+    }
+    // The next question comes a while after this one has been answered.
+    w.nextAsk_ = std::chrono::steady_clock::now() + kAskEvery;
+    if (cancelled) {
+        w.stop_ = Stop::Cancelled;
+        return 1;
     }
     return 0;
 }
