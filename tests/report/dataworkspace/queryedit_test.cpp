@@ -437,7 +437,7 @@ TEST_F(ViewEdit, ASlowChangeCancelledInItsWaitWindowLeavesTheViewAsItWas)
                        &stack);
     } catch (const QueryChoiceError& e) {
         message = e.why();
-    } catch (const EDatabaseError& e) {
+    } catch (const engine::EDatabaseError& e) {
         message = e.Message();
     }
     EXPECT_TRUE(cancelled);
