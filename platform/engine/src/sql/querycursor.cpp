@@ -6,6 +6,7 @@
 #include "engine/errors.h"
 #include "authorizer.h"
 #include "bounds.h"
+#include "placecolumn.h"
 #include "rewrite.h"
 #include "scan.h"
 #include "vtab.h"
@@ -308,6 +309,7 @@ struct QueryCursor::Impl {
     std::vector<int> direct;   // see directColumns: the table column of each result column
     Scan* scan = nullptr;      // a direct statement's scan, while it stands on a row
     bool inPlace = false;      // one table's rows, each given as its scan stands on it
+    PlaceColumn places;        // else the column that tells each row's record, if any
     int position = -1;      // row the statement stands on; -1 before the first
     bool done = false;
     bool running = false;   // a call is on the connection (see Call)
@@ -569,6 +571,8 @@ QueryCursor::QueryCursor(const QString& component, const QString& directory, con
     if (directColumns && allDeclared && rewritten.tables.size() == 1)
         d_->tryDirect(rewritten.tables.front(), rewritten.sql);
     d_->inPlace = rewritten.tables.size() == 1 && (!d_->direct.empty() || readsRowsInPlace(d_->db, d_->sql.toUtf8()));
+    if (!d_->inPlace)
+        d_->places = placeColumnOf(d_->stmt, d_->sql, d_->registry);
 
     // The first row tells the types of computed columns.
     bool haveRow = false;
@@ -631,12 +635,19 @@ bool QueryCursor::moveTo(int position)
 }
 
 // The statement's one table cursor stands on the row it gave; a count of
-// the rows runs on a cursor of its own that is closed again by then.
+// the rows runs on a cursor of its own that is closed again by then. Other
+// statements tell it where they select a table's rowid (placecolumn.h).
 qint64 QueryCursor::sourcePosition(int position)
 {
     const Call call(*d_, component_);
-    if (!d_->inPlace || ((position != d_->position || d_->done) && !moveTo(position)))
+    if (!d_->inPlace && d_->places.column < 0)
         return -1;
+    if ((position != d_->position || d_->done) && !moveTo(position))
+        return -1;
+    if (!d_->inPlace) {
+        const QVariant place = d_->column(d_->places.column);
+        return place.isNull() ? -1 : place.toLongLong();
+    }
     if (d_->scan)
         return d_->scan->place();
     const Scan* only = nullptr;
@@ -651,6 +662,8 @@ qint64 QueryCursor::sourcePosition(int position)
 
 QString QueryCursor::sourceTable() const
 {
+    if (!d_->inPlace && d_->places.column >= 0)
+        return QString::fromStdString(d_->registry.tables.value(d_->places.vtab)->path().string());
     if (!d_->inPlace || d_->registry.tables.size() != 1)
         return {};
     return QString::fromStdString(d_->registry.tables.begin().value()->path().string());
