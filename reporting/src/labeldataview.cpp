@@ -57,7 +57,7 @@ QString LabelColumnsSql()
                            .arg(same, labels::RouteLine(QString()))
                            .arg(def.Size);
         else
-            columns << QStringLiteral("QSLLabels.") + QuotedSQLName(def.Name);
+            columns << QStringLiteral("QSLLabels.") + engine::QuotedSQLName(def.Name);
     }
     columns << QStringLiteral("QSLLabels.rowid AS ") + kLabelPlaceField;
     return columns.join(QStringLiteral(", "));
@@ -84,7 +84,7 @@ TppDataPipeline* AddLabelDataView(TppReport& report, const QStringList& orderBy)
     query.sql->setEditSQLAsText(true);
 
     QList<labels::TRecordField> fields = labels::LabelRecord();
-    fields.append({kLabelPlaceField, TFieldType::ftInteger, 0, false});
+    fields.append({kLabelPlaceField, engine::TFieldType::ftInteger, 0, false});
     int position = 0;
     for (const labels::TRecordField& def : fields) {
         const model::TppDataType type = dataTypeOf(def.Type);
