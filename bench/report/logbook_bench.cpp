@@ -155,7 +155,7 @@ Figures runLabels(int records)
     QGuiApplication app(argc, argv);
     Scratch scratch;
     writeLabels(scratch.data.path(), records);
-    Session().AddStandardAlias(QStringLiteral("korvel"), scratch.data.path(), QStringLiteral("PARADOX"));
+    engine::Session().AddStandardAlias(QStringLiteral("korvel"), scratch.data.path(), QStringLiteral("PARADOX"));
     TppReport report;
     reporting::BuildQslLabelLayout(report, reporting::StockOf(reporting::ReadyLabelReports().at(0)));
     return printAndGenerate(report, QDir(scratch.data.path()).filePath(QStringLiteral("labels.pdf")));

@@ -11,10 +11,11 @@
 #include <numeric>
 #include <unordered_map>
 
-namespace engine::sql {
+namespace engine {
+
+namespace sql {
 
 namespace {
-
 
 using paradox::FieldType;
 
@@ -511,4 +512,6 @@ ColumnValue Scan::column(int column)
     return paradoxValue(held_, formatted_);
 }
 
-}  // namespace engine::sql
+}  // namespace sql
+
+}  // namespace engine
