@@ -3,6 +3,8 @@
 // not coming back from the file dialog, the error box or another program.
 #pragma once
 
+namespace app {
+
 class TActivationGate {
 public:
     enum class TFocus {
@@ -26,3 +28,5 @@ private:
     bool first_ = true;
     TFocus last_ = TFocus::Outside;
 };
+
+}  // namespace app

@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
+namespace app {
+
 void RunAliasCheck(TKorvelApplication& app)
 {
     engine::initEngine();
@@ -49,3 +51,5 @@ bool CheckAliasDirectory(TKorvelApplication& app)
     LayOutDataDirectory(directory);
     return true;
 }
+
+}  // namespace app

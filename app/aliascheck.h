@@ -6,6 +6,8 @@
 
 #include <QString>
 
+namespace app {
+
 class TKorvelApplication;
 
 // When no alias `korvel` exists, adds it as a persistent standard alias on the
@@ -23,3 +25,5 @@ QString AliasDirectory();
 // the directory laid out there and then. Answers whether start-up can go on:
 // false when the user closes the box; a failure to lay it out throws.
 bool CheckAliasDirectory(TKorvelApplication& app);
+
+}  // namespace app

@@ -11,11 +11,14 @@
 #include <QLocale>
 #include <QTranslator>
 
+// The icon lives in this static library; its resources need a nudge, from
+// global scope where the resource's initialiser is declared.
 static void loadResources()
 {
-    // The icon lives in this static library; its resources need a nudge.
     Q_INIT_RESOURCE(korvel);
 }
+
+namespace app {
 
 TKorvelApplication::TKorvelApplication(int& argc, char** argv)
     : QApplication(argc, argv), prompts_(std::make_unique<TMessageBoxPrompts>())
@@ -110,3 +113,5 @@ QString ExceptionMessage(std::exception_ptr error)
         return QCoreApplication::translate("TKorvelApplication", "Unexpected error");
     }
 }
+
+}  // namespace app

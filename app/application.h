@@ -12,6 +12,8 @@
 #include <memory>
 #include <utility>
 
+namespace app {
+
 class TKorvelApplication : public QApplication {
     Q_OBJECT
 public:
@@ -67,3 +69,5 @@ bool LoadTranslation(QCoreApplication& app, const QLocale& locale, const QString
 
 // The message an exception carries, as the error box shows it before the full stop.
 QString ExceptionMessage(std::exception_ptr error);
+
+}  // namespace app

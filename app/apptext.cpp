@@ -1,5 +1,7 @@
 #include "apptext.h"
 
+namespace app {
+
 QString ApplicationTitleFor(const QString& programFileName)
 {
     const QString stem = programFileName.left(programFileName.indexOf(QLatin1Char('.')));
@@ -15,3 +17,5 @@ QString ErrorBoxText(const QString& message)
         return message;
     return message + QLatin1Char('.');
 }
+
+}  // namespace app

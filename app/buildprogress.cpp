@@ -6,6 +6,8 @@
 #include <QCursor>
 #include <QProgressDialog>
 
+namespace app {
+
 TBuildProgressWindow::TBuildProgressWindow(QWidget* parent, QString title, int delayMs)
     : parent_(parent), title_(std::move(title)), delayMs_(delayMs)
 {
@@ -63,3 +65,5 @@ bool TBuildProgressWindow::tell(TBuildStep step, qint64 done, qint64 total)
     QApplication::processEvents();
     return !dialog_->wasCanceled();
 }
+
+}  // namespace app

@@ -15,6 +15,8 @@
 class QProgressDialog;
 class QWidget;
 
+namespace app {
+
 class TBuildProgressWindow {
 public:
     // `delayMs`: how long a build runs before the window shows.
@@ -39,3 +41,5 @@ private:
     std::unique_ptr<QProgressDialog> dialog_;
     bool shown_ = false;
 };
+
+}  // namespace app

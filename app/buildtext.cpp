@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+namespace app {
+
 QString LabelCountsLine(const TWorkingCopyCounts& copy, const TLabelCounts& built)
 {
     return QCoreApplication::translate("BuildText", "%1 QSOs read, %2 selected, %3 QSL-sent blank, %4 call blank, %5 labels")
@@ -88,3 +90,5 @@ TBuildErrorText BuildErrorText(const QString& message, const QStringList& compon
     shown.Detail = lines.join(QLatin1Char('\n'));
     return shown;
 }
+
+}  // namespace app

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace app {
+
 // One short line for beside the status text, and the sentence it stands for.
 QString LabelCountsLine(const TWorkingCopyCounts& copy, const TLabelCounts& built);
 QString LabelCountsSentence(const TWorkingCopyCounts& copy, const TLabelCounts& built);
@@ -22,3 +24,5 @@ struct TBuildErrorText {
 // is the chosen log and `labelTable` the label table's file.
 TBuildErrorText BuildErrorText(const QString& message, const QStringList& componentNames, const QString& logPath,
                                const QString& labelTable);
+
+}  // namespace app

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <stdexcept>
 
+namespace app {
+
 namespace {
 
 QString withSlash(const QString& directory)
@@ -42,7 +44,7 @@ void layOutNew(const QString& directory)
             QCoreApplication::translate("DataPath", "Cannot lay out %1: %2")
                 .arg(directory, staging.errorString())
                 .toStdString());
-    SetUpDataDirectory(staging.path(), false, ReadyReportsSeed(staging.path()));
+    korvelsetup::SetUpDataDirectory(staging.path(), false, korvelsetup::ReadyReportsSeed(staging.path()));
     // QTemporaryDir makes its directory private; the tables are the user's own.
     QFile::setPermissions(staging.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
                                               | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
@@ -80,7 +82,7 @@ QString PerUserDataDirectory()
 bool HoldsProgramTables(const QString& directory)
 {
     const QStringList names = QDir(directory).entryList(QDir::Files);
-    for (const TDataTable& table : RepositoryTables())
+    for (const korvelsetup::TDataTable& table : korvelsetup::RepositoryTables())
         for (const QString& name : names)
             if (name.compare(table.FileName, Qt::CaseInsensitive) == 0)
                 return true;
@@ -96,7 +98,7 @@ void LayOutDataDirectory(const QString& directory)
     if (!writable(directory))
         throw std::runtime_error(
             QCoreApplication::translate("DataPath", "Cannot write to %1").arg(directory).toStdString());
-    SetUpDataDirectory(directory, false, ReadyReportsSeed(directory));
+    korvelsetup::SetUpDataDirectory(directory, false, korvelsetup::ReadyReportsSeed(directory));
 }
 
 QString ProgramDataDirectory(const QString& programDir, const QString& perUserDir)
@@ -112,3 +114,5 @@ QString ProgramDataDirectory(const QString& programDir, const QString& perUserDi
         layOutNew(perUserDir);
     return withSlash(perUserDir);
 }
+
+}  // namespace app

@@ -4,6 +4,8 @@
 #include <QChar>
 #include <QString>
 
+namespace app {
+
 // Everything of `programDir` (with its trailing separator) up to and including
 // the separator in front of the first "ENDUSER", found without regard to letter
 // case; empty when there is none. The path keeps its own letter case, so that
@@ -29,3 +31,5 @@ void LayOutDataDirectory(const QString& directory);
 // laid out when it does not exist yet. An existing per-user directory is
 // used as it is.
 QString ProgramDataDirectory(const QString& programDir, const QString& perUserDir);
+
+}  // namespace app

@@ -12,6 +12,8 @@
 #include <sqlite3.h>
 #include <zint.h>
 
+namespace app {
+
 namespace {
 
 const char kHowToHeading[] = "## How to print QSL labels";
@@ -113,3 +115,5 @@ void ShowHowToPrint(QWidget* owner)
     dialog->resize(560, 480);
     finish(dialog, layout);
 }
+
+}  // namespace app

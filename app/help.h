@@ -6,6 +6,8 @@
 
 class QWidget;
 
+namespace app {
+
 // The README's section headed "## How to print QSL labels", heading included,
 // up to the next heading of its level; empty when there is none.
 QString HowToPrintSection(const QString& readme);
@@ -17,3 +19,5 @@ QString AboutText();
 // Both are modeless windows owned by `owner`, raised again when open.
 void ShowAboutBox(QWidget* owner);
 void ShowHowToPrint(QWidget* owner);
+
+}  // namespace app

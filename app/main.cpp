@@ -11,6 +11,6 @@ int main(int argc, char** argv)
     // exist, and withdrawn when the program ends.
     designer::InitializeDesigner();
     const components::TmyChkBoxRegistration checkBoxes;
-    TKorvelApplication app(argc, argv);
-    return RunKorvelReporter(app);
+    app::TKorvelApplication app(argc, argv);
+    return app::RunKorvelReporter(app);
 }

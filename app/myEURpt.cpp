@@ -44,6 +44,8 @@
 
 #include <utility>
 
+namespace app {
+
 namespace {
 
 TTable* makeRepositoryTable(QObject* owner, const char* name, const char* tableName)
@@ -452,3 +454,5 @@ void TmyEndUserSolution::layOutStatusLine()
     pnlCounts->setText(metrics.elidedText(countsText_, Qt::ElideRight, room));
     pnlCounts->setGeometry(inside.right() + 1 - room, inside.top(), room, inside.height());
 }
+
+}  // namespace app

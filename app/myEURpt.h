@@ -32,7 +32,6 @@ class TppDesigner;
 class TppReport;
 class TppReportExplorer;
 class TField;
-class TKorvelApplication;
 class TTable;
 class TwwQuery;
 class TwwTable;
@@ -40,6 +39,10 @@ class TwwTable;
 namespace Ui {
 class TmyEndUserSolution;
 }
+
+namespace app {
+
+class TKorvelApplication;
 
 class TmyEndUserSolution : public QWidget {
     Q_OBJECT
@@ -137,3 +140,5 @@ private:
     int designedWidth_ = 0;
     QString countsText_;
 };
+
+}  // namespace app

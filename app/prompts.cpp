@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace app {
+
 namespace {
 
 // Room a title bar takes beside its text: the window manager's icon and
@@ -119,3 +121,5 @@ void TMessageBoxPrompts::Beep()
 {
     QApplication::beep();
 }
+
+}  // namespace app

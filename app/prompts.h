@@ -7,6 +7,8 @@
 
 class QMessageBox;
 
+namespace app {
+
 // The dynamic property that marks a window whose closing does not count as
 // coming back to the main window (the error box, the file dialog).
 inline constexpr char kActivationIgnored[] = "korvelActivationIgnored";
@@ -47,3 +49,5 @@ public:
     bool Ask(const QString& title, const QString& text, const QString& detail, const QString& acceptText) override;
     void Beep() override;
 };
+
+}  // namespace app

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QPointer>
 
+namespace app {
+
 namespace {
 
 // The labels are where the window's label table is, as it resolves now.
@@ -36,3 +38,5 @@ void InstallQslMarking(TmyEndUserSolution& window)
     window.addAction(undo);
     window.setContextMenuPolicy(Qt::ActionsContextMenu);
 }
+
+}  // namespace app

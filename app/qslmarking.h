@@ -4,7 +4,11 @@
 // on its context menu and Ctrl+Shift+Z, beside its own controls.
 #pragma once
 
+namespace app {
+
 class TmyEndUserSolution;
 
 // For as long as `window` lives.
 void InstallQslMarking(TmyEndUserSolution& window);
+
+}  // namespace app

@@ -7,6 +7,8 @@
 
 #include <QtGlobal>
 
+namespace app {
+
 namespace {
 
 // Ready reports still as an earlier set-up stored them get the current
@@ -14,7 +16,7 @@ namespace {
 void RenewReadyReportsAtStart(const QString& directory)
 {
     try {
-        RenewReadyReports(directory);
+        korvelsetup::RenewReadyReports(directory);
     } catch (const std::exception& e) {
         qWarning("The ready label reports were not renewed: %s", e.what());
     }
@@ -46,3 +48,5 @@ int RunKorvelReporter(TKorvelApplication& app)
     window->show();
     return app.exec();
 }
+
+}  // namespace app

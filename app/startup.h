@@ -3,6 +3,8 @@
 
 #include <memory>
 
+namespace app {
+
 class TKorvelApplication;
 class TmyEndUserSolution;
 
@@ -14,3 +16,5 @@ std::unique_ptr<TmyEndUserSolution> StartUp(TKorvelApplication& app);
 
 // Start-up and the message loop; the program's exit code.
 int RunKorvelReporter(TKorvelApplication& app);
+
+}  // namespace app

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCursor>
 
+namespace app {
+
 class TWaitCursor {
 public:
     TWaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
@@ -12,3 +14,5 @@ public:
     TWaitCursor& operator=(const TWaitCursor&) = delete;
     ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
 };
+
+}  // namespace app

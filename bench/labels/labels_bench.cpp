@@ -113,7 +113,7 @@ struct TComponents {
         qputenv("XDG_CONFIG_HOME", (data / "config").c_str());
         Session().AddStandardAlias(QString::fromLatin1(kAliasName), QString::fromStdString(data.string()),
                                    QStringLiteral("PARADOX"));
-        WriteTable(QString::fromStdString(data.string()), LabelTable());
+        korvelsetup::WriteTable(QString::fromStdString(data.string()), korvelsetup::LabelTable());
         log->SetTableName(QString::fromStdString(db.string()));
     }
     QObject owner;

@@ -41,12 +41,12 @@ struct Figures {
 
 // The identities of the unsent QSOs with a call, every `step`-th of them,
 // as the label builder would give them.
-QList<TQsoIdentity> unsentQsos(const fs::path& db, std::size_t step)
+QList<marking::TQsoIdentity> unsentQsos(const fs::path& db, std::size_t step)
 {
     const paradox::Table t = paradox::Table::open(db);
     const int call = t.fieldIndex("Call"), date = t.fieldIndex("Date"), time = t.fieldIndex("Time"),
               band = t.fieldIndex("Band"), mode = t.fieldIndex("Mode"), qsent = t.fieldIndex("QSent");
-    QList<TQsoIdentity> out;
+    QList<marking::TQsoIdentity> out;
     qint64 recNo = 0;
     std::size_t unsent = 0;
     for (auto c = t.cursor(); c.next(); ++recNo) {
@@ -54,7 +54,7 @@ QList<TQsoIdentity> unsentQsos(const fs::path& db, std::size_t step)
         const auto* s = std::get_if<std::string>(&callValue);
         if ((std::holds_alternative<bool>(sent) && std::get<bool>(sent)) || !s || unsent++ % step != 0)
             continue;
-        TQsoIdentity q;
+        marking::TQsoIdentity q;
         q.RecNo = recNo;
         q.Call = QString::fromStdString(*s);
         int y = 0, m = 0, d = 0;
@@ -106,10 +106,10 @@ Figures copyWithCp(const fs::path& db, const fs::path& to)
     return {since(start), bench::peakMb(), 0};
 }
 
-Figures mark(const fs::path& log, const fs::path& data, const QList<TQsoIdentity>& qsos)
+Figures mark(const fs::path& log, const fs::path& data, const QList<marking::TQsoIdentity>& qsos)
 {
     const auto start = Clock::now();
-    const TMarkOutcome out = MarkQslSent(QString::fromStdString(log.string()), qsos, QDate(2027, 1, 2),
+    const marking::TMarkOutcome out = marking::MarkQslSent(QString::fromStdString(log.string()), qsos, QDate(2027, 1, 2),
                                          QString::fromStdString(data.string()));
     return {since(start), bench::peakMb(), double(out.Marked)};
 }
@@ -161,8 +161,8 @@ int main(int argc, char** argv)
         if (!bench::inChild(unused, [&] { loggen::writeLog(db, 1, kQsos); return Figures{}; }, "marking-bench"))
             return 1;
     }
-    const QList<TQsoIdentity> all = unsentQsos(db, 1);
-    const QList<TQsoIdentity> typical = unsentQsos(db, std::size_t(all.size() / 1000));
+    const QList<marking::TQsoIdentity> all = unsentQsos(db, 1);
+    const QList<marking::TQsoIdentity> typical = unsentQsos(db, std::size_t(all.size() / 1000));
     std::printf("%s: %llu QSOs, %lld unsent with a call; typical run: %lld of them\n", db.c_str(),
                 (unsigned long long)kQsos, (long long)all.size(), (long long)typical.size());
     std::fflush(stdout);

@@ -104,8 +104,8 @@ void writeLabels(const QString& dir, int records)
                 return std::size_t(i);
         return std::size_t(0);
     };
-    WriteTable(dir, LabelTable());
-    paradox::Table table = paradox::Table::open(QDir(dir).filePath(LabelTable().FileName).toStdString(),
+    korvelsetup::WriteTable(dir, korvelsetup::LabelTable());
+    paradox::Table table = paradox::Table::open(QDir(dir).filePath(korvelsetup::LabelTable().FileName).toStdString(),
                                                 paradox::OpenMode::ReadWrite);
     std::vector<paradox::Record> batch;
     for (int n = 0; n < records; ++n) {

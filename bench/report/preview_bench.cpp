@@ -190,7 +190,7 @@ Built buildLabels(const fs::path& data, double qsos)
     TwwQuery* query = MakeLabelQuery(&owner);
     TwwTable* labels = MakeLabelTable(&owner);
     pointAlias(data);
-    WriteTable(QString::fromStdString(data.string()), LabelTable());
+    korvelsetup::WriteTable(QString::fromStdString(data.string()), korvelsetup::LabelTable());
     log->SetTableName(QString::fromStdString((data / "log.db").string()));
     const TLabelCounts counts = BuildLabels(*log, *query, *labels);
     return {qsos, double(counts.LabelsWritten)};

@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-using namespace marking;
+namespace marking {
 
 EMarkingError::EMarkingError(Kind kind, const QString& message)
     : std::runtime_error(message.toStdString()), kind_(kind), message_(message)
@@ -304,3 +304,5 @@ TUndoOutcome UndoLastMarking(const QString& dataDir)
     SetUndone(file);
     return out;
 }
+
+}  // namespace marking

@@ -127,10 +127,10 @@ void AskToMarkPrinted(const report::PrintedPages& pages, const QString& dataDir,
     if (selection.Qsos.isEmpty())
         return;
     try {
-        const TMarkOutcome outcome =
-            MarkQslSent(printed.LogPath, selection.Qsos, QDateTime::currentDateTimeUtc().date(), dataDir);
+        const marking::TMarkOutcome outcome =
+            marking::MarkQslSent(printed.LogPath, selection.Qsos, QDateTime::currentDateTimeUtc().date(), dataDir);
         QMessageBox::information(parent, kTitle, MarkSummary(outcome) + u'.');
-    } catch (const EMarkingError& e) {
+    } catch (const marking::EMarkingError& e) {
         QMessageBox::critical(parent, kTitle, e.message());
     }
 }
@@ -138,8 +138,8 @@ void AskToMarkPrinted(const report::PrintedPages& pages, const QString& dataDir,
 void UndoLastMarkingCommand(const QString& dataDir, QWidget* parent)
 {
     try {
-        const std::optional<TMarkingSummary> last = LastMarking(dataDir);
-        if (!last || !CanUndoLastMarking(dataDir)) {
+        const std::optional<marking::TMarkingSummary> last = marking::LastMarking(dataDir);
+        if (!last || !marking::CanUndoLastMarking(dataDir)) {
             QMessageBox::information(parent, QObject::tr("Undo Last Marking"), QObject::tr("There is no marking to undo."));
             return;
         }
@@ -148,12 +148,12 @@ void UndoLastMarkingCommand(const QString& dataDir, QWidget* parent)
                                      .arg(last->LogPath, last->MarkedAtUtc.toString(QStringLiteral("yyyy-MM-dd HH:mm 'UTC'")));
         if (QMessageBox::question(parent, QObject::tr("Undo Last Marking"), question) != QMessageBox::Yes)
             return;
-        const TUndoOutcome outcome = UndoLastMarking(dataDir);
+        const marking::TUndoOutcome outcome = marking::UndoLastMarking(dataDir);
         QMessageBox::information(parent, QObject::tr("Undo Last Marking"),
                                  QObject::tr("Put back %1 QSOs; left %2 that changed since the marking.")
                                      .arg(outcome.Restored)
                                      .arg(outcome.Changed.size()));
-    } catch (const EMarkingError& e) {
+    } catch (const marking::EMarkingError& e) {
         QMessageBox::critical(parent, QObject::tr("Undo Last Marking"), e.message());
     }
 }

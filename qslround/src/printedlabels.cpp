@@ -17,9 +17,9 @@ QString fileKey(const QString& path)
     return info.exists() ? info.canonicalFilePath() : QDir::cleanPath(info.absoluteFilePath());
 }
 
-TQsoIdentity identityOf(const QString& call, const TLabelQso& q)
+marking::TQsoIdentity identityOf(const QString& call, const TLabelQso& q)
 {
-    TQsoIdentity id;
+    marking::TQsoIdentity id;
     id.RecNo = q.LogRec;
     id.Call = call;
     if (!q.Date.isNull())
@@ -126,7 +126,7 @@ QString MarkQuestion(const TMarkSelection& selection)
         .arg(pages);
 }
 
-QString MarkSummary(const TMarkOutcome& outcome)
+QString MarkSummary(const marking::TMarkOutcome& outcome)
 {
     return QStringLiteral("Marked %1 QSOs as QSL sent; skipped %2 already sent and %3 changed in the log since the labels were built")
         .arg(outcome.Marked)

@@ -9,6 +9,8 @@
 
 #include <stdexcept>
 
+using namespace app;
+
 namespace {
 
 TEST(MessageBoxes, ErrorBoxHasStopIconOkAndTitle)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace app;
+
 namespace {
 
 const QStringList kComponents{QStringLiteral("Table1"), QStringLiteral("wwQuery1"), QStringLiteral("tbQSLLabels")};

@@ -39,7 +39,7 @@ paradox::FieldType typeOf(const paradox::Table& table, const char* field)
 TEST(DataDirectory, LaysEveryTableWithItsFields)
 {
     QTemporaryDir dir;
-    const TSetUpResult result = SetUpDataDirectory(dir.path(), false);
+    const korvelsetup::TSetUpResult result = korvelsetup::SetUpDataDirectory(dir.path(), false);
     EXPECT_EQ(result.Created, (QStringList{"rbFolder.db", "rbItem.DB", "rbTable.db", "rbField.db",
                                            "rbJoin.DB", "QSLLabels.DB", "QSLLabelInfo.DB", "logSample.db"}));
     EXPECT_TRUE(result.Kept.isEmpty());
@@ -79,7 +79,7 @@ TEST(DataDirectory, LaysEveryTableWithItsFields)
 TEST(DataDirectory, SampleLogIsARealisticKorvelLog)
 {
     QTemporaryDir dir;
-    SetUpDataDirectory(dir.path(), false);
+    korvelsetup::SetUpDataDirectory(dir.path(), false);
     paradox::Table log = openTable(dir.path(), "logSample.db");
     ASSERT_EQ(log.fields().size(), std::size_t(QsoRecord().size()));
     const int call = log.fieldIndex("Call");
@@ -120,7 +120,7 @@ TEST(DataDirectory, SampleLogIsARealisticKorvelLog)
 TEST(DataDirectory, NeverReplacesATableUnlessForced)
 {
     QTemporaryDir dir;
-    SetUpDataDirectory(dir.path(), false);
+    korvelsetup::SetUpDataDirectory(dir.path(), false);
     {
         paradox::Table folders = paradox::Table::open(
             QDir(dir.path()).filePath("rbFolder.db").toStdString(), paradox::OpenMode::ReadWrite);
@@ -128,13 +128,13 @@ TEST(DataDirectory, NeverReplacesATableUnlessForced)
     }
     ASSERT_TRUE(QFile::rename(dir.filePath("rbItem.DB"), dir.filePath("RBITEM.DB")));
 
-    const TSetUpResult again = SetUpDataDirectory(dir.path(), false);
+    const korvelsetup::TSetUpResult again = korvelsetup::SetUpDataDirectory(dir.path(), false);
     EXPECT_TRUE(again.Created.isEmpty());
     EXPECT_EQ(again.Kept.size(), 8);
     EXPECT_EQ(openTable(dir.path(), "rbFolder.db").info().recordCount, 1u);
     EXPECT_FALSE(QFile::exists(dir.filePath("rbItem.DB"))) << "a table in other letter case counts";
 
-    const TSetUpResult forced = SetUpDataDirectory(dir.path(), true);
+    const korvelsetup::TSetUpResult forced = korvelsetup::SetUpDataDirectory(dir.path(), true);
     EXPECT_EQ(forced.Created.size(), 8);
     EXPECT_EQ(openTable(dir.path(), "rbFolder.db").info().recordCount, 0u);
 }
@@ -179,7 +179,7 @@ void expectOnlyWholeTables(const QString& dir, const std::string& context)
             // ones), the rest empty.
             std::uint64_t expected = 0;
             if (name == QLatin1String("logSample.db"))
-                expected = SampleLogRecords().size();
+                expected = korvelsetup::SampleLogRecords().size();
             else if (name == QLatin1String("rbFolder.db"))
                 expected = 1;
             else if (name == QLatin1String("rbItem.DB"))
@@ -310,7 +310,7 @@ TEST(DataDirectory, AnItemTableLaidBesideAKeptFolderTableGetsTheReadyReportsOnly
 
     // A repository of the user's own, without that folder: no items are laid.
     QTemporaryDir own;
-    WriteTable(own.path(), RepositoryTables().front(), {{paradox::Value{}, std::string("Cards"), std::int64_t(0)}});
+    korvelsetup::WriteTable(own.path(), korvelsetup::RepositoryTables().front(), {{paradox::Value{}, std::string("Cards"), std::int64_t(0)}});
     run(own.path());
     EXPECT_EQ(items(own.path()), 0u);
 }

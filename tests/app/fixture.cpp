@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QTest>
 
+using namespace app;
+
 namespace {
 
 TmyEndUserSolution* mainWindow()
@@ -66,7 +68,7 @@ void AppTest::TearDown()
 
 void AppTest::layDataDirectory(const QString& directory)
 {
-    SetUpDataDirectory(directory, false);
+    korvelsetup::SetUpDataDirectory(directory, false);
 }
 
 void AppTest::addAlias(const QString& directory)

@@ -25,7 +25,7 @@ struct TShownBox {
     bool WindowBuilt;      // whether the main window existed when it was shown
 };
 
-class TPromptRecorder : public TPrompts {
+class TPromptRecorder : public app::TPrompts {
 public:
     // A question is answered with `answer`.
     TPromptRecorder(std::vector<TShownBox>& shown, const bool& answer) : shown_(shown), answer_(answer) {}
@@ -46,7 +46,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    static TKorvelApplication& app() { return TKorvelApplication::Instance(); }
+    static app::TKorvelApplication& app() { return app::TKorvelApplication::Instance(); }
     QString dataDir() const { return data_.path() + QLatin1Char('/'); }
     QString configDir() const { return config_.path(); }
     // The five repository tables, the label table and the sample log.
@@ -54,7 +54,7 @@ protected:
     void layDataDirectory() { layDataDirectory(dataDir()); }
     void addAlias(const QString& directory);
     // Start-up as the program runs it, with the data directory laid.
-    std::unique_ptr<TmyEndUserSolution> startUp();
+    std::unique_ptr<app::TmyEndUserSolution> startUp();
     // Shows the window and waits until it is the active window.
     static void showAndActivate(QWidget& window);
     // Another window of the program takes the focus, then the main window

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <functional>
 
+using namespace app;
+
 namespace {
 
 using LabelTables = AppTest;
@@ -70,8 +72,8 @@ TEST_F(LabelTables, TheQueryReadsTheUnsentQsosOfTheWorkingCopyByCallsign)
 {
     auto window = startUp();
     ASSERT_NE(window, nullptr);
-    const std::vector<paradox::Record> qsos = SampleLogRecords();
-    WriteTable(dataDir(), {QStringLiteral("lb.DB"), ParadoxFields(QsoRecord())}, qsos);
+    const std::vector<paradox::Record> qsos = korvelsetup::SampleLogRecords();
+    korvelsetup::WriteTable(dataDir(), {QStringLiteral("lb.DB"), ParadoxFields(QsoRecord())}, qsos);
     const int sentColumn = int(std::find_if(QsoRecord().begin(), QsoRecord().end(),
                                             [](const TRecordField& f) { return f.Name == "QSent"; })
                                - QsoRecord().begin());
@@ -124,7 +126,7 @@ void expectOpenOutcomes(TDataSet& dataSet, const QString& dir, const char* fileN
         std::vector<paradox::FieldDef> fields = ParadoxFields(record);
         c.change(fields);
         dataSet.Close();
-        WriteTable(dir, {QString::fromLatin1(fileName), fields});
+        korvelsetup::WriteTable(dir, {QString::fromLatin1(fileName), fields});
         if (!c.error) {
             EXPECT_NO_THROW(dataSet.Open());
             continue;

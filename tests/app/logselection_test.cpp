@@ -17,6 +17,8 @@
 
 #include <optional>
 
+using namespace app;
+
 namespace {
 
 struct TextCase {

@@ -13,6 +13,8 @@
 
 #include <unistd.h>
 
+using namespace app;
+
 namespace {
 
 const char* const kTables[] = {"rbFolder.db", "rbItem.DB", "rbTable.db", "rbField.db",
@@ -58,7 +60,7 @@ TEST(ProgramDataDirectory, AWritableProgramDirectoryIsKeptOnlyWhenItHoldsTheTabl
         QTemporaryDir program, home;
         const QString perUser = home.filePath(QStringLiteral("korvel"));
         if (c.kept && c.files.isEmpty())
-            SetUpDataDirectory(program.path(), false);
+            korvelsetup::SetUpDataDirectory(program.path(), false);
         for (const QString& name : c.files) {
             QFile file(QDir(program.path()).filePath(name));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));

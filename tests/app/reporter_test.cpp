@@ -30,6 +30,8 @@
 
 #include <map>
 
+using namespace app;
+
 namespace {
 
 std::size_t recordsIn(const QString& table)
@@ -85,7 +87,7 @@ TEST_F(Reporter, BuildsTheLabelsAndReportsTheExplorerAfterItCloses)
     EXPECT_EQ(window->pnlStatusBar->text(), QStringLiteral("Explorer Launch Successful."));
     EXPECT_TRUE(shown.empty()) << shown.front().Kind.toStdString() << ": " << shown.front().Text.toStdString();
     // The alias was added on the program's directory, so the copy is there.
-    EXPECT_EQ(recordsIn(dataDir() + QStringLiteral("lb.DB")), SampleLogRecords().size());
+    EXPECT_EQ(recordsIn(dataDir() + QStringLiteral("lb.DB")), korvelsetup::SampleLogRecords().size());
     EXPECT_GT(recordsIn(dataDir() + QStringLiteral("QSLLabels.DB")), 0u);
     EXPECT_FALSE(window->Table1->Active());
     EXPECT_TRUE(window->wwQuery1->Eof());
@@ -127,7 +129,7 @@ TEST_F(Reporter, ALogWithoutANeededFieldSaysWhichLogAndWhatIsNeeded)
 {
     std::vector<paradox::FieldDef> fields = ParadoxFields(QsoRecord());
     std::erase_if(fields, [](const paradox::FieldDef& f) { return f.name == "NewBandMode"; });
-    WriteTable(dataDir(), {QStringLiteral("logOld.db"), fields});
+    korvelsetup::WriteTable(dataDir(), {QStringLiteral("logOld.db"), fields});
     const QString log = dataDir() + QStringLiteral("logOld.db");
     choose(log);
     press();
@@ -266,7 +268,7 @@ TEST_F(ReporterWithAliasElsewhere, TheWorkingCopyGoesWhereTheQueryReadsIt)
     layDataDirectory(elsewhere.path() + u'/');
     addAlias(elsewhere.path());
     layDataDirectory();
-    WriteTable(dataDir(), {QStringLiteral("lb.DB"), ParadoxFields(QsoRecord())}, {});
+    korvelsetup::WriteTable(dataDir(), {QStringLiteral("lb.DB"), ParadoxFields(QsoRecord())}, {});
     auto window = StartUp(app());
     ASSERT_NE(window, nullptr);
     shown.clear();
@@ -281,7 +283,7 @@ TEST_F(ReporterWithAliasElsewhere, TheWorkingCopyGoesWhereTheQueryReadsIt)
     window->btnLaunch->click();
 
     EXPECT_EQ(window->pnlStatusBar->text(), QStringLiteral("Explorer Launch Successful."));
-    EXPECT_EQ(recordsIn(elsewhere.path() + QStringLiteral("/lb.DB")), SampleLogRecords().size());
+    EXPECT_EQ(recordsIn(elsewhere.path() + QStringLiteral("/lb.DB")), korvelsetup::SampleLogRecords().size());
     EXPECT_GT(recordsIn(elsewhere.path() + QStringLiteral("/QSLLabels.DB")), 0u);
     EXPECT_EQ(recordsIn(dataDir() + QStringLiteral("lb.DB")), 0u);   // untouched
     EXPECT_EQ(recordsIn(dataDir() + QStringLiteral("QSLLabels.DB")), 0u);

@@ -21,6 +21,8 @@
 #include <string>
 #include <QFile>
 
+using namespace app;
+
 namespace {
 
 QString aliasParam(const QString& param)
@@ -285,7 +287,7 @@ TEST_F(StartUpTest, ReadyReportsStillAsAnEarlierSetUpStoredThemAreRenewedAtTheSt
     const std::string earlierLayout = earlier.readAll().toStdString();
     // A repository an earlier set-up laid: the 3 x 10 labels as it stored
     // them, the 3 x 7 ones changed by the user.
-    const TTableSeed seed = [&](const TDataTable& table) -> std::vector<paradox::Record> {
+    const korvelsetup::TTableSeed seed = [&](const korvelsetup::TDataTable& table) -> std::vector<paradox::Record> {
         if (table.FileName == QLatin1String("rbFolder.db"))
             return reporting::ReadyLabelFolderRecords(table.Fields);
         if (table.FileName != QLatin1String("rbItem.DB"))

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+using namespace app;
+
 namespace {
 
 struct TextCase {

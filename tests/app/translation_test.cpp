@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace app;
+
 namespace {
 
 const char kContext[] = "TmyEndUserSolution";

@@ -24,6 +24,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace app;
+
 namespace {
 
 using WindowTest = AppTest;

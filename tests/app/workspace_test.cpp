@@ -21,6 +21,8 @@
 #include <QDialog>
 #include <QMainWindow>
 
+using namespace app;
+
 namespace {
 
 class WorkspaceTest : public AppTest {
@@ -28,7 +30,7 @@ public:
     // Writes the item table with one stored template.
     void storeItem(const std::string& name, int folderId, int itemType, const QByteArray& layout)
     {
-        for (const TDataTable& t : RepositoryTables())
+        for (const korvelsetup::TDataTable& t : korvelsetup::RepositoryTables())
             if (t.FileName == QLatin1String("rbItem.DB"))
                 WriteTable(dataDir(), t,
                            {{std::monostate{}, std::int64_t(folderId), name, std::int64_t(itemType), std::monostate{},

@@ -81,7 +81,7 @@ struct PreviewRun {
     {
         EXPECT_TRUE(config.isValid() && data.isValid());
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-        SetUpDataDirectory(data.path(), false);
+        korvelsetup::SetUpDataDirectory(data.path(), false);
         Session().AddStandardAlias(QStringLiteral("korvel"), data.path(), QStringLiteral("PARADOX"));
         harwick::writeContacts(data.path(), 30);
         harwick::addAlias(data.path());

@@ -71,7 +71,7 @@ protected:
 
 TEST_F(RealProgram, MainWindowAppearsWithItsCaptionAndSize)
 {
-    SetUpDataDirectory(data.path(), false);
+    korvelsetup::SetUpDataDirectory(data.path(), false);
     Session().AddStandardAlias(QStringLiteral("korvel"), data.path(), QStringLiteral("PARADOX"));
 
     const XRun run = runUntilWindow(QStringLiteral("Korvel Reporter"));
@@ -96,7 +96,7 @@ TEST_F(RealProgram, FirstStartShowsTheNoticeBeforeTheMainWindow)
 // and reads the status line from a screenshot.
 TEST_F(RealProgram, ReporterOpensTheExplorerAndReportsItsLaunch)
 {
-    SetUpDataDirectory(data.path(), false);
+    korvelsetup::SetUpDataDirectory(data.path(), false);
     Session().AddStandardAlias(QStringLiteral("korvel"), data.path(), QStringLiteral("PARADOX"));
     QTemporaryDir shots;
     ASSERT_TRUE(shots.isValid());

@@ -184,7 +184,7 @@ TEST_F(BuildState, ADiskThatFillsDuringTheFillKeepsWhatWasPosted)
     if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, options.constData()) != 0)
         GTEST_SKIP() << "cannot mount a small file system here: " << std::strerror(errno);
     const std::shared_ptr<void> unmount(nullptr, [&](void*) { ::umount2(mountPoint.constData(), MNT_DETACH); });
-    WriteTable(dataDir(), LabelTable());
+    korvelsetup::WriteTable(dataDir(), korvelsetup::LabelTable());
     try {
         BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
         ADD_FAILURE() << "the build fitted";

@@ -117,7 +117,7 @@ struct TFaults {
             records.push_back(r);
         }
         const QString path = f.logPath(QString::fromLatin1(name));
-        WriteTable(QFileInfo(path).absolutePath(), {QString::fromLatin1(name), fields}, records);
+        korvelsetup::WriteTable(QFileInfo(path).absolutePath(), {QString::fromLatin1(name), fields}, records);
         return path;
     }
     static QString dataDir(LabelTest& t) { return static_cast<Failures&>(t).dataDir(); }
@@ -218,7 +218,7 @@ protected:
         if (::mount("tmpfs", dataDir().toLocal8Bit().constData(), "tmpfs", 0, "size=1m") != 0)
             GTEST_SKIP() << "cannot mount a small file system here: " << std::strerror(errno);
         mounted_ = true;
-        WriteTable(dataDir(), LabelTable());
+        korvelsetup::WriteTable(dataDir(), korvelsetup::LabelTable());
         writeLog(QStringLiteral("log1.db"), smallLog());
         BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
         labelsBefore_ = labelLines();

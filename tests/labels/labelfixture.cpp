@@ -116,7 +116,7 @@ void LabelTest::SetUp()
     ASSERT_TRUE(config_.isValid() && data_.isValid() && logs_.isValid());
     qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
     Session().AddStandardAlias(QString::fromLatin1(kAliasName), dataDir(), QStringLiteral("PARADOX"));
-    WriteTable(dataDir(), LabelTable());
+    korvelsetup::WriteTable(dataDir(), korvelsetup::LabelTable());
     Table1 = MakeLogTable(&owner);
     wwQuery1 = MakeLabelQuery(&owner);
     tbQSLLabels = MakeLabelTable(&owner);
@@ -151,7 +151,7 @@ std::vector<std::string> LabelTest::labelLines(const QString& directory) const
     const paradox::Table table = paradox::Table::open((directory + QStringLiteral("/QSLLabels.DB")).toStdString());
     std::vector<std::string> lines;
     for (auto cursor = table.cursor(); cursor.next();) {
-        std::string line = korvel::tsv::recordLine(cursor.record());
+        std::string line = paradoxdump::tsv::recordLine(cursor.record());
         while (!line.empty() && line.back() == '\n')
             line.pop_back();
         lines.push_back(line);

@@ -113,12 +113,12 @@ QMap<QString, QByteArray> MarkingTest::logFiles() const
     return out;
 }
 
-QList<TQsoIdentity> MarkingTest::identities() const
+QList<marking::TQsoIdentity> MarkingTest::identities() const
 {
-    QList<TQsoIdentity> out;
+    QList<marking::TQsoIdentity> out;
     qint64 recNo = 0;
     for (const paradox::Record& r : rows()) {
-        TQsoIdentity q;
+        marking::TQsoIdentity q;
         q.RecNo = recNo++;
         if (const auto* s = std::get_if<std::string>(&r[std::size_t(field("Call"))]))
             q.Call = decoded(*s);

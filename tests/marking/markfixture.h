@@ -36,7 +36,7 @@ protected:
     QMap<QString, QByteArray> logFiles() const;
 
     // The identity of each record as the label builder would take it.
-    QList<TQsoIdentity> identities() const;
+    QList<marking::TQsoIdentity> identities() const;
 
     QTemporaryDir m_dir;
     QString m_log, m_data;

@@ -55,7 +55,7 @@ protected:
     {
         MarkingTest::SetUp();
         makeLog(400);
-        for (const TQsoIdentity& q : identities())
+        for (const marking::TQsoIdentity& q : identities())
             if (q.RecNo % 3 == 0)
                 printed.append(q);
         before = logFiles();
@@ -65,7 +65,7 @@ protected:
         ASSERT_TRUE(QFile::copy(logPath(), copy));
         ASSERT_TRUE(QFile::copy(QDir(logDir()).filePath(QStringLiteral("LOG.MB")), QDir(other.path()).filePath(QStringLiteral("LOG.MB"))));
         ASSERT_TRUE(QDir(other.path()).mkpath(QStringLiteral("data")));
-        markedCount = MarkQslSent(copy, printed, kToday, QDir(other.path()).filePath(QStringLiteral("data"))).Marked;
+        markedCount = marking::MarkQslSent(copy, printed, kToday, QDir(other.path()).filePath(QStringLiteral("data"))).Marked;
         ASSERT_GT(markedCount, 50);
         after = readBytes(copy);
     }
@@ -82,7 +82,7 @@ protected:
 
     bool markKilled(int step, int delayUs = 0)
     {
-        return killed([this] { MarkQslSent(logPath(), printed, kToday, dataDir()); }, step, delayUs);
+        return killed([this] { marking::MarkQslSent(logPath(), printed, kToday, dataDir()); }, step, delayUs);
     }
 
     // Runs `work` in a child, killed at journal step `step` (0: by the
@@ -127,12 +127,12 @@ protected:
         EXPECT_TRUE(marked || db == before.value(QStringLiteral("LOG.DB"))) << "the log is neither as before nor marked";
         // Whatever the record of the marking says can be undone is right.
         if (marked) {
-            EXPECT_TRUE(CanUndoLastMarking(dataDir()));
+            EXPECT_TRUE(marking::CanUndoLastMarking(dataDir()));
         }
         return marked;
     }
 
-    QList<TQsoIdentity> printed;
+    QList<marking::TQsoIdentity> printed;
     QMap<QString, QByteArray> before;
     QByteArray after;
     qint64 markedCount = 0;
@@ -148,11 +148,11 @@ TEST_F(MarkingKilled, AtEveryStepTheLogIsWhollyBeforeOrAfter)
         ++kills;
         const bool landed = checkWhole("killed at step " + std::to_string(step));
         (landed ? marked : unmarked)++;
-        if (!CanUndoLastMarking(dataDir()))
+        if (!marking::CanUndoLastMarking(dataDir()))
             continue;
         // Undo after a kill: puts back a marking that landed, touches nothing
         // of one that did not.
-        const TUndoOutcome undo = UndoLastMarking(dataDir());
+        const marking::TUndoOutcome undo = marking::UndoLastMarking(dataDir());
         EXPECT_EQ(undo.Restored, landed ? markedCount : 0);
     }
     EXPECT_GE(kills, 8);
@@ -166,7 +166,7 @@ TEST_F(MarkingKilled, AtRandomMomentsTheLogIsWhollyBeforeOrAfter)
     restoreLog();
     QElapsedTimer timer;
     timer.start();
-    MarkQslSent(logPath(), printed, kToday, dataDir());
+    marking::MarkQslSent(logPath(), printed, kToday, dataDir());
     const int took = int(std::max<qint64>(timer.nsecsElapsed() / 1000, 1000));
     std::mt19937 random(22);
     std::uniform_int_distribution<int> delay(0, took * 3 / 2);
@@ -180,10 +180,10 @@ TEST_F(MarkingKilled, AtRandomMomentsTheLogIsWhollyBeforeOrAfter)
 TEST_F(MarkingKilled, UndoKilledAtEveryStepLeavesTheLogMarkedOrWhollyUndone)
 {
     restoreLog();
-    ASSERT_EQ(MarkQslSent(logPath(), printed, kToday, dataDir()).Marked, markedCount);
+    ASSERT_EQ(marking::MarkQslSent(logPath(), printed, kToday, dataDir()).Marked, markedCount);
     ASSERT_EQ(readBytes(logPath()), after);
     const QMap<QString, QByteArray> data = filesUnder(dataDir());
-    ASSERT_EQ(UndoLastMarking(dataDir()).Restored, markedCount);
+    ASSERT_EQ(marking::UndoLastMarking(dataDir()).Restored, markedCount);
     const QByteArray undone = readBytes(logPath());
     // Undone is the log as it was, but for the change count.
     EXPECT_EQ(outsideChangedRecords(before.value(QStringLiteral("LOG.DB")), undone, {}), "");
@@ -192,7 +192,7 @@ TEST_F(MarkingKilled, UndoKilledAtEveryStepLeavesTheLogMarkedOrWhollyUndone)
     for (int step = 1;; ++step) {
         writeBytes(logPath(), after);
         putFilesUnder(dataDir(), data);
-        if (killed([this] { UndoLastMarking(dataDir()); }, step))
+        if (killed([this] { marking::UndoLastMarking(dataDir()); }, step))
             break;
         ++kills;
         paradox::Table::open(QFile::encodeName(logPath()).toStdString());
@@ -201,8 +201,8 @@ TEST_F(MarkingKilled, UndoKilledAtEveryStepLeavesTheLogMarkedOrWhollyUndone)
         EXPECT_FALSE(QFile::exists(logPath() + QStringLiteral("-journal")));
         (now == after ? stillMarked : wasUndone)++;
         // The undo can be run again and finishes the job.
-        ASSERT_TRUE(CanUndoLastMarking(dataDir())) << "step " << step;
-        EXPECT_EQ(UndoLastMarking(dataDir()).Restored, now == after ? markedCount : 0);
+        ASSERT_TRUE(marking::CanUndoLastMarking(dataDir())) << "step " << step;
+        EXPECT_EQ(marking::UndoLastMarking(dataDir()).Restored, now == after ? markedCount : 0);
         EXPECT_EQ(outsideChangedRecords(before.value(QStringLiteral("LOG.DB")), readBytes(logPath()), {}), "");
     }
     EXPECT_GE(kills, 8);

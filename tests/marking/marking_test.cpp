@@ -51,7 +51,7 @@ protected:
     }
 
     std::vector<paradox::Record> original;
-    QList<TQsoIdentity> ids;
+    QList<marking::TQsoIdentity> ids;
 };
 
 void expectRows(const std::vector<paradox::Record>& want, const std::vector<paradox::Record>& got)
@@ -65,9 +65,9 @@ TEST_F(Marking, ExactlyThePrintedUnsentQsosAreMarkedAndEveryOtherByteStays)
 {
     // Printed: the unsent QSOs with a call, but every seventh (a page left
     // out); also the QSO sent long ago and one QSO given twice.
-    QList<TQsoIdentity> printed;
+    QList<marking::TQsoIdentity> printed;
     std::set<qint64> expected;
-    for (const TQsoIdentity& q : ids) {
+    for (const marking::TQsoIdentity& q : ids) {
         const bool sent = isSent(std::size_t(q.RecNo));
         if (sent || q.Call.isEmpty() || q.RecNo % 9 == 8)
             continue;
@@ -80,7 +80,7 @@ TEST_F(Marking, ExactlyThePrintedUnsentQsosAreMarkedAndEveryOtherByteStays)
     printed.append(ids[20]);
     const QMap<QString, QByteArray> before = logFiles();
 
-    const TMarkOutcome out = MarkQslSent(logPath(), printed, kToday, dataDir());
+    const marking::TMarkOutcome out = marking::MarkQslSent(logPath(), printed, kToday, dataDir());
     EXPECT_EQ(out.Marked, qint64(expected.size()));
     EXPECT_EQ(out.AlreadySent, 1);
     EXPECT_EQ(out.Duplicates, 1);
@@ -97,7 +97,7 @@ TEST_F(Marking, ExactlyThePrintedUnsentQsosAreMarkedAndEveryOtherByteStays)
         EXPECT_EQ(readBytes(QDir(out.BackupPath).filePath(name)), before.value(name)) << name.toStdString();
 
     // A second run finds everything sent and writes nothing.
-    const TMarkOutcome again = MarkQslSent(logPath(), printed, kToday.addDays(1), dataDir());
+    const marking::TMarkOutcome again = marking::MarkQslSent(logPath(), printed, kToday.addDays(1), dataDir());
     EXPECT_EQ(again.Marked, 0);
     EXPECT_EQ(again.AlreadySent, qint64(expected.size()) + 1);
     EXPECT_EQ(logFiles(), after);
@@ -109,26 +109,26 @@ TEST_F(Marking, QsosTheLoggerChangedAreReportedAndSkipped)
     struct Case {
         const char* name;
         qint64 pos;
-        std::function<void(TQsoIdentity&)> change;
+        std::function<void(marking::TQsoIdentity&)> change;
     };
     const Case cases[] = {
-        {"the call cut to the label's twelve characters", 20, [](TQsoIdentity& q) { q.Call.truncate(12); }},
-        {"the call in other letter case", 30, [](TQsoIdentity& q) { q.Call = q.Call.toLower(); }},
-        {"another date", 31, [](TQsoIdentity& q) { q.Date = q.Date->addDays(1); }},
-        {"a blank date for one there", 32, [](TQsoIdentity& q) { q.Date.reset(); }},
-        {"another time", 33, [](TQsoIdentity& q) { q.Time = q.Time->addSecs(1); }},
-        {"another band", 34, [](TQsoIdentity& q) { q.Band = *q.Band == 20 ? 40 : 20; }},
-        {"another mode", 35, [](TQsoIdentity& q) { q.Mode = q.Mode == QLatin1String("CW") ? "SSB" : "CW"; }},
-        {"a record past the end", 36, [](TQsoIdentity& q) { q.RecNo = 100000; }},
-        {"a negative record number", 37, [](TQsoIdentity& q) { q.RecNo = -1; }},
-        {"another record's identity", 38, [this](TQsoIdentity& q) { q = ids[39]; q.RecNo = 38; }},
+        {"the call cut to the label's twelve characters", 20, [](marking::TQsoIdentity& q) { q.Call.truncate(12); }},
+        {"the call in other letter case", 30, [](marking::TQsoIdentity& q) { q.Call = q.Call.toLower(); }},
+        {"another date", 31, [](marking::TQsoIdentity& q) { q.Date = q.Date->addDays(1); }},
+        {"a blank date for one there", 32, [](marking::TQsoIdentity& q) { q.Date.reset(); }},
+        {"another time", 33, [](marking::TQsoIdentity& q) { q.Time = q.Time->addSecs(1); }},
+        {"another band", 34, [](marking::TQsoIdentity& q) { q.Band = *q.Band == 20 ? 40 : 20; }},
+        {"another mode", 35, [](marking::TQsoIdentity& q) { q.Mode = q.Mode == QLatin1String("CW") ? "SSB" : "CW"; }},
+        {"a record past the end", 36, [](marking::TQsoIdentity& q) { q.RecNo = 100000; }},
+        {"a negative record number", 37, [](marking::TQsoIdentity& q) { q.RecNo = -1; }},
+        {"another record's identity", 38, [this](marking::TQsoIdentity& q) { q = ids[39]; q.RecNo = 38; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         makeLog();
-        TQsoIdentity stale = ids[c.pos];
+        marking::TQsoIdentity stale = ids[c.pos];
         c.change(stale);
-        const TMarkOutcome out = MarkQslSent(logPath(), {stale, ids[40]}, kToday, dataDir());
+        const marking::TMarkOutcome out = marking::MarkQslSent(logPath(), {stale, ids[40]}, kToday, dataDir());
         EXPECT_EQ(out.Marked, 1);
         ASSERT_EQ(out.Changed.size(), 1);
         EXPECT_TRUE(out.Changed.front() == stale);
@@ -152,10 +152,10 @@ TEST_F(Marking, AHeldLogIsRefusedAndLeftByteIdentical)
             writer.emplace(paradox::Table::open(QFile::encodeName(logPath()).toStdString(), paradox::OpenMode::ReadWrite));
         const QMap<QString, QByteArray> before = logFiles();
         try {
-            MarkQslSent(logPath(), ids, kToday, dataDir());
+            marking::MarkQslSent(logPath(), ids, kToday, dataDir());
             ADD_FAILURE() << "not refused";
-        } catch (const EMarkingError& e) {
-            EXPECT_EQ(e.kind(), EMarkingError::Kind::Locked);
+        } catch (const marking::EMarkingError& e) {
+            EXPECT_EQ(e.kind(), marking::EMarkingError::Kind::Locked);
             EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(logPath()))) << e.message().toStdString();
             if (c.lockFile) {
                 EXPECT_TRUE(e.message().contains(QLatin1String(c.lockFile))) << e.message().toStdString();
@@ -173,21 +173,21 @@ TEST_F(Marking, ATableWithoutTheLogsFieldsIsRefusedByName)
     const QString other = QDir(logDir()).filePath(QStringLiteral("OTHER.DB"));
     paradox::Table::create(QFile::encodeName(other).toStdString(), {{"Call", paradox::FieldType::Alpha, 15}});
     try {
-        MarkQslSent(other, {ids[0]}, kToday, dataDir());
+        marking::MarkQslSent(other, {ids[0]}, kToday, dataDir());
         ADD_FAILURE() << "not refused";
-    } catch (const EMarkingError& e) {
-        EXPECT_EQ(e.kind(), EMarkingError::Kind::NotALog);
+    } catch (const marking::EMarkingError& e) {
+        EXPECT_EQ(e.kind(), marking::EMarkingError::Kind::NotALog);
         EXPECT_TRUE(e.message().contains(QLatin1String("OTHER.DB"))) << e.message().toStdString();
     }
 }
 
 TEST_F(Marking, UndoPutsBackWhatTheMarkingWroteWhereTheRecordsStillHoldIt)
 {
-    const QList<TQsoIdentity> printed = {ids[3], ids[10], ids[20], ids[30], ids[31], ids[40], ids[41]};
-    EXPECT_FALSE(CanUndoLastMarking(dataDir()));
-    const TMarkOutcome out = MarkQslSent(logPath(), printed, kToday, dataDir());
+    const QList<marking::TQsoIdentity> printed = {ids[3], ids[10], ids[20], ids[30], ids[31], ids[40], ids[41]};
+    EXPECT_FALSE(marking::CanUndoLastMarking(dataDir()));
+    const marking::TMarkOutcome out = marking::MarkQslSent(logPath(), printed, kToday, dataDir());
     ASSERT_EQ(out.Marked, 7);
-    const auto summary = LastMarking(dataDir());
+    const auto summary = marking::LastMarking(dataDir());
     ASSERT_TRUE(summary.has_value());
     EXPECT_EQ(summary->Marked, 7);
     EXPECT_EQ(summary->SentDate, kToday);
@@ -207,24 +207,24 @@ TEST_F(Marking, UndoPutsBackWhatTheMarkingWroteWhereTheRecordsStillHoldIt)
     expected[31][std::size_t(field("QSent"))] = true;
     expected[31][std::size_t(field("QslSentDate"))] = sentOn(kToday.addDays(3));
 
-    const TUndoOutcome undo = UndoLastMarking(dataDir());
+    const marking::TUndoOutcome undo = marking::UndoLastMarking(dataDir());
     EXPECT_EQ(undo.Restored, 5);
     ASSERT_EQ(undo.Changed.size(), 2);
     EXPECT_EQ(undo.Changed[0].RecNo, 30);
     EXPECT_EQ(undo.Changed[1].RecNo, 31);
     expectRows(expected, rows());   // blank marks come back blank, false ones false
-    EXPECT_FALSE(CanUndoLastMarking(dataDir()));
+    EXPECT_FALSE(marking::CanUndoLastMarking(dataDir()));
     try {
-        UndoLastMarking(dataDir());
+        marking::UndoLastMarking(dataDir());
         ADD_FAILURE() << "undone twice";
-    } catch (const EMarkingError& e) {
-        EXPECT_EQ(e.kind(), EMarkingError::Kind::NothingToUndo);
+    } catch (const marking::EMarkingError& e) {
+        EXPECT_EQ(e.kind(), marking::EMarkingError::Kind::NothingToUndo);
     }
 }
 
 TEST_F(Marking, ADamagedRecordOfTheLastMarkingIsNamedAndTheLogLeftAlone)
 {
-    ASSERT_EQ(MarkQslSent(logPath(), {ids[30], ids[31]}, kToday, dataDir()).Marked, 2);
+    ASSERT_EQ(marking::MarkQslSent(logPath(), {ids[30], ids[31]}, kToday, dataDir()).Marked, 2);
     const QString dir = QDir(dataDir()).filePath(QStringLiteral("QslMarking"));
     const QStringList records = QDir(dir).entryList({QStringLiteral("*.marking")}, QDir::Files);
     ASSERT_EQ(records.size(), 1);
@@ -234,12 +234,12 @@ TEST_F(Marking, ADamagedRecordOfTheLastMarkingIsNamedAndTheLogLeftAlone)
     writeBytes(record, bytes);
     const QByteArray log = readBytes(logPath());
 
-    EXPECT_TRUE(CanUndoLastMarking(dataDir()));
+    EXPECT_TRUE(marking::CanUndoLastMarking(dataDir()));
     try {
-        UndoLastMarking(dataDir());
+        marking::UndoLastMarking(dataDir());
         ADD_FAILURE() << "undone";
-    } catch (const EMarkingError& e) {
-        EXPECT_EQ(e.kind(), EMarkingError::Kind::Io);
+    } catch (const marking::EMarkingError& e) {
+        EXPECT_EQ(e.kind(), marking::EMarkingError::Kind::Io);
         EXPECT_TRUE(e.message().contains(records.front())) << e.message().toStdString();
     }
     EXPECT_EQ(readBytes(logPath()), log);
@@ -250,7 +250,7 @@ TEST_F(Marking, TheLastFiveBackupsAreKept)
     QByteArray beforeLast;
     for (int i = 0; i < 7; ++i) {
         beforeLast = readBytes(logPath());
-        ASSERT_EQ(MarkQslSent(logPath(), {ids[30 + i]}, kToday, dataDir()).Marked, 1);
+        ASSERT_EQ(marking::MarkQslSent(logPath(), {ids[30 + i]}, kToday, dataDir()).Marked, 1);
     }
     const QStringList kept = backups();
     ASSERT_EQ(kept.size(), 5);

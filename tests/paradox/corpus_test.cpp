@@ -137,7 +137,7 @@ TEST_P(Corpus, ReadsAsExpected) {
     const std::string expected = expectedDump(GetParam());
     std::ostringstream text;
     try {
-        korvel::tsv::dump(paradox::Table::open(table), text);
+        paradoxdump::tsv::dump(paradox::Table::open(table), text);
     } catch (const paradox::Error& e) {
         FAIL() << table << ": " << e.what();
     }
@@ -215,7 +215,7 @@ TEST(CorpusCorrections, DifferOnlyByTheRoundingToCents) {
         const double stored = std::strtod(c.exact, nullptr);
         EXPECT_NE(std::strtod(c.expected, nullptr), stored) << c.exact;
         EXPECT_EQ(std::round(stored * 100) / 100, std::strtod(c.expected, nullptr)) << c.exact;
-        EXPECT_EQ(korvel::tsv::formatDouble(stored), c.exact);
+        EXPECT_EQ(paradoxdump::tsv::formatDouble(stored), c.exact);
     }
 }
 

@@ -87,7 +87,7 @@ std::vector<paradox::Record> readAll(const paradox::Table& table) {
 }
 
 std::string describe(const paradox::Value& value) {
-    std::string text = korvel::tsv::formatValue(value);
+    std::string text = paradoxdump::tsv::formatValue(value);
     if (text.size() > 80) text = text.substr(0, 60) + "... (" + std::to_string(text.size()) + " chars)";
     return text;
 }

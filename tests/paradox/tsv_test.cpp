@@ -6,7 +6,7 @@
 
 namespace {
 
-using namespace korvel::tsv;
+using namespace paradoxdump::tsv;
 
 struct DigestCase {
     std::string input;
@@ -26,13 +26,13 @@ TEST(Sha256, KnownDigests) {
          "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
         {all256 + all256 + all256, "f3a25aa93aa2fbba28d79260535bbd6a5eb0fc1c24a8b0f04e12b484c1dfe363"},
     };
-    for (const auto& c : cases) EXPECT_EQ(korvel::sha256Hex(c.input), c.hex) << c.input.size();
+    for (const auto& c : cases) EXPECT_EQ(paradoxdump::sha256Hex(c.input), c.hex) << c.input.size();
 }
 
 TEST(Sha256, PiecewiseUpdateMatchesWhole) {
     std::string text(1000, 'x');
     for (std::size_t i = 0; i < text.size(); ++i) text[i] = char(i * 7);
-    korvel::Sha256 sha;
+    paradoxdump::Sha256 sha;
     for (std::size_t at = 0, step = 1; at < text.size(); at += step, step = step % 70 + 3)
         sha.update(std::string_view(text).substr(at, step));
     auto digest = sha.finish();
@@ -42,7 +42,7 @@ TEST(Sha256, PiecewiseUpdateMatchesWhole) {
         std::snprintf(buf, sizeof buf, "%02x", b);
         hex += buf;
     }
-    EXPECT_EQ(hex, korvel::sha256Hex(text));
+    EXPECT_EQ(hex, paradoxdump::sha256Hex(text));
 }
 
 TEST(TsvFormat, Doubles) {

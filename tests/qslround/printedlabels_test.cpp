@@ -66,14 +66,14 @@ TEST(PrintedLabels, TheChosenPagesGiveTheirQsosOnce)
     for (const Case& c : cases) {
         const TMarkSelection s = SelectPages(printed, c.pages);
         QList<qint64> recs;
-        for (const TQsoIdentity& q : s.Qsos)
+        for (const marking::TQsoIdentity& q : s.Qsos)
             recs.append(q.RecNo);
         EXPECT_EQ(recs, c.qsos) << MarkQuestion(s).toStdString();
         EXPECT_EQ(s.Labels, c.labels);
         EXPECT_EQ(MarkQuestion(s).toStdString(), c.question);
     }
     // The whole call, the key fields as the label builder saw them.
-    const TQsoIdentity long_ = SelectPages(printed, {2}).Qsos.front();
+    const marking::TQsoIdentity long_ = SelectPages(printed, {2}).Qsos.front();
     EXPECT_EQ(long_.Call, QStringLiteral("VP2E/K1ABCDE/Q"));
     EXPECT_EQ(long_.Date, QDate(2024, 5, 1));
     EXPECT_EQ(long_.Time, QTime(12, 0));

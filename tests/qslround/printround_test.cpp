@@ -130,7 +130,7 @@ protected:
     void SetUp() override
     {
         LabelTest::SetUp();
-        SetUpDataDirectory(dataDir(), false, ReadyReportsSeed(dataDir()));
+        korvelsetup::SetUpDataDirectory(dataDir(), false, korvelsetup::ReadyReportsSeed(dataDir()));
         log_ = writeLog(QStringLiteral("log2024.db"), roundLog());
         before_ = recordsOf(log_);
     }
@@ -199,7 +199,7 @@ TEST_F(PrintRound, PagesLeftOutAreNotMarked)
             for (const TLabelQso& qso : printed.Rows[std::size_t(labelNo - 1)].Qsos)
                 expected.insert(qso.LogRec);
     ASSERT_FALSE(expected.empty());
-    const TMarkOutcome outcome = MarkQslSent(printed.LogPath, chosen.Qsos, QDateTime::currentDateTimeUtc().date(), dataDir());
+    const marking::TMarkOutcome outcome = marking::MarkQslSent(printed.LogPath, chosen.Qsos, QDateTime::currentDateTimeUtc().date(), dataDir());
     EXPECT_EQ(outcome.Marked, qint64(expected.size()));
     EXPECT_TRUE(outcome.Changed.isEmpty());
     expectMarkedExactly(before_, log_, expected);
@@ -319,7 +319,7 @@ TEST_F(AskAfterPrint, MarksTheChosenPagesShowsTheCountsAndAsksNoMoreWhenTold)
     });
     printFromWindow();
     std::set<qint64> expected;
-    for (const TQsoIdentity& q : chosen.Qsos)
+    for (const marking::TQsoIdentity& q : chosen.Qsos)
         expected.insert(q.RecNo);
     ASSERT_FALSE(expected.empty());
     expectMarkedExactly(before_, log_, expected);

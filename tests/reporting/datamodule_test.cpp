@@ -88,10 +88,10 @@ TEST(DataModuleInTheRepository, OneLabelQueryServesTwoNewLabelLayouts)
     const QString store = scratch.filePath(QStringLiteral("store"));
     QDir().mkpath(data);
     QDir().mkpath(store);
-    WriteTable(data, LabelTable(), {label("W1AW"), label("DL1ABC"), label("K100")});
+    korvelsetup::WriteTable(data, korvelsetup::LabelTable(), {label("W1AW"), label("DL1ABC"), label("K100")});
     Session().AddStandardAlias(QStringLiteral("korvel"), data, QStringLiteral("PARADOX"));
-    for (const TDataTable& table : RepositoryTables())
-        WriteTable(store, table);
+    for (const korvelsetup::TDataTable& table : korvelsetup::RepositoryTables())
+        korvelsetup::WriteTable(store, table);
 
     QObject owner;
     TppReport source;

@@ -17,7 +17,7 @@ inline QString LayLabelData(QTemporaryDir& scratch, const std::vector<paradox::R
     qputenv("XDG_CONFIG_HOME", scratch.filePath(QStringLiteral("config")).toUtf8());
     const QString data = scratch.filePath(QStringLiteral("data"));
     QDir().mkpath(data);
-    WriteTable(data, LabelTable(), labels);
+    korvelsetup::WriteTable(data, korvelsetup::LabelTable(), labels);
     Session().AddStandardAlias(QStringLiteral("korvel"), data, QStringLiteral("PARADOX"));
     return data;
 }

@@ -183,7 +183,7 @@ const QList<QPair<QString, QString>> kStocks{{"Avery", "5160"},  {"Avery", "L716
 TEST_F(LabelLayouts, PrintEveryCallAndRouteWholeWithNoWordsOnTopOfEachOtherOnEveryStock)
 {
     const std::vector<paradox::Record> records = hardLabels();
-    WriteTable(data, LabelTable(), records);
+    korvelsetup::WriteTable(data, korvelsetup::LabelTable(), records);
     for (const auto& [brand, part] : kStocks) {
         SCOPED_TRACE((brand + QLatin1Char(' ') + part).toStdString());
         const std::optional<labelstock::TppLabelStock> s = stock(brand, part);
@@ -228,7 +228,7 @@ TEST_F(LabelLayouts, PrintAGeneratedLogWithNothingClippedAndNoZeroDate)
         QObject owner;
         TTable* table = MakeLogTable(&owner);
         table->SetTableName(log);
-        WriteTable(data, LabelTable());
+        korvelsetup::WriteTable(data, korvelsetup::LabelTable());
         BuildLabels(*table, *MakeLabelQuery(&owner), *MakeLabelTable(&owner));
     }
     for (const reporting::ReadyLabelReport& ready : reporting::ReadyLabelReports()) {
@@ -259,7 +259,7 @@ const QString kSevenClipped = QStringLiteral(
 
 TEST_F(LabelLayouts, ALayoutTooNarrowForItsTextsCountsTheClippedOnesByLabel)
 {
-    WriteTable(data, LabelTable(), hardLabels());
+    korvelsetup::WriteTable(data, korvelsetup::LabelTable(), hardLabels());
     reporting::UseQslLabelLayouts();
     TppReport report;
     reporting::BuildLabelLayout(report, reporting::StockOf(reporting::ReadyLabelReports().at(0)));
@@ -273,7 +273,7 @@ TEST_F(LabelLayouts, ALayoutTooNarrowForItsTextsCountsTheClippedOnesByLabel)
 
 TEST_F(LabelLayouts, ClippedTextsAreToldBeforePrintingAndInThePreviewWithTheWayToTheFirst)
 {
-    WriteTable(data, LabelTable(), hardLabels());
+    korvelsetup::WriteTable(data, korvelsetup::LabelTable(), hardLabels());
     reporting::UseQslLabelLayouts();
     TppReport report;
     reporting::BuildLabelLayout(report, reporting::StockOf(reporting::ReadyLabelReports().at(0)));
@@ -316,7 +316,7 @@ TEST_F(LabelLayouts, ClippedTextsAreToldBeforePrintingAndInThePreviewWithTheWayT
 
 TEST_F(LabelLayouts, ReportPrintCountsTheClippedTextsOnStandardError)
 {
-    WriteTable(data, LabelTable(), hardLabels());
+    korvelsetup::WriteTable(data, korvelsetup::LabelTable(), hardLabels());
     for (bool narrow : {false, true}) {
         TppReport report;
         reporting::BuildLabelLayout(report, reporting::StockOf(reporting::ReadyLabelReports().at(0)));

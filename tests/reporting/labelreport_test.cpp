@@ -204,7 +204,7 @@ TEST(ReadyLabelsInTheRepository, ANewRepositoryHoldsThemInTheirFolderAsBuilt)
     for (bool text : {true, false}) {
         SCOPED_TRACE(text ? "memo" : "blob");
         QTemporaryDir dir;
-        for (TDataTable table : RepositoryTables()) {
+        for (korvelsetup::TDataTable table : korvelsetup::RepositoryTables()) {
             std::vector<paradox::Record> records;
             if (table.FileName == QLatin1String("rbFolder.db"))
                 records = reporting::ReadyLabelFolderRecords(table.Fields);

@@ -113,27 +113,27 @@ TEST(ReadyRenewal, RenewsOnlyWhatSetUpStoredAndLeavesAnEditedReport)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
-        SetUpDataDirectory(dir.path(), false, ReadyReportsSeed(dir.path()));
+        korvelsetup::SetUpDataDirectory(dir.path(), false, korvelsetup::ReadyReportsSeed(dir.path()));
         const QByteArray other = edited(current(QStringLiteral("QSL Labels 3x7"), true));
         {
             Repository r(dir.path());
             r.repository.SaveTemplate(Repository::key("QSL Labels 3x10"), c.stored);
             r.repository.SaveTemplate(Repository::key("QSL Labels 3x7"), other);
         }
-        const QStringList renewed = RenewReadyReports(dir.path());
+        const QStringList renewed = korvelsetup::RenewReadyReports(dir.path());
         EXPECT_EQ(renewed, c.renewed ? QStringList{QStringLiteral("QSL Labels 3x10")} : QStringList{});
         Repository r(dir.path());
         EXPECT_EQ(r.repository.LoadTemplate(Repository::key("QSL Labels 3x10")),
                   c.renewed ? current(QStringLiteral("QSL Labels 3x10"), true) : c.stored);
         EXPECT_EQ(r.repository.LoadTemplate(Repository::key("QSL Labels 3x7")), other);
-        EXPECT_TRUE(RenewReadyReports(dir.path()).isEmpty()) << "a second run renews nothing";
+        EXPECT_TRUE(korvelsetup::RenewReadyReports(dir.path()).isEmpty()) << "a second run renews nothing";
     }
 }
 
 TEST(ReadyRenewal, KorvelSetupRenewsAKeptRepositoryAndSaysSo)
 {
     QTemporaryDir dir;
-    SetUpDataDirectory(dir.path(), false, ReadyReportsSeed(dir.path()));
+    korvelsetup::SetUpDataDirectory(dir.path(), false, korvelsetup::ReadyReportsSeed(dir.path()));
     {
         Repository r(dir.path());
         r.repository.SaveTemplate(Repository::key("QSL Labels 3x10"), earlier3x10());

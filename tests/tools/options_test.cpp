@@ -8,7 +8,7 @@
 
 namespace {
 
-const tooloptions::CommandLine kLine("tool", {"[--flag] [--count N] FILE..."}, "Does things.",
+const options::CommandLine kLine("tool", {"[--flag] [--count N] FILE..."}, "Does things.",
                                      {{"--flag", "", "a flag"}, {"--count", "N", "a number"}});
 
 struct ParseCase {
@@ -31,7 +31,7 @@ TEST_P(Parse, TakesOptionsValuesAndOperandsApart)
     std::vector<const char*> argv{"tool"};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     std::ostringstream out, err;
-    tooloptions::Parsed parsed;
+    options::Parsed parsed;
     EXPECT_EQ(kLine.parse(int(argv.size()), argv.data(), parsed, out, err), c.exitCode);
     if (!c.exitCode) {
         EXPECT_EQ(parsed.values, c.values);

@@ -115,6 +115,12 @@ TEST_F(Translations, KnownTextsOfEveryFolderAreGathered)
         {"query designer tab", "Tables"},
         {"data undo step", "Rename Data View"},
         {"query error", "The join of '%1' needs at least one pair of fields"},
+        // printing: the preview, a calibration message, a page check, a printed placeholder, a label stock
+        {"preview window", "Print Preview"},
+        {"calibration", "%1 holds values that are not numbers; its printer calibrations are not used"},
+        {"print check", "The report cannot print: %1 uses the data pipeline '%2', which does not exist"},
+        {"calibration page", "Calibration: %1"},
+        {"label stock", "%1 on %2"},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(gathered().contexts.contains(QString::fromUtf8(c.text)))

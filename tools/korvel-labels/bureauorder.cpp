@@ -6,6 +6,7 @@
 
 #include <QTextStream>
 
+namespace korvellabels {
 
 std::optional<bureau::TCountryFile> OpenCountryFile(const QString& chosen, QTextStream& err)
 {
@@ -41,3 +42,5 @@ void PrintBureauOrder(const QString& dataDir, const bureau::TCountryFile* file, 
         << (summary.Unplaced.isEmpty() ? QString() : QStringLiteral(": ") + summary.Unplaced.join(QStringLiteral(", ")))
         << '\n';
 }
+
+}  // namespace korvellabels

@@ -10,6 +10,8 @@
 
 class QTextStream;
 
+namespace korvellabels {
+
 // The country file: `chosen` (--cty or the program's setting), else the
 // packaged one. Without one it says so
 // on `err` once and answers none. Throws when the file cannot be read.
@@ -20,3 +22,5 @@ std::optional<bureau::TCountryFile> OpenCountryFile(const QString& chosen, QText
 // and the calls not placed; `file` is the country file the build used.
 void PrintBureauOrder(const QString& dataDir, const bureau::TCountryFile* file, bool withElectronic,
                       QTextStream& out);
+
+}  // namespace korvellabels

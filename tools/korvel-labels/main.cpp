@@ -30,7 +30,7 @@
 
 namespace {
 
-const tooloptions::CommandLine kCommandLine(
+const options::CommandLine kCommandLine(
     "korvel-labels",
     {"LOG.DB [--data DIR] [--bureau [--cty FILE] [--electronic]]",
      "LOG.DB [--data DIR] --print NAME --pdf OUT.pdf [--start N] [--mark-sent]"},
@@ -64,7 +64,7 @@ struct Options {
 };
 
 // The options, or the problem that makes them a usage error.
-std::variant<Options, std::string> interpret(const tooloptions::Parsed& parsed)
+std::variant<Options, std::string> interpret(const options::Parsed& parsed)
 {
     if (parsed.operands.size() != 1)
         return std::string("one log table expected");
@@ -115,7 +115,7 @@ void build(const Options& o, QString& dataDir, QTextStream& err)
     // The country file places the calls of the companion's bureau columns.
     // It is read before the build, so that a bad one leaves the tables as
     // they were.
-    const std::optional<bureau::TCountryFile> countryFile = OpenCountryFile(o.countryFile, err);
+    const std::optional<bureau::TCountryFile> countryFile = korvellabels::OpenCountryFile(o.countryFile, err);
     const bureau::TCountryFile* places = countryFile ? &*countryFile : nullptr;
     const TLabelCounts built = BuildLabels(*log, *query, *labels, places);
     const TWorkingCopyCounts copy = CountWorkingCopy(QString::fromLatin1(kAliasName));
@@ -125,7 +125,7 @@ void build(const Options& o, QString& dataDir, QTextStream& err)
         << built.LabelsWritten << " label records\n";
     if (o.bureauOrder) {
         out.flush();
-        PrintBureauOrder(dataDir, places, o.electronic, out);
+        korvellabels::PrintBureauOrder(dataDir, places, o.electronic, out);
     }
 }
 
@@ -154,12 +154,12 @@ void printAndMark(const Options& o, const QString& dataDir)
         out << "marked 0 QSOs: no label was printed\n";
         return;
     }
-    const TMarkOutcome outcome =
-        MarkQslSent(labels.LogPath, selection.Qsos, QDateTime::currentDateTimeUtc().date(), dataDir);
+    const marking::TMarkOutcome outcome =
+        marking::MarkQslSent(labels.LogPath, selection.Qsos, QDateTime::currentDateTimeUtc().date(), dataDir);
     out << "marked " << outcome.Marked << " QSOs on " << selection.Labels << " labels as QSL sent in "
         << QDir::toNativeSeparators(outcome.LogPath) << "; skipped " << outcome.AlreadySent << " already sent, "
         << outcome.Changed.size() << " changed in the log\n";
-    for (const TQsoIdentity& q : outcome.Changed)
+    for (const marking::TQsoIdentity& q : outcome.Changed)
         out << "skipped record " << q.RecNo << " (" << q.Call << "): it changed in the log since the labels were built\n";
 }
 
@@ -178,7 +178,7 @@ int main(int argc, char** argv)
     // No display is needed to lay out and write a PDF.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    tooloptions::Parsed parsed;
+    options::Parsed parsed;
     if (const auto exitCode = kCommandLine.parse(argc, argv, parsed))
         return *exitCode;
     const auto interpreted = interpret(parsed);
@@ -210,7 +210,7 @@ int main(int argc, char** argv)
         return 0;
     } catch (const EReportError& e) {
         return fail(e.Message());
-    } catch (const EMarkingError& e) {
+    } catch (const marking::EMarkingError& e) {
         return fail(e.message());
     } catch (const std::exception& e) {
         return fail(QString::fromUtf8(e.what()));

@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+namespace korvelsetup {
+
 namespace {
 
 using paradox::FieldDef;
@@ -234,3 +236,5 @@ TSetUpResult SetUpDataDirectory(const QString& directory, bool force, const TTab
     lay(log, [] { return SampleLogRecords(); });
     return result;
 }
+
+}  // namespace korvelsetup

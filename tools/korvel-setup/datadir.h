@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+namespace korvelsetup {
+
 struct TDataTable {
     QString FileName;
     std::vector<paradox::FieldDef> Fields;
@@ -41,3 +43,5 @@ TSetUpResult SetUpDataDirectory(const QString& directory, bool force, const TTab
 // table is built whole under a temporary name and then renamed into place.
 void WriteTable(const QString& directory, const TDataTable& table,
                 const std::vector<paradox::Record>& records = {});
+
+}  // namespace korvelsetup

@@ -12,7 +12,7 @@
 
 namespace {
 
-const tooloptions::CommandLine kCommandLine(
+const options::CommandLine kCommandLine(
     "korvel-setup", {"[--force] DIR"},
     "Lays the program's data tables (the report repository, the label table and\n"
     "a sample log) in the directory DIR, which must exist. Tables that exist are\n"
@@ -25,7 +25,7 @@ const tooloptions::CommandLine kCommandLine(
 
 int main(int argc, char** argv)
 {
-    tooloptions::Parsed parsed;
+    options::Parsed parsed;
     if (const auto exitCode = kCommandLine.parse(argc, argv, parsed))
         return *exitCode;
     if (parsed.operands.size() != 1)
@@ -38,13 +38,13 @@ int main(int argc, char** argv)
     QTextStream err(stderr);
     try {
         const QString directory = QString::fromLocal8Bit(parsed.operands.front());
-        const TSetUpResult result = SetUpDataDirectory(directory, parsed.has("--force"), ReadyReportsSeed(directory));
+        const korvelsetup::TSetUpResult result = korvelsetup::SetUpDataDirectory(directory, parsed.has("--force"), korvelsetup::ReadyReportsSeed(directory));
         QTextStream out(stdout);
         for (const QString& name : result.Created)
             out << "created " << name << '\n';
         for (const QString& name : result.Kept)
             out << "kept " << name << '\n';
-        for (const QString& name : RenewReadyReports(directory))
+        for (const QString& name : korvelsetup::RenewReadyReports(directory))
             out << "renewed " << name << '\n';
 
         return 0;

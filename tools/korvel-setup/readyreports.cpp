@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+namespace korvelsetup {
+
 namespace {
 
 // The FolderId of the top-level "QSL Labels" folder of a folder table that
@@ -57,3 +59,5 @@ TTableSeed ReadyReportsSeed(const QString& directory)
 }
 
 QStringList RenewReadyReports(const QString& directory) { return reporting::RenewReadyLabelReports(directory); }
+
+}  // namespace korvelsetup

@@ -3,6 +3,8 @@
 
 #include "datadir.h"
 
+namespace korvelsetup {
+
 // The seed for SetUpDataDirectory in `directory`: the folder "QSL Labels" in
 // a new folder table, and the ready QSL label reports in a new item table,
 // in that folder: the one laid in the same run, or the top-level "QSL
@@ -15,3 +17,5 @@ TTableSeed ReadyReportsSeed(const QString& directory);
 // still exactly as set-up stored them (see reporting::RenewReadyLabelReports);
 // answers their names.
 QStringList RenewReadyReports(const QString& directory);
+
+}  // namespace korvelsetup

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace korvelsetup {
+
 namespace {
 
 struct Station {
@@ -195,3 +197,5 @@ std::vector<paradox::Record> SampleLogRecords()
     }
     return records;
 }
+
+}  // namespace korvelsetup

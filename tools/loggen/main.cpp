@@ -8,7 +8,7 @@
 
 namespace {
 
-const tooloptions::CommandLine kCommandLine(
+const options::CommandLine kCommandLine(
     "loggen", {"[--seed S] [--records N] [--varied-routes] OUT.DB"},
     "Writes a realistic Korvel log of N records (1000 unless given) to OUT.DB;\n"
     "the same seed S (1 unless given) always gives the same log.",
@@ -26,7 +26,7 @@ bool parseNumber(const std::string& text, std::uint64_t& out)
 
 int main(int argc, char** argv)
 {
-    tooloptions::Parsed parsed;
+    options::Parsed parsed;
     if (const auto exitCode = kCommandLine.parse(argc, argv, parsed))
         return *exitCode;
     std::uint64_t seed = 1, records = 1000;

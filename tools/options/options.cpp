@@ -3,7 +3,7 @@
 #include <iostream>
 #include <sstream>
 
-namespace tooloptions {
+namespace options {
 
 namespace {
 
@@ -129,4 +129,4 @@ std::optional<int> CommandLine::parse(int argc, const char* const* argv, Parsed&
 
 const char* version() { return KORVEL_VERSION; }
 
-}  // namespace tooloptions
+}  // namespace options

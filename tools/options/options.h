@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace tooloptions {
+namespace options {
 
 struct Option {
     std::string name;       // with its dashes: "--force"
@@ -60,4 +60,4 @@ private:
 // The project's version, as --version prints it.
 const char* version();
 
-}  // namespace tooloptions
+}  // namespace options

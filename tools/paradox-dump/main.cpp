@@ -8,7 +8,7 @@
 
 namespace {
 
-const tooloptions::CommandLine kCommandLine(
+const options::CommandLine kCommandLine(
     "paradox-dump", {"TABLE.DB"},
     "Prints the Paradox table TABLE.DB as tab-separated text: its fields, then\n"
     "one line per record.",
@@ -17,7 +17,7 @@ const tooloptions::CommandLine kCommandLine(
 }  // namespace
 
 int main(int argc, char** argv) {
-    tooloptions::Parsed parsed;
+    options::Parsed parsed;
     if (const auto exitCode = kCommandLine.parse(argc, argv, parsed))
         return *exitCode;
     if (parsed.operands.size() != 1)
@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     try {
         // Streams record by record: a large log never sits in memory whole.
         std::ios::sync_with_stdio(false);
-        korvel::tsv::dump(paradox::Table::open(parsed.operands.front()), std::cout);
+        paradoxdump::tsv::dump(paradox::Table::open(parsed.operands.front()), std::cout);
         std::cout.flush();
         return std::cout ? 0 : 1;
     } catch (const std::exception& e) {

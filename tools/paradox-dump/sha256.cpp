@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace korvel {
+namespace paradoxdump {
 namespace {
 
 constexpr std::array<std::uint32_t, 64> kRound = {
@@ -94,4 +94,4 @@ std::string sha256Hex(std::string_view bytes) {
     return hex;
 }
 
-}  // namespace korvel
+}  // namespace paradoxdump

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace korvel {
+namespace paradoxdump {
 
 class Sha256 {
 public:
@@ -26,4 +26,4 @@ private:
 // Lower-case hex digest of `bytes`.
 std::string sha256Hex(std::string_view bytes);
 
-}  // namespace korvel
+}  // namespace paradoxdump

@@ -6,7 +6,7 @@
 
 #include "sha256.h"
 
-namespace korvel::tsv {
+namespace paradoxdump::tsv {
 namespace {
 
 // Gregorian date of a day number where 1 is 0001-01-01.
@@ -151,4 +151,4 @@ void dump(const paradox::Table& table, std::ostream& out) {
     for (auto cursor = table.cursor(); cursor.next();) out << recordLine(cursor.record()) << '\n';
 }
 
-}  // namespace korvel::tsv
+}  // namespace paradoxdump::tsv

@@ -10,7 +10,7 @@
 
 #include "paradox/table.h"
 
-namespace korvel::tsv {
+namespace paradoxdump::tsv {
 
 // The column type names of the dump form ("VARCHAR", "MEMO", ...).
 const char* columnTypeName(paradox::FieldType type);
@@ -37,4 +37,4 @@ std::string recordLine(const paradox::Record& record);
 // Writes the whole table, header line first; every line ends in '\n'.
 void dump(const paradox::Table& table, std::ostream& out);
 
-}  // namespace korvel::tsv
+}  // namespace paradoxdump::tsv

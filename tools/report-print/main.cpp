@@ -34,7 +34,7 @@ struct Options {
     QString pdf;
 };
 
-const tooloptions::CommandLine kCommandLine(
+const options::CommandLine kCommandLine(
     "report-print", {"TEMPLATE OUT.pdf", "--item NAME --alias ALIAS OUT.pdf"},
     "Prints a report to the PDF file OUT.pdf: the report template file TEMPLATE,\n"
     "or the report NAME stored in the item table (rbItem.DB) of the directory of\n"
@@ -43,7 +43,7 @@ const tooloptions::CommandLine kCommandLine(
      {"--alias", "ALIAS", "the alias whose directory holds the item table"}});
 
 // The options, or the problem that makes them a usage error.
-std::variant<Options, std::string> interpret(const tooloptions::Parsed& parsed)
+std::variant<Options, std::string> interpret(const options::Parsed& parsed)
 {
     Options o;
     o.item = QString::fromLocal8Bit(parsed.value("--item"));
@@ -86,7 +86,7 @@ int main(int argc, char** argv)
     // A printer for scripts: no display is needed to lay out and write PDF.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    tooloptions::Parsed parsed;
+    options::Parsed parsed;
     if (const auto exitCode = kCommandLine.parse(argc, argv, parsed))
         return *exitCode;
     const auto interpreted = interpret(parsed);

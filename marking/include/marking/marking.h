@@ -22,6 +22,8 @@
 #include <optional>
 #include <stdexcept>
 
+namespace marking {
+
 // One QSO of the log as the label builder saw it: where it lies and the key
 // fields that must still match for the marking to touch it.
 struct TQsoIdentity {
@@ -95,3 +97,5 @@ bool CanUndoLastMarking(const QString& dataDir);
 // (and the same key fields); the others are reported and left alone. The
 // marking is then no longer "the last" (a second undo has nothing to undo).
 TUndoOutcome UndoLastMarking(const QString& dataDir);
+
+}  // namespace marking

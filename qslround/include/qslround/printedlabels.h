@@ -35,7 +35,7 @@ bool IsLabelTable(const QString& dataDir, const QString& table);
 struct TMarkSelection {
     QList<int> Pages;             // the pages chosen (1-based), ascending
     qint64 Labels = 0;            // labels on them
-    QList<TQsoIdentity> Qsos;     // their QSOs, each once
+    QList<marking::TQsoIdentity> Qsos;     // their QSOs, each once
 };
 
 // The QSOs on the labels of the chosen `pages` (1-based; others ignored).
@@ -48,4 +48,4 @@ QString PageRanges(const QList<int>& pages);
 QString MarkQuestion(const TMarkSelection& selection);
 
 // What a marking did, in one line for the user.
-QString MarkSummary(const TMarkOutcome& outcome);
+QString MarkSummary(const marking::TMarkOutcome& outcome);

@@ -4,9 +4,9 @@
 
 namespace {
 
-TDataTable repositoryTable(const char* fileName)
+korvelsetup::TDataTable repositoryTable(const char* fileName)
 {
-    for (const TDataTable& t : RepositoryTables())
+    for (const korvelsetup::TDataTable& t : korvelsetup::RepositoryTables())
         if (t.FileName == QLatin1String(fileName))
             return t;
     return {};
@@ -29,7 +29,7 @@ public:
             records.push_back({std::string("Contacts.DB"), name, "Alias " + name, text(flag), text(flag), text(flag),
                                text(flag), text(flag), std::string("dtString")});
         }
-        WriteTable(path(), repositoryTable("rbField.db"), records);
+        korvelsetup::WriteTable(path(), repositoryTable("rbField.db"), records);
     }
 };
 
@@ -68,13 +68,13 @@ TEST_F(Dictionary, AFlagIsTrueOnlyWhenItsTextBeginsWithT)
 
 TEST_F(Dictionary, AFlagStoredInALogicalFieldReadsFalse)
 {
-    layTables([](TDataTable& t) {
+    layTables([](korvelsetup::TDataTable& t) {
         if (t.FileName == QLatin1String("rbField.db"))
             retypeColumn(t, "Selectable", paradox::FieldType::Logical);
     });
-    TDataTable fieldsTable = repositoryTable("rbField.db");
+    korvelsetup::TDataTable fieldsTable = repositoryTable("rbField.db");
     retypeColumn(fieldsTable, "Selectable", paradox::FieldType::Logical);
-    WriteTable(path(), fieldsTable,
+    korvelsetup::WriteTable(path(), fieldsTable,
                {{std::string("Contacts.DB"), std::string("Call"), std::string("Callsign"), true, text("T"), text("T"),
                  text("T"), text("T"), std::string("dtString")}});
     wire();
@@ -99,7 +99,7 @@ TEST_F(Dictionary, DataTypeNamesMatchWithoutRegardToCase)
     for (std::size_t i = 0; i < cases.size(); ++i)
         records.push_back({std::string("Contacts.DB"), "F" + std::to_string(i), std::string("a"), text("T"), text("T"),
                            text("T"), text("T"), text("T"), text(cases[i].stored)});
-    WriteTable(path(), repositoryTable("rbField.db"), records);
+    korvelsetup::WriteTable(path(), repositoryTable("rbField.db"), records);
     wire();
     const QList<dictionary::TppDictionaryField> read = dictionary->FieldsOf(QStringLiteral("Contacts.DB"));
     ASSERT_EQ(read.size(), qsizetype(cases.size()));
@@ -112,9 +112,9 @@ TEST_F(Dictionary, DataTypeNamesMatchWithoutRegardToCase)
 TEST_F(Dictionary, ListsTablesAndTheFieldsOfOneTableUnderTheirAliases)
 {
     layTables();
-    WriteTable(path(), repositoryTable("rbTable.db"),
+    korvelsetup::WriteTable(path(), repositoryTable("rbTable.db"),
                {{std::string("QSLLabels.DB"), std::string("QSL labels")}, {std::string("Contacts.DB"), std::string("Contacts")}});
-    WriteTable(path(), repositoryTable("rbField.db"),
+    korvelsetup::WriteTable(path(), repositoryTable("rbField.db"),
                {{std::string("QSLLabels.DB"), std::string("Call"), std::string("Callsign"), text("T"), text("F"),
                  text("T"), text("F"), text("F"), std::string("dtString")},
                 {std::string("contacts.db"), std::string("Name"), std::string("Operator"), text("T"), text("T"),

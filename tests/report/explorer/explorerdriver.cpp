@@ -161,7 +161,7 @@ void ExplorerWindow::layLabelTable(int count)
                 r[std::size_t(i)] = "K" + std::to_string(100 + n);
         labels.push_back(std::move(r));
     }
-    WriteTable(path(), LabelTable(), labels);
+    korvelsetup::WriteTable(path(), korvelsetup::LabelTable(), labels);
     Session().AddStandardAlias(QStringLiteral("korvel"), path(), QStringLiteral("PARADOX"));
     wire();
 }

@@ -16,12 +16,12 @@ void RepositoryTest::SetUp()
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
 }
 
-void RepositoryTest::layTables(const std::function<void(TDataTable&)>& adjust)
+void RepositoryTest::layTables(const std::function<void(korvelsetup::TDataTable&)>& adjust)
 {
-    for (TDataTable table : RepositoryTables()) {
+    for (korvelsetup::TDataTable table : korvelsetup::RepositoryTables()) {
         if (adjust)
             adjust(table);
-        WriteTable(dir.path(), table);
+        korvelsetup::WriteTable(dir.path(), table);
     }
 }
 
@@ -78,12 +78,12 @@ QList<QVariantMap> RepositoryTest::records(const QString& tableName) const
     return rows;
 }
 
-void dropColumn(TDataTable& table, const char* name)
+void dropColumn(korvelsetup::TDataTable& table, const char* name)
 {
     std::erase_if(table.Fields, [&](const paradox::FieldDef& f) { return f.name == name; });
 }
 
-void retypeColumn(TDataTable& table, const char* name, paradox::FieldType type, int size)
+void retypeColumn(korvelsetup::TDataTable& table, const char* name, paradox::FieldType type, int size)
 {
     for (paradox::FieldDef& f : table.Fields)
         if (f.name == name) {
@@ -107,9 +107,9 @@ void whenModalShown(std::function<void(QWidget&)> act)
 
 namespace {
 
-TDataTable repositoryTable(const char* fileName)
+korvelsetup::TDataTable repositoryTable(const char* fileName)
 {
-    for (const TDataTable& t : RepositoryTables())
+    for (const korvelsetup::TDataTable& t : korvelsetup::RepositoryTables())
         if (t.FileName == QLatin1String(fileName))
             return t;
     return {};
@@ -128,7 +128,7 @@ void seedFolders(const QString& directory, const std::vector<TFolderSeed>& folde
     std::vector<paradox::Record> records;
     for (const TFolderSeed& f : folders)
         records.push_back({std::monostate{}, std::string(f.Name), std::int64_t(f.ParentId)});
-    WriteTable(directory, repositoryTable("rbFolder.db"), records);
+    korvelsetup::WriteTable(directory, repositoryTable("rbFolder.db"), records);
 }
 
 void seedItems(const QString& directory, const std::vector<TItemSeed>& items)
@@ -142,5 +142,5 @@ void seedItems(const QString& directory, const std::vector<TItemSeed>& items)
             record.back() = stampOf(2024, 5, 6, 7, 8);
         records.push_back(std::move(record));
     }
-    WriteTable(directory, repositoryTable("rbItem.DB"), records);
+    korvelsetup::WriteTable(directory, repositoryTable("rbItem.DB"), records);
 }

@@ -39,11 +39,11 @@ public:
 
     // The repository tables as korvel-setup lays them; `adjust` may change
     // the columns of each before it is written.
-    void layTables(const std::function<void(TDataTable&)>& adjust = {});
+    void layTables(const std::function<void(korvelsetup::TDataTable&)>& adjust = {});
     // Tables, sources and pipelines plFolder, plItem, plTable, plField; the
     // report, designer and explorer configured as the main window has them.
     void wire();
-    void layAndWire(const std::function<void(TDataTable&)>& adjust = {})
+    void layAndWire(const std::function<void(korvelsetup::TDataTable&)>& adjust = {})
     {
         layTables(adjust);
         wire();
@@ -66,9 +66,9 @@ public:
 };
 
 // Drops the column `name` from a table definition.
-void dropColumn(TDataTable& table, const char* name);
+void dropColumn(korvelsetup::TDataTable& table, const char* name);
 // Gives the column `name` another type.
-void retypeColumn(TDataTable& table, const char* name, paradox::FieldType type, int size = 0);
+void retypeColumn(korvelsetup::TDataTable& table, const char* name, paradox::FieldType type, int size = 0);
 
 // Once the modal loop runs, lets `act` work on the active modal window
 // (which it may close); the window is closed afterwards if still open.

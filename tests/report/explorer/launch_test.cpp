@@ -16,17 +16,17 @@ using paradox::FieldType;
 
 struct LaunchCase {
     const char* name;
-    std::function<void(TDataTable&)> adjust;          // the tables as laid
+    std::function<void(korvelsetup::TDataTable&)> adjust;          // the tables as laid
     std::function<void(RepositoryTest&)> configure;   // settings changed after wiring
     QString expected;                                 // empty: the checks pass
 };
 
-void noChange(TDataTable&) {}
+void noChange(korvelsetup::TDataTable&) {}
 void asIs(RepositoryTest&) {}
 
-auto onTable(const char* file, std::function<void(TDataTable&)> change)
+auto onTable(const char* file, std::function<void(korvelsetup::TDataTable&)> change)
 {
-    return [file, change](TDataTable& t) {
+    return [file, change](korvelsetup::TDataTable& t) {
         if (t.FileName == QLatin1String(file))
             change(t);
     };
@@ -59,36 +59,36 @@ const LaunchCase kCases[] = {
     {"FolderPipelineWithoutSource", noChange,
      [](RepositoryTest& t) { t.folders.Pipeline->setDataSource(nullptr); },
      QStringLiteral("FolderPipeline: 'plFolder' could not be opened.")},
-    {"FolderTableWithoutParentId", onTable("rbFolder.db", [](TDataTable& t) { dropColumn(t, "ParentId"); }), asIs,
+    {"FolderTableWithoutParentId", onTable("rbFolder.db", [](korvelsetup::TDataTable& t) { dropColumn(t, "ParentId"); }), asIs,
      QStringLiteral("FolderPipeline ParentId field: 'ParentId' could not be found.")},
     {"FolderIdCheckedBeforeName",
-     onTable("rbFolder.db", [](TDataTable& t) { dropColumn(t, "Name"); dropColumn(t, "FolderId"); }), asIs,
+     onTable("rbFolder.db", [](korvelsetup::TDataTable& t) { dropColumn(t, "Name"); dropColumn(t, "FolderId"); }), asIs,
      QStringLiteral("FolderPipeline FolderId field: 'FolderId' could not be found.")},
     {"ItemFieldConfiguredUnderAnotherName", noChange,
      [](RepositoryTest& t) { (*t.explorer).ItemFieldNames().Size = QStringLiteral("Bytes"); },
      QStringLiteral("ItemPipeline Size field: 'Bytes' could not be found.")},
-    {"ItemTableWithoutDeleted", onTable("rbItem.DB", [](TDataTable& t) { dropColumn(t, "Deleted"); }), asIs,
+    {"ItemTableWithoutDeleted", onTable("rbItem.DB", [](korvelsetup::TDataTable& t) { dropColumn(t, "Deleted"); }), asIs,
      QStringLiteral("ItemPipeline Deleted field: 'Deleted' could not be found.")},
     {"ModifiedCheckedBeforeItemId",
-     onTable("rbItem.DB", [](TDataTable& t) { dropColumn(t, "ItemId"); dropColumn(t, "Modified"); }), asIs,
+     onTable("rbItem.DB", [](korvelsetup::TDataTable& t) { dropColumn(t, "ItemId"); dropColumn(t, "Modified"); }), asIs,
      QStringLiteral("ItemPipeline Modified field: 'Modified' could not be found.")},
-    {"ItemTableWithoutItemTypePasses", onTable("rbItem.DB", [](TDataTable& t) { dropColumn(t, "ItemType"); }),
+    {"ItemTableWithoutItemTypePasses", onTable("rbItem.DB", [](korvelsetup::TDataTable& t) { dropColumn(t, "ItemType"); }),
      asIs, {}},
-    {"BinaryTemplatePasses", onTable("rbItem.DB", [](TDataTable& t) { retypeColumn(t, "Template", FieldType::Blob, 20); }),
+    {"BinaryTemplatePasses", onTable("rbItem.DB", [](korvelsetup::TDataTable& t) { retypeColumn(t, "Template", FieldType::Blob, 20); }),
      asIs, {}},
     {"FormattedMemoTemplatePasses",
-     onTable("rbItem.DB", [](TDataTable& t) { retypeColumn(t, "Template", FieldType::FmtMemo, 20); }), asIs, {}},
+     onTable("rbItem.DB", [](korvelsetup::TDataTable& t) { retypeColumn(t, "Template", FieldType::FmtMemo, 20); }), asIs, {}},
     {"GraphicTemplateFails",
-     onTable("rbItem.DB", [](TDataTable& t) { retypeColumn(t, "Template", FieldType::Graphic, 20); }), asIs,
+     onTable("rbItem.DB", [](korvelsetup::TDataTable& t) { retypeColumn(t, "Template", FieldType::Graphic, 20); }), asIs,
      QStringLiteral("ItemPipeline Template field: 'Template' is not a memo or blob field.")},
     {"TextTemplateFails",
-     onTable("rbItem.DB", [](TDataTable& t) { retypeColumn(t, "Template", FieldType::Alpha, 40); }), asIs,
+     onTable("rbItem.DB", [](korvelsetup::TDataTable& t) { retypeColumn(t, "Template", FieldType::Alpha, 40); }), asIs,
      QStringLiteral("ItemPipeline Template field: 'Template' is not a memo or blob field.")},
-    {"DictionaryOffSkipsItsCheck", onTable("rbField.db", [](TDataTable& t) { dropColumn(t, "Sortable"); }), asIs, {}},
-    {"DictionaryOnChecksTheFieldList", onTable("rbField.db", [](TDataTable& t) { dropColumn(t, "Sortable"); }),
+    {"DictionaryOffSkipsItsCheck", onTable("rbField.db", [](korvelsetup::TDataTable& t) { dropColumn(t, "Sortable"); }), asIs, {}},
+    {"DictionaryOnChecksTheFieldList", onTable("rbField.db", [](korvelsetup::TDataTable& t) { dropColumn(t, "Sortable"); }),
      dictionaryOn, QStringLiteral("FieldPipeline.Sortable field: 'Sortable' could not be found.")},
     {"DictionaryFieldKeysInTheirOrder",
-     onTable("rbField.db", [](TDataTable& t) { dropColumn(t, "Mandatory"); dropColumn(t, "FieldAlias"); }),
+     onTable("rbField.db", [](korvelsetup::TDataTable& t) { dropColumn(t, "Mandatory"); dropColumn(t, "FieldAlias"); }),
      dictionaryOn, QStringLiteral("FieldPipeline.FieldAlias field: 'FieldAlias' could not be found.")},
     {"DictionaryOnWithoutTablePipeline", noChange,
      [](RepositoryTest& t) {
@@ -102,13 +102,13 @@ const LaunchCase kCases[] = {
          removeFile(t.tables.Table);
      },
      QStringLiteral("DataDictionary.TablePipeline 'plTable' could not be opened.")},
-    {"DictionaryCheckedBeforeTheItemPipeline", onTable("rbTable.db", [](TDataTable& t) { dropColumn(t, "TableAlias"); }),
+    {"DictionaryCheckedBeforeTheItemPipeline", onTable("rbTable.db", [](korvelsetup::TDataTable& t) { dropColumn(t, "TableAlias"); }),
      [](RepositoryTest& t) {
          dictionaryOn(t);
          (*t.explorer).setItemPipeline(nullptr);
      },
      QStringLiteral("TablePipeline.TableAlias field: 'TableAlias' could not be found.")},
-    {"ValidateSettingsOffSkipsEveryCheck", onTable("rbFolder.db", [](TDataTable& t) { dropColumn(t, "ParentId"); }),
+    {"ValidateSettingsOffSkipsEveryCheck", onTable("rbFolder.db", [](korvelsetup::TDataTable& t) { dropColumn(t, "ParentId"); }),
      [](RepositoryTest& t) { (*t.explorer).setValidateSettings(false); }, {}},
 };
 
@@ -141,7 +141,7 @@ class Launch : public RepositoryTest {};
 
 TEST_F(Launch, FailureShowsNothingAndKeepsTheText)
 {
-    layAndWire([](TDataTable& t) {
+    layAndWire([](korvelsetup::TDataTable& t) {
         if (t.FileName == QLatin1String("rbFolder.db"))
             dropColumn(t, "ParentId");
     });
@@ -202,7 +202,7 @@ void switchDictionaryOnForTheRun(TppDesigner& designer)
 
 TEST_F(Launch, TheDictionarySwitchedOnForTheRunIsCheckedFromTheNextLaunchOn)
 {
-    const auto noSortable = [](TDataTable& t) {
+    const auto noSortable = [](korvelsetup::TDataTable& t) {
         if (t.FileName == QLatin1String("rbField.db"))
             dropColumn(t, "Sortable");
     };
@@ -244,7 +244,7 @@ class FirstLaunchBinding : public RepositoryTest, public ::testing::WithParamInt
 
 TEST_P(FirstLaunchBinding, StoresTheReportThroughTheItemPipelineInTheFieldsForm)
 {
-    layAndWire([](TDataTable& t) {
+    layAndWire([](korvelsetup::TDataTable& t) {
         if (t.FileName == QLatin1String("rbItem.DB"))
             retypeColumn(t, "Template", GetParam().templateType, 20);
     });

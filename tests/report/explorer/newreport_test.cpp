@@ -107,7 +107,7 @@ class NewReport : public RepositoryTest {};
 TEST_F(NewReport, MadeFromNothingGroupedAndBoundIsStoredReopenedAndPreviewed)
 {
     layTables();
-    WriteTable(path(), {QStringLiteral("Contacts.DB"), {{"Call", paradox::FieldType::Alpha, 12},
+    korvelsetup::WriteTable(path(), {QStringLiteral("Contacts.DB"), {{"Call", paradox::FieldType::Alpha, 12},
                                                        {"Country", paradox::FieldType::Alpha, 20}}},
                {{std::string("DL1ABC"), std::string("Germany")}, {std::string("F5AA"), std::string("France")},
                 {std::string("G4XYZ"), std::string("England")}, {std::string("DL2XX"), std::string("Germany")},

@@ -99,7 +99,7 @@ TEST_F(Repository, NewFolderWhoseIdentityComesBackAsZeroIsMadeOnceMore)
 TEST_F(Repository, NewFolderThatCannotBeFoundAgainAnswersMinusOne)
 {
     // A name longer than the field is cut on writing, so the full name is not found.
-    layTables([](TDataTable& t) {
+    layTables([](korvelsetup::TDataTable& t) {
         for (paradox::FieldDef& f : t.Fields)
             if (t.FileName == QLatin1String("rbFolder.db") && f.name == "Name")
                 f.size = 5;
@@ -356,7 +356,7 @@ TEST_F(Repository, TheSameNameInAnotherFolderOrForAnotherTypeIsAnotherRecord)
 
 TEST_F(Repository, ABinaryTemplateFieldKeepsTheBytes)
 {
-    layAndWire([](TDataTable& t) {
+    layAndWire([](korvelsetup::TDataTable& t) {
         if (t.FileName == QLatin1String("rbItem.DB"))
             retypeColumn(t, "Template", paradox::FieldType::Blob, 20);
     });
@@ -370,7 +370,7 @@ TEST_F(Repository, ABinaryTemplateFieldKeepsTheBytes)
 
 TEST_F(Repository, AnItemTableWithoutItemTypeKeysOnFolderAndName)
 {
-    layAndWire([](TDataTable& t) {
+    layAndWire([](korvelsetup::TDataTable& t) {
         if (t.FileName == QLatin1String("rbItem.DB"))
             dropColumn(t, "ItemType");
     });

@@ -1,5 +1,6 @@
 #include "report/devices/calibration.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -49,14 +50,16 @@ QString settingsProblem(const QString& fileName)
     if (!file.exists())
         return {};
     if (file.size() > kMostSettingsBytes)
-        return QStringLiteral("%1 is larger than %2 KB; its printer calibrations are not used")
+        return QCoreApplication::translate("PrinterCalibration",
+                                           "%1 is larger than %2 KB; its printer calibrations are not used")
             .arg(QDir::toNativeSeparators(fileName))
             .arg(kMostSettingsBytes / 1024);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QByteArray text = file.read(kMostSettingsBytes);
     if (text.contains("=@") || text.contains("= @"))
-        return QStringLiteral("%1 holds values that are not numbers; its printer calibrations are not used")
+        return QCoreApplication::translate("PrinterCalibration",
+                                           "%1 holds values that are not numbers; its printer calibrations are not used")
             .arg(QDir::toNativeSeparators(fileName));
     return {};
 }
@@ -89,12 +92,15 @@ std::optional<TppPrinterCalibration> report::loadCalibration(const QString& prin
         bool ok = false;
         *n.value = text.trimmed().toDouble(&ok);
         if (!ok)
-            return refuse(QStringLiteral("%1 of printer \"%2\" in %3 is not a number: %4")
+            return refuse(QCoreApplication::translate("PrinterCalibration",
+                                                      "%1 of printer \"%2\" in %3 is not a number: %4")
                               .arg(key, printerName, QDir::toNativeSeparators(s.fileName()), text.left(40)));
     }
     // A hand-edited file must not throw a page off the paper.
     if (!c.IsPlausible())
-        return refuse(QStringLiteral("The calibration of printer \"%1\" in %2 would move the page off the paper")
+        return refuse(QCoreApplication::translate(
+                          "PrinterCalibration",
+                          "The calibration of printer \"%1\" in %2 would move the page off the paper")
                           .arg(printerName, QDir::toNativeSeparators(s.fileName())));
     return c;
 }

@@ -4,6 +4,7 @@
 #include "report/draw/renderer.h"
 #include "report/draw/units.h"
 
+#include <QCoreApplication>
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QTextBlock>
@@ -134,7 +135,9 @@ std::unique_ptr<QTextDocument> report::richTextDocument(const QString& content, 
     font.setPointSizeF(10);
     document->setDefaultFont(font);
     if (Qt::mightBeRichText(content) && nestedTooDeep(content))
-        document->setPlainText(QStringLiteral("(Rich text not shown: its markup nests more than %1 tables or %2 blocks in one another)")
+        document->setPlainText(QCoreApplication::translate("TppDrawRichText",
+                                                           "(Rich text not shown: its markup nests more than %1 tables "
+                                                           "or %2 blocks in one another)")
                                    .arg(kMostTableDepth)
                                    .arg(kMostBlockDepth));
     else if (Qt::mightBeRichText(content))

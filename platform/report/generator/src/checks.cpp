@@ -4,6 +4,8 @@
 #include "report/model/limits.h"
 #include "report/model/report.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 void check(const TppComponent& component)
@@ -12,7 +14,8 @@ void check(const TppComponent& component)
     if (!missing.isEmpty() && component.property("DataPipeline").value<QObject*>() == nullptr) {
         const QString owner = component.Name().isEmpty() ? QString::fromLatin1(component.metaObject()->className())
                                                          : component.Name();
-        throw EReportError(QStringLiteral("The report cannot print: %1 uses the data pipeline '%2', which does not exist")
+        throw EReportError(QCoreApplication::translate("ReportChecks", "The report cannot print: %1 uses the data "
+                                                                       "pipeline '%2', which does not exist")
                                .arg(owner, missing));
     }
     for (const TppComponent* child : component.Children())

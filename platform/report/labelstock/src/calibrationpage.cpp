@@ -2,6 +2,8 @@
 
 #include "report/draw/font.h"
 
+#include <QCoreApplication>
+
 namespace labelstock {
 
 namespace {
@@ -80,9 +82,9 @@ std::unique_ptr<TppPage> calibrationPage(const TppLabelStock& stock)
     }
     const QRect first = stock.LabelRect(0);
     text(*page, QRect(first.left() + 2 * kMm, first.top() + 2 * kMm, first.width() - 4 * kMm, 4 * kMm),
-         QStringLiteral("Calibration: %1").arg(stock.Name()), 7);
+         QCoreApplication::translate("CalibrationPage", "Calibration: %1").arg(stock.Name()), 7);
     text(*page, QRect(first.left() + 2 * kMm, first.top() + 6 * kMm, first.width() - 4 * kMm, 4 * kMm),
-         QStringLiteral("first label %1 x %2 mm at %3, %4 mm")
+         QCoreApplication::translate("CalibrationPage", "first label %1 x %2 mm at %3, %4 mm")
              .arg(first.width() / 1000.0, 0, 'f', 1)
              .arg(first.height() / 1000.0, 0, 'f', 1)
              .arg(first.left() / 1000.0, 0, 'f', 1)

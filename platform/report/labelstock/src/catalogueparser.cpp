@@ -1,5 +1,6 @@
 #include "catalogueparser.h"
 
+#include <QCoreApplication>
 #include <QXmlStreamReader>
 
 #include <cmath>
@@ -177,7 +178,7 @@ QList<TppLabelStock> ParseTemplates(const QByteArray& data, const QHash<QString,
         stocks.append(*stock);
     }
     if (xml.hasError())
-        throw std::runtime_error(QStringLiteral("line %1: %2").arg(xml.lineNumber()).arg(xml.errorString()).toStdString());
+        throw std::runtime_error(QCoreApplication::translate("LabelStockCatalogue", "line %1: %2").arg(xml.lineNumber()).arg(xml.errorString()).toStdString());
     return stocks;
 }
 

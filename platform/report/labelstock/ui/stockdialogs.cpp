@@ -161,7 +161,7 @@ void TppLabelStockDialog::fill()
     for (int row = 0; row < m_shown.size(); ++row) {
         const TppLabelStock& s = m_shown[row];
         const QStringList cells{s.Brand, s.Part, s.Description,
-                                QStringLiteral("%1 on %2").arg(s.LabelsPerSheet()).arg(s.PaperName)};
+                                tr("%1 on %2").arg(s.LabelsPerSheet()).arg(s.PaperName)};
         for (int c = 0; c < cells.size(); ++c)
             m_list->setItem(row, c, new QTableWidgetItem(cells[c]));
     }
