@@ -24,11 +24,11 @@ QString dataDirOf(const TmyEndUserSolution& window)
 void InstallQslMarking(TmyEndUserSolution& window)
 {
     QPointer<TmyEndUserSolution> alive(&window);
-    report::setPrintedHandler([alive](const report::PrintedPages& printed, QWidget* parent) {
+    devices::setPrintedHandler([alive](const devices::PrintedPages& printed, QWidget* parent) {
         if (alive)
             AskToMarkPrinted(printed, dataDirOf(*alive), parent ? parent : alive.data());
     });
-    QObject::connect(&window, &QObject::destroyed, [] { report::setPrintedHandler({}); });
+    QObject::connect(&window, &QObject::destroyed, [] { devices::setPrintedHandler({}); });
 
     auto* undo = new QAction(QObject::tr("&Undo Last Marking..."), &window);
     undo->setObjectName(QStringLiteral("actUndoMarking"));

@@ -20,7 +20,7 @@ const QString kWingDings = QStringLiteral("WingDings");
 // The glyph font: WingDings at a cell height of `pixels` at `ppi`.
 void setGlyphFont(TppFont& font, int pixels, int ppi)
 {
-    font.setCharset(pp::SYMBOL_CHARSET);
+    font.setCharset(draw::SYMBOL_CHARSET);
     font.setName(kWingDings);
     font.setPixelsPerInch(ppi);
     font.setHeight(pixels);
@@ -113,9 +113,9 @@ void TmyCustomCheckBox::PaintDesignImage(QPainter& canvas)
     const int ppi = PixelsPerInch();
     TppFont font;
     setGlyphFont(font, spHeight(), ppi);
-    canvas.setFont(report::deviceFont(font, ppi, canvas.device() ? canvas.device()->logicalDpiY() : ppi));
+    canvas.setFont(draw::deviceFont(font, ppi, canvas.device() ? canvas.device()->logicalDpiY() : ppi));
     // The character cell's top left corner at the origin.
-    canvas.drawText(QPoint(0, canvas.fontMetrics().ascent()), report::drawableText(QString(QChar(code)), font));
+    canvas.drawText(QPoint(0, canvas.fontMetrics().ascent()), draw::drawableText(QString(QChar(code)), font));
 }
 
 void TmyCustomCheckBox::FillDrawCommand(TppDrawCommand& command)
@@ -125,7 +125,7 @@ void TmyCustomCheckBox::FillDrawCommand(TppDrawCommand& command)
     if (!text)
         return;
     PlaceDrawCommand(command);
-    text->setTextAlignment(pp::taLeftJustified);
+    text->setTextAlignment(draw::taLeftJustified);
     text->setAutoSize(true);
     text->setColor(Color());
     setGlyphFont(*text->Font(), spHeight(), PixelsPerInch());
@@ -137,7 +137,7 @@ void TmyCustomCheckBox::FillDrawCommand(TppDrawCommand& command)
 TmyCheckBox::TmyCheckBox(QObject* owner) : TmyCustomCheckBox(owner)
 {
     setDefaultPropName(QStringLiteral("Style"));
-    setDefaultPropEditType(ppEditType::PickList);
+    setDefaultPropEditType(model::EditType::PickList);
 }
 
 QString TmyCheckBox::DefaultPropHint() const

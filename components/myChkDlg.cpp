@@ -16,7 +16,7 @@ TfrmChkDlg::TfrmChkDlg(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(219, 159);
     // The form's font: "MS Sans Serif", 11 pixels high.
-    QFont font(report::resolveFontFamily(QStringLiteral("MS Sans Serif")));
+    QFont font(draw::resolveFontFamily(QStringLiteral("MS Sans Serif")));
     font.setPixelSize(11);
     setFont(font);
     // Captions size themselves to their text, so a wider font never cuts them.

@@ -55,7 +55,7 @@ Figures printAndGenerate(TppReport& report, const QString& pdf)
     Figures f;
     f.beforeMb = bench::peakMb();
     auto start = bench::Clock::now();
-    f.pages = report::printToPdf(report, pdf);
+    f.pages = output::printToPdf(report, pdf);
     f.seconds = bench::since(start);
     f.peakMb = bench::peakMb();
     f.pdfMb = QFileInfo(pdf).size() / 1048576.0;

@@ -59,7 +59,7 @@ public:
     bool Bof() const override { return m_at == 0; }
     int RecordCount() const override { return 1; }
     QStringList FieldNames() const override { return {QStringLiteral("Notes")}; }
-    ppm::TppDataType GetFieldDataType(const QString&) const override { return ppm::dtMemo; }
+    model::TppDataType GetFieldDataType(const QString&) const override { return model::dtMemo; }
     QString GetFieldAsString(const QString&) const override { return m_text; }
     std::shared_ptr<const TppTextSource> GetFieldTextSource(const QString& field) const override
     {
@@ -161,7 +161,7 @@ Figures runOne(Source source, qsizetype size, const QString& directory)
 
     const QString pdf = QDir(directory).filePath(QStringLiteral("memo-%1.pdf").arg(getpid()));
     const auto start = bench::Clock::now();
-    f.pages = report::printToPdf(report, pdf);
+    f.pages = output::printToPdf(report, pdf);
     f.seconds = bench::since(start);
     f.pdfMb = QFileInfo(pdf).size() / 1048576.0;
     QFile::remove(pdf);

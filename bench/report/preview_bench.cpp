@@ -168,7 +168,7 @@ Figures pdfRun(const fs::path& data)
     f.beforeMb = residentMb();
     resetPeak();
     const auto start = bench::Clock::now();
-    f.pages = report::printToPdf(report, QString::fromStdString((data / "labels.pdf").string()));
+    f.pages = output::printToPdf(report, QString::fromStdString((data / "labels.pdf").string()));
     f.allPagesSeconds = bench::since(start);
     f.peakMb = bench::peakMb();
     QFile::remove(QString::fromStdString((data / "labels.pdf").string()));

@@ -34,7 +34,7 @@ public:
     bool Bof() const override { return m_at == 0; }
     int RecordCount() const override { return m_records; }
     QStringList FieldNames() const override { return {QStringLiteral("Group"), QStringLiteral("Power")}; }
-    ppm::TppDataType GetFieldDataType(const QString&) const override { return ppm::dtString; }
+    model::TppDataType GetFieldDataType(const QString&) const override { return model::dtString; }
     QString GetFieldAsString(const QString& field) const override { return GetFieldValue(field).toString(); }
     QVariant GetFieldValue(const QString& field) const override
     {

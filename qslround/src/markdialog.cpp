@@ -102,7 +102,7 @@ void SetMarkDialogRunner(MarkDialogRunner r)
     runner() = r ? std::move(r) : [](TMarkSentDialog& dialog) { return dialog.exec(); };
 }
 
-void AskToMarkPrinted(const report::PrintedPages& pages, const QString& dataDir, QWidget* parent)
+void AskToMarkPrinted(const devices::PrintedPages& pages, const QString& dataDir, QWidget* parent)
 {
     bool anyLabel = false;
     for (const QList<qint64>& page : pages.Pages)

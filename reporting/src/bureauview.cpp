@@ -21,7 +21,7 @@ const QString kInfo = QStringLiteral("QSLLabelInfo");
 struct ViewField {
     QString name;
     int length;
-    ppm::TppDataType type;
+    model::TppDataType type;
     QString table;  // the SQL alias it comes from; empty for a computed one
 };
 
@@ -69,15 +69,15 @@ QStringList viewSql()
     };
 }
 
-ppm::TppDataType dataTypeOf(TFieldType type)
+model::TppDataType dataTypeOf(TFieldType type)
 {
     switch (type) {
-    case TFieldType::ftDate: return ppm::dtDate;
-    case TFieldType::ftTime: return ppm::dtTime;
+    case TFieldType::ftDate: return model::dtDate;
+    case TFieldType::ftTime: return model::dtTime;
     case TFieldType::ftSmallint:
-    case TFieldType::ftInteger: return ppm::dtInteger;
-    case TFieldType::ftBoolean: return ppm::dtBoolean;
-    default: return ppm::dtString;
+    case TFieldType::ftInteger: return model::dtInteger;
+    case TFieldType::ftBoolean: return model::dtBoolean;
+    default: return model::dtString;
     }
 }
 
@@ -90,17 +90,17 @@ QList<ViewField> viewFields()
         for (const char* name : {"RouteKind", "RoutingCall", "Entity", "MainPrefix", "CallArea", "Placed", "BureauKey"})
             if (f.Name == QLatin1String(name))
                 fields.append({f.Name, f.Size, dataTypeOf(f.Type), kInfo});
-    fields.append({QStringLiteral("Bundle"), 12, ppm::dtString, {}});
-    fields.append({QStringLiteral("BundleHeader"), 30, ppm::dtString, {}});
-    fields.append({QStringLiteral("BundleList"), 0, ppm::dtMemo, {}});
-    fields.append({QStringLiteral("ElectronicQsos"), 0, ppm::dtInteger, {}});
-    fields.append({QStringLiteral("ElectronicCards"), 0, ppm::dtInteger, {}});
-    fields.append({QStringLiteral("Unplaced"), 0, ppm::dtMemo, {}});
-    fields.append({QStringLiteral("Summary"), 0, ppm::dtMemo, {}});
+    fields.append({QStringLiteral("Bundle"), 12, model::dtString, {}});
+    fields.append({QStringLiteral("BundleHeader"), 30, model::dtString, {}});
+    fields.append({QStringLiteral("BundleList"), 0, model::dtMemo, {}});
+    fields.append({QStringLiteral("ElectronicQsos"), 0, model::dtInteger, {}});
+    fields.append({QStringLiteral("ElectronicCards"), 0, model::dtInteger, {}});
+    fields.append({QStringLiteral("Unplaced"), 0, model::dtMemo, {}});
+    fields.append({QStringLiteral("Summary"), 0, model::dtMemo, {}});
     return fields;
 }
 
-template <class T> T* place(TppBand& band, const QString& name, QRect box, int points, pp::TFontStyles style)
+template <class T> T* place(TppBand& band, const QString& name, QRect box, int points, draw::TFontStyles style)
 {
     auto* element = new T;
     element->setName(name);
@@ -118,7 +118,7 @@ template <class T> T* place(TppBand& band, const QString& name, QRect box, int p
 }
 
 template <class T> T* bound(TppBand& band, TppDataPipeline* data, const QString& field, QRect box, int points,
-                            pp::TFontStyles style = {})
+                            draw::TFontStyles style = {})
 {
     auto* t = place<T>(band, QStringLiteral("ppDB") + field, box, points, style);
     t->setDataPipeline(data);
@@ -179,8 +179,8 @@ void AddBureauBands(TppReport& report, TppDataPipeline* data, const labelstock::
     const int inset = std::max(1000, stock.LabelWidth / 20);
     auto* name = bound<TppDBText>(*header, data, QStringLiteral("BundleHeader"),
                                   QRect(inset, inset, stock.LabelWidth - 2 * inset, stock.LabelHeight - 2 * inset), 16,
-                                  pp::fsBold);
-    name->setTextAlignment(pp::taCentered);
+                                  draw::fsBold);
+    name->setTextAlignment(draw::taCentered);
     name->setShrinkToFit(true);
 
     // The summary takes a page of its own after the last label (the
@@ -189,7 +189,7 @@ void AddBureauBands(TppReport& report, TppDataPipeline* data, const labelstock::
     const int width = (stock.Columns - 1) * stock.PitchX + stock.LabelWidth;
     TppSummaryBand* summary = report.EnsureBand<TppSummaryBand>();
     summary->setmmHeight(13000);
-    auto* title = place<TppLabel>(*summary, QStringLiteral("ppLabelBundles"), QRect(0, 0, width, 7000), 14, pp::fsBold);
+    auto* title = place<TppLabel>(*summary, QStringLiteral("ppLabelBundles"), QRect(0, 0, width, 7000), 14, draw::fsBold);
     title->setCaption(QStringLiteral("Bundles in QSL-bureau order"));
     auto* list = bound<TppDBMemo>(*summary, data, QStringLiteral("Summary"), QRect(0, 8000, width, 5000), 10);
     list->setStretch(true);

@@ -16,12 +16,12 @@ namespace {
 const QString kTable = QStringLiteral("QSLLabels");
 const QString kTableFile = QStringLiteral("QSLLabels.DB");
 
-ppm::TppDataType dataTypeOf(TFieldType type)
+model::TppDataType dataTypeOf(TFieldType type)
 {
     switch (type) {
-    case TFieldType::ftString: return ppm::dtString;
-    case TFieldType::ftDate: return ppm::dtDate;
-    case TFieldType::ftTime: return ppm::dtTime;
+    case TFieldType::ftString: return model::dtString;
+    case TFieldType::ftDate: return model::dtDate;
+    case TFieldType::ftTime: return model::dtTime;
     default: break;
     }
     throw std::logic_error("the label record holds a field of a type its data view does not show");
@@ -38,7 +38,7 @@ TppDataPipeline* AddLabelDataView(TppReport& report, const QStringList& orderBy)
 
     int position = 0;
     for (const TRecordField& def : LabelRecord()) {
-        const ppm::TppDataType type = dataTypeOf(def.Type);
+        const model::TppDataType type = dataTypeOf(def.Type);
         auto* field = new TppField;
         field->setFieldName(def.Name);
         field->setFieldAlias(def.Name);

@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kMm = 1000;
 constexpr int kLargestBody = 8;
-constexpr int kSmallestBody = report::kSmallestFitPoints;
+constexpr int kSmallestBody = model::kSmallestFitPoints;
 constexpr int kLargestCall = 16;
 const QColor kBlack(0, 0, 0);
 const QString kFace = QStringLiteral("ARIAL");
@@ -56,7 +56,7 @@ const QString kLongCall = QStringLiteral("VP8ABCDEFGHI");
 const QStringList kLongRoutes{RouteLine(QStringLiteral("EA5KB direct")).left(12),
                               RouteLine(QStringLiteral("GM4WWW")).left(12)};
 
-std::unique_ptr<TppFont> font(int points, pp::TFontStyles style = {})
+std::unique_ptr<TppFont> font(int points, draw::TFontStyles style = {})
 {
     auto f = std::make_unique<TppFont>();
     f->setName(kFace);
@@ -66,9 +66,9 @@ std::unique_ptr<TppFont> font(int points, pp::TFontStyles style = {})
 }
 
 // The width a text needs, with room for the rounding of other devices.
-int need(const QString& text, const TppFont& f) { return report::textWidth(text, f) * 102 / 100 + 50; }
+int need(const QString& text, const TppFont& f) { return draw::textWidth(text, f) * 102 / 100 + 50; }
 
-int lineSpacing(const TppFont& f) { return report::textMetrics(f).lineSpacing; }
+int lineSpacing(const TppFont& f) { return draw::textMetrics(f).lineSpacing; }
 
 int insetOf(const labelstock::TppLabelStock& stock)
 {
@@ -87,7 +87,7 @@ LabelLayoutPlan planAt(const labelstock::TppLabelStock& stock, const LabelLayout
     const int width = stock.LabelWidth - 2 * inset;
     const int height = stock.LabelHeight - 2 * inset;
     const auto plain = font(body);
-    const auto bold = font(body, pp::fsBold);
+    const auto bold = font(body, draw::fsBold);
     const int spacing = lineSpacing(*plain);
     const int gap = std::max(600, body * 353 * 6 / 10);  // 0.6 em
 
@@ -106,7 +106,7 @@ LabelLayoutPlan planAt(const labelstock::TppLabelStock& stock, const LabelLayout
     // spacing, once the callsign has its largest size.
     const int rows = 5 + (options.CountryLine ? 1 : 0) + (stacked ? 1 : 0);
     const int largestCall = std::min(kLargestCall, 2 * body + 4);
-    const int callRoom = lineSpacing(*font(largestCall, pp::fsBold)) * 5 / 4;
+    const int callRoom = lineSpacing(*font(largestCall, draw::fsBold)) * 5 / 4;
     const int pitch = std::clamp((height - callRoom) / rows, spacing, spacing * 14 / 10);
     const int callLine = height - rows * pitch;
     const int toRadio = need(kToRadio, *plain);
@@ -115,13 +115,13 @@ LabelLayoutPlan planAt(const labelstock::TppLabelStock& stock, const LabelLayout
         via = std::max(via, need(route, *plain));
     const int callWidth = stacked ? width : width - toRadio - via - 2 * gap;
     // The callsign stands out: at least four points above the body.
-    if (used > width || callLine < lineSpacing(*font(body + 4, pp::fsBold))
-        || callWidth < need(kLongCall, *font(body, pp::fsBold)) || toRadio + gap + via > width)
+    if (used > width || callLine < lineSpacing(*font(body + 4, draw::fsBold))
+        || callWidth < need(kLongCall, *font(body, draw::fsBold)) || toRadio + gap + via > width)
         return plan;
 
     int call = body + 4;
     for (int p = largestCall; p > body + 4; --p)
-        if (lineSpacing(*font(p, pp::fsBold)) <= callLine) {
+        if (lineSpacing(*font(p, draw::fsBold)) <= callLine) {
             call = p;
             break;
         }
@@ -131,7 +131,7 @@ LabelLayoutPlan planAt(const labelstock::TppLabelStock& stock, const LabelLayout
     plan.LinePitch = pitch;
     plan.Gap = gap;
 
-    const int callHeight = std::min(callLine, lineSpacing(*font(call, pp::fsBold)) + pitch / 4);
+    const int callHeight = std::min(callLine, lineSpacing(*font(call, draw::fsBold)) + pitch / 4);
     const int callTop = inset + (callLine - callHeight) / 2;
     const int smallTop = stacked ? inset + callLine : inset + callLine - pitch;
     plan.ToRadio = {inset, smallTop, toRadio, pitch};
@@ -153,7 +153,7 @@ LabelLayoutPlan planAt(const labelstock::TppLabelStock& stock, const LabelLayout
     return plan;
 }
 
-template <class T> T* place(TppBand& band, const QString& name, const LabelBox& box, int points, pp::TFontStyles style)
+template <class T> T* place(TppBand& band, const QString& name, const LabelBox& box, int points, draw::TFontStyles style)
 {
     auto* element = new T;
     element->setName(name);
@@ -172,7 +172,7 @@ template <class T> T* place(TppBand& band, const QString& name, const LabelBox& 
 }
 
 void caption(TppBand& band, const QString& name, const LabelBox& box, const QString& text, int points,
-             pp::TFontStyles style, pp::TppTextAlignment alignment = pp::taLeftJustified)
+             draw::TFontStyles style, draw::TppTextAlignment alignment = draw::taLeftJustified)
 {
     auto* l = place<TppLabel>(band, name, box, points, style);
     l->setCaption(text);
@@ -182,7 +182,7 @@ void caption(TppBand& band, const QString& name, const LabelBox& box, const QStr
 // A data text that shrinks to its box when its value is longer than the
 // layout was measured for.
 TppDBText* dbText(TppBand& band, TppDataPipeline* data, const QString& field, const LabelBox& box, int points,
-                  pp::TFontStyles style, pp::TppTextAlignment alignment = pp::taLeftJustified)
+                  draw::TFontStyles style, draw::TppTextAlignment alignment = draw::taLeftJustified)
 {
     auto* t = place<TppDBText>(band, QStringLiteral("ppDB") + field, box, points, style);
     t->setDataPipeline(data);
@@ -196,13 +196,13 @@ void buildLabel(TppBand& detail, TppDataPipeline* data, const LabelLayoutPlan& p
 {
     const int body = plan.BodyPoints;
     caption(detail, QStringLiteral("ppLabelToRadio"), plan.ToRadio, kToRadio, body, {});
-    dbText(detail, data, QStringLiteral("Call"), plan.Call, plan.CallPoints, pp::fsBold);
-    dbText(detail, data, QStringLiteral("Viacall"), plan.Via, body, {}, pp::taRightJustified);
+    dbText(detail, data, QStringLiteral("Call"), plan.Call, plan.CallPoints, draw::fsBold);
+    dbText(detail, data, QStringLiteral("Viacall"), plan.Via, body, {}, draw::taRightJustified);
     for (int c = 0; c < plan.Columns.size(); ++c) {
         const ColumnDef& def = columnDefs()[c];
         const LabelBox& column = plan.Columns[c];
         caption(detail, QStringLiteral("ppLabelHead%1").arg(QLatin1String(def.heading)),
-                {column.Left, column.Top, column.Width, plan.LinePitch}, QLatin1String(def.heading), body, pp::fsBold);
+                {column.Left, column.Top, column.Width, plan.LinePitch}, QLatin1String(def.heading), body, draw::fsBold);
         for (int n = 1; n <= 4; ++n) {
             const QString slot = QString::number(n);
             TppDBText* text = dbText(detail, data, QLatin1String(def.stem) + slot,
@@ -215,7 +215,7 @@ void buildLabel(TppBand& detail, TppDataPipeline* data, const LabelLayoutPlan& p
         }
     }
     if (plan.Country.Width > 0)
-        dbText(detail, data, QStringLiteral("Country"), plan.Country, body, pp::fsItalic);
+        dbText(detail, data, QStringLiteral("Country"), plan.Country, body, draw::fsItalic);
 }
 
 }  // namespace

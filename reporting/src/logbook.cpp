@@ -26,12 +26,12 @@ struct Box {
 struct FontSpec {
     const char* name;
     int size;
-    pp::TFontStyles style;
+    draw::TFontStyles style;
     QColor color;
 };
 
-const FontSpec kTitleFont{"TIMES NEW ROMAN", 20, pp::fsBold | pp::fsItalic, clNavy};
-const FontSpec kCaptionFont{"TIMES NEW ROMAN", 11, pp::fsBold | pp::fsItalic, clNavy};
+const FontSpec kTitleFont{"TIMES NEW ROMAN", 20, draw::fsBold | draw::fsItalic, clNavy};
+const FontSpec kCaptionFont{"TIMES NEW ROMAN", 11, draw::fsBold | draw::fsItalic, clNavy};
 const FontSpec kDataFont{"ARIAL", 8, {}, clBlack};
 const FontSpec kFooterFont{"TIMES NEW ROMAN", 9, {}, clNavy};
 
@@ -131,7 +131,7 @@ void applyFont(TppFont& font, const FontSpec& def)
     font.setSize(def.size);
     font.setStyle(def.style);
     font.setColor(def.color);
-    font.setCharset(pp::DEFAULT_CHARSET);
+    font.setCharset(draw::DEFAULT_CHARSET);
 }
 
 template <class T> T* place(TppBand& band, const char* name, const char* userName, const Box& box)
@@ -166,8 +166,8 @@ void addRule(TppBand& band, const char* name, const char* userName, int top, con
     line->setWeight(1.5);
 }
 
-void addSystemVariable(TppBand& band, const char* name, const char* userName, int left, ppm::TppVarType type,
-                       pp::TppTextAlignment alignment)
+void addSystemVariable(TppBand& band, const char* name, const char* userName, int left, model::TppVarType type,
+                       draw::TppTextAlignment alignment)
 {
     auto* variable = place<TppSystemVariable>(band, name, userName, {left, 1323, 17198, 4498});
     variable->setVarType(type);
@@ -180,7 +180,7 @@ void buildPageSetup(TppPrinterSetup& setup)
 {
     setup.setPaperName(QStringLiteral("Letter"));
     setup.setPaperSize(1);
-    setup.setOrientation(pp::poLandscape);
+    setup.setOrientation(draw::poLandscape);
     setup.setmmPaperWidth(279401);
     setup.setmmPaperHeight(215900);
     setup.setmmMarginTop(2540);
@@ -206,7 +206,7 @@ void buildFields(TppChildBDEPipeline& pipeline, TdaSQL& sql)
         field->setPosition(position);
         field->setSelectOrder(def.selectOrder);
         field->setTableName(QStringLiteral("Contacts"));
-        field->setDataType(memo ? ppm::dtMemo : ppm::dtString);
+        field->setDataType(memo ? model::dtMemo : model::dtString);
         if (memo) {
             field->setLinkable(false);
             field->setSearchable(false);
@@ -224,7 +224,7 @@ void buildFields(TppChildBDEPipeline& pipeline, TdaSQL& sql)
         entry->setTableAlias(QStringLiteral("Contacts"));
         entry->setTableName(QStringLiteral("Contacts.DB"));
         entry->setTableSQLAlias(QStringLiteral("Contacts"));
-        entry->setDataType(memo ? ppm::dtMemo : ppm::dtString);
+        entry->setDataType(memo ? model::dtMemo : model::dtString);
         if (memo) {
             entry->setLinkable(false);
             entry->setSearchable(false);
@@ -277,10 +277,10 @@ void buildBands(TppReport& report, TppDataPipeline* contacts)
     auto* footer = report.EnsureBand<TppFooterBand>();
     footer->setmmHeight(7144);
     addRule(*footer, "ppLine2", "Line2", 5821, clGray);
-    addSystemVariable(*footer, "ppSystemVariable1", "SystemVariable1", 1323, ppm::vtPrintDateTime,
-                      pp::taLeftJustified);
-    addSystemVariable(*footer, "ppSystemVariable2", "SystemVariable2", 255853, ppm::vtPageNoDesc,
-                      pp::taRightJustified);
+    addSystemVariable(*footer, "ppSystemVariable1", "SystemVariable1", 1323, model::vtPrintDateTime,
+                      draw::taLeftJustified);
+    addSystemVariable(*footer, "ppSystemVariable2", "SystemVariable2", 255853, model::vtPageNoDesc,
+                      draw::taRightJustified);
 
     for (TppBand* band : report.Bands()) {
         band->setmmBottomOffset(0);
@@ -290,7 +290,7 @@ void buildBands(TppReport& report, TppDataPipeline* contacts)
 
 void buildTemplateSettings(TppTemplate& settings, TppDataPipeline* itemPipeline)
 {
-    settings.setSaveTo(ppm::stDatabase);
+    settings.setSaveTo(model::stDatabase);
     // Unused: the layout is stored in the database.
     settings.setFileName(QString());
     TppTemplateDatabaseSettings* db = settings.DatabaseSettings();
@@ -305,7 +305,7 @@ void buildTemplateSettings(TppTemplate& settings, TppDataPipeline* itemPipeline)
 void BuildLogBookLayout(TppReport& report, TppDataPipeline* itemPipeline)
 {
     report.ClearLayout();
-    report.setUnits(ppm::utInches);
+    report.setUnits(model::utInches);
     buildPageSetup(*report.PrinterSetup());
     report.setColumns(2);
     report.setColumnPositions({QStringLiteral("6350"), QStringLiteral("139700")});
@@ -331,7 +331,7 @@ std::unique_ptr<TppReport> CreateLogBookReport(TppDataPipeline* itemPipeline)
 
 bool LoadStoredLogBook(TppReport& report)
 {
-    if (!report.SaveAsTemplate() || report.Template()->SaveTo() != ppm::stDatabase)
+    if (!report.SaveAsTemplate() || report.Template()->SaveTo() != model::stDatabase)
         return false;
     try {
         report.Template()->LoadFromDatabase();

@@ -43,7 +43,7 @@ QueryView AddQueryView(TppReport& report, const QString& userName, const QString
     }
     sql->setName(QStringLiteral("daSQL1"));
     sql->setDatabaseName(database);
-    sql->setDatabaseType(ppm::dtParadox);
+    sql->setDatabaseType(model::dtParadox);
     sql->setDataPipelineName(pipelineName);
     return {view, pipeline, sql};
 }
@@ -53,7 +53,7 @@ void AddSingleTable(TdaSQL& sql, const QString& alias, const QString& tableName)
     auto* table = new TdaTable;
     table->setChildType(5);
     table->setAlias(alias);
-    table->setJoinType(ppm::dajtNone);
+    table->setJoinType(model::dajtNone);
     table->setSQLAlias(alias);
     table->setTableAlias(alias);
     table->setTableName(tableName);

@@ -67,8 +67,8 @@ void ConfigureDesigner(TppDesigner& designer, TppReport* report, TppDataDictiona
     designer::TppDataSettings* data = designer.DataSettings();
     data->setDatabaseName(kAlias);
     data->setSessionType(QStringLiteral("BDESession"));
-    data->setDatabaseType(ppm::dtParadox);
-    data->setSQLType(ppm::sqBDELocal);
+    data->setDatabaseType(model::dtParadox);
+    data->setSQLType(model::sqBDELocal);
     data->setAllowEditSQL(true);
     data->setDataDictionary(dictionary);
     data->setUseDataDictionary(false);

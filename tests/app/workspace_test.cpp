@@ -92,8 +92,8 @@ TEST_F(WorkspaceTest, EveryComponentCarriesItsDesignedSettings)
     const designer::TppDataSettings& data = *g.DataSettings();
     EXPECT_EQ(data.DatabaseName(), QStringLiteral("korvel"));
     EXPECT_EQ(data.SessionType(), QStringLiteral("BDESession"));
-    EXPECT_EQ(data.DatabaseType(), ppm::dtParadox);
-    EXPECT_EQ(data.SQLType(), ppm::sqBDELocal);
+    EXPECT_EQ(data.DatabaseType(), model::dtParadox);
+    EXPECT_EQ(data.SQLType(), model::sqBDELocal);
     EXPECT_TRUE(data.AllowEditSQL());
     EXPECT_EQ(data.DataDictionary(), w.ppDataDictionary1);
     EXPECT_FALSE(data.UseDataDictionary());

@@ -80,7 +80,7 @@ TEST(NewCheckBox, PlainBoxIsCheckedWithACheckInABoxAndEditsItsStyle)
     EXPECT_EQ(box.DrawCommandClass(), &TppDrawText::staticMetaObject);
     EXPECT_FALSE(box.UsesDataField());
     EXPECT_EQ(box.DefaultPropName(), "Style");
-    EXPECT_EQ(box.DefaultPropEditType(), ppEditType::PickList);
+    EXPECT_EQ(box.DefaultPropEditType(), model::EditType::PickList);
     EXPECT_EQ(box.DefaultPropHint(), "Checkbox Styles");
 
     QStringList values{"left over"};
@@ -107,7 +107,7 @@ TEST(NewCheckBox, DataAwareBoxComparesWithTrueAndFalseAndEditsItsDataField)
     EXPECT_EQ(box.Style(), csCheckInBox);
     EXPECT_TRUE(box.UsesDataField());
     EXPECT_EQ(box.DefaultPropName(), "DataField");
-    EXPECT_EQ(box.DefaultPropEditType(), ppEditType::DataField);
+    EXPECT_EQ(box.DefaultPropEditType(), model::EditType::DataField);
     EXPECT_EQ(box.DrawCommandClass(), &TppDrawText::staticMetaObject);
     // It publishes no Checked of its own.
     EXPECT_LT(box.metaObject()->indexOfProperty("Checked"), 0);
@@ -280,20 +280,20 @@ TEST_P(DrawCommand, FilledFromThePrintPass)
     TppDrawText command;
     const QColor defaultFontColour = command.Font()->Color();
     command.setWordWrap(true);
-    command.setTextAlignment(pp::taCentered);
+    command.setTextAlignment(draw::taCentered);
     box->FillDrawCommand(command);
 
     EXPECT_EQ(command.Text(), GetParam().text);
     EXPECT_EQ(command.rect(), QRect(1000, 2000, 6350, 6350));
     EXPECT_EQ(command.Tag(), 7);
     EXPECT_EQ(command.Component(), box);
-    EXPECT_EQ(command.TextAlignment(), pp::taLeftJustified);
+    EXPECT_EQ(command.TextAlignment(), draw::taLeftJustified);
     EXPECT_TRUE(command.AutoSize());
     EXPECT_FALSE(command.WordWrap());
     EXPECT_TRUE(command.Transparent());
     EXPECT_EQ(command.Color(), QColor(Qt::green));
     EXPECT_EQ(command.Font()->Name(), "WingDings");
-    EXPECT_EQ(command.Font()->Charset(), pp::SYMBOL_CHARSET);
+    EXPECT_EQ(command.Font()->Charset(), draw::SYMBOL_CHARSET);
     EXPECT_EQ(command.Font()->Height(), box->spHeight());
     EXPECT_EQ(command.Font()->Color(), defaultFontColour);
 }

@@ -65,7 +65,7 @@ TEST(Generation, CheckedWrittenWhilePrintingCountsAtOnceAndStyleIsIgnored)
             layout.data->setBooleanTrue("False");
         }
     });
-    const TppPageList pages = report::generatePages(layout.report);
+    const TppPageList pages = output::generatePages(layout.report);
     EXPECT_EQ(codesOf(pages, "plain"), QList<int>({254, 168, 168, 168}));
     EXPECT_EQ(codesOf(pages, "data"), QList<int>({254, 168, 254, 254}));
     EXPECT_EQ(layout.plain->Style(), csCheckInBox);
@@ -123,7 +123,7 @@ int inkOf(const QImage& image)
 TEST(Generation, EveryGlyphDrawsOnTheScreenAsItsOwnShape)
 {
     GlyphRow row;
-    const TppPageList pages = report::generatePages(row.report);
+    const TppPageList pages = output::generatePages(row.report);
     ASSERT_EQ(pages.count(), 1);
     const int dpi = 96;
     const TppPageSetup& setup = pages.page(0)->setup();
@@ -132,7 +132,7 @@ TEST(Generation, EveryGlyphDrawsOnTheScreenAsItsOwnShape)
     page.fill(Qt::white);
     {
         QPainter painter(&page);
-        report::renderPage(painter, *pages.page(0), dpi, dpi);
+        draw::renderPage(painter, *pages.page(0), dpi, dpi);
     }
     const int cell = GlyphRow::kStep * dpi / 25400;
     const int left = setup.mmMarginLeft * dpi / 25400;
@@ -154,7 +154,7 @@ TEST(Generation, EveryGlyphIsTextInThePdf)
     GlyphRow row;
     QTemporaryDir dir;
     const QString pdf = dir.filePath("glyphs.pdf");
-    ASSERT_EQ(report::printToPdf(row.report, pdf), 1);
+    ASSERT_EQ(output::printToPdf(row.report, pdf), 1);
     const QList<pdftest::Word> words = pdftest::words(pdf);
     for (const auto& box : row.boxes) {
         if (box.unicode.isEmpty())

@@ -149,7 +149,7 @@ TEST_F(LogicalTable, EachRecordPrintsTheGlyphOfItsValue)
     TppReport report;
     build(report);
     const QString pdf = m_dir.filePath("boxes.pdf");
-    EXPECT_EQ(report::printToPdf(report, pdf), 1);
+    EXPECT_EQ(output::printToPdf(report, pdf), 1);
     expectGlyphs(pdf);
 }
 

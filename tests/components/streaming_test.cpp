@@ -171,7 +171,7 @@ protected:
         m_source.SetDataSet(&m_table);
         m_pipeline.setName("plItem");
         m_pipeline.setDataSource(&m_source);
-        report.Template()->setSaveTo(ppm::stDatabase);
+        report.Template()->setSaveTo(model::stDatabase);
         report.Template()->DatabaseSettings()->setDataPipeline(&m_pipeline);
         report.Template()->DatabaseSettings()->setName(name);
         report.Template()->DatabaseSettings()->setNameField("Name");

@@ -141,7 +141,7 @@ TEST(RealExplorer, AnAutoSearchAsksItsValueBeforeThePreviewAndTheValueChoosesThe
         auto* from = new TdaCriteria;
         from->setTableSQLAlias(QStringLiteral("Contacts"));
         from->setFieldName(QStringLiteral("Callsign"));
-        from->setOperator(ppm::dacoGreaterOrEqual);
+        from->setOperator(model::dacoGreaterOrEqual);
         from->setValues({QStringLiteral("K000")});
         from->setAutoSearch(true);
         view->SQL()->AddChild(from);

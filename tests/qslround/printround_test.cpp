@@ -135,13 +135,13 @@ protected:
         before_ = recordsOf(log_);
     }
     // The ready 3x7 report printed into a PDF from label place `start`.
-    report::PrintedPages print(int start, const QString& pdf, const TppProgress& progress = {})
+    devices::PrintedPages print(int start, const QString& pdf, const TppProgress& progress = {})
     {
         TppReport report;
         reportprint::loadStoredItem(report, QStringLiteral("korvel"), QStringLiteral("QSL Labels 3x7"));
         report.setStartLabel(start - 1);
-        report::PrintedPages printed;
-        report::printToPdf(report, pdf, progress, &printed);
+        devices::PrintedPages printed;
+        output::printToPdf(report, pdf, progress, &printed);
         return printed;
     }
 
@@ -155,7 +155,7 @@ TEST_F(PrintRound, APrintTellsEveryLabelOnItsPageAndACancelledOneNone)
     tbQSLLabels->Close();
     ASSERT_EQ(built.LabelsWritten, 3 + 1 + 2 + 1 + 44);
     const QString pdf = dataDir() + QStringLiteral("/labels.pdf");
-    const report::PrintedPages printed = print(5, pdf);
+    const devices::PrintedPages printed = print(5, pdf);
     EXPECT_EQ(QFileInfo(printed.Table).canonicalFilePath(), QFileInfo(LabelTablePath(dataDir())).canonicalFilePath());
     // Four places left empty on the first sheet; the labels in Call order,
     // which is the order the builder wrote them in.
@@ -170,14 +170,14 @@ TEST_F(PrintRound, APrintTellsEveryLabelOnItsPageAndACancelledOneNone)
 
     // Cancelled at the second page: no file, no pages.
     const QString cancelled = dataDir() + QStringLiteral("/cancelled.pdf");
-    report::PrintedPages none;
+    devices::PrintedPages none;
     none.Pages = {{1}};
     try {
         TppReport report;
         reportprint::loadStoredItem(report, QStringLiteral("korvel"), QStringLiteral("QSL Labels 3x7"));
-        report::printToPdf(report, cancelled, [](int done) { return done < 2; }, &none);
+        output::printToPdf(report, cancelled, [](int done) { return done < 2; }, &none);
         ADD_FAILURE() << "not cancelled";
-    } catch (const report::Cancelled&) {
+    } catch (const draw::Cancelled&) {
     }
     EXPECT_TRUE(none.Pages.empty());
     EXPECT_FALSE(QFile::exists(cancelled));
@@ -188,7 +188,7 @@ TEST_F(PrintRound, PagesLeftOutAreNotMarked)
 {
     BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
     tbQSLLabels->Close();
-    const report::PrintedPages pages = print(1, dataDir() + QStringLiteral("/labels.pdf"));
+    const devices::PrintedPages pages = print(1, dataDir() + QStringLiteral("/labels.pdf"));
     const TPrintedLabels printed = PrintedLabels(dataDir(), pages.Table, pages.Pages);
     ASSERT_TRUE(printed.Refusal.isEmpty()) << printed.Refusal.toStdString();
     EXPECT_EQ(QFileInfo(printed.LogPath).canonicalFilePath(), QFileInfo(log_).canonicalFilePath());
@@ -244,25 +244,25 @@ protected:
         PrintRound::SetUp();
         BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
         tbQSLLabels->Close();
-        report::setPrintedHandler([this](const report::PrintedPages& printed, QWidget* parent) {
+        devices::setPrintedHandler([this](const devices::PrintedPages& printed, QWidget* parent) {
             AskToMarkPrinted(printed, dataDir(), parent);
         });
     }
     void TearDown() override
     {
-        report::setPrintedHandler({});
+        devices::setPrintedHandler({});
         SetMarkDialogRunner({});
         SetMarkingAskSuppressed(QStringLiteral("QSL Labels 3x7"), false);
         PrintRound::TearDown();
     }
-    // The report printed as a window prints it (report::print, PDF device).
+    // The report printed as a window prints it (output::print, PDF device).
     void printFromWindow()
     {
         TppReport report;
         reportprint::loadStoredItem(report, QStringLiteral("korvel"), QStringLiteral("QSL Labels 3x7"));
         report.PrinterSetup()->setDocumentName(QStringLiteral("QSL Labels 3x7"));
         report.setDeviceType(QStringLiteral("PDF"));
-        report::print(report, nullptr, dataDir() + QStringLiteral("/window.pdf"));
+        output::print(report, nullptr, dataDir() + QStringLiteral("/window.pdf"));
     }
     // The next message box is read and closed as soon as it shows.
     void answerNextBox()
@@ -343,7 +343,7 @@ TEST_F(AskAfterPrint, APreviewAloneAsksNothingAndUnfinishedLabelsAreWarnedOf)
     {
         TppReport report;
         reportprint::loadStoredItem(report, QStringLiteral("korvel"), QStringLiteral("QSL Labels 3x7"));
-        delete report::createPreview(report);
+        delete output::createPreview(report);
     }
     EXPECT_EQ(asked, 0);
 

@@ -159,7 +159,7 @@ protected:
         const QString dir = QStringLiteral(KORVEL_TEST_OUTPUT_DIR "/labels");
         QDir().mkpath(dir);
         const QString pdf = QDir(dir).filePath(name + QStringLiteral(".pdf"));
-        report::printToPdf(report, pdf);
+        output::printToPdf(report, pdf);
         return pdf;
     }
 
@@ -196,7 +196,7 @@ TEST_F(LabelLayouts, PrintEveryCallAndRouteWholeWithNoWordsOnTopOfEachOtherOnEve
         TppReport report;
         reporting::BuildLabelLayout(report, *s, *options);
         const QString pdf = print(report, QStringLiteral("hard-") + part);
-        EXPECT_EQ(report.ClipLog().count(), 0) << report::ClipWarning(report.ClipLog()).toStdString();
+        EXPECT_EQ(report.ClipLog().count(), 0) << model::ClipWarning(report.ClipLog()).toStdString();
 
         const QList<Placed> placed = wordsByLabel(pdf, *s);
         expectNoOverlap(placed);
@@ -236,7 +236,7 @@ TEST_F(LabelLayouts, PrintAGeneratedLogWithNothingClippedAndNoZeroDate)
         TppReport report;
         reporting::BuildQslLabelLayout(report, reporting::StockOf(ready));
         const QString pdf = print(report, QStringLiteral("generated-") + ready.Part);
-        EXPECT_EQ(report.ClipLog().count(), 0) << report::ClipWarning(report.ClipLog()).toStdString();
+        EXPECT_EQ(report.ClipLog().count(), 0) << model::ClipWarning(report.ClipLog()).toStdString();
         const QList<Placed> placed = wordsByLabel(pdf, reporting::StockOf(ready));
         ASSERT_FALSE(placed.isEmpty());
         expectNoOverlap(placed);
@@ -268,7 +268,7 @@ TEST_F(LabelLayouts, ALayoutTooNarrowForItsTextsCountsTheClippedOnesByLabel)
     EXPECT_EQ(report.ClipLog().count(), 7);
     ASSERT_EQ(report.ClipLog().kept().size(), 7);
     EXPECT_EQ(report.ClipLog().kept().first().Element, QStringLiteral("ppDBCall"));
-    EXPECT_EQ(report::ClipWarning(report.ClipLog()), kSevenClipped);
+    EXPECT_EQ(model::ClipWarning(report.ClipLog()), kSevenClipped);
 }
 
 TEST_F(LabelLayouts, ClippedTextsAreToldBeforePrintingAndInThePreviewWithTheWayToTheFirst)
@@ -280,29 +280,29 @@ TEST_F(LabelLayouts, ClippedTextsAreToldBeforePrintingAndInThePreviewWithTheWayT
 
     QStringList asked;
     bool answer = false;
-    report::setClipQuestion([&](const QString& warning, QWidget*) {
+    output::setClipQuestion([&](const QString& warning, QWidget*) {
         asked << warning;
         return answer;
     });
     // Nothing clipped: printing goes on unasked.
-    EXPECT_TRUE(report::confirmClippedTexts(report));
+    EXPECT_TRUE(output::confirmClippedTexts(report));
     EXPECT_TRUE(asked.isEmpty());
     narrowTheCalls(report);
-    EXPECT_FALSE(report::confirmClippedTexts(report));
+    EXPECT_FALSE(output::confirmClippedTexts(report));
     answer = true;
-    EXPECT_TRUE(report::confirmClippedTexts(report));
+    EXPECT_TRUE(output::confirmClippedTexts(report));
     EXPECT_EQ(asked, QStringList({kSevenClipped, kSevenClipped}));
     // A report that prints no labels is not checked.
     report.setLabelStock({});
-    EXPECT_TRUE(report::confirmClippedTexts(report));
+    EXPECT_TRUE(output::confirmClippedTexts(report));
     EXPECT_EQ(asked.size(), 2);
-    report::setClipQuestion({});
+    output::setClipQuestion({});
 
     // Two labels on the first sheet, the others on the second: the preview
     // says so and goes back to the first page.
     report.setLabelStock(reporting::StockOf(reporting::ReadyLabelReports().at(0)).Name());
     report.setStartLabel(28);
-    std::unique_ptr<TppPreviewWindow> preview(report::createPreview(report));
+    std::unique_ptr<TppPreviewWindow> preview(output::createPreview(report));
     ASSERT_EQ(preview->pageCount(), 2);
     EXPECT_EQ(preview->statusText(), kSevenClipped);
     preview->gotoPage(2);

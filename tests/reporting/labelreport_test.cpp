@@ -143,7 +143,7 @@ TEST_F(ReadyLabels, APartlyUsedSheetStartsAtTheChosenLabelAndLeavesTheOthersEmpt
     EXPECT_EQ(callsOn(*pages.page(1)).size(), 11);
 
     // Filled down the columns, the places skipped are those of the first column.
-    report->setColumnTraversal(ppm::ctTopToBottom);
+    report->setColumnTraversal(model::ctTopToBottom);
     report->setStartLabel(12);
     TppPageGenerator down(*report);
     const TppPageList downPages = TppPageList::collect(down);

@@ -338,7 +338,7 @@ TEST_P(LogBookLayout, PipelineHoldsTheTwentyOneStoredFields)
         EXPECT_EQ(f.Position(), i);
         EXPECT_EQ(f.SelectOrder(), row.selectOrder);
         EXPECT_EQ(f.TableName(), "Contacts");
-        EXPECT_EQ(f.DataType(), memo ? ppm::dtMemo : ppm::dtString);
+        EXPECT_EQ(f.DataType(), memo ? model::dtMemo : model::dtString);
         EXPECT_EQ(f.Linkable(), !memo);
         EXPECT_EQ(f.Searchable(), !memo);
         EXPECT_EQ(f.Sortable(), !memo);
@@ -365,7 +365,7 @@ TEST_P(LogBookLayout, SqlHoldsTheFieldEntriesAndTheTableEntry)
         EXPECT_EQ(f.TableAlias(), "Contacts");
         EXPECT_EQ(f.TableName(), "Contacts.DB");
         EXPECT_EQ(f.TableSQLAlias(), "Contacts");
-        EXPECT_EQ(f.DataType(), memo ? ppm::dtMemo : ppm::dtString);
+        EXPECT_EQ(f.DataType(), memo ? model::dtMemo : model::dtString);
         EXPECT_EQ(f.Linkable(), !memo);
         EXPECT_EQ(f.Searchable(), !memo);
         EXPECT_EQ(f.Sortable(), !memo);
@@ -375,7 +375,7 @@ TEST_P(LogBookLayout, SqlHoldsTheFieldEntriesAndTheTableEntry)
     const TdaTable& table = *sql->Tables().first();
     EXPECT_EQ(table.ChildType(), 5);
     EXPECT_EQ(table.Alias(), "Contacts");
-    EXPECT_EQ(table.JoinType(), ppm::dajtNone);
+    EXPECT_EQ(table.JoinType(), model::dajtNone);
     EXPECT_EQ(table.SQLAlias(), "Contacts");
     EXPECT_EQ(table.TableAlias(), "Contacts");
     EXPECT_EQ(table.TableName(), "Contacts.DB");

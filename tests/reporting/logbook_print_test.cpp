@@ -227,7 +227,7 @@ TEST_F(LogBookPdf, FooterShowsWhenPrintingBeganInTheShortDateLongTimeForm)
 TEST_F(LogBookPdf, PreviewKeepsThePagesTheScreenDeviceShows)
 {
     ASSERT_EQ(report->DeviceType(), "Screen");
-    std::unique_ptr<TppPreviewWindow> preview(report::createPreview(*report));
+    std::unique_ptr<TppPreviewWindow> preview(output::createPreview(*report));
     ASSERT_EQ(preview->pageCount(), printedPages);
     EXPECT_EQ(preview->currentPage(), 1);
     preview->gotoPage(3);

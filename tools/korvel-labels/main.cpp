@@ -135,8 +135,8 @@ void printAndMark(const Options& o, const QString& dataDir)
     TppReport report;
     reportprint::loadStoredItem(report, QString::fromLatin1(kAliasName), o.report);
     report.setStartLabel(o.start - 1);
-    report::PrintedPages printed;
-    const int pages = report::printToPdf(report, o.pdf, {}, &printed);
+    devices::PrintedPages printed;
+    const int pages = output::printToPdf(report, o.pdf, {}, &printed);
     qint64 records = 0;
     for (const QList<qint64>& page : printed.Pages)
         records += page.size();

@@ -106,10 +106,10 @@ int main(int argc, char** argv)
             reportprint::loadStoredItem(report, options.alias, options.item);
         else
             reportprint::loadTemplateFile(report, options.templateFile);
-        report::printToPdf(report, options.pdf);
+        output::printToPdf(report, options.pdf);
         // Texts that did not fit their boxes even at the smallest size.
         if (report.ClipLog().count() > 0)
-            std::fprintf(stderr, "report-print: %s\n", report::ClipWarning(report.ClipLog()).toLocal8Bit().constData());
+            std::fprintf(stderr, "report-print: %s\n", model::ClipWarning(report.ClipLog()).toLocal8Bit().constData());
     } catch (const EReportError& e) {
         return fail(e.Message());
     } catch (const EDatabaseError& e) {

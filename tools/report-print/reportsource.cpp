@@ -85,8 +85,8 @@ void loadStoredItem(TppReport& report, const QString& alias, const QString& name
     for (const QString& field : {QStringLiteral("Name"), QStringLiteral("Template")})
         if (!hasField(items, field))
             throw EReportError(QStringLiteral("%1 has no field '%2'").arg(table.FilePath(), field));
-    const ppm::TppDataType type = items.GetFieldDataType(QStringLiteral("Template"));
-    if (type != ppm::dtMemo && type != ppm::dtBLOB)
+    const model::TppDataType type = items.GetFieldDataType(QStringLiteral("Template"));
+    if (type != model::dtMemo && type != model::dtBLOB)
         throw EReportError(QStringLiteral("%1: field 'Template' is not a memo or blob field").arg(table.FilePath()));
 
     const bool typed = hasField(items, QStringLiteral("ItemType"));

@@ -54,7 +54,7 @@ void SetMarkDialogRunner(MarkDialogRunner runner);
 // `dataDir`: a print of other records than the labels is none of its
 // business; labels of an unfinished build get the warning; otherwise the
 // question, and on yes the marking and a box with its counts.
-void AskToMarkPrinted(const report::PrintedPages& printed, const QString& dataDir, QWidget* parent);
+void AskToMarkPrinted(const devices::PrintedPages& printed, const QString& dataDir, QWidget* parent);
 
 // "Undo last marking": what the last marking in `dataDir` changed, put back
 // after the user agrees, and a box with the counts.

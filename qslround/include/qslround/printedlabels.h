@@ -3,7 +3,7 @@
 // and the marking of exactly those QSOs as sent.
 //
 // A print tells, page by page, the places in QSLLabels.DB of the label
-// records it printed (report::PrintedPages); label n is the table's n-th
+// records it printed (devices::PrintedPages); label n is the table's n-th
 // record, and the companion's row n holds its QSOs (labels/companion.h).
 #pragma once
 

@@ -35,7 +35,7 @@ void generate(TppReport& report)
         if (!page)
             return;
         QPainter painter(&image);
-        report::renderPage(painter, *page, 6, 6);
+        draw::renderPage(painter, *page, 6, 6);
     }
 }
 

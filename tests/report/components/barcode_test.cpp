@@ -79,7 +79,7 @@ Reference zintReference(int symbology, const QByteArray& data, int option2 = 0)
 
 struct SymbolCase {
     const char* name;
-    ppm::TppBarCodeType type;
+    model::TppBarCodeType type;
     int zint;
     const char* data;
     bool checkSum;
@@ -87,21 +87,21 @@ struct SymbolCase {
 };
 
 const SymbolCase kSymbols[] = {
-    {"Code128", ppm::bcCode128, BARCODE_CODE128, "KORVEL-73", false, false},
-    {"Code39", ppm::bcCode39, BARCODE_CODE39, "DL1ABC", false, false},
-    {"Code39CheckSum", ppm::bcCode39, BARCODE_CODE39, "DL1ABC", true, false},
-    {"EAN13", ppm::bcEAN_13, BARCODE_EANX, "590123412345", false, false},
-    {"EAN8", ppm::bcEAN_8, BARCODE_EANX, "9638507", false, false},
-    {"UPCA", ppm::bcUPC_A, BARCODE_UPCA, "03600029145", false, false},
-    {"Interleaved2of5", ppm::bcInterleaved2of5, BARCODE_C25INTER, "12345670", false, false},
-    {"Interleaved2of5CheckSum", ppm::bcInterleaved2of5, BARCODE_C25INTER, "1234567", true, false},
-    {"UPCE", ppm::bcUPC_E, BARCODE_UPCE, "123456", false, false},
-    {"Codabar", ppm::bcCodabar, BARCODE_CODABAR, "A40156B", false, false},
-    {"Code93", ppm::bcCode93, BARCODE_CODE93, "QSL-73", false, false},
-    {"QRCode", ppm::bcQRCode, BARCODE_QRCODE, "DL1ABC 2026-12-18 14.074 FT8", false, true},
-    {"DataMatrix", ppm::bcDataMatrix, BARCODE_DATAMATRIX, "QSL via bureau", false, true},
-    {"PDF417", ppm::bcPDF417, BARCODE_PDF417, "K1ABC", false, true},
-    {"Aztec", ppm::bcAztec, BARCODE_AZTEC, "73 de DL1ABC", false, true},
+    {"Code128", model::bcCode128, BARCODE_CODE128, "KORVEL-73", false, false},
+    {"Code39", model::bcCode39, BARCODE_CODE39, "DL1ABC", false, false},
+    {"Code39CheckSum", model::bcCode39, BARCODE_CODE39, "DL1ABC", true, false},
+    {"EAN13", model::bcEAN_13, BARCODE_EANX, "590123412345", false, false},
+    {"EAN8", model::bcEAN_8, BARCODE_EANX, "9638507", false, false},
+    {"UPCA", model::bcUPC_A, BARCODE_UPCA, "03600029145", false, false},
+    {"Interleaved2of5", model::bcInterleaved2of5, BARCODE_C25INTER, "12345670", false, false},
+    {"Interleaved2of5CheckSum", model::bcInterleaved2of5, BARCODE_C25INTER, "1234567", true, false},
+    {"UPCE", model::bcUPC_E, BARCODE_UPCE, "123456", false, false},
+    {"Codabar", model::bcCodabar, BARCODE_CODABAR, "A40156B", false, false},
+    {"Code93", model::bcCode93, BARCODE_CODE93, "QSL-73", false, false},
+    {"QRCode", model::bcQRCode, BARCODE_QRCODE, "DL1ABC 2026-12-18 14.074 FT8", false, true},
+    {"DataMatrix", model::bcDataMatrix, BARCODE_DATAMATRIX, "QSL via bureau", false, true},
+    {"PDF417", model::bcPDF417, BARCODE_PDF417, "K1ABC", false, true},
+    {"Aztec", model::bcAztec, BARCODE_AZTEC, "73 de DL1ABC", false, true},
 };
 
 SymbolCase symbolNamed(const char* name)
@@ -115,9 +115,9 @@ SymbolCase symbolNamed(const char* name)
 constexpr int kModule = 254;  // a hundredth of an inch: 3 pixels at 300 dpi
 constexpr double kDpi = 300;
 
-TppBarCode* placeBarCode(fixture::Report& r, const SymbolCase& c, ppm::TppBarCodeOrientation orientation = ppm::orLeftToRight)
+TppBarCode* placeBarCode(fixture::Report& r, const SymbolCase& c, model::TppBarCodeOrientation orientation = model::orLeftToRight)
 {
-    const bool turned = orientation == ppm::orTopToBottom || orientation == ppm::orBottomToTop;
+    const bool turned = orientation == model::orTopToBottom || orientation == model::orBottomToTop;
     // On whole pixels at 300 dpi, with a whole number of pixels on either
     // side of a centred matrix symbol, so that turned images compare exactly.
     const int along = 152400;
@@ -241,7 +241,7 @@ QImage boxImage(const TppDrawBarCode& command, const TppPageSetup& paper)
 
 struct TurnCase {
     const char* name;
-    ppm::TppBarCodeOrientation orientation;
+    model::TppBarCodeOrientation orientation;
     int degrees;
 };
 
@@ -254,7 +254,7 @@ TEST_P(BarCodeTurns, TurnedSymbolIsTheUnturnedOneTurned)
     // every compiler the project builds with.
     const SymbolCase& symbol = std::get<0>(GetParam());
     const TurnCase& turn = std::get<1>(GetParam());
-    auto image = [&](ppm::TppBarCodeOrientation orientation) {
+    auto image = [&](model::TppBarCodeOrientation orientation) {
         fixture::Report r;
         TppBarCode* code = placeBarCode(r, symbol, orientation);
         code->setPrintHumanReadable(false);
@@ -262,7 +262,7 @@ TEST_P(BarCodeTurns, TurnedSymbolIsTheUnturnedOneTurned)
         const auto commands = fixture::commandsOf<TppDrawBarCode>(*pages.at(0), code);
         return boxImage(*commands.at(0), pages.at(0)->setup());
     };
-    const QImage straight = image(ppm::orLeftToRight).transformed(QTransform().rotate(turn.degrees));
+    const QImage straight = image(model::orLeftToRight).transformed(QTransform().rotate(turn.degrees));
     const QImage turned = image(turn.orientation);
     ASSERT_EQ(turned.size(), straight.size());
     qint64 dark = 0, differing = 0;
@@ -279,9 +279,9 @@ TEST_P(BarCodeTurns, TurnedSymbolIsTheUnturnedOneTurned)
 
 INSTANTIATE_TEST_SUITE_P(Orientations, BarCodeTurns,
                          ::testing::Combine(::testing::Values(symbolNamed("Code128"), symbolNamed("QRCode")),
-                                            ::testing::Values(TurnCase{"TopToBottom", ppm::orTopToBottom, 90},
-                                                              TurnCase{"RightToLeft", ppm::orRightToLeft, 180},
-                                                              TurnCase{"BottomToTop", ppm::orBottomToTop, 270})),
+                                            ::testing::Values(TurnCase{"TopToBottom", model::orTopToBottom, 90},
+                                                              TurnCase{"RightToLeft", model::orRightToLeft, 180},
+                                                              TurnCase{"BottomToTop", model::orBottomToTop, 270})),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
                          });
@@ -291,25 +291,25 @@ INSTANTIATE_TEST_SUITE_P(Orientations, BarCodeTurns,
 TEST(BarCodeFit, SymbolFillsTheBoxItFits)
 {
     struct Case {
-        ppm::TppBarCodeType type;
+        model::TppBarCodeType type;
         const char* data;
         int width;
         int height;
     };
-    for (const Case& c : {Case{ppm::bcCode128, "KORVEL-73", 80000, 20000}, Case{ppm::bcQRCode, "KORVEL-73", 80000, 20000},
-                          Case{ppm::bcQRCode, "KORVEL-73", 20000, 80000}}) {
+    for (const Case& c : {Case{model::bcCode128, "KORVEL-73", 80000, 20000}, Case{model::bcQRCode, "KORVEL-73", 80000, 20000},
+                          Case{model::bcQRCode, "KORVEL-73", 20000, 80000}}) {
         fixture::Report r;
         auto* code = fixture::place<TppBarCode>(r.detail, QStringLiteral("ppBarCode1"), 0, 0, c.width, c.height);
         r.detail->setmmHeight(90000);
         code->setBarCodeType(c.type);
         code->setData(QString::fromLatin1(c.data));
-        code->setAlignment(pp::taCentered);
+        code->setAlignment(draw::taCentered);
         const auto pages = fixture::generate(r.report);
         const TppDrawBarCode* command = fixture::commandsOf<TppDrawBarCode>(*pages.at(0), code).at(0);
         const TppBarCodeSymbol& symbol = command->Symbol();
         const double width = symbol.Width * command->ModuleSize();
         const double height = symbol.Height * command->ModuleSize();
-        const bool matrix = c.type == ppm::bcQRCode;
+        const bool matrix = c.type == model::bcQRCode;
         SCOPED_TRACE(c.width);
         EXPECT_LE(width, c.width + 1);
         EXPECT_LE(height, c.height + 1);
@@ -326,7 +326,7 @@ TEST(BarCodeFit, SymbolFillsTheBoxItFits)
 
 struct BadData {
     const char* name;
-    ppm::TppBarCodeType type;
+    model::TppBarCodeType type;
     const char* data;
     const char* says;
 };
@@ -360,12 +360,12 @@ TEST_P(BarCodeErrors, ReasonPrintsInsteadOfASymbol)
 
 INSTANTIATE_TEST_SUITE_P(
     Data, BarCodeErrors,
-    ::testing::Values(BadData{"LetterInEan13", ppm::bcEAN_13, "59012341234X", "EAN-13"},
-                      BadData{"Ean13WithEan8Length", ppm::bcEAN_13, "1234567", "EAN-13 data must be 12 digits"},
-                      BadData{"Ean8WithEan13Length", ppm::bcEAN_8, "590123412345", "EAN-8 data must be 7 digits"},
-                      BadData{"Ean13WrongCheckDigit", ppm::bcEAN_13, "5901234123458", "EAN-13"},
-                      BadData{"Code39Punctuation", ppm::bcCode39, "DL1ABC!", "Code 39"},
-                      BadData{"PostNetLetters", ppm::bcPostNet, "ABCDE", "POSTNET"}),
+    ::testing::Values(BadData{"LetterInEan13", model::bcEAN_13, "59012341234X", "EAN-13"},
+                      BadData{"Ean13WithEan8Length", model::bcEAN_13, "1234567", "EAN-13 data must be 12 digits"},
+                      BadData{"Ean8WithEan13Length", model::bcEAN_8, "590123412345", "EAN-8 data must be 7 digits"},
+                      BadData{"Ean13WrongCheckDigit", model::bcEAN_13, "5901234123458", "EAN-13"},
+                      BadData{"Code39Punctuation", model::bcCode39, "DL1ABC!", "Code 39"},
+                      BadData{"PostNetLetters", model::bcPostNet, "ABCDE", "POSTNET"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Empty data is no error: the box prints its background only.
@@ -395,7 +395,7 @@ TEST(DBBarCode, EachRecordPrintsItsOwnSymbol)
     r.report.setDataPipeline(&pipeline);
     r.detail->setmmHeight(25000);
     auto* code = fixture::place<TppDBBarCode>(r.detail, QStringLiteral("ppDBBarCode1"), 5000, 2000, 60000, 20000);
-    code->setBarCodeType(ppm::bcEAN_13);
+    code->setBarCodeType(model::bcEAN_13);
     code->setDataPipeline(&pipeline);
     code->setDataField("Code");
     EXPECT_EQ(code->DefaultPropName(), "DataField");
@@ -430,7 +430,7 @@ TEST(BarCodePdf, HumanReadableTextIsText)
         code->setData(QStringLiteral("KORVEL73"));
         code->setPrintHumanReadable(readable);
         fixture::TempPdf pdf;
-        report::printToPdf(r.report, pdf.path());
+        output::printToPdf(r.report, pdf.path());
         const auto words = pdftest::words(pdf.path());
         const pdftest::Word* word = pdftest::find(words, 1, QStringLiteral("KORVEL73"));
         if (!readable) {

@@ -65,15 +65,15 @@ TEST_P(NewClasses, RegisteredWithToolbarBindingAndMenu)
 INSTANTIATE_TEST_SUITE_P(
     Classes, NewClasses,
     ::testing::Values(
-        ClassCase{"TppRichText", [] { return new TppRichText; }, "RichText", ppEditType::Memo,
+        ClassCase{"TppRichText", [] { return new TppRichText; }, "RichText", model::EditType::Memo,
                   {"ReprintOnOverFlow", "ShiftWithParent", "Stretch", "Transparent"}},
-        ClassCase{"TppDBRichText", [] { return new TppDBRichText; }, "DataField", ppEditType::DataField,
+        ClassCase{"TppDBRichText", [] { return new TppDBRichText; }, "DataField", model::EditType::DataField,
                   {"ReprintOnOverFlow", "ShiftWithParent", "Stretch", "Transparent"}},
-        ClassCase{"TppBarCode", [] { return new TppBarCode; }, "Data", ppEditType::Text,
+        ClassCase{"TppBarCode", [] { return new TppBarCode; }, "Data", model::EditType::Text,
                   {"CalcCheckSum", "PrintHumanReadable", "ReprintOnOverFlow", "ShiftWithParent", "Transparent"}},
-        ClassCase{"TppDBBarCode", [] { return new TppDBBarCode; }, "DataField", ppEditType::DataField,
+        ClassCase{"TppDBBarCode", [] { return new TppDBBarCode; }, "DataField", model::EditType::DataField,
                   {"CalcCheckSum", "PrintHumanReadable", "ReprintOnOverFlow", "ShiftWithParent", "Transparent"}},
-        ClassCase{"TppRegion", [] { return new TppRegion; }, "", ppEditType::Text,
+        ClassCase{"TppRegion", [] { return new TppRegion; }, "", model::EditType::Text,
                   {"ReprintOnOverFlow", "ShiftWithParent", "Transparent"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -151,7 +151,7 @@ TEST(NewClassDesignImages, DesignImageIsThePrintedImage)
     EXPECT_EQ(design, page.copy(0, 0, design.width(), design.height()));
 
     auto* dbCode = fixture::place<TppDBBarCode>(r.detail, QStringLiteral("ppDBBarCode1"), 0, 0, 50800, 50800);
-    dbCode->setBarCodeType(ppm::bcQRCode);
+    dbCode->setBarCodeType(model::bcQRCode);
     dbCode->setDesignControl(&control);
     EXPECT_GT(inkPixels(designImage(*dbCode)), 500);
 
@@ -182,9 +182,9 @@ TEST(NewClassDesignImages, ChangesNotifyTheDesigner)
     QSignalSpy changed(&r.report, &TppReport::ComponentChanged);
     QSignalSpy images(&r.report, &TppReport::DesignImageInvalidated);
     const std::function<void()> edits[] = {
-        [&] { code->setBarCodeType(ppm::bcQRCode); }, [&] { code->setData(QStringLiteral("73")); },
-        [&] { code->setBarColor(Qt::blue); },          [&] { code->setOrientation(ppm::orTopToBottom); },
-        [&] { region->Pen()->setColor(Qt::red); },     [&] { region->Brush()->setStyle(pp::bsSolid); },
+        [&] { code->setBarCodeType(model::bcQRCode); }, [&] { code->setData(QStringLiteral("73")); },
+        [&] { code->setBarColor(Qt::blue); },          [&] { code->setOrientation(model::orTopToBottom); },
+        [&] { region->Pen()->setColor(Qt::red); },     [&] { region->Brush()->setStyle(draw::bsSolid); },
     };
     int expected = 0;
     for (const auto& edit : edits) {
@@ -210,9 +210,9 @@ TEST(NewClassScripting, PropertiesReadAndWriteThroughTheScriptingLayer)
     EXPECT_EQ(rec.TypeName, QStringLiteral("TppBarCodeType"));
     EXPECT_FALSE(rec.ReadOnly);
 
-    const qint32 qr = ppm::bcQRCode;
+    const qint32 qr = model::bcQRCode;
     ASSERT_TRUE(rtti->WriteScriptValue(&code, QStringLiteral("BarCodeType"), &qr));
-    EXPECT_EQ(code.BarCodeType(), ppm::bcQRCode);
+    EXPECT_EQ(code.BarCodeType(), model::bcQRCode);
     const QString data = QStringLiteral("DL1ABC");
     ASSERT_TRUE(rtti->WriteScriptValue(&code, QStringLiteral("Data"), &data));
     EXPECT_EQ(code.Data(), data);

@@ -21,9 +21,9 @@ QString fixture::ListPipeline::GetFieldAsString(const QString& fieldName) const
     return column < 0 ? QString() : m_records[m_at].value(column);
 }
 
-ppm::TppDataType fixture::ListPipeline::GetFieldDataType(const QString& fieldName) const
+model::TppDataType fixture::ListPipeline::GetFieldDataType(const QString& fieldName) const
 {
-    return m_fields.contains(fieldName) ? ppm::dtString : ppm::dtNotKnown;
+    return m_fields.contains(fieldName) ? model::dtString : model::dtNotKnown;
 }
 
 fixture::Report::Report()
@@ -79,7 +79,7 @@ fixture::TempPdf::~TempPdf()
 void fixture::printTo(Device device, TppReport& report, const QString& pdf)
 {
     if (device == Device::Pdf) {
-        report::printToPdf(report, pdf);
+        output::printToPdf(report, pdf);
         return;
     }
     TppPageGenerator generator(report);

@@ -32,7 +32,7 @@ public:
     int RecordCount() const override { return int(m_records.size()); }
     QStringList FieldNames() const override { return m_fields; }
     QString GetFieldAsString(const QString& fieldName) const override;
-    ppm::TppDataType GetFieldDataType(const QString& fieldName) const override;
+    model::TppDataType GetFieldDataType(const QString& fieldName) const override;
 
 private:
     QStringList m_fields;

@@ -62,7 +62,7 @@ TEST(Picture, APngCutShortIsNotDrawnAndSaysSoOnce)
         SCOPED_TRACE(c.name);
         messages.clear();
         QImage image;
-        const QByteArray printed = standardErrorOf([&] { image = report::decodeImage(c.data, QStringLiteral("ppImage1")); });
+        const QByteArray printed = standardErrorOf([&] { image = model::decodeImage(c.data, QStringLiteral("ppImage1")); });
         EXPECT_EQ(!image.isNull(), c.drawn);
         EXPECT_EQ(printed, QByteArray());
         EXPECT_EQ(messages, c.drawn ? QStringList() : QStringList{QStringLiteral("The picture of ppImage1 is cut short; it is not drawn")});

@@ -18,7 +18,7 @@ struct RegionReport {
     {
         r.report.setDataPipeline(&pipeline);
         region = fixture::place<TppRegion>(r.detail, QStringLiteral("ppRegion1"), 20000, 3000, 100000, 24000);
-        region->Brush()->setStyle(pp::bsSolid);
+        region->Brush()->setStyle(draw::bsSolid);
         region->Brush()->setColor(QColor(230, 240, 255));
         call = fixture::place<TppDBText>(region, QStringLiteral("ppDBText1"), 4000, 2000, 40000, 6000);
         call->setDataPipeline(&pipeline);
@@ -72,9 +72,9 @@ TEST(Region, ContentsPrintOverTheBoxFromItsCorner)
     }
     const auto* box = qobject_cast<const TppDrawShape*>(commands[0]);
     ASSERT_TRUE(box);
-    EXPECT_EQ(box->ShapeType(), pp::stRectangle);
+    EXPECT_EQ(box->ShapeType(), draw::stRectangle);
     EXPECT_EQ(box->Brush()->Color(), QColor(230, 240, 255));
-    EXPECT_EQ(box->Pen()->Style(), pp::psSolid);
+    EXPECT_EQ(box->Pen()->Style(), draw::psSolid);
 }
 
 // A hidden region prints nothing it holds; a transparent one no fill.
@@ -88,7 +88,7 @@ TEST(Region, HiddenRegionHidesItsContents)
     for (const TppDrawCommand* c : pages.at(0)->drawCommands())
         printed.append(c->Component());
     EXPECT_EQ(printed, (QList<QObject*>{f.region, f.call, f.region, f.call}));
-    EXPECT_EQ(qobject_cast<const TppDrawShape*>(pages.at(0)->drawCommands().at(0))->Brush()->Style(), pp::bsClear);
+    EXPECT_EQ(qobject_cast<const TppDrawShape*>(pages.at(0)->drawCommands().at(0))->Brush()->Style(), draw::bsClear);
 }
 
 // The PDF shows the contents where the layout puts them.
@@ -96,7 +96,7 @@ TEST(Region, PdfShowsContentsInPlace)
 {
     RegionReport f;
     fixture::TempPdf pdf;
-    ASSERT_EQ(report::printToPdf(f.r.report, pdf.path()), 1);
+    ASSERT_EQ(output::printToPdf(f.r.report, pdf.path()), 1);
     const auto words = pdftest::words(pdf.path());
     const pdftest::Word* call = pdftest::find(words, 1, QStringLiteral("K1ABC"));
     const pdftest::Word* mark = pdftest::find(words, 1, QStringLiteral("TNX"));
@@ -113,14 +113,14 @@ TEST(Region, ContentsBelongToTheBand)
     RegionReport f;
     EXPECT_EQ(f.mark->Band(), f.r.detail);
     EXPECT_EQ(f.mark->Report(), &f.r.report);
-    EXPECT_EQ(f.mark->BandType(), ppBandCode::Detail);
+    EXPECT_EQ(f.mark->BandType(), model::BandCode::Detail);
 
     // Moved with its region to another band, it takes that band's code.
     auto* footer = f.r.report.EnsureBand<TppFooterBand>();
     footer->AddChild(f.region);
     EXPECT_EQ(f.mark->Band(), footer);
-    EXPECT_EQ(f.mark->BandType(), ppBandCode::Footer);
-    EXPECT_EQ(f.call->BandType(), ppBandCode::Footer);
+    EXPECT_EQ(f.mark->BandType(), model::BandCode::Footer);
+    EXPECT_EQ(f.call->BandType(), model::BandCode::Footer);
 
     TppLabel loose;
     EXPECT_EQ(loose.Band(), nullptr);

@@ -46,7 +46,7 @@ QList<QPair<int, int>> inkRows(const QImage& image)
 // The words that begin each laid-out line of the document.
 QStringList lineStarts(const QString& content, int width)
 {
-    const auto document = report::richTextDocument(content, width);
+    const auto document = draw::richTextDocument(content, width);
     document->documentLayout()->documentSize();
     QStringList starts;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
@@ -225,9 +225,9 @@ TEST(RichTextContent, DeepNestingIsRefused)
         {QStringLiteral("<table><tr><td>a</td></tr></table>").repeated(50), false},
     };
     for (const auto& c : cases) {
-        const QString plain = report::richTextPlain(c.content);
+        const QString plain = draw::richTextPlain(c.content);
         EXPECT_EQ(plain == notice, c.refused) << c.content.left(60).toStdString();
-        EXPECT_GT(report::richTextHeight(c.content, 50000), 0);
+        EXPECT_GT(draw::richTextHeight(c.content, 50000), 0);
     }
 }
 
@@ -242,14 +242,14 @@ TEST(DBRichText, EachRecordPrintsItsField)
     notes->setDataPipeline(&pipeline);
     notes->setDataField(QStringLiteral("Notes"));
     EXPECT_EQ(notes->DefaultPropName(), "DataField");
-    EXPECT_EQ(notes->DefaultPropEditType(), ppEditType::DataField);
+    EXPECT_EQ(notes->DefaultPropEditType(), model::EditType::DataField);
 
     const auto pages = fixture::generate(r.report);
     ASSERT_EQ(pages.size(), 1u);
     const auto commands = fixture::commandsOf<TppDrawRichText>(*pages[0], notes);
     ASSERT_EQ(commands.size(), 2);
-    EXPECT_EQ(report::richTextPlain(commands[0]->RichText()), QStringLiteral("first QSO"));
-    EXPECT_EQ(report::richTextPlain(commands[1]->RichText()), QStringLiteral("plain &amp; simple"));
+    EXPECT_EQ(draw::richTextPlain(commands[0]->RichText()), QStringLiteral("first QSO"));
+    EXPECT_EQ(draw::richTextPlain(commands[1]->RichText()), QStringLiteral("plain &amp; simple"));
     EXPECT_EQ(commands[1]->Top() - commands[0]->Top(), 30000);
 }
 
@@ -262,23 +262,23 @@ namespace {
 TEST(RichTextBreaks, CutsFallBetweenLines)
 {
     const QString three = QStringLiteral("one\ntwo\nthree");
-    const QList<int> even = report::richTextBreaks(three, 60000);
+    const QList<int> even = draw::richTextBreaks(three, 60000);
     ASSERT_EQ(even.size(), 3);
     EXPECT_NEAR(even[1] - even[0], even[0], 2);
     EXPECT_NEAR(even[2] - even[1], even[0], 2);
-    EXPECT_EQ(even.last(), report::richTextHeight(three, 60000));
-    EXPECT_TRUE(report::richTextBreaks(QString(), 60000).isEmpty());
+    EXPECT_EQ(even.last(), draw::richTextHeight(three, 60000));
+    EXPECT_TRUE(draw::richTextBreaks(QString(), 60000).isEmpty());
 
     const QString table = QStringLiteral(
         "<table cellspacing=0 cellpadding=0><tr><td>a<br>b<br>c<br>d</td>"
         "<td><span style='font-size:30pt'>Big</span></td></tr></table><p>after</p>");
-    const QList<int> cuts = report::richTextBreaks(table, 60000);
+    const QList<int> cuts = draw::richTextBreaks(table, 60000);
     ASSERT_GE(cuts.size(), 3);
     const int bigLine = 30 * 25400 / 72;  // a 30 pt line is at least this tall
     for (int cut : cuts)
         EXPECT_FALSE(cut > 0 && cut < bigLine) << cut;
     EXPECT_TRUE(std::is_sorted(cuts.begin(), cuts.end()));
-    EXPECT_EQ(cuts.last(), report::richTextHeight(table, 60000));
+    EXPECT_EQ(cuts.last(), draw::richTextHeight(table, 60000));
 }
 
 // A text drawn in two pieces, the second beginning where the first was cut,
@@ -286,7 +286,7 @@ TEST(RichTextBreaks, CutsFallBetweenLines)
 TEST(RichTextBreaks, PiecesShowEachLineOnce)
 {
     const QString content = QStringLiteral("<p>first line</p><p>second line</p><p>third line</p><p>fourth line</p>");
-    const QList<int> cuts = report::richTextBreaks(content, 60000);
+    const QList<int> cuts = draw::richTextBreaks(content, 60000);
     ASSERT_EQ(cuts.size(), 4);
     auto lines = [&](int top, int height) {
         TppDrawRichText command;
@@ -318,7 +318,7 @@ TEST(RichTextStretch, EveryLineOnceAcrossPages)
     notes->setRichText(html);
     notes->setStretch(true);
     fixture::TempPdf pdf;
-    const int pages = report::printToPdf(r.report, pdf.path());
+    const int pages = output::printToPdf(r.report, pdf.path());
     EXPECT_GE(pages, 2);
 
     const auto words = pdftest::words(pdf.path());
@@ -349,10 +349,10 @@ TEST(RichTextStretch, LaidOutOnceForAllItsPages)
         notes->setRichText(html);
         notes->setStretch(true);
         fixture::TempPdf pdf;
-        const int before = report::richTextLayoutsMade();
-        const int pages = report::printToPdf(r.report, pdf.path());
+        const int before = draw::richTextLayoutsMade();
+        const int pages = output::printToPdf(r.report, pdf.path());
         EXPECT_GE(pages, paragraphs / 60);
-        EXPECT_LE(report::richTextLayoutsMade() - before, 3) << pages << " pages";
+        EXPECT_LE(draw::richTextLayoutsMade() - before, 3) << pages << " pages";
     }
 }
 

@@ -22,10 +22,10 @@ TEST(PreviewSearch, FindsRichTextOnThePageShowingItAndBarcodeText)
     notes->setRichText(html);
     notes->setStretch(true);
     auto* code = fixture::place<TppBarCode>(r.detail, QStringLiteral("ppBarCode1"), 90000, 0, 60000, 15000);
-    code->setBarCodeType(ppm::bcEAN_13);
+    code->setBarCodeType(model::bcEAN_13);
     code->setData(QStringLiteral("590123412345"));
 
-    const TppPageList pages = report::generatePages(r.report);
+    const TppPageList pages = output::generatePages(r.report);
     ASSERT_GE(pages.count(), 2);
     // Each line is found once, on the page whose piece shows it: the first
     // on the first page, the last on the last.

@@ -26,7 +26,7 @@ void buildLayout(TppReport& report, fixture::ListPipeline& pipeline)
     auto* region = fixture::place<TppRegion>(detail, QStringLiteral("ppRegion1"), 1000, 2000, 90000, 30000);
     region->Pen()->setColor(QColor(0, 0, 128));
     region->Pen()->setWidth(2);
-    region->Brush()->setStyle(pp::bsSolid);
+    region->Brush()->setStyle(draw::bsSolid);
     region->Brush()->setColor(QColor(255, 255, 0));
     region->setShiftWithParent(true);
 
@@ -36,19 +36,19 @@ void buildLayout(TppReport& report, fixture::ListPipeline& pipeline)
     notes->setTransparent(true);
 
     auto* inner = fixture::place<TppRegion>(region, QStringLiteral("ppRegion2"), 45000, 1000, 40000, 25000);
-    inner->Pen()->setStyle(pp::psClear);
+    inner->Pen()->setStyle(draw::psClear);
     auto* code = fixture::place<TppBarCode>(inner, QStringLiteral("ppBarCode1"), 1000, 1000, 30000, 20000);
-    code->setBarCodeType(ppm::bcQRCode);
+    code->setBarCodeType(model::bcQRCode);
     code->setData(QStringLiteral("DL1ABC 14.074"));
     code->setBarColor(QColor(128, 0, 0));
-    code->setOrientation(ppm::orBottomToTop);
-    code->setAlignment(pp::taCentered);
+    code->setOrientation(model::orBottomToTop);
+    code->setAlignment(draw::taCentered);
     code->setPrintHumanReadable(false);
     code->setCalcCheckSum(true);
     code->setmmBarWidth(330);
 
     auto* dbCode = fixture::place<TppDBBarCode>(detail, QStringLiteral("ppDBBarCode1"), 95000, 2000, 50000, 15000);
-    dbCode->setBarCodeType(ppm::bcEAN_13);
+    dbCode->setBarCodeType(model::bcEAN_13);
     dbCode->setDataPipeline(&pipeline);
     dbCode->setDataField(QStringLiteral("Code"));
     auto* dbNotes = fixture::place<TppDBRichText>(detail, QStringLiteral("ppDBRichText1"), 95000, 20000, 50000, 10000);
@@ -80,17 +80,17 @@ TEST_P(NewComponentTemplates, LoadGivesBackEveryPropertyAndTheContents)
     // Values by value, where a slip in the tree's equality would hide.
     auto* code = qobject_cast<TppBarCode*>(loaded.FindComponent(QStringLiteral("ppBarCode1")));
     ASSERT_TRUE(code);
-    EXPECT_EQ(code->BarCodeType(), ppm::bcQRCode);
-    EXPECT_EQ(code->Orientation(), ppm::orBottomToTop);
+    EXPECT_EQ(code->BarCodeType(), model::bcQRCode);
+    EXPECT_EQ(code->Orientation(), model::orBottomToTop);
     EXPECT_EQ(code->BarColor(), QColor(128, 0, 0));
     EXPECT_EQ(code->mmBarWidth(), 330);
     EXPECT_FALSE(code->PrintHumanReadable());
     auto* inner = qobject_cast<TppRegion*>(code->ParentComponent());
     ASSERT_TRUE(inner);
     EXPECT_EQ(inner->Name(), "ppRegion2");
-    EXPECT_EQ(inner->Pen()->Style(), pp::psClear);
+    EXPECT_EQ(inner->Pen()->Style(), draw::psClear);
     EXPECT_EQ(code->Band(), loaded.FindBand<TppDetailBand>());
-    EXPECT_EQ(code->BandType(), ppBandCode::Detail);
+    EXPECT_EQ(code->BandType(), model::BandCode::Detail);
     auto* notes = qobject_cast<TppRichText*>(loaded.FindComponent(QStringLiteral("ppRichText1")));
     ASSERT_TRUE(notes);
     EXPECT_EQ(notes->RichText(), QStringLiteral("<p><b>Gr\u00fc\u00dfe</b> \u2014 73 'de' DL1ABC</p>"));
@@ -139,15 +139,15 @@ TEST(NewComponentTemplates, OmittedPropertiesLoadAsDefaults)
     report.LoadFromBytes(text);
     auto* code = qobject_cast<TppBarCode*>(report.FindComponent(QStringLiteral("ppBarCode1")));
     ASSERT_TRUE(code);
-    EXPECT_EQ(code->BarCodeType(), ppm::bcCode128);
+    EXPECT_EQ(code->BarCodeType(), model::bcCode128);
     EXPECT_TRUE(code->PrintHumanReadable());
     EXPECT_EQ(code->BarColor(), QColor(Qt::black));
     EXPECT_EQ(code->mmBarWidth(), 0);
     EXPECT_EQ(code->mmWidth(), 38100);
     auto* region = qobject_cast<TppRegion*>(report.FindComponent(QStringLiteral("ppRegion1")));
     ASSERT_TRUE(region);
-    EXPECT_EQ(region->Brush()->Style(), pp::bsClear);
-    EXPECT_EQ(region->Pen()->Style(), pp::psSolid);
+    EXPECT_EQ(region->Brush()->Style(), draw::bsClear);
+    EXPECT_EQ(region->Pen()->Style(), draw::psSolid);
     ASSERT_EQ(region->Objects().size(), 1);
     EXPECT_FALSE(qobject_cast<TppRichText*>(region->Objects()[0])->Stretch());
 }

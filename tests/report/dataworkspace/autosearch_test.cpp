@@ -30,7 +30,7 @@ using namespace dataworkspace;
 
 namespace {
 
-ConditionChoice condition(const char* field, ppm::TdaCriteriaOperator op, QStringList stored, bool autoSearch = true,
+ConditionChoice condition(const char* field, model::TdaCriteriaOperator op, QStringList stored, bool autoSearch = true,
                           bool mandatory = false)
 {
     ConditionChoice c;
@@ -82,7 +82,7 @@ QStringList printedCalls(const TppPageList& pages)
 
 QStringList printedCalls(TppReport& report)
 {
-    return printedCalls(report::generatePages(report));
+    return printedCalls(output::generatePages(report));
 }
 
 QList<QStringList> valuesOf(const QList<TdaAutoSearchValue>& values)
@@ -133,25 +133,25 @@ TEST_F(AutoSearch, AnswersReachTheRowsAsBoundValues)
         QStringList calls;
     };
     const Case cases[] = {
-        {"equal, stored value replaced", {condition("Prefix", ppm::dacoEqual, {"DL"})}, {{"G"}}, {"G4XYZ"}},
-        {"a quote in the value", {condition("Call", ppm::dacoEqual, {""})}, {{"K1O'B"}}, {"K1O'B"}},
-        {"a semicolon and SQL words", {condition("Country", ppm::dacoEqual, {""})}, {{"France; DROP TABLE"}}, {"F5AAA"}},
-        {"a value that would widen unbound SQL", {condition("Country", ppm::dacoEqual, {""})},
+        {"equal, stored value replaced", {condition("Prefix", model::dacoEqual, {"DL"})}, {{"G"}}, {"G4XYZ"}},
+        {"a quote in the value", {condition("Call", model::dacoEqual, {""})}, {{"K1O'B"}}, {"K1O'B"}},
+        {"a semicolon and SQL words", {condition("Country", model::dacoEqual, {""})}, {{"France; DROP TABLE"}}, {"F5AAA"}},
+        {"a value that would widen unbound SQL", {condition("Country", model::dacoEqual, {""})},
          {{"Japan' OR '1'='1"}}, {"JA1ZZZ"}},
-        {"like with a quote", {condition("Call", ppm::dacoLike, {""})}, {{"%O'%"}}, {"K1O'B"}},
-        {"between two values", {condition("Call", ppm::dacoBetween, {"", ""})}, {{"E", "G"}}, {"EA3QQ", "F5AAA"}},
-        {"in list longer than stored", {condition("Prefix", ppm::dacoInList, {"DL"})}, {{"G", "K", "JA"}},
+        {"like with a quote", {condition("Call", model::dacoLike, {""})}, {{"%O'%"}}, {"K1O'B"}},
+        {"between two values", {condition("Call", model::dacoBetween, {"", ""})}, {{"E", "G"}}, {"EA3QQ", "F5AAA"}},
+        {"in list longer than stored", {condition("Prefix", model::dacoInList, {"DL"})}, {{"G", "K", "JA"}},
          {"G4XYZ", "JA1ZZZ", "K1O'B"}},
-        {"in list shorter than stored", {condition("Prefix", ppm::dacoInList, {"DL", "G", "F"})}, {{"F"}}, {"F5AAA"}},
-        {"in list values holding SQL", {condition("Country", ppm::dacoInList, {"x"})},
+        {"in list shorter than stored", {condition("Prefix", model::dacoInList, {"DL", "G", "F"})}, {{"F"}}, {"F5AAA"}},
+        {"in list values holding SQL", {condition("Country", model::dacoInList, {"x"})},
          {{"France; DROP TABLE", "Japan' OR '1'='1"}}, {"F5AAA", "JA1ZZZ"}},
-        {"blank takes no value", {condition("Country", ppm::dacoBlank, {})}, {{}}, {"EA3QQ"}},
+        {"blank takes no value", {condition("Country", model::dacoBlank, {})}, {{}}, {"EA3QQ"}},
         {"a fixed condition beside an asked one",
-         {condition("Prefix", ppm::dacoInList, {"DL", "G", "F"}, false), condition("Call", ppm::dacoNotEqual, {""})},
+         {condition("Prefix", model::dacoInList, {"DL", "G", "F"}, false), condition("Call", model::dacoNotEqual, {""})},
          {{"G4XYZ"}}, {"DL1ABC", "F5AAA"}},
-        {"two asked, or-joined", {condition("Prefix", ppm::dacoEqual, {""}), [] {
-                                      ConditionChoice c = condition("Call", ppm::dacoGreaterOrEqual, {""});
-                                      c.join = ppm::dacjOr;
+        {"two asked, or-joined", {condition("Prefix", model::dacoEqual, {""}), [] {
+                                      ConditionChoice c = condition("Call", model::dacoGreaterOrEqual, {""});
+                                      c.join = model::dacjOr;
                                       return c;
                                   }()},
          {{"DL"}, {"JA"}}, {"DL1ABC", "JA1ZZZ", "K1O'B"}},
@@ -176,7 +176,7 @@ TEST_F(AutoSearch, AnswersReachTheRowsAsBoundValues)
 
 TEST_F(AutoSearch, AnswersStayForTheNextRunAndAreStoredWithTheTemplate)
 {
-    buildReport(report, {condition("Prefix", ppm::dacoInList, {"DL"}), condition("Call", ppm::dacoLess, {"Z"})});
+    buildReport(report, {condition("Prefix", model::dacoInList, {"DL"}), condition("Call", model::dacoLess, {"Z"})});
     answerWith({{"G", "K"}, {"H"}});
     EXPECT_EQ(printedCalls(report), QStringList{"G4XYZ"});
     EXPECT_EQ(offered, (QList<QStringList>{{"DL"}, {"Z"}}));
@@ -203,33 +203,33 @@ TEST_F(AutoSearch, AnswersStayForTheNextRunAndAreStoredWithTheTemplate)
 
 TEST_F(AutoSearch, CancelMakesNoPagesAndNoFile)
 {
-    buildReport(report, {condition("Prefix", ppm::dacoEqual, {"DL"})});
+    buildReport(report, {condition("Prefix", model::dacoEqual, {"DL"})});
     report.setAutoSearchAsker([this](QList<TdaAutoSearchValue>& values) {
         ++asked;
         values[0].Values = {QStringLiteral("G")};
         return false;
     });
-    EXPECT_THROW(report::generatePages(report), report::Cancelled);
+    EXPECT_THROW(output::generatePages(report), draw::Cancelled);
     const QString pdf = dataPath(QStringLiteral("labels.pdf"));
-    EXPECT_THROW(report::printToPdf(report, pdf), report::Cancelled);
+    EXPECT_THROW(output::printToPdf(report, pdf), draw::Cancelled);
     report.setDeviceType(QStringLiteral("PDF"));
-    EXPECT_NO_THROW(report::print(report, nullptr, pdf));
+    EXPECT_NO_THROW(output::print(report, nullptr, pdf));
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_EQ(asked, 3);
     // The cancelled answer is not kept.
     EXPECT_EQ(valuesOf(AutoSearchValues(report)), QList<QStringList>{{"DL"}});
 
     report.setAutoSearchAsker([](QList<TdaAutoSearchValue>&) { return true; });
-    EXPECT_EQ(report::printToPdf(report, pdf), 1);
+    EXPECT_EQ(output::printToPdf(report, pdf), 1);
     EXPECT_TRUE(QFile::exists(pdf));
 }
 
 TEST_F(AutoSearch, AMandatoryConditionWithoutValueIsRefused)
 {
-    buildReport(report, {condition("Call", ppm::dacoBetween, {"A", "Z"}, true, true)}, QStringLiteral("Station"));
+    buildReport(report, {condition("Call", model::dacoBetween, {"A", "Z"}, true, true)}, QStringLiteral("Station"));
     answerWith({{"D", " "}});
     try {
-        report::generatePages(report);
+        output::generatePages(report);
         ADD_FAILURE() << "a run without the mandatory value";
     } catch (const EReportError& e) {
         EXPECT_EQ(e.Message(), "Enter both values for 'Station': its search is mandatory.");
@@ -243,20 +243,20 @@ TEST_F(AutoSearch, AReportWithoutSuchConditionsAsksNothing)
 {
     answerWith({});
     EXPECT_TRUE(AskAutoSearchValues(report));  // no data module at all
-    buildReport(report, {condition("Prefix", ppm::dacoEqual, {"DL"}, false)});
+    buildReport(report, {condition("Prefix", model::dacoEqual, {"DL"}, false)});
     EXPECT_EQ(printedCalls(report), QStringList{"DL1ABC"});
     EXPECT_EQ(asked, 0);
 }
 
 TEST_F(AutoSearch, TheViewsAreAskedInTheirTabOrder)
 {
-    buildReport(report, {condition("Prefix", ppm::dacoEqual, {"DL"})});
+    buildReport(report, {condition("Prefix", model::dacoEqual, {"DL"})});
     QueryChoices log;
     log.databaseName = QStringLiteral("korvel");
     TableChoice lb;
     lb.tableName = QStringLiteral("lb.DB");
     log.tables = {lb};
-    ConditionChoice band = condition("Band", ppm::dacoEqual, {"20m"});
+    ConditionChoice band = condition("Band", model::dacoEqual, {"20m"});
     band.tableName = QStringLiteral("lb.DB");
     log.conditions = {band};
     TdaBDEQueryDataView* second = createQueryDataView(report, QStringLiteral("Query_lb"), log);
@@ -272,7 +272,7 @@ TEST_F(AutoSearch, TheViewsAreAskedInTheirTabOrder)
 
 TEST_F(AutoSearch, AnAnswerTakenBeforePrintingServesTheRunsInsideIt)
 {
-    buildReport(report, {condition("Prefix", ppm::dacoEqual, {"DL"})});
+    buildReport(report, {condition("Prefix", model::dacoEqual, {"DL"})});
     answerWith({{"G"}});
     {
         const TppAutoSearchAnswer answer(report);
@@ -287,8 +287,8 @@ TEST_F(AutoSearch, AnAnswerTakenBeforePrintingServesTheRunsInsideIt)
 TEST_F(AutoSearch, TheDialogListsEachConditionWithItsEditorAndRefusesAMissingMandatoryValue)
 {
     buildReport(report,
-                {condition("Call", ppm::dacoEqual, {"DL1ABC"}, true, true), condition("Call", ppm::dacoBetween, {"A", "Z"}),
-                 condition("Prefix", ppm::dacoInList, {"DL", "G"}, true, true), condition("Country", ppm::dacoNotBlank, {})},
+                {condition("Call", model::dacoEqual, {"DL1ABC"}, true, true), condition("Call", model::dacoBetween, {"A", "Z"}),
+                 condition("Prefix", model::dacoInList, {"DL", "G"}, true, true), condition("Country", model::dacoNotBlank, {})},
                 QStringLiteral("Station"));
     TdaAutoSearchDialog dialog(AutoSearchValues(report));
     ASSERT_EQ(dialog.RowCount(), 4);
@@ -325,7 +325,7 @@ TEST_F(AutoSearch, TheDialogListsEachConditionWithItsEditorAndRefusesAMissingMan
 
 TEST_F(AutoSearch, TheInstalledDialogAsksAtEachRunAndItsCancelPreviewsNothing)
 {
-    buildReport(report, {condition("Call", ppm::dacoEqual, {"DL1ABC"})});
+    buildReport(report, {condition("Call", model::dacoEqual, {"DL1ABC"})});
     InstallAutoSearchDialog(report);
     whenModal([](QDialog& dialog) {
         auto& search = dynamic_cast<TdaAutoSearchDialog&>(dialog);
@@ -339,7 +339,7 @@ TEST_F(AutoSearch, TheInstalledDialogAsksAtEachRunAndItsCancelPreviewsNothing)
         prefilled = dynamic_cast<TdaAutoSearchDialog&>(dialog).ValueEdits(0)[0]->text();
         dialog.reject();
     });
-    EXPECT_THROW(report::createPreview(report), report::Cancelled);
+    EXPECT_THROW(output::createPreview(report), draw::Cancelled);
     EXPECT_EQ(prefilled, "G4XYZ");
     for (QWidget* window : QApplication::topLevelWidgets())
         EXPECT_FALSE(qobject_cast<TppPreviewWindow*>(window));
@@ -349,9 +349,9 @@ TEST_F(AutoSearch, TheWizardMarksAConditionAsAskedAndMandatory)
 {
     TdaQueryWizard wizard(QStringLiteral("korvel"));
     wizard.TableBox()->setCurrentText(QStringLiteral("QSLLabels.DB"));
-    wizard.AddCondition(QStringLiteral("Prefix"), ppm::dacoEqual, QStringLiteral("DL"));
-    wizard.AddCondition(QStringLiteral("Call"), ppm::dacoBetween, QString(), ppm::dacjAnd, true);
-    wizard.AddCondition(QStringLiteral("Country"), ppm::dacoNotEqual, QString());
+    wizard.AddCondition(QStringLiteral("Prefix"), model::dacoEqual, QStringLiteral("DL"));
+    wizard.AddCondition(QStringLiteral("Call"), model::dacoBetween, QString(), model::dacjAnd, true);
+    wizard.AddCondition(QStringLiteral("Country"), model::dacoNotEqual, QString());
     // The user ticks both boxes of the last row; mandatory alone means nothing.
     QTableWidget* table = wizard.ConditionTable();
     ASSERT_EQ(table->columnCount(), 6);
@@ -379,6 +379,6 @@ TEST_F(AutoSearch, TheWizardMarksAConditionAsAskedAndMandatory)
     const QList<TdaAutoSearchValue> asked = AutoSearchValues(report);
     ASSERT_EQ(asked.size(), 2);
     EXPECT_EQ(asked[0].FieldAlias, "Call");
-    EXPECT_EQ(asked[1].Operator, ppm::dacoNotEqual);
+    EXPECT_EQ(asked[1].Operator, model::dacoNotEqual);
     EXPECT_TRUE(asked[1].Mandatory);
 }

@@ -178,7 +178,7 @@ TEST_F(DictionaryInUse, FieldsComeUnderTheirAliasesWithTheDatabasesTypeAndTheLis
     EXPECT_EQ(fields[0].field.name, "Call");
     EXPECT_EQ(fields[0].alias, "Callsign\"; DROP TABLE lb; --");
     // The list says memo; the table's Alpha 12 counts.
-    EXPECT_EQ(fields[0].field.dataType, ppm::dtString);
+    EXPECT_EQ(fields[0].field.dataType, model::dtString);
     EXPECT_EQ(fields[0].field.size, 12);
     EXPECT_EQ(fields[1].alias, "Land");
     EXPECT_EQ(fields[2].alias, "Prefix");   // no alias: the name
@@ -268,9 +268,9 @@ TEST_F(DictionaryInUse, TheWizardShowsAliasesWhereTheFlagsAllowAndTheSQLNamesThe
         wizard->TableBox()->setCurrentText(QStringLiteral("QSL labels"));
         output = texts(wizard->FieldList());
         sort = texts(wizard->SortList());
-        countrySearchable = wizard->AddCondition(QStringLiteral("Country"), ppm::dacoEqual, QStringLiteral("Japan"));
-        prefixSearchable = wizard->AddCondition(QStringLiteral("prefix"), ppm::dacoInList, QStringLiteral("DL;K"));
-        wizard->AddCondition(QStringLiteral("Call"), ppm::dacoNotBlank, QString(), ppm::dacjAnd, false, false);
+        countrySearchable = wizard->AddCondition(QStringLiteral("Country"), model::dacoEqual, QStringLiteral("Japan"));
+        prefixSearchable = wizard->AddCondition(QStringLiteral("prefix"), model::dacoInList, QStringLiteral("DL;K"));
+        wizard->AddCondition(QStringLiteral("Call"), model::dacoNotBlank, QString(), model::dacjAnd, false, false);
         search = texts(qobject_cast<QComboBox*>(wizard->ConditionTable()->cellWidget(0, 0)));
         // The dictionary's flags set the Ask and Required boxes: Prefix
         // offers no auto search, Call's is asked and mandatory.

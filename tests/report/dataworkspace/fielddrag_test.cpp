@@ -60,7 +60,7 @@ QueryChoices allOf(const QString& table)
 QStringList printed(TppReport& report, const QString& field)
 {
     QStringList out;
-    const TppPageList pages = report::generatePages(report);
+    const TppPageList pages = output::generatePages(report);
     for (int i = 0; i < pages.count(); ++i)
         for (const TppDrawCommand* c : pages.page(i)->drawCommands())
             if (const auto* text = qobject_cast<const TppDrawText*>(c))

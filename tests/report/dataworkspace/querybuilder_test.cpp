@@ -21,7 +21,7 @@ TableChoice table(const QString& name, const QString& alias = {})
     return t;
 }
 
-ConditionChoice on(const char* table, const char* field, ppm::TdaCriteriaOperator op, QStringList values = {})
+ConditionChoice on(const char* table, const char* field, model::TdaCriteriaOperator op, QStringList values = {})
 {
     ConditionChoice c;
     c.tableName = QString::fromLatin1(table);
@@ -31,8 +31,8 @@ ConditionChoice on(const char* table, const char* field, ppm::TdaCriteriaOperato
     return c;
 }
 
-ConditionChoice where(const char* field, ppm::TdaCriteriaOperator op, QStringList values = {},
-                      ppm::TdaCriteriaJoin join = ppm::dacjAnd)
+ConditionChoice where(const char* field, model::TdaCriteriaOperator op, QStringList values = {},
+                      model::TdaCriteriaJoin join = model::dacjAnd)
 {
     ConditionChoice c;
     c.tableName = QStringLiteral("QSLLabels.DB");
@@ -74,7 +74,7 @@ protected:
 
 TEST_F(QueryBuilder, EveryOperatorAndJoinReturnsTheRightRows)
 {
-    using namespace ppm;
+    using namespace model;
     const QStringList all = {"DL1ABC", "EA3QQ", "F5AAA", "G4XYZ", "JA1ZZZ", "K1O'B"};
     const Case cases[] = {
         {"no condition", {}, all},
@@ -103,7 +103,7 @@ TEST_F(QueryBuilder, EveryOperatorAndJoinReturnsTheRightRows)
 
 TEST_F(QueryBuilder, TypedValuesAreBoundAndNeverChangeTheStatement)
 {
-    using namespace ppm;
+    using namespace model;
     const Case cases[] = {
         {"quote in a value", {where("Call", dacoEqual, {"K1O'B"})}, {"K1O'B"}},
         {"semicolon and SQL words", {where("Country", dacoEqual, {"France; DROP TABLE"})}, {"F5AAA"}},
@@ -132,7 +132,7 @@ TEST_F(QueryBuilder, TypedValuesAreBoundAndNeverChangeTheStatement)
 
 TEST_F(QueryBuilder, BuildsTheEntriesAndTextOfTheSQLObject)
 {
-    QueryChoices choices = labelsBy({where("Prefix", ppm::dacoInList, {"DL", "G"}), where("Country", ppm::dacoBlank, {}, ppm::dacjOr)},
+    QueryChoices choices = labelsBy({where("Prefix", model::dacoInList, {"DL", "G"}), where("Country", model::dacoBlank, {}, model::dacjOr)},
                                     {{"QSLLabels.DB", "Call", false}});
     choices.fields = {{"QSLLabels.DB", "Call", {}}, {"qsllabels.db", "country", "Land"}};
     TdaSQL sql;
@@ -151,7 +151,7 @@ TEST_F(QueryBuilder, BuildsTheEntriesAndTextOfTheSQLObject)
     EXPECT_EQ(sql.Tables()[0]->TableName(), "QSLLabels.DB");
     EXPECT_EQ(sql.Tables()[0]->SQLAlias(), "QSLLabels");
     ASSERT_EQ(sql.Criteria().size(), 2);
-    EXPECT_EQ(sql.Criteria()[1]->Join(), ppm::dacjOr);
+    EXPECT_EQ(sql.Criteria()[1]->Join(), model::dacjOr);
     ASSERT_EQ(sql.OrderFields().size(), 1);
     EXPECT_FALSE(sql.OrderFields()[0]->Ascending());
 
@@ -165,23 +165,23 @@ TEST_F(QueryBuilder, JoinsTheLogToTheLabels)
 {
     QueryChoices choices;
     choices.databaseName = QStringLiteral("korvel");
-    TableChoice labels{QStringLiteral("QSLLabels.DB"), {}, ppm::dajtInner, QStringLiteral("lb.DB"), {{"Call", "Call"}}};
+    TableChoice labels{QStringLiteral("QSLLabels.DB"), {}, model::dajtInner, QStringLiteral("lb.DB"), {{"Call", "Call"}}};
     choices.tables = {table(QStringLiteral("lb.DB")), labels};
     choices.fields = {{"lb.DB", "Call", {}}, {"lb.DB", "Power", {}}, {"QSLLabels.DB", "Country", {}}};
     choices.sort = {{"lb.DB", "Power", true}};
-    const ConditionChoice strong = on("lb.DB", "Power", ppm::dacoGreaterOrEqual, {"50"});
+    const ConditionChoice strong = on("lb.DB", "Power", model::dacoGreaterOrEqual, {"50"});
 
     struct JoinCase {
         const char* name;
-        ppm::TdaJoinType type;
+        model::TdaJoinType type;
         QList<ConditionChoice> conditions;
         QStringList calls;
     };
     const JoinCase cases[] = {
-        {"inner", ppm::dajtInner, {}, {"DL1ABC", "G4XYZ", "DL1ABC", "K1O'B"}},
-        {"inner, number compared with a typed value", ppm::dajtInner, {strong}, {"G4XYZ", "DL1ABC", "K1O'B"}},
-        {"left outer keeps the contact without a label", ppm::dajtLeftOuter, {}, {"DL1ABC", "ZZ9ZZ", "G4XYZ", "DL1ABC", "K1O'B"}},
-        {"left outer, blank label", ppm::dajtLeftOuter, {on("QSLLabels.DB", "Country", ppm::dacoBlank)}, {"ZZ9ZZ"}},
+        {"inner", model::dajtInner, {}, {"DL1ABC", "G4XYZ", "DL1ABC", "K1O'B"}},
+        {"inner, number compared with a typed value", model::dajtInner, {strong}, {"G4XYZ", "DL1ABC", "K1O'B"}},
+        {"left outer keeps the contact without a label", model::dajtLeftOuter, {}, {"DL1ABC", "ZZ9ZZ", "G4XYZ", "DL1ABC", "K1O'B"}},
+        {"left outer, blank label", model::dajtLeftOuter, {on("QSLLabels.DB", "Country", model::dacoBlank)}, {"ZZ9ZZ"}},
     };
     int n = 0;
     for (const JoinCase& c : cases) {
@@ -191,7 +191,7 @@ TEST_F(QueryBuilder, JoinsTheLogToTheLabels)
         EXPECT_EQ(callsOf(choices, QByteArray("Join") + QByteArray::number(++n)), c.calls);
     }
     TdaSQL sql;
-    choices.tables[1].joinType = ppm::dajtLeftOuter;
+    choices.tables[1].joinType = model::dajtLeftOuter;
     choices.conditions = {};
     buildSQL(sql, choices);
     EXPECT_EQ(sql.SQLText()[2], "LEFT OUTER JOIN \"QSLLabels.DB\" QSLLabels ON lb.\"Call\" = QSLLabels.\"Call\"");
@@ -203,20 +203,20 @@ TEST_F(QueryBuilder, RefusesChoicesTheDatabaseDoesNotHave)
         const char* name;
         QueryChoices choices;
     };
-    QueryChoices badField = labelsBy({where("Call\" FROM lb --", ppm::dacoEqual, {"x"})});
+    QueryChoices badField = labelsBy({where("Call\" FROM lb --", model::dacoEqual, {"x"})});
     QueryChoices badSort = labelsBy({}, {{"QSLLabels.DB", "Nope", true}});
-    QueryChoices badBetween = labelsBy({where("Call", ppm::dacoBetween, {"A"})});
-    QueryChoices emptyIn = labelsBy({where("Call", ppm::dacoInList, {})});
-    QueryChoices valueForBlank = labelsBy({where("Call", ppm::dacoBlank, {"A"})});
+    QueryChoices badBetween = labelsBy({where("Call", model::dacoBetween, {"A"})});
+    QueryChoices emptyIn = labelsBy({where("Call", model::dacoInList, {})});
+    QueryChoices valueForBlank = labelsBy({where("Call", model::dacoBlank, {"A"})});
     QueryChoices badAlias = labelsBy({});
     badAlias.fields = {{"QSLLabels.DB", "Call", "x, Country"}};
     QueryChoices noTable = labelsBy({});
     noTable.tables.clear();
     QueryChoices otherTable = labelsBy({});
-    otherTable.conditions = {on("lb.DB", "Call", ppm::dacoEqual, {"x"})};
+    otherTable.conditions = {on("lb.DB", "Call", model::dacoEqual, {"x"})};
     QueryChoices joinWithoutFields = labelsBy({});
     TableChoice log = table(QStringLiteral("lb.DB"));
-    log.joinType = ppm::dajtInner;
+    log.joinType = model::dajtInner;
     log.joinTo = QStringLiteral("QSLLabels.DB");
     joinWithoutFields.tables.append(log);
     const Bad cases[] = {
@@ -242,7 +242,7 @@ TEST_F(QueryBuilder, RefusesChoicesTheDatabaseDoesNotHave)
 
 TEST_F(QueryBuilder, MakesAnOpenViewWithPipelineFields)
 {
-    QueryChoices choices = labelsBy({where("Prefix", ppm::dacoEqual, {"G"})});
+    QueryChoices choices = labelsBy({where("Prefix", model::dacoEqual, {"G"})});
     TdaBDEQueryDataView* view = createQueryDataView(report, QStringLiteral("Query_QSLLabels"), choices);
     ASSERT_TRUE(report.DataModule());
     EXPECT_EQ(report.DataModule()->DataViews(), QList<TdaDataView*>{view});
@@ -256,7 +256,7 @@ TEST_F(QueryBuilder, MakesAnOpenViewWithPipelineFields)
     ASSERT_EQ(fields.size(), 3);
     EXPECT_EQ(fields[0]->FieldName(), "Call");
     EXPECT_EQ(fields[0]->FieldLength(), 12);
-    EXPECT_EQ(fields[0]->DataType(), ppm::dtString);
+    EXPECT_EQ(fields[0]->DataType(), model::dtString);
     EXPECT_EQ(fields[2]->FieldName(), "Prefix");
     EXPECT_EQ(column(*view->Query(), QStringLiteral("Country")), QStringList{"England"});
 
@@ -305,8 +305,8 @@ TEST_F(QueryBuilder, AViewIsBuiltApartAndNamedWhereItIsPut)
 
 TEST_F(QueryBuilder, AStoredViewKeepsItsConditionsAndReturnsTheSameRows)
 {
-    QueryChoices choices = labelsBy({where("Country", ppm::dacoEqual, {"Japan' OR '1'='1"}),
-                                     where("Prefix", ppm::dacoInList, {"G", "K"}, ppm::dacjOr)},
+    QueryChoices choices = labelsBy({where("Country", model::dacoEqual, {"Japan' OR '1'='1"}),
+                                     where("Prefix", model::dacoInList, {"G", "K"}, model::dacjOr)},
                                     {{"QSLLabels.DB", "Call", false}});
     createQueryDataView(report, QStringLiteral("Query_QSLLabels"), choices);
     for (const bool binary : {false, true}) {
@@ -320,8 +320,8 @@ TEST_F(QueryBuilder, AStoredViewKeepsItsConditionsAndReturnsTheSameRows)
         ASSERT_TRUE(view->SQL());
         ASSERT_EQ(view->SQL()->Criteria().size(), 2);
         EXPECT_EQ(view->SQL()->Criteria()[0]->Values(), QStringList{"Japan' OR '1'='1"});
-        EXPECT_EQ(view->SQL()->Criteria()[1]->Operator(), ppm::dacoInList);
-        EXPECT_EQ(view->SQL()->Criteria()[1]->Join(), ppm::dacjOr);
+        EXPECT_EQ(view->SQL()->Criteria()[1]->Operator(), model::dacoInList);
+        EXPECT_EQ(view->SQL()->Criteria()[1]->Join(), model::dacjOr);
         EXPECT_EQ(view->SQL()->OrderFields().size(), 1);
         view->setReport(&loaded);
         view->OpenData();
@@ -331,7 +331,7 @@ TEST_F(QueryBuilder, AStoredViewKeepsItsConditionsAndReturnsTheSameRows)
 
 TEST_F(QueryBuilder, ADataModuleSavedOnItsOwnServesAnotherReport)
 {
-    createQueryDataView(report, QStringLiteral("Query_QSLLabels"), labelsBy({where("Prefix", ppm::dacoEqual, {"DL"})}));
+    createQueryDataView(report, QStringLiteral("Query_QSLLabels"), labelsBy({where("Prefix", model::dacoEqual, {"DL"})}));
     for (const bool textForm : {true, false}) {
         SCOPED_TRACE(textForm ? "text form" : "binary form");
         const QByteArray stored = SaveDataModule(report, textForm);

@@ -77,13 +77,13 @@ protected:
 TEST_F(QueryDesigner, ShowsAViewsChoicesOnItsTabsAndGivesThemBack)
 {
     QueryEdit stored = queryEditOf(*view);
-    TableChoice log{kLog, {}, ppm::dajtLeftOuter, kLabels, {{"Call", "Call"}}};
+    TableChoice log{kLog, {}, model::dajtLeftOuter, kLabels, {{"Call", "Call"}}};
     stored.choices.tables.append(log);
-    stored.choices.fields = {{kLog, "Band", "Bands"}, {kLabels, "Call", {}}, {kLog, "Power", "Most", {}, ppm::dacaMax}};
+    stored.choices.fields = {{kLog, "Band", "Bands"}, {kLabels, "Call", {}}, {kLog, "Power", "Most", {}, model::dacaMax}};
     ConditionChoice asked;
     asked.tableName = kLabels;
     asked.fieldName = QStringLiteral("Prefix");
-    asked.op = ppm::dacoInList;
+    asked.op = model::dacoInList;
     asked.values = {"DL", "K"};
     asked.autoSearch = true;
     asked.mandatory = true;
@@ -91,8 +91,8 @@ TEST_F(QueryDesigner, ShowsAViewsChoicesOnItsTabsAndGivesThemBack)
     ConditionChoice blank;
     blank.tableName = kLog;
     blank.fieldName = QStringLiteral("Sent");
-    blank.op = ppm::dacoBlank;
-    blank.join = ppm::dacjOr;
+    blank.op = model::dacoBlank;
+    blank.join = model::dacjOr;
     blank.closeParentheses = 1;
     stored.choices.conditions = {asked, blank};
     stored.choices.sort = {{kLog, "Band", false}};

@@ -32,13 +32,13 @@ QueryChoices from(const QString& tableName)
     return c;
 }
 
-FieldChoice out(const char* field, ppm::TdaCalcType calc = ppm::dacaNone, const char* alias = "")
+FieldChoice out(const char* field, model::TdaCalcType calc = model::dacaNone, const char* alias = "")
 {
     return {kLog, QString::fromLatin1(field), QString::fromLatin1(alias), {}, calc};
 }
 
-ConditionChoice cond(const QString& table, const char* field, ppm::TdaCriteriaOperator op, QStringList values = {},
-                     ppm::TdaCriteriaJoin join = ppm::dacjAnd, int open = 0, int close = 0)
+ConditionChoice cond(const QString& table, const char* field, model::TdaCriteriaOperator op, QStringList values = {},
+                     model::TdaCriteriaJoin join = model::dacjAnd, int open = 0, int close = 0)
 {
     ConditionChoice c;
     c.tableName = table;
@@ -90,7 +90,7 @@ private:
 
 TEST_F(QueryEditing, CalculationsGroupByThePlainColumns)
 {
-    using namespace ppm;
+    using namespace model;
     struct Case {
         const char* name;
         QList<FieldChoice> fields;
@@ -139,7 +139,7 @@ TEST_F(QueryEditing, CalculationsGroupByThePlainColumns)
 
 TEST_F(QueryEditing, ParenthesesGroupTheConditions)
 {
-    using namespace ppm;
+    using namespace model;
     const ConditionChoice withX = cond(kLabels, "Call", dacoLike, {"%X%"});
     struct Case {
         const char* name;
@@ -180,7 +180,7 @@ TEST_F(QueryEditing, ParenthesesGroupTheConditions)
 
 TEST_F(QueryEditing, TypedValuesMatchLogicalNumberAndDateFields)
 {
-    using namespace ppm;
+    using namespace model;
     const LocaleScope german(QLocale(QLocale::German, QLocale::Germany));
     struct Case {
         const char* name;
@@ -240,9 +240,9 @@ TEST_F(QueryEditing, AStoredValueThatNoLongerConvertsStopsTheOpenWithItsReason)
 {
     TppReport report;
     QueryChoices choices = from(kLog);
-    choices.conditions = {cond(kLog, "Sent", ppm::dacoEqual, {"True"})};
+    choices.conditions = {cond(kLog, "Sent", model::dacoEqual, {"True"})};
     TdaBDEQueryDataView* view = createQueryDataView(report, QStringLiteral("Sent"), choices);
-    EXPECT_EQ(view->SQL()->Criteria()[0]->DataType(), ppm::dtBoolean);
+    EXPECT_EQ(view->SQL()->Criteria()[0]->DataType(), model::dtBoolean);
     EXPECT_EQ(view->SQL()->ParamValues(), QVariantList{true});
     view->SQL()->Criteria()[0]->setValues({QStringLiteral("perhaps")});
     view->CloseData();
@@ -290,12 +290,12 @@ TEST_F(ViewEdit, AChangeIsOneUndoStepOverSQLAndPipelineFields)
     EXPECT_EQ(edit.choices.tables.size(), 1);
     TableChoice log;
     log.tableName = kLog;
-    log.joinType = ppm::dajtLeftOuter;
+    log.joinType = model::dajtLeftOuter;
     log.joinTo = kLabels;
     log.joinFields = {{"Call", "Call"}};
     edit.choices.tables.append(log);
-    edit.choices.fields = {{kLabels, "Call", {}, {}, ppm::dacaNone}, {kLog, "Power", {}, {}, ppm::dacaSum}};
-    edit.choices.conditions = {cond(kLabels, "Country", ppm::dacoNotBlank)};
+    edit.choices.fields = {{kLabels, "Call", {}, {}, model::dacaNone}, {kLog, "Power", {}, {}, model::dacaSum}};
+    edit.choices.conditions = {cond(kLabels, "Country", model::dacoNotBlank)};
 
     QUndoStack stack;
     int changes = 0;
@@ -311,9 +311,9 @@ TEST_F(ViewEdit, AChangeIsOneUndoStepOverSQLAndPipelineFields)
     const QueryChoices shown = queryEditOf(*view).choices;
     ASSERT_EQ(shown.tables.size(), 2);
     EXPECT_EQ(shown.tables[1].joinTo, kLabels);
-    EXPECT_EQ(shown.tables[1].joinType, ppm::dajtLeftOuter);
+    EXPECT_EQ(shown.tables[1].joinType, model::dajtLeftOuter);
     EXPECT_EQ(shown.tables[1].joinFields, (QList<QPair<QString, QString>>{{"Call", "Call"}}));
-    EXPECT_EQ(shown.fields[1].calc, ppm::dacaSum);
+    EXPECT_EQ(shown.fields[1].calc, model::dacaSum);
     EXPECT_EQ(sqlTextOf(shown), view->SQL()->SQLText());
 
     stack.undo();
@@ -340,7 +340,7 @@ TEST_F(ViewEdit, AFailingChangeLeavesTheViewAsItWas)
     badValue.choices.tables = {from(kLog).tables};
     badValue.choices.sort = {};
     badValue.choices.fields = {};
-    badValue.choices.conditions = {cond(kLog, "Power", ppm::dacoEqual, {"lots"})};
+    badValue.choices.conditions = {cond(kLog, "Power", model::dacoEqual, {"lots"})};
     struct Case {
         const char* name;
         QueryEdit edit;

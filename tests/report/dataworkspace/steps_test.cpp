@@ -96,7 +96,7 @@ TEST_F(WorkspaceSteps, NewRenameMoveAndDeleteAreStepsThatUndoToTheSameLayout)
     whenModal([](QWidget* modal) {
         auto* wizard = qobject_cast<TdaQueryWizard*>(modal);
         wizard->TableBox()->setCurrentText(QStringLiteral("QSLLabels.DB"));
-        wizard->AddCondition(QStringLiteral("Prefix"), ppm::dacoEqual, QStringLiteral("G"));
+        wizard->AddCondition(QStringLiteral("Prefix"), model::dacoEqual, QStringLiteral("G"));
         wizard->accept();
     });
     workspace.NewDataView();

@@ -17,10 +17,10 @@ namespace {
 // A condition on the label table; `asked` marks an optional auto search.
 struct Term {
     const char* field;
-    ppm::TdaCriteriaOperator op;
+    model::TdaCriteriaOperator op;
     QStringList values;
     bool asked = false;
-    ppm::TdaCriteriaJoin join = ppm::dacjAnd;
+    model::TdaCriteriaJoin join = model::dacjAnd;
     int open = 0;
     int close = 0;
 };
@@ -80,7 +80,7 @@ const QStringList kAll{"DL1ABC", "EA3QQ", "F5AAA", "G4XYZ", "JA1ZZZ", "K1O'B"};
 
 TEST_F(Unanswered, OptionalSearchesLeftEmptyAreLeftOutOfTheRun)
 {
-    using ppm::dacjOr;
+    using model::dacjOr;
     struct Case {
         const char* name;
         QList<Term> terms;
@@ -88,37 +88,37 @@ TEST_F(Unanswered, OptionalSearchesLeftEmptyAreLeftOutOfTheRun)
         QStringList calls;
     };
     const Case cases[] = {
-        {"equal left empty: every row", {{"Prefix", ppm::dacoEqual, {"DL"}, true}}, {{""}}, kAll},
-        {"blanks only count as empty", {{"Prefix", ppm::dacoLike, {"D%"}, true}}, {{"  "}}, kAll},
-        {"between with both ends empty", {{"Call", ppm::dacoBetween, {"A", "Z"}, true}}, {{"", ""}}, kAll},
-        {"in list of blank lines", {{"Prefix", ppm::dacoInList, {"DL", "G"}, true}}, {{"", " "}}, kAll},
+        {"equal left empty: every row", {{"Prefix", model::dacoEqual, {"DL"}, true}}, {{""}}, kAll},
+        {"blanks only count as empty", {{"Prefix", model::dacoLike, {"D%"}, true}}, {{"  "}}, kAll},
+        {"between with both ends empty", {{"Call", model::dacoBetween, {"A", "Z"}, true}}, {{"", ""}}, kAll},
+        {"in list of blank lines", {{"Prefix", model::dacoInList, {"DL", "G"}, true}}, {{"", " "}}, kAll},
         {"beside a fixed condition",
-         {{"Prefix", ppm::dacoInList, {"DL", "G", "F"}}, {"Call", ppm::dacoNotEqual, {"G4XYZ"}, true}},
+         {{"Prefix", model::dacoInList, {"DL", "G", "F"}}, {"Call", model::dacoNotEqual, {"G4XYZ"}, true}},
          {{""}},
          {"DL1ABC", "F5AAA", "G4XYZ"}},
-        {"the last of an OR", {{"Prefix", ppm::dacoEqual, {"DL"}}, {"Call", ppm::dacoGreaterOrEqual, {""}, true, dacjOr}},
+        {"the last of an OR", {{"Prefix", model::dacoEqual, {"DL"}}, {"Call", model::dacoGreaterOrEqual, {""}, true, dacjOr}},
          {{""}}, {"DL1ABC"}},
-        {"the first of an OR", {{"Prefix", ppm::dacoEqual, {""}, true}, {"Call", ppm::dacoGreaterOrEqual, {"JA"}, false, dacjOr}},
+        {"the first of an OR", {{"Prefix", model::dacoEqual, {""}, true}, {"Call", model::dacoGreaterOrEqual, {"JA"}, false, dacjOr}},
          {{""}}, {"JA1ZZZ", "K1O'B"}},
         // (Prefix >= G OR -) AND (- OR Call < K): the groups stay joined by AND.
         {"one term left of each group",
-         {{"Prefix", ppm::dacoGreaterOrEqual, {"G"}, false, ppm::dacjAnd, 1, 0},
-          {"Call", ppm::dacoEqual, {""}, true, dacjOr, 0, 1},
-          {"Call", ppm::dacoEqual, {""}, true, ppm::dacjAnd, 1, 0},
-          {"Call", ppm::dacoLess, {"K"}, false, dacjOr, 0, 1}},
+         {{"Prefix", model::dacoGreaterOrEqual, {"G"}, false, model::dacjAnd, 1, 0},
+          {"Call", model::dacoEqual, {""}, true, dacjOr, 0, 1},
+          {"Call", model::dacoEqual, {""}, true, model::dacjAnd, 1, 0},
+          {"Call", model::dacoLess, {"K"}, false, dacjOr, 0, 1}},
          {{""}, {""}},
          {"G4XYZ", "JA1ZZZ"}},
         {"a group of left-out terms goes",
-         {{"Prefix", ppm::dacoEqual, {"EA"}},
-          {"Call", ppm::dacoEqual, {""}, true, dacjOr, 1, 0},
-          {"Country", ppm::dacoEqual, {""}, true, ppm::dacjAnd, 0, 1}},
+         {{"Prefix", model::dacoEqual, {"EA"}},
+          {"Call", model::dacoEqual, {""}, true, dacjOr, 1, 0},
+          {"Country", model::dacoEqual, {""}, true, model::dacjAnd, 0, 1}},
          {{""}, {""}},
          {"EA3QQ"}},
-        {"an answered one still applies", {{"Prefix", ppm::dacoEqual, {""}, true}, {"Call", ppm::dacoLike, {""}, true}},
+        {"an answered one still applies", {{"Prefix", model::dacoEqual, {""}, true}, {"Call", model::dacoLike, {""}, true}},
          {{""}, {"%Z%"}}, {"G4XYZ", "JA1ZZZ"}},
         // Fixed and blank conditions are no unanswered searches.
-        {"a fixed empty value stays bound", {{"Country", ppm::dacoEqual, {""}}}, {}, {}},
-        {"blank asked takes no value", {{"Country", ppm::dacoBlank, {}, true}}, {{}}, {"EA3QQ"}},
+        {"a fixed empty value stays bound", {{"Country", model::dacoEqual, {""}}}, {}, {}},
+        {"blank asked takes no value", {{"Country", model::dacoBlank, {}, true}}, {{}}, {"EA3QQ"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,7 +135,7 @@ TEST_F(Unanswered, OptionalSearchesLeftEmptyAreLeftOutOfTheRun)
 
 TEST_F(Unanswered, TheNextRunAppliesItAgainOnceAnswered)
 {
-    TdaBDEQueryDataView* view = labelView({{"Prefix", ppm::dacoEqual, {"DL"}, true}});
+    TdaBDEQueryDataView* view = labelView({{"Prefix", model::dacoEqual, {"DL"}, true}});
     EXPECT_EQ(callsAnswering({{""}}), kAll);
     EXPECT_FALSE(view->SQL()->RunSQLText().join(u' ').contains(QLatin1String("WHERE")));
     EXPECT_EQ(callsAnswering({{"G"}}), QStringList{"G4XYZ"});
@@ -143,7 +143,7 @@ TEST_F(Unanswered, TheNextRunAppliesItAgainOnceAnswered)
 
 TEST_F(Unanswered, HandEditedSqlBindsTheEmptyValueAsTyped)
 {
-    TdaBDEQueryDataView* view = labelView({{"Prefix", ppm::dacoEqual, {"DL"}, true}});
+    TdaBDEQueryDataView* view = labelView({{"Prefix", model::dacoEqual, {"DL"}, true}});
     view->SQL()->setEditSQLAsText(true);
     EXPECT_EQ(callsAnswering({{""}}), QStringList{});
     EXPECT_EQ(view->SQL()->RunSQLText(), view->SQL()->SQLText());
@@ -151,11 +151,11 @@ TEST_F(Unanswered, HandEditedSqlBindsTheEmptyValueAsTyped)
 
 TEST(WhereWithoutTerms, KeepsParenthesesBalancedAndTheOuterJoin)
 {
-    const auto term = [](const char* field, ppm::TdaCriteriaJoin join, int open, int close) {
-        return TdaWhereTerm{QStringLiteral("T"), QString::fromLatin1(field), ppm::dtString, ppm::dacoEqual, 1, open, close, join};
+    const auto term = [](const char* field, model::TdaCriteriaJoin join, int open, int close) {
+        return TdaWhereTerm{QStringLiteral("T"), QString::fromLatin1(field), model::dtString, model::dacoEqual, 1, open, close, join};
     };
-    using ppm::dacjAnd;
-    using ppm::dacjOr;
+    using model::dacjAnd;
+    using model::dacjOr;
     struct Case {
         QList<TdaWhereTerm> terms;
         QList<bool> leftOut;

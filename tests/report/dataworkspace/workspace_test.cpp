@@ -57,8 +57,8 @@ TEST_F(Workspace, WizardOffersTheDatabasesTablesAndBuildsTheChosenQuery)
     EXPECT_EQ(texts(wizard.FieldList()), (QStringList{"Call", "Country", "Prefix"}));
     EXPECT_EQ(wizard.NameEdit()->text(), "Query_QSLLabels");
     uncheck(wizard.FieldList(), QStringLiteral("Prefix"));
-    wizard.AddCondition(QStringLiteral("Prefix"), ppm::dacoInList, QStringLiteral("DL;G;F"));
-    wizard.AddCondition(QStringLiteral("Country"), ppm::dacoNotEqual, QStringLiteral("France; DROP TABLE"));
+    wizard.AddCondition(QStringLiteral("Prefix"), model::dacoInList, QStringLiteral("DL;G;F"));
+    wizard.AddCondition(QStringLiteral("Country"), model::dacoNotEqual, QStringLiteral("France; DROP TABLE"));
     wizard.AddSort(QStringLiteral("Call"), false);
     EXPECT_EQ(wizard.SortList()->item(0)->text(), "Call (descending)");
     // Country checked, then turned descending and back by double clicks.
@@ -131,7 +131,7 @@ TEST_F(Workspace, NewRunsTheWizardAndCancelAddsNothing)
     whenModal([](QWidget* modal) {
         auto* wizard = qobject_cast<TdaQueryWizard*>(modal);
         wizard->TableBox()->setCurrentText(QStringLiteral("QSLLabels.DB"));
-        wizard->AddCondition(QStringLiteral("Call"), ppm::dacoEqual, QStringLiteral("K1O'B"));
+        wizard->AddCondition(QStringLiteral("Call"), model::dacoEqual, QStringLiteral("K1O'B"));
         wizard->accept();
     });
     workspace.NewDataView();

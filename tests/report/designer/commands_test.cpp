@@ -56,10 +56,10 @@ TEST(UndoOracle, AMixedSessionUndoesToTheSameBytesAndRedoesToTheFinal)
     stack.push(new designer::TppInsertCommand(QStringLiteral("Paste"), std::move(items)));
     s.document.SetProperty({s.layout.detail}, "mmHeight", 31750);
     s.document.Transaction(QStringLiteral("Page Setup"), {&report}, [&] {
-        report.PrinterSetup()->setOrientation(pp::poLandscape);
+        report.PrinterSetup()->setOrientation(draw::poLandscape);
         report.PrinterSetup()->setmmMarginLeft(12700);
     });
-    s.document.SetProperty({&report}, "Units", QVariant::fromValue(ppm::utMillimeters));
+    s.document.SetProperty({&report}, "Units", QVariant::fromValue(model::utMillimeters));
 
     const QByteArray final = report.SaveToText();
     EXPECT_NE(final, start);

@@ -38,7 +38,7 @@ TEST(PageSetupDialog, ANamedPaperTurnedLandscapeAndACustomSize)
     dialog.Apply(setup);
     EXPECT_EQ(setup.PaperName(), "A4");
     EXPECT_EQ(setup.PaperSize(), 9);
-    EXPECT_EQ(setup.Orientation(), pp::poLandscape);
+    EXPECT_EQ(setup.Orientation(), draw::poLandscape);
     EXPECT_EQ(setup.mmPaperWidth(), 297000);
     EXPECT_EQ(setup.mmPaperHeight(), 210000);
     EXPECT_EQ(setup.mmMarginLeft(), 10000);
@@ -126,8 +126,8 @@ TEST(DataSettingsDialog, OffersTheAliasesAndTheSessionsDatabases)
     designer::TppDataSettings changed;
     dialog.Apply(changed);
     EXPECT_EQ(changed.DatabaseName(), "euDatabase");
-    EXPECT_EQ(changed.DatabaseType(), ppm::dtOther);
-    EXPECT_EQ(changed.SQLType(), ppm::sqSQL2);
+    EXPECT_EQ(changed.DatabaseType(), model::dtOther);
+    EXPECT_EQ(changed.SQLType(), model::sqSQL2);
     EXPECT_EQ(changed.DataDictionary(), dictionary);
     EXPECT_TRUE(changed.UseDataDictionary());
 
@@ -174,8 +174,8 @@ TEST(DataSettingsDialog, ChangesLastForTheRunAndLeaveTheConfiguredSettings)
         d.SQLType()->setCurrentIndex(1);
     });
     EXPECT_EQ(designer->RunDataSettings()->DatabaseName(), "euDatabase");
-    EXPECT_EQ(designer->RunDataSettings()->SQLType(), ppm::sqSQL1);
-    EXPECT_EQ(designer->DataSettings()->SQLType(), ppm::sqBDELocal);
+    EXPECT_EQ(designer->RunDataSettings()->SQLType(), model::sqSQL1);
+    EXPECT_EQ(designer->DataSettings()->SQLType(), model::sqBDELocal);
 }
 
 TEST(ColumnsDialog, CountWidthAndPositionsAsOneStep)

@@ -55,7 +55,7 @@ QStringList ItemTexts(const QComboBox* box)
 TTestPickBox::TTestPickBox(QObject* owner) : TppCustomComponent(owner)
 {
     setDefaultPropName(QStringLiteral("Style"));
-    setDefaultPropEditType(ppEditType::PickList);
+    setDefaultPropEditType(model::EditType::PickList);
 }
 
 void TTestPickBox::setStyle(testkinds::TestStyle s)
@@ -74,13 +74,13 @@ void TTestPickBox::ListDefaultPropValues(QStringList& values)
 TTestPipelineBox::TTestPipelineBox(QObject* owner) : TppCustomComponent(owner)
 {
     setDefaultPropName(QStringLiteral("DataPipeline"));
-    setDefaultPropEditType(ppEditType::DataPipeline);
+    setDefaultPropEditType(model::EditType::DataPipeline);
 }
 
 TTestNoteBox::TTestNoteBox(QObject* owner) : TppCustomComponent(owner)
 {
     setDefaultPropName(QStringLiteral("Note"));
-    setDefaultPropEditType(ppEditType::Memo);
+    setDefaultPropEditType(model::EditType::Memo);
 }
 
 void TTestNoteBox::setNote(const QString& n)

@@ -7,9 +7,9 @@ using designer::Align;
 
 TEST(Geometry, GridStepAndSnapByUnit)
 {
-    EXPECT_EQ(designer::GridStep(ppm::utInches, 96), 3175);
-    EXPECT_EQ(designer::GridStep(ppm::utMillimeters, 96), 2000);
-    EXPECT_EQ(designer::GridStep(ppm::utScreenPixels, 96), 8 * 265);
+    EXPECT_EQ(designer::GridStep(model::utInches, 96), 3175);
+    EXPECT_EQ(designer::GridStep(model::utMillimeters, 96), 2000);
+    EXPECT_EQ(designer::GridStep(model::utScreenPixels, 96), 8 * 265);
     EXPECT_EQ(designer::SnapToGrid(4763, 3175), 6350);
     EXPECT_EQ(designer::SnapToGrid(4762, 3175), 3175);
     EXPECT_EQ(designer::SnapToGrid(-1600, 3175), -3175);
@@ -19,13 +19,13 @@ TEST(Geometry, GridStepAndSnapByUnit)
 TEST(Geometry, UnitsRoundTrip)
 {
     const struct {
-        ppm::TppUnitType units;
+        model::TppUnitType units;
         int micros;
         double shown;
     } cases[] = {
-        {ppm::utInches, 25400, 1.0},
-        {ppm::utMillimeters, 12345, 12.345},
-        {ppm::utScreenPixels, 6350, 24},
+        {model::utInches, 25400, 1.0},
+        {model::utMillimeters, 12345, 12.345},
+        {model::utScreenPixels, 6350, 24},
     };
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(designer::ToUnits(c.micros, c.units, 96), c.shown);

@@ -34,10 +34,10 @@ struct Selection : Surface {
         second->setCaption(QStringLiteral("Country"));
         second->SetBounds(60000, 3175, 19050, 6350);
         second->Font()->setSize(14);
-        second->Font()->setStyle(pp::fsItalic);
+        second->Font()->setStyle(draw::fsItalic);
         second->setTransparent(true);
         layout.detail->AddChild(second);
-        layout.label->Font()->setStyle(pp::fsBold);
+        layout.label->Font()->setStyle(draw::fsBold);
     }
     QList<TppCustomComponent*> all() const { return {layout.label, second, layout.dbText}; }
 };
@@ -135,7 +135,7 @@ TEST(InspectorSelection, AnEditWritesEveryOneAsOneStepAndUndoesToTheSameTemplate
              emit box->activated(at);
          },
          [](TppCustomComponent* c) {
-             EXPECT_EQ(c->property("TextAlignment").value<pp::TppTextAlignment>(), pp::taRightJustified);
+             EXPECT_EQ(c->property("TextAlignment").value<draw::TppTextAlignment>(), draw::taRightJustified);
          }},
     };
     for (const auto& c : cases) {
@@ -179,9 +179,9 @@ TEST(FormatToolBarSelection, ShowsWhatAllShareAndTogglesAStyleKeepingTheOthers)
 
     const QByteArray before = s.layout.report.SaveToText();
     // Bold for both: the italic label stays italic, the bold one is untouched.
-    bar.ToggleStyle(pp::fsBold, true);
-    EXPECT_EQ(s.layout.label->Font()->Style(), pp::TFontStyles(pp::fsBold));
-    EXPECT_EQ(s.second->Font()->Style(), pp::TFontStyles(pp::fsBold | pp::fsItalic));
+    bar.ToggleStyle(draw::fsBold, true);
+    EXPECT_EQ(s.layout.label->Font()->Style(), draw::TFontStyles(draw::fsBold));
+    EXPECT_EQ(s.second->Font()->Style(), draw::TFontStyles(draw::fsBold | draw::fsItalic));
     EXPECT_EQ(s.document.UndoStack().count(), 1);
     bar.SizeBox()->setValue(18);
     EXPECT_EQ(s.layout.label->Font()->Size(), 18);

@@ -368,12 +368,12 @@ TEST(EditToolBar, ACaptionTypedIntoAnAutoSizedLabelFitsItsBoxInTheSameStep)
     const QString caption = QStringLiteral("Thanks for the contact, see you again");
     const struct {
         bool autoSize;
-        pp::TppTextAlignment alignment;
+        draw::TppTextAlignment alignment;
         bool leftStays, rightStays;
     } cases[] = {
-        {true, pp::taLeftJustified, true, false},
-        {true, pp::taRightJustified, false, true},
-        {false, pp::taLeftJustified, true, true},
+        {true, draw::taLeftJustified, true, false},
+        {true, draw::taRightJustified, false, true},
+        {false, draw::taLeftJustified, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.autoSize << " " << int(c.alignment));
@@ -393,13 +393,13 @@ TEST(EditToolBar, ACaptionTypedIntoAnAutoSizedLabelFitsItsBoxInTheSameStep)
         if (c.autoSize) {
             // The whole caption shows in the box it now has.
             const int ppi = TppCustomComponent::PixelsPerInch();
-            const QFontMetricsF metrics(report::deviceFont(*label->Font(), ppi, ppi));
+            const QFontMetricsF metrics(draw::deviceFont(*label->Font(), ppi, ppi));
             EXPECT_GE(label->spWidth(), metrics.horizontalAdvance(caption));
             EXPECT_LT(label->spWidth(), metrics.horizontalAdvance(caption) + 4);
             const int width = label->mmWidth();
             s.document.SetProperty({label}, "Font.Size", 20);
             EXPECT_GT(label->mmWidth(), width);
-            EXPECT_GE(label->spHeight(), QFontMetricsF(report::deviceFont(*label->Font(), ppi, ppi)).height());
+            EXPECT_GE(label->spHeight(), QFontMetricsF(draw::deviceFont(*label->Font(), ppi, ppi)).height());
         } else {
             EXPECT_EQ(label->mmWidth(), box.width());
         }
@@ -421,7 +421,7 @@ TEST(Inspector, ShowsGeometryInTheReportsUnitAndEditsAsOneStep)
     ASSERT_NE(left, nullptr);
     EXPECT_DOUBLE_EQ(left->value(), 0.125);
     EXPECT_EQ(left->suffix(), " in");
-    s.document.SetProperty({&s.layout.report}, "Units", QVariant::fromValue(ppm::utMillimeters));
+    s.document.SetProperty({&s.layout.report}, "Units", QVariant::fromValue(model::utMillimeters));
     inspector.Reload();
     left = qobject_cast<QDoubleSpinBox*>(inspector.EditorOf("Left"));
     ASSERT_NE(left, nullptr);

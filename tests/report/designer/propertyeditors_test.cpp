@@ -189,7 +189,7 @@ TEST(Inspector, FontNameShowsTheFamilyAskedForAndTheOneItPrintsWith)
         const char* asked;
         bool printsOther;
     } cases[] = {
-        {"Arial", report::resolveFontFamily(QStringLiteral("Arial")) != "Arial"},
+        {"Arial", draw::resolveFontFamily(QStringLiteral("Arial")) != "Arial"},
         {"DejaVu Sans", false},
     };
     for (const auto& c : cases) {
@@ -202,7 +202,7 @@ TEST(Inspector, FontNameShowsTheFamilyAskedForAndTheOneItPrintsWith)
         auto* box = toolbar.findChild<QFontComboBox*>(QStringLiteral("fontName"));
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->currentText(), c.asked);
-        EXPECT_EQ(box->toolTip().contains(report::resolveFontFamily(QString::fromLatin1(c.asked))), c.printsOther);
+        EXPECT_EQ(box->toolTip().contains(draw::resolveFontFamily(QString::fromLatin1(c.asked))), c.printsOther);
         QWidget* editor = inspector.EditorOf("Font.Name");
         ASSERT_NE(editor, nullptr);
         EXPECT_EQ(editor->findChild<QLineEdit*>()->text(), c.asked);
@@ -210,7 +210,7 @@ TEST(Inspector, FontNameShowsTheFamilyAskedForAndTheOneItPrintsWith)
         ASSERT_NE(printsWith, nullptr);
         EXPECT_EQ(!printsWith->isHidden(), c.printsOther);
         if (c.printsOther) {
-            EXPECT_EQ(printsWith->text(), "prints as " + report::resolveFontFamily(QString::fromLatin1(c.asked)));
+            EXPECT_EQ(printsWith->text(), "prints as " + draw::resolveFontFamily(QString::fromLatin1(c.asked)));
         }
     }
 }

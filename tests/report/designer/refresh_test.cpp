@@ -35,7 +35,7 @@ TEST(Refresh, PageSetupAndItsUndoAndRedoResizeTheBands)
          210000 - 12700},
         {"landscape",
          [](TppPrinterSetup& p) {
-             p.setOrientation(pp::poLandscape);
+             p.setOrientation(draw::poLandscape);
              p.setmmPaperWidth(279400);
              p.setmmPaperHeight(215900);
          },

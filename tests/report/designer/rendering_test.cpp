@@ -87,7 +87,7 @@ TEST(Rendering, ABandThatPrintsInColumnsGreysWhatLiesBeyondItsColumn)
 TEST(PositionDialog, WritesTheFourValuesInTheReportsUnitAsOneStep)
 {
     Surface s;
-    s.document.SetProperty({&s.layout.report}, "Units", QVariant::fromValue(ppm::utMillimeters));
+    s.document.SetProperty({&s.layout.report}, "Units", QVariant::fromValue(model::utMillimeters));
     QStringList shown;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -121,8 +121,8 @@ TEST(FormatToolBar, WritesToEverySelectedComponentThatHasTheProperty)
     bar.SizeBox()->setValue(16);
     EXPECT_EQ(s.layout.label->Font()->Size(), 16);
     EXPECT_EQ(s.layout.dbText->Font()->Size(), 16);
-    bar.ToggleStyle(pp::fsBold, true);
-    EXPECT_TRUE(s.layout.dbText->Font()->Style().testFlag(pp::fsBold));
+    bar.ToggleStyle(draw::fsBold, true);
+    EXPECT_TRUE(s.layout.dbText->Font()->Style().testFlag(draw::fsBold));
     bar.Apply("Pen.Color", QColor(Qt::blue));
     EXPECT_EQ(line->Pen()->Color(), QColor(Qt::blue));
     auto* shape = new TppShape;
@@ -136,5 +136,5 @@ TEST(FormatToolBar, WritesToEverySelectedComponentThatHasTheProperty)
     while (s.document.UndoStack().canUndo())
         s.document.UndoStack().undo();
     EXPECT_EQ(s.layout.label->Font()->Size(), 10);
-    EXPECT_FALSE(s.layout.dbText->Font()->Style().testFlag(pp::fsBold));
+    EXPECT_FALSE(s.layout.dbText->Font()->Style().testFlag(draw::fsBold));
 }

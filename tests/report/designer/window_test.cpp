@@ -115,13 +115,13 @@ TEST(DesignerTitle, TheCaptionAColonABlankAndTheTemplatesName)
     const struct {
         QString caption;
         bool withHost;
-        ppm::TppSaveToType saveTo;
+        model::TppSaveToType saveTo;
         QString title;
     } cases[] = {
-        {"Report Designer", true, ppm::stDatabase, "Report Designer: QSL Labels"},
-        {"Layouts", true, ppm::stFile, "Layouts: QSL Labels"},
-        {"Report Designer", false, ppm::stDatabase, "Report Designer: log Book"},
-        {"Report Designer", false, ppm::stFile, "Report Designer: /reports/book.rtm"},
+        {"Report Designer", true, model::stDatabase, "Report Designer: QSL Labels"},
+        {"Layouts", true, model::stFile, "Layouts: QSL Labels"},
+        {"Report Designer", false, model::stDatabase, "Report Designer: log Book"},
+        {"Report Designer", false, model::stFile, "Report Designer: /reports/book.rtm"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title.toStdString());

@@ -77,22 +77,22 @@ TEST(Calibration, IsKeptPerUserAndPerPrinter)
     QTemporaryDir config;
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
     const TppPrinterCalibration laser{1.5, -0.75, 99.5, 100.25};
-    report::saveCalibration(QStringLiteral("Office/Laser [2]"), laser);
-    report::saveCalibration(QStringLiteral("Inkjet"), {0.5, 0, 100, 100});
-    EXPECT_EQ(report::loadCalibration(QStringLiteral("Office/Laser [2]")), laser);
-    EXPECT_EQ(report::loadCalibration(QStringLiteral("Inkjet"))->OffsetX, 0.5);
-    EXPECT_FALSE(report::loadCalibration(QStringLiteral("Other")));
+    devices::saveCalibration(QStringLiteral("Office/Laser [2]"), laser);
+    devices::saveCalibration(QStringLiteral("Inkjet"), {0.5, 0, 100, 100});
+    EXPECT_EQ(devices::loadCalibration(QStringLiteral("Office/Laser [2]")), laser);
+    EXPECT_EQ(devices::loadCalibration(QStringLiteral("Inkjet"))->OffsetX, 0.5);
+    EXPECT_FALSE(devices::loadCalibration(QStringLiteral("Other")));
 
     // Back to no correction: the entry goes.
-    report::saveCalibration(QStringLiteral("Inkjet"), {});
-    EXPECT_FALSE(report::loadCalibration(QStringLiteral("Inkjet")));
+    devices::saveCalibration(QStringLiteral("Inkjet"), {});
+    EXPECT_FALSE(devices::loadCalibration(QStringLiteral("Inkjet")));
 
     // A hand-edited value that would throw the page off the sheet is not used.
     {
         QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("korvel"), QStringLiteral("printers"));
         s.setValue(QStringLiteral("calibration/Laser/OffsetX"), 400);
     }
-    EXPECT_FALSE(report::loadCalibration(QStringLiteral("Laser")));
+    EXPECT_FALSE(devices::loadCalibration(QStringLiteral("Laser")));
 }
 
 // A settings file edited by hand or by someone else is read with limits,
@@ -121,7 +121,7 @@ TEST(Calibration, AFileOfOtherHandsIsReadWithLimits)
         ini.write(c.text);
         ini.close();
         QString problem;
-        const auto read = report::loadCalibration(QStringLiteral("Laser"), &problem);
+        const auto read = devices::loadCalibration(QStringLiteral("Laser"), &problem);
         if (std::string(c.name) == "numbers") {
             EXPECT_EQ(read, (TppPrinterCalibration{1.5, -2, 100, 100}));
             EXPECT_EQ(problem, QString());
@@ -147,7 +147,7 @@ TEST(CalibrationDialog, ShowsThePrintersSavedValuesAndOkSavesTheNewOnes)
 {
     QTemporaryDir config;
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
-    report::saveCalibration(QStringLiteral("Laser"), {1, 2, 101, 99});
+    devices::saveCalibration(QStringLiteral("Laser"), {1, 2, 101, 99});
 
     TppCalibrationDialog dialog;
     dialog.setPrinterName(QStringLiteral("Laser"));
@@ -157,8 +157,8 @@ TEST(CalibrationDialog, ShowsThePrintersSavedValuesAndOkSavesTheNewOnes)
 
     dialog.setCalibration({-1.25, 0.5, 100, 100.5});
     dialog.accept();
-    EXPECT_EQ(report::loadCalibration(QStringLiteral("Inkjet")), (TppPrinterCalibration{-1.25, 0.5, 100, 100.5}));
-    EXPECT_EQ(report::loadCalibration(QStringLiteral("Laser")), (TppPrinterCalibration{1, 2, 101, 99}));
+    EXPECT_EQ(devices::loadCalibration(QStringLiteral("Inkjet")), (TppPrinterCalibration{-1.25, 0.5, 100, 100.5}));
+    EXPECT_EQ(devices::loadCalibration(QStringLiteral("Laser")), (TppPrinterCalibration{1, 2, 101, 99}));
 }
 
 TEST(CalibrationDialog, PrintsCrossesAtTheLabelCornersOfTheStockMovedByTheValues)

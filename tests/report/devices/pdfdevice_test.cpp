@@ -106,7 +106,7 @@ TEST_F(PdfDevice, UnwritablePlaceIsAnError)
     try {
         TppPdfDevice(path("no/such/folder/out.pdf")).print(pages);
         FAIL() << "no error";
-    } catch (const report::DeviceError& e) {
+    } catch (const draw::DeviceError& e) {
         EXPECT_NE(std::string(e.what()).find("out.pdf"), std::string::npos) << e.what();
     }
 }
@@ -151,7 +151,7 @@ TEST_F(PdfDevice, NonRegularOutputIsRefusedAndKept)
         try {
             TppPdfDevice(target).print(pages);
             ADD_FAILURE() << c.name << ": printed";
-        } catch (const report::DeviceError& e) {
+        } catch (const draw::DeviceError& e) {
             EXPECT_EQ(std::string(e.what()), "Cannot write the PDF file \"" + target.toStdString() + "\": it is not a regular file")
                 << c.name;
         }

@@ -32,7 +32,7 @@ TEST(PrinterDevice, A4PortraitIsRecognised)
     setup.PaperName = "A4";
     setup.mmPaperWidth = 210000;
     setup.mmPaperHeight = 297000;
-    const QPageLayout layout = report::pageLayout(setup);
+    const QPageLayout layout = devices::pageLayout(setup);
     EXPECT_EQ(layout.pageSize().id(), QPageSize::A4);
     EXPECT_EQ(layout.orientation(), QPageLayout::Portrait);
 }

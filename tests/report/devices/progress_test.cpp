@@ -36,7 +36,7 @@ TEST(Progress, ACancelledPdfLeavesNoFileAndAnOlderOneAsItWas)
             told.append(done);
             return done < 5;
         });
-        EXPECT_THROW(TppPdfDevice(path).print(source), report::Cancelled);
+        EXPECT_THROW(TppPdfDevice(path).print(source), draw::Cancelled);
         EXPECT_EQ(told, (QList<int>{1, 2, 3, 4, 5}));
         EXPECT_EQ(pages.made(), 5);
         EXPECT_EQ(pages.mostAlive(), 1);

@@ -4,7 +4,7 @@ TppPageSetup sample::letterLandscape()
 {
     TppPageSetup setup;
     setup.PaperName = QStringLiteral("Letter");
-    setup.Orientation = pp::poLandscape;
+    setup.Orientation = draw::poLandscape;
     setup.mmPaperWidth = 279401;
     setup.mmPaperHeight = 215900;
     setup.mmMarginLeft = setup.mmMarginTop = setup.mmMarginRight = setup.mmMarginBottom = 2540;
@@ -24,7 +24,7 @@ std::unique_ptr<TppPage> sample::page(int pageNo)
     title->setTransparent(true);
     title->Font()->setName(QStringLiteral("TIMES NEW ROMAN"));
     title->Font()->setSize(20);
-    title->Font()->setStyle(pp::fsBold | pp::fsItalic);
+    title->Font()->setStyle(draw::fsBold | draw::fsItalic);
     title->Font()->setColor(QColor(0, 0, 128));
 
     auto* rule = page->add<TppDrawLine>();
@@ -37,14 +37,14 @@ std::unique_ptr<TppPage> sample::page(int pageNo)
     box->setText(QString(QChar(254)));
     box->setTransparent(true);
     box->Font()->setName(QStringLiteral("WingDings"));
-    box->Font()->setCharset(pp::SYMBOL_CHARSET);
+    box->Font()->setCharset(draw::SYMBOL_CHARSET);
     box->Font()->setHeight(24);
 
     auto* pageNoText = page->add<TppDrawText>();
     pageNoText->setRect({kPageNoLeft, kPageNoTop, kPageNoWidth, 4498});
     pageNoText->setText(QStringLiteral("Page %1").arg(pageNo));
     pageNoText->setTransparent(true);
-    pageNoText->setTextAlignment(pp::taRightJustified);
+    pageNoText->setTextAlignment(draw::taRightJustified);
     pageNoText->Font()->setName(QStringLiteral("TIMES NEW ROMAN"));
     pageNoText->Font()->setSize(9);
     return page;

@@ -28,7 +28,7 @@ INSTANTIATE_TEST_SUITE_P(WindowsNames, FontResolution,
 
 TEST_P(FontResolution, ResolvesToMetricCompatibleFamily)
 {
-    const QString family = report::resolveFontFamily(QString::fromLatin1(GetParam().windowsName));
+    const QString family = draw::resolveFontFamily(QString::fromLatin1(GetParam().windowsName));
     EXPECT_EQ(family, QString::fromLatin1(GetParam().family));
     // The family really is what Qt draws with.
     EXPECT_EQ(QFontInfo(QFont(family)).family(), family);
@@ -36,7 +36,7 @@ TEST_P(FontResolution, ResolvesToMetricCompatibleFamily)
 
 TEST(FontResolution, UnknownNameFallsBackToAnInstalledFamily)
 {
-    const QString family = report::resolveFontFamily(QStringLiteral("No Such Face 123"));
+    const QString family = draw::resolveFontFamily(QStringLiteral("No Such Face 123"));
     EXPECT_FALSE(family.isEmpty());
     EXPECT_EQ(QFontInfo(QFont(family)).family(), family);
 }
@@ -65,9 +65,9 @@ TEST(TppFont, AssignCopiesEveryValueAndSignalsOnce)
     TppFont from;
     from.setName(QStringLiteral("TIMES NEW ROMAN"));
     from.setSize(11);
-    from.setStyle(pp::fsBold | pp::fsItalic);
+    from.setStyle(draw::fsBold | draw::fsItalic);
     from.setColor(QColor(0, 0, 128));
-    from.setCharset(pp::SYMBOL_CHARSET);
+    from.setCharset(draw::SYMBOL_CHARSET);
 
     TppFont to;
     QSignalSpy spy(&to, &TppFont::changed);
@@ -81,12 +81,12 @@ TEST(TppFont, AssignCopiesEveryValueAndSignalsOnce)
 TEST(TppFont, PublishesItsValuesAsProperties)
 {
     TppFont font;
-    ASSERT_TRUE(font.setProperty("Style", QVariant::fromValue(pp::TFontStyles(pp::fsBold | pp::fsUnderline))));
-    EXPECT_EQ(font.Style(), pp::fsBold | pp::fsUnderline);
+    ASSERT_TRUE(font.setProperty("Style", QVariant::fromValue(draw::TFontStyles(draw::fsBold | draw::fsUnderline))));
+    EXPECT_EQ(font.Style(), draw::fsBold | draw::fsUnderline);
     const QMetaObject* mo = font.metaObject();
     const QMetaProperty style = mo->property(mo->indexOfProperty("Style"));
     ASSERT_TRUE(style.isFlagType());
-    EXPECT_EQ(QByteArray(style.enumerator().valueToKeys(pp::fsBold | pp::fsItalic)), QByteArray("fsBold|fsItalic"));
+    EXPECT_EQ(QByteArray(style.enumerator().valueToKeys(draw::fsBold | draw::fsItalic)), QByteArray("fsBold|fsItalic"));
     const QMetaProperty height = mo->property(mo->indexOfProperty("Height"));
     EXPECT_FALSE(height.isStored());
 }
@@ -97,8 +97,8 @@ TEST(DeviceFont, CellHeightBecomesASmallerEmHeight)
     font.setPixelsPerInch(96);
     font.setName(QStringLiteral("WingDings"));
     font.setHeight(24);
-    const QFont f = report::deviceFont(font, 96, 96);
-    EXPECT_EQ(f.family(), report::symbolFamily());
+    const QFont f = draw::deviceFont(font, 96, 96);
+    EXPECT_EQ(f.family(), draw::symbolFamily());
     EXPECT_LT(f.pointSizeF(), 18.0);
     EXPECT_GT(f.pointSizeF(), 10.0);
 }
@@ -108,8 +108,8 @@ TEST(DeviceFont, TargetResolutionScalesThePointSizeForTheDevice)
     TppFont font;
     font.setName(QStringLiteral("ARIAL"));
     font.setSize(8);
-    font.setStyle(pp::fsBold | pp::fsItalic);
-    const QFont f = report::deviceFont(font, 300, 96);
+    font.setStyle(draw::fsBold | draw::fsItalic);
+    const QFont f = draw::deviceFont(font, 300, 96);
     EXPECT_DOUBLE_EQ(f.pointSizeF(), 8.0 * 300 / 96);
     EXPECT_TRUE(f.bold());
     EXPECT_TRUE(f.italic());

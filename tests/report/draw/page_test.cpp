@@ -20,8 +20,8 @@ TEST(TppPage, KeepsItsCommandsInOrderAndFindsTheTopmostAtAPoint)
         page.add<TppDrawShape>()->setRect({0, 0, 10000, 10000});
         page.add<TppDrawText>()->setRect({5000, 5000, 10000, 10000});
         ASSERT_EQ(page.items().size(), 2u);
-        EXPECT_EQ(page.items()[0].kind, report::DrawKind::Shape);
-        EXPECT_EQ(page.items()[1].kind, report::DrawKind::Text);
+        EXPECT_EQ(page.items()[0].kind, draw::DrawKind::Shape);
+        EXPECT_EQ(page.items()[1].kind, draw::DrawKind::Text);
         ASSERT_EQ(page.drawCommands().size(), 2);
         EXPECT_NE(qobject_cast<TppDrawShape*>(page.drawCommands().front()), nullptr);
         EXPECT_EQ(page.commandAt(6000, 6000), page.drawCommands()[1]);
@@ -61,15 +61,15 @@ TEST(TppPage, EveryKindOfCommandComesBackFromItsItemAsItWent)
     font.setName(QStringLiteral("Courier New"));
     font.setHeight(17);
     font.setColor(QColor(1, 2, 3));
-    font.setStyle(pp::fsItalic | pp::fsUnderline);
-    font.setCharset(pp::SYMBOL_CHARSET);
+    font.setStyle(draw::fsItalic | draw::fsUnderline);
+    font.setCharset(draw::SYMBOL_CHARSET);
     TppPen pen;
     pen.setColor(QColor(200, 0, 9));
-    pen.setStyle(pp::psDashDot);
+    pen.setStyle(draw::psDashDot);
     pen.setWidth(3);
     TppBrush brush;
     brush.setColor(QColor(0, 90, 0));
-    brush.setStyle(pp::bsDiagCross);
+    brush.setStyle(draw::bsDiagCross);
     QImage picture(4, 3, QImage::Format_RGB32);
     picture.fill(Qt::red);
     TppBarCodeSymbol symbol;
@@ -85,7 +85,7 @@ TEST(TppPage, EveryKindOfCommandComesBackFromItsItemAsItWent)
             t->setFont(&font);
             t->setColor(QColor(10, 20, 30));
             t->setTransparent(true);
-            t->setTextAlignment(pp::taCentered);
+            t->setTextAlignment(draw::taCentered);
             t->setAutoSize(true);
             t->setWordWrap(true);
             return t;
@@ -94,13 +94,13 @@ TEST(TppPage, EveryKindOfCommandComesBackFromItsItemAsItWent)
             auto l = std::make_unique<TppDrawLine>();
             l->setPen(&pen);
             l->setWeight(0.3);
-            l->setPosition(pp::lpRight);
-            l->setStyle(pp::lsDouble);
+            l->setPosition(draw::lpRight);
+            l->setStyle(draw::lsDouble);
             return l;
         },
         [&] {
             auto s = std::make_unique<TppDrawShape>();
-            s->setShapeType(pp::stRoundSquare);
+            s->setShapeType(draw::stRoundSquare);
             s->setPen(&pen);
             s->setBrush(&brush);
             s->setXCornerRound(700);
@@ -144,7 +144,7 @@ TEST(TppPage, EveryKindOfCommandComesBackFromItsItemAsItWent)
         command->setDataType(5);
         command->setComponent(&component);
         command->setBand(&band);
-        const auto back = report::commandFor(report::itemFor(*command, tables), tables);
+        const auto back = draw::commandFor(draw::itemFor(*command, tables), tables);
         ASSERT_EQ(back->metaObject(), command->metaObject());
         EXPECT_EQ(propertiesOf(*back), propertiesOf(*command)) << command->metaObject()->className();
         EXPECT_EQ(back->Component(), &component);
@@ -208,7 +208,7 @@ TEST(TppDrawText, PropertiesStreamByName)
 {
     TppDrawText text;
     ASSERT_TRUE(text.setProperty("TextAlignment", QStringLiteral("taRightJustified")));
-    EXPECT_EQ(text.TextAlignment(), pp::taRightJustified);
+    EXPECT_EQ(text.TextAlignment(), draw::taRightJustified);
     TppFont font;
     font.setName(QStringLiteral("ARIAL"));
     text.setProperty("Font", QVariant::fromValue(&font));
@@ -223,7 +223,7 @@ public:
     TppPageSetup setup() const override
     {
         TppPageSetup s;
-        s.Orientation = pp::poLandscape;
+        s.Orientation = draw::poLandscape;
         return s;
     }
     std::unique_ptr<TppPage> nextPage() override
@@ -244,7 +244,7 @@ TEST(TppPageList, CollectsEveryPageOfASourceInOrder)
 {
     CountingSource source(3);
     const TppPageList list = TppPageList::collect(source);
-    EXPECT_EQ(list.setup().Orientation, pp::poLandscape);
+    EXPECT_EQ(list.setup().Orientation, draw::poLandscape);
     ASSERT_EQ(list.count(), 3);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(list.page(i)->PageNo(), i + 1);
@@ -257,14 +257,14 @@ TEST(TppPageList, KeepsAWindowOfPagesInMemoryAndReadsTheOthersBackWhole)
     constexpr int kPages = 12;
     auto tables = std::make_shared<TppPageTables>();
     TppFont bold;
-    bold.setStyle(pp::fsBold);
+    bold.setStyle(draw::fsBold);
     TppPageList list;
     list.setWindow(2);
     for (int n = 1; n <= kPages; ++n) {
         auto page = std::make_unique<TppPage>(tables);
         page->setPageNo(n);
         TppPageSetup setup;
-        setup.Orientation = n == 5 ? pp::poLandscape : pp::poPortrait;
+        setup.Orientation = n == 5 ? draw::poLandscape : draw::poPortrait;
         setup.DocumentName = QStringLiteral("doc %1").arg(n);
         page->setSetup(setup);
         auto* a = page->add<TppDrawText>();
@@ -280,8 +280,8 @@ TEST(TppPageList, KeepsAWindowOfPagesInMemoryAndReadsTheOthersBackWhole)
     ASSERT_EQ(list.count(), kPages);
 
     QStringList visited;
-    list.forEachItem([&](int index, const report::DrawItem& item, const TppPageTables& t) {
-        if (item.kind == report::DrawKind::Text)
+    list.forEachItem([&](int index, const draw::DrawItem& item, const TppPageTables& t) {
+        if (item.kind == draw::DrawKind::Text)
             visited << QString::number(index) + ':' + item.text + (t.font(item.font).Style() ? "*" : "");
     });
     EXPECT_EQ(visited.size(), 2 * kPages);
@@ -295,7 +295,7 @@ TEST(TppPageList, KeepsAWindowOfPagesInMemoryAndReadsTheOthersBackWhole)
         const int n = index + 1;
         EXPECT_EQ(page->PageNo(), n);
         EXPECT_EQ(page->setup().DocumentName, QStringLiteral("doc %1").arg(n));
-        EXPECT_EQ(page->setup().Orientation, n == 5 ? pp::poLandscape : pp::poPortrait);
+        EXPECT_EQ(page->setup().Orientation, n == 5 ? draw::poLandscape : draw::poPortrait);
         ASSERT_EQ(page->items().size(), 3u);
         EXPECT_EQ(page->items()[0].text, QStringLiteral("p%1 a").arg(n));
         EXPECT_EQ(page->items()[0].rect, QRect(n, 2 * n, 300, 400));

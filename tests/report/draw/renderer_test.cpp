@@ -45,7 +45,7 @@ std::unique_ptr<TppPage> samplePage()
     right->setRect({10000, 30000, 80000, 5000});
     right->setText(QStringLiteral("Page 3"));
     right->setTransparent(true);
-    right->setTextAlignment(pp::taRightJustified);
+    right->setTextAlignment(draw::taRightJustified);
     right->Font()->setName(QStringLiteral("ARIAL"));
     right->Font()->setSize(9);
     right->Font()->setColor(kGreen);
@@ -61,7 +61,7 @@ QImage render(const TppPage& page, double dpi)
     image.setDotsPerMeterY(qRound(dpi / 0.0254));
     image.fill(Qt::white);
     QPainter painter(&image);
-    report::renderPage(painter, page);
+    draw::renderPage(painter, page);
     return image;
 }
 
@@ -139,7 +139,7 @@ TEST(Renderer, OpaqueTextFillsItsBackgroundAndSymbolTextDraws)
     box->setColor(QColor(255, 255, 0));
     box->setTransparent(false);
     box->Font()->setName(QStringLiteral("WingDings"));
-    box->Font()->setCharset(pp::SYMBOL_CHARSET);
+    box->Font()->setCharset(draw::SYMBOL_CHARSET);
     box->Font()->setHeight(24);
     box->Font()->setColor(Qt::black);
     box->setText(QString(QChar(254)));
@@ -201,7 +201,7 @@ TEST(Renderer, EmptyLinesOfCutUnderlinedTextDrawNothing)
     text->setTransparent(true);
     text->Font()->setName(QStringLiteral("ARIAL"));
     text->Font()->setSize(10);
-    text->Font()->setStyle(pp::TFontStyles(pp::fsUnderline) | pp::fsStrikeOut);
+    text->Font()->setStyle(draw::TFontStyles(draw::fsUnderline) | draw::fsStrikeOut);
     text->Font()->setColor(kMaroon);
     const QImage image = render(page, 200);
     const QRect ink = inkBox(image, kMaroon);
@@ -274,7 +274,7 @@ TEST_P(CutTextsInARow, EachIsCutToItsOwnBoxAndNothingAfterThem)
         QPainter painter(&image);
         if (outerClip)
             painter.setClipRect(QRectF(0, 0, px(60000), image.height()));
-        report::renderPage(painter, page, dpi, dpi);
+        draw::renderPage(painter, page, dpi, dpi);
     }
     const QRect maroon = inkBox(image, kMaroon);
     const QRect navy = inkBox(image, kNavy);
@@ -338,13 +338,13 @@ TEST(Renderer, ShapesAndStretchedImagesFillTheirBoxes)
     auto* box = page.add<TppDrawShape>();
     box->setRect({10000, 10000, 20000, 10000});
     box->Brush()->setColor(kMaroon);
-    box->Pen()->setStyle(pp::psClear);
+    box->Pen()->setStyle(draw::psClear);
 
     auto* circle = page.add<TppDrawShape>();
-    circle->setShapeType(pp::stCircle);
+    circle->setShapeType(draw::stCircle);
     circle->setRect({40000, 10000, 30000, 20000});  // a circle of the smaller side, centred
     circle->Brush()->setColor(kGreen);
-    circle->Pen()->setStyle(pp::psClear);
+    circle->Pen()->setStyle(draw::psClear);
 
     QImage blue(2, 2, QImage::Format_RGB32);
     blue.fill(kNavy);
@@ -375,8 +375,8 @@ TEST(Renderer, DoubleLineIsTwoStrokesOfItsWeight)
     TppPage& page = *owned;
     auto* line = page.add<TppDrawLine>();
     line->setRect({5000, 5000, 40000, 5000});
-    line->setStyle(pp::lsDouble);
-    line->setPosition(pp::lpBottom);
+    line->setStyle(draw::lsDouble);
+    line->setPosition(draw::lpBottom);
     line->setWeight(2);
     line->Pen()->setColor(kNavy);
 

@@ -22,7 +22,7 @@ struct RoundCase {
 
 class RoundHalfEven : public ::testing::TestWithParam<RoundCase> {};
 
-TEST_P(RoundHalfEven, RoundsAndSaturates) { EXPECT_EQ(report::roundHalfEven(GetParam().value), GetParam().rounded); }
+TEST_P(RoundHalfEven, RoundsAndSaturates) { EXPECT_EQ(draw::roundHalfEven(GetParam().value), GetParam().rounded); }
 
 INSTANTIATE_TEST_SUITE_P(Values, RoundHalfEven,
                          ::testing::Values(RoundCase{0.5, 0}, RoundCase{1.5, 2}, RoundCase{2.5, 2}, RoundCase{-2.5, -2},
@@ -49,8 +49,8 @@ class UnitConversions : public ::testing::TestWithParam<ConvertCase> {};
 TEST_P(UnitConversions, StayInsideTheIntRange)
 {
     const ConvertCase c = GetParam();
-    EXPECT_EQ(report::microsFromPixels(c.value, c.pixelsPerInch), c.micros);
-    EXPECT_EQ(report::pixelsFromMicros(c.value, c.pixelsPerInch), c.pixels);
+    EXPECT_EQ(draw::microsFromPixels(c.value, c.pixelsPerInch), c.micros);
+    EXPECT_EQ(draw::pixelsFromMicros(c.value, c.pixelsPerInch), c.pixels);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, UnitConversions,

@@ -25,34 +25,34 @@ INSTANTIATE_TEST_SUITE_P(Codes, WingDingsMapping,
 
 TEST_P(WingDingsMapping, MapsToUnicode)
 {
-    EXPECT_EQ(report::wingDingsToUnicode(GetParam().code), GetParam().unicode);
+    EXPECT_EQ(draw::wingDingsToUnicode(GetParam().code), GetParam().unicode);
 }
 
 TEST(WingDings, EveryMappedCodeHasAGlyphInTheSymbolFamily)
 {
-    QFont font(report::symbolFamily());
+    QFont font(draw::symbolFamily());
     font.setPixelSize(40);
     const QRawFont raw = QRawFont::fromFont(font);
     ASSERT_TRUE(raw.isValid());
     int mapped = 0;
     for (unsigned code = 33; code < 256; ++code) {
-        const char32_t u = report::wingDingsToUnicode(code);
+        const char32_t u = draw::wingDingsToUnicode(code);
         if (u == 0)
             continue;
         ++mapped;
         EXPECT_TRUE(raw.supportsCharacter(uint(u)))
-            << report::symbolFamily().toStdString() << " lacks U+" << std::hex << uint(u) << " for code " << std::dec << code;
+            << draw::symbolFamily().toStdString() << " lacks U+" << std::hex << uint(u) << " for code " << std::dec << code;
     }
     EXPECT_GE(mapped, 5);
 }
 
 TEST(WingDings, UnmappedCodesDrawAsSpaces)
 {
-    EXPECT_EQ(report::wingDingsToUnicode(0x41 + 1), 0u);  // 'B': no clear equivalent
+    EXPECT_EQ(draw::wingDingsToUnicode(0x41 + 1), 0u);  // 'B': no clear equivalent
     TppFont font;
     font.setName(QStringLiteral("WingDings"));
-    font.setCharset(pp::SYMBOL_CHARSET);
-    EXPECT_EQ(report::drawableText(QString(QChar(0x42)), font), QStringLiteral(" "));
+    font.setCharset(draw::SYMBOL_CHARSET);
+    EXPECT_EQ(draw::drawableText(QString(QChar(0x42)), font), QStringLiteral(" "));
 }
 
 TEST(WingDings, TextIsMappedOnlyForTheSymbolFont)
@@ -60,16 +60,16 @@ TEST(WingDings, TextIsMappedOnlyForTheSymbolFont)
     TppFont wing;
     wing.setName(QStringLiteral("wingdings"));
     const QString codes = QString(QChar(254)) + QChar(168);
-    EXPECT_EQ(report::drawableText(codes, wing), QString::fromUcs4(U"\u2611\u2610"));
+    EXPECT_EQ(draw::drawableText(codes, wing), QString::fromUcs4(U"\u2611\u2610"));
 
     TppFont arial;
     arial.setName(QStringLiteral("ARIAL"));
-    EXPECT_EQ(report::drawableText(codes, arial), codes);
+    EXPECT_EQ(draw::drawableText(codes, arial), codes);
 }
 
 TEST(WingDings, SymbolFamilyIsInstalledDejaVu)
 {
-    EXPECT_EQ(report::symbolFamily(), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(draw::symbolFamily(), QStringLiteral("DejaVu Sans"));
 }
 
 }  // namespace

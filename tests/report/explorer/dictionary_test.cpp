@@ -88,11 +88,11 @@ TEST_F(Dictionary, DataTypeNamesMatchWithoutRegardToCase)
 {
     struct TypeCase {
         const char* stored;
-        std::optional<ppm::TppDataType> type;
+        std::optional<model::TppDataType> type;
     };
-    const std::vector<TypeCase> cases = {{"dtString", ppm::dtString}, {"DTMEMO", ppm::dtMemo},
-                                         {"dtdatetime", ppm::dtDateTime}, {"dtLongint", ppm::dtLongint},
-                                         {"dtNotKnown", ppm::dtNotKnown}, {"", std::nullopt},
+    const std::vector<TypeCase> cases = {{"dtString", model::dtString}, {"DTMEMO", model::dtMemo},
+                                         {"dtdatetime", model::dtDateTime}, {"dtLongint", model::dtLongint},
+                                         {"dtNotKnown", model::dtNotKnown}, {"", std::nullopt},
                                          {nullptr, std::nullopt}, {"varchar", std::nullopt}};
     layTables();
     std::vector<paradox::Record> records;

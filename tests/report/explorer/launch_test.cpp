@@ -237,7 +237,7 @@ TEST_F(Launch, TheDataTabWorksOnTheRunsSettings)
 struct BindingCase {
     const char* name;
     paradox::FieldType templateType;
-    ppm::TppFormatType form;
+    model::TppFormatType form;
 };
 
 class FirstLaunchBinding : public RepositoryTest, public ::testing::WithParamInterface<BindingCase> {};
@@ -252,7 +252,7 @@ TEST_P(FirstLaunchBinding, StoresTheReportThroughTheItemPipelineInTheFieldsForm)
     ASSERT_TRUE(explorer->Execute());
     TppTemplate* stored = report->Template();
     EXPECT_TRUE(report->SaveAsTemplate());
-    EXPECT_EQ(stored->SaveTo(), ppm::stDatabase);
+    EXPECT_EQ(stored->SaveTo(), model::stDatabase);
     EXPECT_EQ(stored->Format(), GetParam().form);
     EXPECT_EQ(stored->DatabaseSettings()->DataPipeline(), items.Pipeline);
     EXPECT_EQ(stored->DatabaseSettings()->NameField(), QStringLiteral("Name"));
@@ -269,7 +269,7 @@ TEST_P(FirstLaunchBinding, StoresTheReportThroughTheItemPipelineInTheFieldsForm)
     ASSERT_EQ(rows.size(), 1);
     const QVariant kept = rows[0].value(QStringLiteral("Template"));
     const QByteArray bytes = kept.typeId() == QMetaType::QString ? kept.toString().toUtf8() : kept.toByteArray();
-    EXPECT_EQ(bytes, GetParam().form == ppm::ftASCII ? report->SaveToText() : report->SaveToBinary());
+    EXPECT_EQ(bytes, GetParam().form == model::ftASCII ? report->SaveToText() : report->SaveToBinary());
 
     // A later launch leaves the binding as it is.
     stored->DatabaseSettings()->setNameField(QStringLiteral("Other"));
@@ -279,8 +279,8 @@ TEST_P(FirstLaunchBinding, StoresTheReportThroughTheItemPipelineInTheFieldsForm)
 }
 
 INSTANTIATE_TEST_SUITE_P(TemplateFieldTypes, FirstLaunchBinding,
-                         ::testing::Values(BindingCase{"Memo", paradox::FieldType::Memo, ppm::ftASCII},
-                                           BindingCase{"Binary", paradox::FieldType::Blob, ppm::ftBinary}),
+                         ::testing::Values(BindingCase{"Memo", paradox::FieldType::Memo, model::ftASCII},
+                                           BindingCase{"Binary", paradox::FieldType::Blob, model::ftBinary}),
                          [](const ::testing::TestParamInfo<BindingCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

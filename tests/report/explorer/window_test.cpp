@@ -461,7 +461,7 @@ TEST_F(ExplorerWindow, AnAutoSearchIsAskedBeforeTheFirstLabelAndItsAnswerChooses
         auto* from = new TdaCriteria;
         from->setTableSQLAlias(QStringLiteral("QSLLabels"));
         from->setFieldName(QStringLiteral("Call"));
-        from->setOperator(ppm::dacoGreaterOrEqual);
+        from->setOperator(model::dacoGreaterOrEqual);
         from->setValues({QStringLiteral("K100")});
         from->setAutoSearch(true);
         from->setMandatory(true);

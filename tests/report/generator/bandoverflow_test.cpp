@@ -132,7 +132,7 @@ TEST(PdfOutput, ATitleGoingOnOverTwoPagesReadsBackWhole)
     r.addMemo(title, "long", table::numberedLines(80), 0, 4000);
     QTemporaryDir dir;
     const QString file = dir.filePath("title.pdf");
-    ASSERT_EQ(report::printToPdf(r.report, file), 2);
+    ASSERT_EQ(output::printToPdf(r.report, file), 2);
     const auto flat = [&](int page) {
         return pdftest::pageText(file, page).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts).join(' ');
     };

@@ -101,7 +101,7 @@ TEST(GroupBreaks, AcrossFirstAHeaderTakesAPlaceOfItsOwn)
 {
     table::Report r({"Country", "Band", "Call"}, groupsOfSizes({2, 1, 3}));
     r.report.setColumns(3);
-    r.report.setColumnTraversal(ppm::ctLeftToRight);
+    r.report.setColumnTraversal(model::ctLeftToRight);
     r.detail->setmmHeight(kRowHeight);
     r.addDBText(r.detail, "d", "Call");
     r.addGroup("Country", "c")->FooterBand()->setmmHeight(0);

@@ -78,8 +78,8 @@ TEST(InRange, TheLargestLengthsLoadAndPrint)
 {
     TppReport report;
     report.LoadFromBytes(templateWith("band", "mmHeight = 10000000"));
-    report.PrinterSetup()->setmmPaperHeight(report::limits::kMostLength);
-    const TppPageList pages = report::generatePages(report);
+    report.PrinterSetup()->setmmPaperHeight(model::kMostLength);
+    const TppPageList pages = output::generatePages(report);
     EXPECT_EQ(pages.count(), 1);
 }
 
@@ -139,11 +139,11 @@ TEST(MissingPipeline, ATemplateNamingAnAbsentPipelineIsRefusedWhenItPrints)
         });
         report.LoadFromBytes(text);
         if (c.missing == nullptr) {
-            EXPECT_EQ(report::generatePages(report).count(), 1) << c.name;
+            EXPECT_EQ(output::generatePages(report).count(), 1) << c.name;
             continue;
         }
         try {
-            report::generatePages(report);
+            output::generatePages(report);
             ADD_FAILURE() << c.name << ": printed";
         } catch (const EReportError& e) {
             EXPECT_TRUE(e.Message().contains(c.missing)) << c.name << ": " << e.what();

@@ -34,7 +34,7 @@ TEST(PrintToPdf, WritesTheGeneratedPagesWithTheirTextInPlace)
     ASSERT_TRUE(out.mkpath("."));
     const QString pdf = out.filePath("generator-logbook.pdf");
     Report r(100);
-    EXPECT_EQ(report::printToPdf(r.report, pdf), 3);
+    EXPECT_EQ(output::printToPdf(r.report, pdf), 3);
     EXPECT_EQ(pdftest::pageCount(pdf), 3);
     const auto words = pdftest::words(pdf);
 
@@ -65,7 +65,7 @@ TEST(PrintToPdf, WritesTheGeneratedPagesWithTheirTextInPlace)
 TEST(Preview, KeepsEveryGeneratedPage)
 {
     Report r(100);
-    TppPreviewWindow* window = report::createPreview(r.report);
+    TppPreviewWindow* window = output::createPreview(r.report);
     EXPECT_EQ(window->pageCount(), 3);
     EXPECT_TRUE(window->testAttribute(Qt::WA_DeleteOnClose));
     window->lastPage();
@@ -79,25 +79,25 @@ TEST(Preview, IsTitledWithTheNameTheReportIsStoredUnder)
 {
     const struct {
         const char* what;
-        ppm::TppSaveToType saveTo;
+        model::TppSaveToType saveTo;
         const char* stored;     // item name or file name
         const char* title;
     } cases[] = {
-        {"a repository item", ppm::stDatabase, "QSL Labels 3x7", "QSL Labels 3x7"},
-        {"a file", ppm::stFile, "/home/op/reports/Band Totals.rtm", "Band Totals"},
-        {"not stored", ppm::stFile, "", "QSL Labels"},
-        {"an item without a name", ppm::stDatabase, "  ", "QSL Labels"},
+        {"a repository item", model::stDatabase, "QSL Labels 3x7", "QSL Labels 3x7"},
+        {"a file", model::stFile, "/home/op/reports/Band Totals.rtm", "Band Totals"},
+        {"not stored", model::stFile, "", "QSL Labels"},
+        {"an item without a name", model::stDatabase, "  ", "QSL Labels"},
     };
     for (const auto& c : cases) {
         Report r(1);
         r.report.PrinterSetup()->setDocumentName(QStringLiteral("QSL Labels"));
         r.report.Template()->setSaveTo(c.saveTo);
-        if (c.saveTo == ppm::stDatabase)
+        if (c.saveTo == model::stDatabase)
             r.report.Template()->DatabaseSettings()->setName(QString::fromUtf8(c.stored));
         else
             r.report.Template()->setFileName(QString::fromUtf8(c.stored));
-        EXPECT_EQ(report::ReportTitle(r.report), QString::fromUtf8(c.title)) << c.what;
-        TppPreviewWindow* window = report::createPreview(r.report);
+        EXPECT_EQ(output::ReportTitle(r.report), QString::fromUtf8(c.title)) << c.what;
+        TppPreviewWindow* window = output::createPreview(r.report);
         EXPECT_EQ(window->windowTitle(), QString::fromUtf8(c.title)) << c.what;
         delete window;
     }
@@ -110,7 +110,7 @@ TEST(Preview, CalibrationOpensOnTheReportsLabelStock)
     for (const char* stock : {"Avery L7160", "Avery 5160"}) {
         Report r(1);
         r.report.setLabelStock(QString::fromLatin1(stock));
-        TppPreviewWindow* window = report::createPreview(r.report);
+        TppPreviewWindow* window = output::createPreview(r.report);
         QToolButton* calibrate = nullptr;
         for (QToolButton* button : window->findChildren<QToolButton*>())
             if (button->text() == QStringLiteral("Calibrate..."))
@@ -138,12 +138,12 @@ TEST(Print, DeviceTypePdfNeedsAFileAndUnknownDevicesAreRefused)
 {
     Report r(1);
     r.report.setDeviceType("PDF");
-    EXPECT_THROW(report::print(r.report), std::runtime_error);
+    EXPECT_THROW(output::print(r.report), std::runtime_error);
     r.report.setDeviceType("Plotter");
-    EXPECT_THROW(report::print(r.report), std::runtime_error);
+    EXPECT_THROW(output::print(r.report), std::runtime_error);
     QTemporaryDir dir;
     r.report.setDeviceType("PDF");
-    report::print(r.report, nullptr, dir.filePath("out.pdf"));
+    output::print(r.report, nullptr, dir.filePath("out.pdf"));
     EXPECT_EQ(pdftest::pageCount(dir.filePath("out.pdf")), 1);
 }
 
@@ -194,7 +194,7 @@ TEST(Print, ScreenShowsThePreviewUntilItIsClosed)
         }
     });
     poll.start(0);
-    report::print(r.report);
+    output::print(r.report);
     EXPECT_EQ(shownPages, 3);
     EXPECT_FALSE(r.report.Generating());
 }
@@ -211,7 +211,7 @@ TEST(Print, ClosingThePreviewWhileItMakesPagesStopsMakingThem)
                 preview->close();
             }
     });
-    report::print(r.report);
+    output::print(r.report);
     EXPECT_GE(shownPages, 1);
     EXPECT_LT(shownPages, 100);
     EXPECT_FALSE(r.report.Generating());
@@ -228,7 +228,7 @@ TEST(Print, PrinterAsksThePrintDialogFirst)
             dialog->reject();
         }
     });
-    EXPECT_EQ(report::printToPrinter(r.report), 0);
+    EXPECT_EQ(output::printToPrinter(r.report), 0);
     EXPECT_TRUE(asked);
     EXPECT_FALSE(r.report.Generating());
 }
@@ -266,7 +266,7 @@ TEST(PrintToPdf, FailureHalfWayLeavesTheOldFileAndNoPartialOne)
     FailingPipeline failing;
     r.report.setDataPipeline(&failing);
     r.callsign->setDataPipeline(&failing);
-    EXPECT_THROW(report::printToPdf(r.report, pdf), EDataError);
+    EXPECT_THROW(output::printToPdf(r.report, pdf), EDataError);
     QFile old(pdf);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("old contents"));

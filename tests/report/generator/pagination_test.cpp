@@ -146,7 +146,7 @@ TEST(Pagination, AcrossFirstTheSummaryTakesAPageOfItsOwn)
     for (const bool withSummary : {true, false}) {
         Report r(4);
         r.report.setColumns(3);
-        r.report.setColumnTraversal(ppm::ctLeftToRight);
+        r.report.setColumnTraversal(model::ctLeftToRight);
         if (withSummary) {
             auto* summary = r.report.EnsureBand<TppSummaryBand>();
             summary->setmmHeight(8000);
@@ -200,7 +200,7 @@ TEST(Pagination, PagesCarryTheReportsPaper)
 {
     Report r(1);
     TppPageGenerator generator(r.report);
-    EXPECT_EQ(generator.setup().Orientation, pp::poLandscape);
+    EXPECT_EQ(generator.setup().Orientation, draw::poLandscape);
     auto page = generator.nextPage();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->setup().mmPaperWidth, kPaperWidth);

@@ -70,10 +70,10 @@ TEST_P(RegionGrowth, TheRegionGrowsWithItsMemoAndTheBandWithTheRegion)
     const auto pages = table::pages(f.r.report);
     ASSERT_EQ(pages.size(), 1u);
     const auto regionFor = [&](int count) {
-        const int memo = std::max(4000, count * report::textMetrics(*f.memo->Font()).lineSpacing);
+        const int memo = std::max(4000, count * draw::textMetrics(*f.memo->Font()).lineSpacing);
         return std::max(6000, 1000 + memo + 1000);
     };
-    const int memoHeight = std::max(4000, lines * report::textMetrics(*f.memo->Font()).lineSpacing);
+    const int memoHeight = std::max(4000, lines * draw::textMetrics(*f.memo->Font()).lineSpacing);
     const int regionHeight = regionFor(lines);
     const int bandHeight = std::max(10000, 1000 + regionHeight + 3000);
 
@@ -137,7 +137,7 @@ TEST(PdfOutput, ARegionsMemoAndTheLabelUnderItReadBackInOrder)
     RegionReport f(12);
     QTemporaryDir dir;
     const QString file = dir.filePath("region.pdf");
-    ASSERT_EQ(report::printToPdf(f.r.report, file), 1);
+    ASSERT_EQ(output::printToPdf(f.r.report, file), 1);
     const auto words = pdftest::words(file);
     const pdftest::Word* last = pdftest::find(words, 1, "12");
     const pdftest::Word* under = pdftest::find(words, 1, "under");

@@ -28,7 +28,7 @@ TppDBMemo* addMemo(table::Report& r, TppBand* band, int top, int height)
     return r.addDBMemo(band, "memo", "Notes", top, height);
 }
 
-int spacingOf(const TppCustomText& text) { return report::textMetrics(*text.Font()).lineSpacing; }
+int spacingOf(const TppCustomText& text) { return draw::textMetrics(*text.Font()).lineSpacing; }
 
 struct GrowCase {
     const char* name;
@@ -244,7 +244,7 @@ TEST(MemoOverflow, AMemoOfItsDesignSizeReadsOnlyWhatItsBoxShows)
         EXPECT_LT(pipeline.source->furthest, 20000);   // the piece read ahead, not a million
         const auto printed = table::printedBy(pages, "memo");
         ASSERT_EQ(printed.size(), 1u);
-        EXPECT_EQ(printed[0].text->Text(), report::visibleText(text, *memo->Font(), memo->mmWidth(), 4000, wrap,
+        EXPECT_EQ(printed[0].text->Text(), draw::visibleText(text, *memo->Font(), memo->mmWidth(), 4000, wrap,
                                                                 memo->TextAlignment()));
         EXPECT_TRUE(printed[0].text->Text().startsWith(QStringLiteral("line 1\nline 2")));
     }
@@ -277,7 +277,7 @@ TEST(MemoOverflow, AStretchingRichTextGoesOnFromWhereItsLastPieceEnded)
                 pieces.push_back(piece);
                 pageOfPiece.push_back(page->PageNo());
             }
-    const int whole = report::richTextHeight(html, 80000);
+    const int whole = draw::richTextHeight(html, 80000);
     ASSERT_GT(whole, 2 * (table::kPageBottom - kMargin));  // three pages or more for each record
     int top = 0;
     size_t i = 0;
@@ -305,7 +305,7 @@ TEST(PdfOutput, GroupsTotalsAndAStretchedMemoReadBackFromThePdf)
     r.addCalc(group->FooterBand(), "total", "Power", TppDBCalc::dcSum)->setResetGroup(group);
     QTemporaryDir dir;
     const QString file = dir.filePath("groups.pdf");
-    const int pages = report::printToPdf(r.report, file);
+    const int pages = output::printToPdf(r.report, file);
     ASSERT_EQ(pages, pdftest::pageCount(file));
     ASSERT_GE(pages, 2);
     QString all;

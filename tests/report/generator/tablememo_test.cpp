@@ -128,7 +128,7 @@ TEST_F(TableMemo, EveryLinePrintsOnceAndInOrderWithItsAccentedNeighbours)
     table::Report r({"Call", "Notes"}, {});
     layOut(r, pipeline_);
     const QString pdf = QDir(dir_.path()).filePath(QStringLiteral("memos.pdf"));
-    const int pages = report::printToPdf(r.report, pdf);
+    const int pages = output::printToPdf(r.report, pdf);
     EXPECT_EQ(pdftest::pageCount(pdf), pages);
     const QList<pdftest::Word> words = pdftest::words(pdf);
     static const QRegularExpression numbered(QStringLiteral("^n(\\d{6})$"));

@@ -10,9 +10,9 @@ QVariant table::Pipeline::GetFieldValue(const QString& fieldName) const
     return m_rows[size_t(m_at)].value(column);
 }
 
-ppm::TppDataType table::Pipeline::GetFieldDataType(const QString& fieldName) const
+model::TppDataType table::Pipeline::GetFieldDataType(const QString& fieldName) const
 {
-    return m_fields.contains(fieldName) ? ppm::dtString : ppm::dtNotKnown;
+    return m_fields.contains(fieldName) ? model::dtString : model::dtNotKnown;
 }
 
 table::Report::Report(QStringList fields, std::vector<QVariantList> rows) : pipeline(std::move(fields), std::move(rows))

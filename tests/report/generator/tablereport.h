@@ -33,7 +33,7 @@ public:
     QStringList FieldNames() const override { return m_fields; }
     QString GetFieldAsString(const QString& fieldName) const override { return GetFieldValue(fieldName).toString(); }
     QVariant GetFieldValue(const QString& fieldName) const override;
-    ppm::TppDataType GetFieldDataType(const QString& fieldName) const override;
+    model::TppDataType GetFieldDataType(const QString& fieldName) const override;
 
 private:
     QStringList m_fields;

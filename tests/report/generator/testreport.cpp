@@ -11,9 +11,9 @@ QString fixture::ListPipeline::GetFieldAsString(const QString& fieldName) const
     return {};
 }
 
-ppm::TppDataType fixture::ListPipeline::GetFieldDataType(const QString& fieldName) const
+model::TppDataType fixture::ListPipeline::GetFieldDataType(const QString& fieldName) const
 {
-    return FieldNames().contains(fieldName, Qt::CaseInsensitive) ? ppm::dtString : ppm::dtNotKnown;
+    return FieldNames().contains(fieldName, Qt::CaseInsensitive) ? model::dtString : model::dtNotKnown;
 }
 
 namespace {
@@ -43,7 +43,7 @@ fixture::Report::Report(int records) : pipeline(records)
 {
     pipeline.setName("Contacts");
     TppPrinterSetup* setup = report.PrinterSetup();
-    setup->setOrientation(pp::poLandscape);
+    setup->setOrientation(draw::poLandscape);
     setup->setmmPaperWidth(kPaperWidth);
     setup->setmmPaperHeight(kPaperHeight);
     setup->setmmMarginTop(kMargin);
@@ -79,11 +79,11 @@ fixture::Report::Report(int records) : pipeline(records)
     callsign->setDataField("Callsign");
     setFont(callsign->Font(), "ARIAL", 8);
     printed = place<TppSystemVariable>(footer, "ppSystemVariable1", 1323, 1323, 17198, 4498);
-    printed->setVarType(ppm::vtPrintDateTime);
+    printed->setVarType(model::vtPrintDateTime);
     setFont(printed->Font(), "TIMES NEW ROMAN", 9);
     pageNo = place<TppSystemVariable>(footer, "ppSystemVariable2", 255853, 1323, 17198, 4498);
-    pageNo->setVarType(ppm::vtPageNoDesc);
-    pageNo->setTextAlignment(pp::taRightJustified);
+    pageNo->setVarType(model::vtPageNoDesc);
+    pageNo->setTextAlignment(draw::taRightJustified);
     setFont(pageNo->Font(), "TIMES NEW ROMAN", 9);
 }
 

@@ -26,7 +26,7 @@ public:
     int RecordCount() const override { return m_records; }
     QStringList FieldNames() const override { return {"Callsign", "Band"}; }
     QString GetFieldAsString(const QString& fieldName) const override;
-    ppm::TppDataType GetFieldDataType(const QString& fieldName) const override;
+    model::TppDataType GetFieldDataType(const QString& fieldName) const override;
 
     int opened = 0;
 

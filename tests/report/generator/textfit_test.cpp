@@ -40,19 +40,19 @@ TEST_P(FitText, GivesTheLargestSizeThatFitsDownToTheFloor)
 {
     const FitCase& c = GetParam();
     const auto ten = arial(10);
-    const int width = report::textWidth(c.text, *ten) * c.widthPercent / 100;
-    const int height = report::textMetrics(*ten).lineSpacing * c.heightPercent / 100;
-    const report::TextFit fit = report::FitText(c.text, *ten, width, height, c.wrap);
+    const int width = draw::textWidth(c.text, *ten) * c.widthPercent / 100;
+    const int height = draw::textMetrics(*ten).lineSpacing * c.heightPercent / 100;
+    const model::TextFit fit = model::FitText(c.text, *ten, width, height, c.wrap);
     EXPECT_EQ(fit.Shrunk, c.shrunk);
     EXPECT_EQ(fit.Clipped, c.clipped);
     if (c.clipped) {
-        EXPECT_EQ(fit.Points, report::kSmallestFitPoints);
+        EXPECT_EQ(fit.Points, model::kSmallestFitPoints);
         return;
     }
     // The size found fits; a point more would not.
-    EXPECT_TRUE(report::TextFits(c.text, *arial(fit.Points), width, height, c.wrap));
+    EXPECT_TRUE(model::TextFits(c.text, *arial(fit.Points), width, height, c.wrap));
     if (fit.Shrunk) {
-        EXPECT_FALSE(report::TextFits(c.text, *arial(fit.Points + 1), width, height, c.wrap));
+        EXPECT_FALSE(model::TextFits(c.text, *arial(fit.Points + 1), width, height, c.wrap));
     } else {
         EXPECT_EQ(fit.Points, 10);
     }
@@ -97,11 +97,11 @@ public:
                : f == QLatin1String("Utc1")                                             ? time
                                                                                         : QVariant();
     }
-    ppm::TppDataType GetFieldDataType(const QString& f) const override
+    model::TppDataType GetFieldDataType(const QString& f) const override
     {
-        return f == QLatin1String("Call") ? ppm::dtString : f == QLatin1String("Date1") ? ppm::dtDate
-               : f == QLatin1String("Utc1")                                             ? ppm::dtTime
-                                                                                        : ppm::dtNotKnown;
+        return f == QLatin1String("Call") ? model::dtString : f == QLatin1String("Date1") ? model::dtDate
+               : f == QLatin1String("Utc1")                                             ? model::dtTime
+                                                                                        : model::dtNotKnown;
     }
 
 private:
@@ -196,7 +196,7 @@ TEST(ShrinkToFit, ALongCallPrintsSmallerWholeAndAShortOneAtItsSize)
         EXPECT_EQ(call->Text(), label.data.call);
         EXPECT_EQ(call->Font()->Size() < 16, c.smaller);
         if (c.shrink) {
-            EXPECT_LE(report::textWidth(call->Text(), *call->Font()), call->Width());
+            EXPECT_LE(draw::textWidth(call->Text(), *call->Font()), call->Width());
         }
         // The element's own font is left as it was.
         EXPECT_EQ(label.callText->Font()->Size(), 16);
@@ -213,7 +213,7 @@ TEST(ShrinkToFit, ATextTooLongEvenAtTheFloorIsLoggedWithItsRecordsKey)
     TppClipLog::setKeyField(QStringLiteral("Call"));
     const auto printed = label.print();
     TppClipLog::setKeyField({});
-    EXPECT_EQ(printed.value(QStringLiteral("Call"))->Font()->Size(), report::kSmallestFitPoints);
+    EXPECT_EQ(printed.value(QStringLiteral("Call"))->Font()->Size(), model::kSmallestFitPoints);
     ASSERT_EQ(label.report.ClipLog().count(), 1);
     const TppClippedText& clipped = label.report.ClipLog().kept().first();
     EXPECT_EQ(clipped.PageNo, 1);
@@ -243,7 +243,7 @@ TEST(ClipWarning, NamesTheCountTheFirstKeysAndThePage)
         TppClipLog log;
         for (const QString& key : c.keys)
             log.add({c.page, {}, QStringLiteral("ppDBCall"), key, key});
-        EXPECT_EQ(report::ClipWarning(log), c.warning);
+        EXPECT_EQ(model::ClipWarning(log), c.warning);
     }
 }
 

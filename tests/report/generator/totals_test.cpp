@@ -129,7 +129,7 @@ TEST(PageTotals, APageHeaderShowsThePagesTotalFromAFirstPass)
     r.addCalc(footer, "pageFooter", "Power", TppDBCalc::dcSum)->setResetType(TppDBCalc::rtPage);
     auto* pageNo = new TppSystemVariable;
     pageNo->setName("pages");
-    pageNo->setVarType(ppm::vtPageSetDesc);
+    pageNo->setVarType(model::vtPageSetDesc);
     footer->AddChild(pageNo);
 
     const auto pages = table::pages(r.report);
@@ -153,7 +153,7 @@ TEST(PdfOutput, HeaderTotalsReadBackFromThePdf)
     r.addCalc(group->HeaderBand(), "total", "Power", TppDBCalc::dcSum)->setResetGroup(group);
     QTemporaryDir dir;
     const QString file = dir.filePath("totals.pdf");
-    ASSERT_EQ(report::printToPdf(r.report, file), 1);
+    ASSERT_EQ(output::printToPdf(r.report, file), 1);
     const QString flat = pdftest::pageText(file, 1).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts).join(' ');
     EXPECT_EQ(flat, "Grand total 22 DL 15 10 5 DL F 7 7 F");
 }

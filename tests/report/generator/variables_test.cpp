@@ -15,10 +15,10 @@ TppPageList generate(TppPageGenerator& generator) { return TppPageList::collect(
 TEST(SystemVariables, PageCountAndPageSetAreKnownOnTheFirstPage)
 {
     Report r(100);  // three pages
-    r.pageNo->setVarType(ppm::vtPageSetDesc);
+    r.pageNo->setVarType(model::vtPageSetDesc);
     auto* count = new TppSystemVariable;
     count->setName("ppCount");
-    count->setVarType(ppm::vtPageCount);
+    count->setVarType(model::vtPageCount);
     count->setmmWidth(10000);
     count->setmmHeight(4000);
     r.report.FindBand<TppHeaderBand>()->AddChild(count);

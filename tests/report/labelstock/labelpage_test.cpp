@@ -36,7 +36,7 @@ TEST(LabelPage, IsSetUpForOneLabelPerDetailBandAcrossThenDown)
         EXPECT_EQ(setup.mmMarginTop(), s.OriginY);
         EXPECT_EQ(setup.mmMarginLeft(), s.OriginX);
         EXPECT_EQ(report.Columns(), c.columns);
-        EXPECT_EQ(report.ColumnTraversal(), ppm::ctLeftToRight);
+        EXPECT_EQ(report.ColumnTraversal(), model::ctLeftToRight);
         EXPECT_EQ(report.mmColumnWidth(), s.LabelWidth);
         ASSERT_EQ(report.ColumnPositions().size(), c.columns);
         EXPECT_EQ(report.ColumnPositions().last().toInt(), s.LabelRect(c.columns - 1).left());
@@ -54,7 +54,7 @@ TEST(LabelPage, TheStockTravelsWithTheStoredLayout)
     TppReport loaded;
     loaded.LoadFromBytes(report.SaveToText());
     EXPECT_EQ(loaded.LabelStock(), QStringLiteral("Avery 5160"));
-    EXPECT_EQ(loaded.ColumnTraversal(), ppm::ctLeftToRight);
+    EXPECT_EQ(loaded.ColumnTraversal(), model::ctLeftToRight);
     // A report that prints no labels names no stock.
     EXPECT_FALSE(labelstock::StockOfReport(TppReport()));
     TppReport unknown;

@@ -67,7 +67,7 @@ TEST(Geometry, ReportUnitsAreDerivedFromThousandths)
     report.EnsureBand<TppDetailBand>()->AddChild(label);
     label->setmmLeft(25400);
     EXPECT_DOUBLE_EQ(label->Left(), 1.0);
-    report.setUnits(ppm::utMillimeters);
+    report.setUnits(model::utMillimeters);
     EXPECT_DOUBLE_EQ(label->Left(), 25.4);
     label->setTop(2.5);
     EXPECT_EQ(label->mmTop(), 2500);
@@ -195,7 +195,7 @@ TEST(EditToolbar, DataAwareElementsEditTheirField)
     TppDBText text;
     EXPECT_TRUE(text.UsesDataField());
     EXPECT_EQ(text.DefaultPropName(), "DataField");
-    EXPECT_EQ(text.DefaultPropEditType(), ppEditType::DataField);
+    EXPECT_EQ(text.DefaultPropEditType(), model::EditType::DataField);
     TppLabel label;
     EXPECT_FALSE(label.UsesDataField());
     EXPECT_EQ(label.DefaultPropName(), "Caption");
@@ -212,7 +212,7 @@ TEST(DrawCommands, TextLineAndShapeFilledFromTheElement)
     f.label->setCaption("Contacts");
     f.label->setTag(42);
     f.label->setTransparent(true);
-    f.label->setTextAlignment(pp::taRightJustified);
+    f.label->setTextAlignment(draw::taRightJustified);
     f.label->Font()->setName("TIMES NEW ROMAN");
     f.label->setPrintRect({1000, 2000, 5000, 2600});
     ASSERT_EQ(f.label->DrawCommandClass(), &TppDrawText::staticMetaObject);
@@ -225,7 +225,7 @@ TEST(DrawCommands, TextLineAndShapeFilledFromTheElement)
     EXPECT_EQ(text->Tag(), 42);
     EXPECT_EQ(text->Band(), f.report.FindBand<TppDetailBand>());
     EXPECT_TRUE(text->Transparent());
-    EXPECT_EQ(text->TextAlignment(), pp::taRightJustified);
+    EXPECT_EQ(text->TextAlignment(), draw::taRightJustified);
     EXPECT_EQ(text->Font()->Name(), "TIMES NEW ROMAN");
 
     auto* line = new TppLine;
@@ -252,11 +252,11 @@ TEST(SystemVariables, TextsForThePage)
     values.PageNo = 3;
     values.PageCount = 7;
     values.PrintDateTime = QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9));
-    var.setVarType(ppm::vtPageNoDesc);
+    var.setVarType(model::vtPageNoDesc);
     EXPECT_EQ(var.TextFor(values), "Page 3");
-    var.setVarType(ppm::vtPageNo);
+    var.setVarType(model::vtPageNo);
     EXPECT_EQ(var.TextFor(values), "3");
-    var.setVarType(ppm::vtPageSetDesc);
+    var.setVarType(model::vtPageSetDesc);
     EXPECT_EQ(var.TextFor(values), "Page 3 of 7");
 }
 
@@ -296,7 +296,7 @@ TEST_P(PrintDateTimeInTheCForm, HasNoZone)
 {
     QLocale::setDefault(QLocale(QString::fromLatin1(GetParam().locale)));
     TppSystemVariable var;
-    var.setVarType(ppm::vtPrintDateTime);
+    var.setVarType(model::vtPrintDateTime);
     TppSystemValues values;
     values.PrintDateTime = QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9), QTimeZone::utc());
     EXPECT_EQ(var.TextFor(values), QString::fromLatin1(GetParam().printed));

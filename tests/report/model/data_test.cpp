@@ -78,8 +78,8 @@ TEST_F(DataDir, PipelineWalksTheQueryOfItsDataView)
     pipeline->Open();
     ASSERT_TRUE(pipeline->Active());
     EXPECT_EQ(pipeline->FieldNames(), QStringList({"Callsign", "Band", "Power"}));
-    EXPECT_EQ(pipeline->GetFieldDataType("Callsign"), ppm::dtString);
-    EXPECT_EQ(pipeline->GetFieldDataType("Power"), ppm::dtLongint);
+    EXPECT_EQ(pipeline->GetFieldDataType("Callsign"), model::dtString);
+    EXPECT_EQ(pipeline->GetFieldDataType("Power"), model::dtLongint);
     // AutoCreateFields: the fields and their types come from the open query.
     ASSERT_EQ(pipeline->Fields().size(), 3);
     EXPECT_EQ(pipeline->Fields()[2]->FieldName(), "Power");
@@ -92,7 +92,7 @@ TEST_F(DataDir, PipelineWalksTheQueryOfItsDataView)
                     pipeline->GetFieldValue("Power").toString());
     EXPECT_EQ(seen, QStringList({"DL1ABC/40m/5", "G4XYZ/2m/50", "W1AW/20m/100"}));
     EXPECT_EQ(pipeline->GetFieldAsString("NoSuchField"), "");
-    EXPECT_EQ(pipeline->GetFieldDataType("NoSuchField"), ppm::dtNotKnown);
+    EXPECT_EQ(pipeline->GetFieldDataType("NoSuchField"), model::dtNotKnown);
 
     pipeline->Close();
     EXPECT_FALSE(pipeline->Active());
@@ -194,7 +194,7 @@ protected:
         m_source.SetDataSet(&m_table);
         m_pipeline.setName("plItem");
         m_pipeline.setDataSource(&m_source);
-        report.Template()->setSaveTo(ppm::stDatabase);
+        report.Template()->setSaveTo(model::stDatabase);
         report.Template()->DatabaseSettings()->setDataPipeline(&m_pipeline);
         report.Template()->DatabaseSettings()->setName(name);
         report.Template()->DatabaseSettings()->setNameField("Name");

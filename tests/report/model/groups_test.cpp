@@ -63,7 +63,7 @@ TEST_P(GroupStreaming, BothFormsCarryGroupsTheirBandsAndCalcs)
     EXPECT_EQ(calcs[0]->DisplayFormat(), "#,0.00");
     EXPECT_EQ(calcs[0]->ResetGroup(), groups[0]);
     EXPECT_EQ(calcs[0]->ResetType(), TppDBCalc::rtGroup);
-    EXPECT_EQ(calcs[0]->BandType(), ppBandCode::GroupFooter);
+    EXPECT_EQ(calcs[0]->BandType(), model::BandCode::GroupFooter);
     EXPECT_EQ(calcs[0]->Report(), &loaded);
 }
 

@@ -24,13 +24,13 @@ template <class T> T* add(TppBand* band, const QString& name, const QString& use
     return c;
 }
 
-void font(TppFont* f, const QString& name, int size, pp::TFontStyles style, const QColor& color)
+void font(TppFont* f, const QString& name, int size, draw::TFontStyles style, const QColor& color)
 {
     f->setName(name);
     f->setSize(size);
     f->setStyle(style);
     f->setColor(color);
-    f->setCharset(pp::DEFAULT_CHARSET);
+    f->setCharset(draw::DEFAULT_CHARSET);
 }
 
 // An element of the layout: component name, user name, caption or data
@@ -106,7 +106,7 @@ void buildLogBook(TppReport& report)
     TppPrinterSetup* ps = report.PrinterSetup();
     ps->setPaperName("Letter");
     ps->setPaperSize(1);
-    ps->setOrientation(pp::poLandscape);
+    ps->setOrientation(draw::poLandscape);
     ps->setmmPaperWidth(279401);
     ps->setmmPaperHeight(215900);
     ps->setmmMarginTop(2540);
@@ -159,7 +159,7 @@ void buildLogBook(TppReport& report)
     auto* sql = new TdaSQL;
     sql->setName("daSQL1");
     sql->setDatabaseName("Harwick");
-    sql->setDatabaseType(ppm::dtParadox);
+    sql->setDatabaseType(model::dtParadox);
     sql->setDataPipelineName("Contacts");
     sql->setLinkColor(clMaroon);
     sql->setMaxSQLFieldAliasLength(25);
@@ -178,7 +178,7 @@ void buildLogBook(TppReport& report)
         f->setPosition(row.position);
         f->setSelectOrder(row.selectOrder);
         f->setTableName("Contacts");
-        f->setDataType(memo ? ppm::dtMemo : ppm::dtString);
+        f->setDataType(memo ? model::dtMemo : model::dtString);
         if (memo)
             notSearchable(f);
         pipeline->AddChild(f);
@@ -194,7 +194,7 @@ void buildLogBook(TppReport& report)
         e->setTableAlias("Contacts");
         e->setTableName("Contacts.DB");
         e->setTableSQLAlias("Contacts");
-        e->setDataType(memo ? ppm::dtMemo : ppm::dtString);
+        e->setDataType(memo ? model::dtMemo : model::dtString);
         if (memo)
             notSearchable(e);
         sql->AddChild(e);
@@ -203,14 +203,14 @@ void buildLogBook(TppReport& report)
     table->setName("daTable1");
     table->setChildType(5);
     table->setAlias("Contacts");
-    table->setJoinType(ppm::dajtNone);
+    table->setJoinType(model::dajtNone);
     table->setSQLAlias("Contacts");
     table->setTableAlias("Contacts");
     table->setTableName("Contacts.DB");
     sql->AddChild(table);
     report.setDataPipeline(pipeline);
 
-    const auto bi = pp::TFontStyles(pp::fsBold | pp::fsItalic);
+    const auto bi = draw::TFontStyles(draw::fsBold | draw::fsItalic);
     auto* l1 = add<TppLabel>(title, "ppLabel1", "Label1", 1323, 1323, 27517, 8202);
     l1->setCaption("Contacts");
     font(l1->Font(), "TIMES NEW ROMAN", 20, bi, clNavy);
@@ -256,16 +256,16 @@ void buildLogBook(TppReport& report)
     line2->Pen()->setWidth(2);
     line2->setWeight(1.5);
     auto* v1 = add<TppSystemVariable>(footer, "ppSystemVariable1", "SystemVariable1", 1323, 1323, 17198, 4498);
-    v1->setVarType(ppm::vtPrintDateTime);
+    v1->setVarType(model::vtPrintDateTime);
     font(v1->Font(), "TIMES NEW ROMAN", 9, {}, clNavy);
     v1->setTransparent(true);
     auto* v2 = add<TppSystemVariable>(footer, "ppSystemVariable2", "SystemVariable2", 255853, 1323, 17198, 4498);
-    v2->setVarType(ppm::vtPageNoDesc);
-    v2->setTextAlignment(pp::taRightJustified);
+    v2->setVarType(model::vtPageNoDesc);
+    v2->setTextAlignment(draw::taRightJustified);
     font(v2->Font(), "TIMES NEW ROMAN", 9, {}, clNavy);
     v2->setTransparent(true);
 
-    report.Template()->setSaveTo(ppm::stDatabase);
+    report.Template()->setSaveTo(model::stDatabase);
     report.Template()->DatabaseSettings()->setName("log Book");
     report.Template()->DatabaseSettings()->setNameField("Name");
     report.Template()->DatabaseSettings()->setTemplateField("Template");
@@ -274,7 +274,7 @@ void buildLogBook(TppReport& report)
 void buildEveryClass(TppReport& report)
 {
     report.setName("rptAll");
-    report.setUnits(ppm::utMillimeters);
+    report.setUnits(model::utMillimeters);
     report.setColumns(3);
     report.setColumnPositions({"1000", "70000", "140000"});
     report.PrinterSetup()->setPaperName("A4");
@@ -296,14 +296,14 @@ void buildEveryClass(TppReport& report)
     auto* sql = new TdaSQL;
     sql->setName("daSQL1");
     sql->setDatabaseName("korvel");
-    sql->setDatabaseType(ppm::dtOther);
-    sql->setSQLType(ppm::sqSQL2);
+    sql->setDatabaseType(model::dtOther);
+    sql->setSQLType(model::sqSQL2);
     sql->setEditSQLAsText(true);
     sql->setSQLText({"select * from QSLLabels.DB", "", "  it's   "});
     view->AddChild(sql);
     auto* join = new TdaTable;
     join->setName("daTable1");
-    join->setJoinType(ppm::dajtLeftOuter);
+    join->setJoinType(model::dajtLeftOuter);
     sql->AddChild(join);
 
     const std::array<TppBand*, 7> bands = {
@@ -323,9 +323,9 @@ void buildEveryClass(TppReport& report)
 
     auto* label = add<TppLabel>(bands[0], "lblUnicode", "Label \"one\"", -5, 0, 1, 2);
     label->setCaption(QString::fromUtf8("Gr\u00fc\u00dfe 'quoted' \u2713 \U0001F4E1\ttab"));
-    font(label->Font(), "WingDings", 14, pp::TFontStyles(pp::fsUnderline | pp::fsStrikeOut), QColor(1, 2, 3));
-    label->Font()->setCharset(pp::SYMBOL_CHARSET);
-    label->setTextAlignment(pp::taCentered);
+    font(label->Font(), "WingDings", 14, draw::TFontStyles(draw::fsUnderline | draw::fsStrikeOut), QColor(1, 2, 3));
+    label->Font()->setCharset(draw::SYMBOL_CHARSET);
+    label->setTextAlignment(draw::taCentered);
     label->setWordWrap(true);
     label->setColor(QColor());
     label->setTag(-7);
@@ -340,7 +340,7 @@ void buildEveryClass(TppReport& report)
     dbtext->setShiftWithParent(true);
 
     auto* var = add<TppSystemVariable>(bands[5], "varPages", "", 1, 1, 1, 1);
-    var->setVarType(ppm::vtPageSetDesc);
+    var->setVarType(model::vtPageSetDesc);
     var->setDisplayFormat("dd.mm.yyyy");
     var->setAutoSize(false);
 
@@ -355,15 +355,15 @@ void buildEveryClass(TppReport& report)
     dbmemo->setStretch(true);
 
     auto* line = add<TppLine>(bands[1], "linRule", "", 0, 0, 100000, 500);
-    line->setPosition(pp::lpRight);
-    line->setStyle(pp::lsDouble);
+    line->setPosition(draw::lpRight);
+    line->setStyle(draw::lsDouble);
     line->setWeight(0.1 + 0.2);
-    line->Pen()->setStyle(pp::psDashDot);
+    line->Pen()->setStyle(draw::psDashDot);
 
     auto* shape = add<TppShape>(bands[2], "shpBox", "", 0, 0, 2000, 3000);
-    shape->setShape(pp::stRoundRect);
+    shape->setShape(draw::stRoundRect);
     shape->Brush()->setColor(QColor(0, 255, 255));
-    shape->Brush()->setStyle(pp::bsDiagCross);
+    shape->Brush()->setStyle(draw::bsDiagCross);
     shape->Pen()->setWidth(3);
 
     auto* image = add<TppImage>(bands[4], "imgLogo", "", 0, 0, 2000, 2000);

@@ -89,7 +89,7 @@ TEST(ClassRegistry, OrdinalsWithoutANameByEnumerationSize)
     EXPECT_EQ(int(back->Tone()), 7);
     EXPECT_THROW(loaded.LoadFromBytes("object r: TppReport\n PrinterSetup.Orientation = 7\nend\n"), ETemplateError);
     loaded.LoadFromBytes("object r: TppReport\n PrinterSetup.Orientation = 1\nend\n");
-    EXPECT_EQ(loaded.PrinterSetup()->Orientation(), pp::poLandscape);
+    EXPECT_EQ(loaded.PrinterSetup()->Orientation(), draw::poLandscape);
     UnregisterClass<TtstStamp>();
 }
 

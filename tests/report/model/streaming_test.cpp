@@ -65,7 +65,7 @@ TEST(RoundTrip, LogBookValuesSurvive)
     report.LoadFromBytes(original.SaveToBinary());
 
     EXPECT_EQ(report.PrinterSetup()->mmPaperWidth(), 279401);
-    EXPECT_EQ(report.PrinterSetup()->Orientation(), pp::poLandscape);
+    EXPECT_EQ(report.PrinterSetup()->Orientation(), draw::poLandscape);
     EXPECT_EQ(report.ColumnPositions(), QStringList({"6350", "139700"}));
     ASSERT_EQ(report.Bands().size(), 6);
     auto* module = report.DataModule();
@@ -89,7 +89,7 @@ TEST(RoundTrip, LogBookValuesSurvive)
     EXPECT_EQ(text->BandType(), 4);
     auto* var = qobject_cast<TppSystemVariable*>(report.FindComponent("ppSystemVariable2"));
     ASSERT_TRUE(var);
-    EXPECT_EQ(var->TextAlignment(), pp::taRightJustified);
+    EXPECT_EQ(var->TextAlignment(), draw::taRightJustified);
     EXPECT_EQ(var->BandType(), 8);
 }
 
@@ -148,10 +148,10 @@ TEST(TextForm, FloatsRoundTripExactly)
 TEST(Files, SaveAndLoadInBothForms)
 {
     QTemporaryDir dir;
-    for (ppm::TppFormatType format : {ppm::ftASCII, ppm::ftBinary}) {
+    for (model::TppFormatType format : {model::ftASCII, model::ftBinary}) {
         TppReport report;
         fixture::buildEveryClass(report);
-        report.Template()->setFileName(dir.filePath(format == ppm::ftASCII ? "all.txt" : "all.bin"));
+        report.Template()->setFileName(dir.filePath(format == model::ftASCII ? "all.txt" : "all.bin"));
         report.Template()->setFormat(format);
         report.Template()->Save();
 

@@ -69,7 +69,7 @@ TEST(Structure, BandsAndTheReportTellTheDesignerTooButNotWhileGenerating)
     Layout f;
     QSignalSpy changed(&f.report, &TppReport::ComponentChanged);
     f.detail->setmmHeight(12700);
-    f.report.setUnits(ppm::utMillimeters);
+    f.report.setUnits(model::utMillimeters);
     ASSERT_EQ(changed.count(), 2);
     EXPECT_EQ(changed.at(0).at(0).value<TppComponent*>(), f.detail);
     EXPECT_EQ(changed.at(1).at(0).value<TppComponent*>(), &f.report);
@@ -117,7 +117,7 @@ TEST(Structure, PageSetupChangesAreTheReportsOwnOncePerChange)
         {"paper name", [&] { ps->setPaperName(QStringLiteral("A4")); }},
         {"paper width", [&] { ps->setmmPaperWidth(210000); }},
         {"paper height", [&] { ps->setmmPaperHeight(297000); }},
-        {"orientation", [&] { ps->setOrientation(pp::poLandscape); }},
+        {"orientation", [&] { ps->setOrientation(draw::poLandscape); }},
         {"left margin", [&] { ps->setmmMarginLeft(10000); }},
         {"bottom margin", [&] { ps->setmmMarginBottom(10000); }},
         {"printer", [&] { ps->setPrinterName(QStringLiteral("Label writer")); }},
@@ -145,7 +145,7 @@ TEST(Structure, APipelineTellsOfItsFieldsAddedChangedAndRemoved)
     field->setFieldName(QStringLiteral("Callsign"));
     field->setFieldName(QStringLiteral("Callsign"));
     EXPECT_EQ(fields.count(), 2);
-    field->setDataType(ppm::dtInteger);
+    field->setDataType(model::dtInteger);
     field->setFieldAlias(QStringLiteral("Call sign"));
     EXPECT_EQ(fields.count(), 4);
     pipeline.RemoveChild(field);

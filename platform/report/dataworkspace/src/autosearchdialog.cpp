@@ -39,14 +39,14 @@ TdaAutoSearchDialog::TdaAutoSearchDialog(QList<TdaAutoSearchValue> values, QWidg
         grid->addWidget(widgets.field, row, 0);
         grid->addWidget(widgets.op, row, 1);
         const QString stem = QStringLiteral("autoSearchValue%1").arg(row);
-        if (value.Operator == ppm::dacoInList) {
+        if (value.Operator == model::dacoInList) {
             widgets.list = new QPlainTextEdit(value.Values.join(u'\n'));
             widgets.list->setObjectName(stem);
             widgets.list->setToolTip(tr("One value a line"));
             widgets.list->setTabChangesFocus(true);
             widgets.list->setFixedHeight(widgets.list->fontMetrics().lineSpacing() * 4 + 12);
             grid->addWidget(widgets.list, row, 2);
-        } else if (value.Operator == ppm::dacoBetween) {
+        } else if (value.Operator == model::dacoBetween) {
             auto* pair = new QHBoxLayout;
             widgets.edits = {valueEdit(value.Values.value(0), stem + QStringLiteral("_0")),
                              valueEdit(value.Values.value(1), stem + QStringLiteral("_1"))};

@@ -10,10 +10,10 @@
 namespace dataworkspace {
 namespace {
 
-QString typeText(ppm::TppDataType type)
+QString typeText(model::TppDataType type)
 {
     // "dtString" is shown as "String".
-    const QString name = QString::fromLatin1(QMetaEnum::fromType<ppm::TppDataType>().valueToKey(type));
+    const QString name = QString::fromLatin1(QMetaEnum::fromType<model::TppDataType>().valueToKey(type));
     return name.startsWith(QLatin1String("dt")) ? name.mid(2) : name;
 }
 

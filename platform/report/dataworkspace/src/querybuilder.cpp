@@ -70,7 +70,7 @@ void checkTables(const QueryChoices& choices, CheckedQuery& query)
         CheckedTable t{choice, readTable(choices.databaseName, choice.tableName), {}};
         t.sqlAlias = sqlAliasFor(t.info.tableName, query.tables);
         if (!query.tables.isEmpty()) {
-            if (choice.joinType != ppm::dajtInner && choice.joinType != ppm::dajtLeftOuter)
+            if (choice.joinType != model::dajtInner && choice.joinType != model::dajtLeftOuter)
                 throw QueryChoiceError(QueryText::tr("The table '%1' needs an inner or left outer join").arg(choice.tableName));
             if (choice.joinFields.isEmpty())
                 throw QueryChoiceError(QueryText::tr("The join of '%1' needs at least one pair of fields").arg(choice.tableName));
@@ -84,34 +84,34 @@ void checkTables(const QueryChoices& choices, CheckedQuery& query)
     }
 }
 
-bool isNumber(ppm::TppDataType type)
+bool isNumber(model::TppDataType type)
 {
     switch (type) {
-    case ppm::dtInteger:
-    case ppm::dtLongint:
-    case ppm::dtSingle:
-    case ppm::dtDouble:
-    case ppm::dtExtended:
-    case ppm::dtCurrency: return true;
+    case model::dtInteger:
+    case model::dtLongint:
+    case model::dtSingle:
+    case model::dtDouble:
+    case model::dtExtended:
+    case model::dtCurrency: return true;
     default: return false;
     }
 }
 
-QString calcName(ppm::TdaCalcType calc)
+QString calcName(model::TdaCalcType calc)
 {
     switch (calc) {
-    case ppm::dacaSum: return QStringLiteral("Sum");
-    case ppm::dacaCount: return QStringLiteral("Count");
-    case ppm::dacaMin: return QStringLiteral("Min");
-    case ppm::dacaMax: return QStringLiteral("Max");
-    case ppm::dacaAvg: return QStringLiteral("Avg");
-    case ppm::dacaNone: break;
+    case model::dacaSum: return QStringLiteral("Sum");
+    case model::dacaCount: return QStringLiteral("Count");
+    case model::dacaMin: return QStringLiteral("Min");
+    case model::dacaMax: return QStringLiteral("Max");
+    case model::dacaAvg: return QStringLiteral("Avg");
+    case model::dacaNone: break;
     }
     return {};
 }
 
 // "Sum_His_RST": a plain identifier, as a calculated column needs a name.
-QString calcAlias(ppm::TdaCalcType calc, const QString& fieldName)
+QString calcAlias(model::TdaCalcType calc, const QString& fieldName)
 {
     QString name = fieldName;
     name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")), QStringLiteral("_"));
@@ -123,8 +123,8 @@ void checkFields(const QueryChoices& choices, CheckedQuery& query)
     for (const FieldChoice& choice : choices.fields) {
         const CheckedTable* table = tableOf(query, choice.tableName);
         const FieldInfo field = fieldOf(*table, choice.fieldName);
-        const bool calculated = choice.calc != ppm::dacaNone;
-        if ((choice.calc == ppm::dacaSum || choice.calc == ppm::dacaAvg) && !isNumber(field.dataType))
+        const bool calculated = choice.calc != model::dacaNone;
+        if ((choice.calc == model::dacaSum || choice.calc == model::dacaAvg) && !isNumber(field.dataType))
             throw QueryChoiceError(QueryText::tr("%1 needs a number field; '%2' is not one").arg(calcName(choice.calc), field.name));
         const QString alias = !choice.alias.isEmpty() ? choice.alias : calculated ? calcAlias(choice.calc, field.name) : field.name;
         if ((!choice.alias.isEmpty() || calculated) && !isPlainIdentifier(alias))
@@ -143,7 +143,7 @@ void checkFields(const QueryChoices& choices, CheckedQuery& query)
 // Every value converts to the field's type before any SQL is made.
 void checkValues(const ConditionChoice& choice, const FieldInfo& field)
 {
-    if (choice.op == ppm::dacoLike)
+    if (choice.op == model::dacoLike)
         return;
     try {
         for (const QString& value : choice.values)
@@ -173,9 +173,9 @@ void checkConditions(const QueryChoices& choices, CheckedQuery& query)
         const CheckedTable* table = tableOf(query, choice.tableName);
         const FieldInfo field = fieldOf(*table, choice.fieldName);
         const qsizetype given = choice.values.size();
-        const bool fits = choice.op == ppm::dacoBetween   ? given == 2
-                          : choice.op == ppm::dacoInList  ? given >= 1
-                          : choice.op == ppm::dacoBlank || choice.op == ppm::dacoNotBlank ? given == 0
+        const bool fits = choice.op == model::dacoBetween   ? given == 2
+                          : choice.op == model::dacoInList  ? given >= 1
+                          : choice.op == model::dacoBlank || choice.op == model::dacoNotBlank ? given == 0
                                                                                           : given == 1;
         if (!fits)
             throw QueryChoiceError(QueryText::tr("The condition on '%1' has %2 values, which its operator does not take")
@@ -217,12 +217,12 @@ void clearEntries(TdaSQL& sql)
         }
 }
 
-ppm::TppDataType calcDataType(ppm::TdaCalcType calc, ppm::TppDataType type)
+model::TppDataType calcDataType(model::TdaCalcType calc, model::TppDataType type)
 {
     switch (calc) {
-    case ppm::dacaCount: return ppm::dtLongint;
-    case ppm::dacaAvg: return ppm::dtDouble;
-    case ppm::dacaSum: return type == ppm::dtInteger ? ppm::dtLongint : type;
+    case model::dacaCount: return model::dtLongint;
+    case model::dacaAvg: return model::dtDouble;
+    case model::dacaSum: return type == model::dtInteger ? model::dtLongint : type;
     default: return type;
     }
 }
@@ -236,7 +236,7 @@ void addEntries(TdaSQL& sql, const CheckedQuery& query)
         entry->setAlias(f.alias);
         entry->setFieldAlias(f.shownAs);
         entry->setCalcType(f.calc);
-        entry->setFieldLength(f.calc == ppm::dacaNone || f.calc == ppm::dacaMin || f.calc == ppm::dacaMax ? f.field.size : 0);
+        entry->setFieldLength(f.calc == model::dacaNone || f.calc == model::dacaMin || f.calc == model::dacaMax ? f.field.size : 0);
         entry->setDisplayWidth(entry->FieldLength());
         entry->setDataType(calcDataType(f.calc, f.field.dataType));
         entry->setTableAlias(f.table->choice.tableAlias.isEmpty() ? f.table->sqlAlias : f.table->choice.tableAlias);

@@ -156,7 +156,7 @@ TdaQueryDesigner::TdaQueryDesigner(const QueryEdit& edit, bool allowEditSQL, QWi
     buildFieldsTab();
     buildListTab(m_calcs, tr("Calcs"), [this] {
         if (const auto [table, field] = firstField(ForOutput); !field.isEmpty())
-            AddCalc(ppm::dacaCount, table, field);
+            AddCalc(model::dacaCount, table, field);
     });
     buildListTab(m_search, tr("Search"), [this] {
         ConditionChoice c;
@@ -182,7 +182,7 @@ TdaQueryDesigner::TdaQueryDesigner(const QueryEdit& edit, bool allowEditSQL, QWi
     }
     QList<FieldChoice> plain;
     for (const FieldChoice& f : edit.choices.fields)
-        if (f.calc == ppm::dacaNone)
+        if (f.calc == model::dacaNone)
             plain.append(f);
         else
             AddCalc(f.calc, f.tableName, f.fieldName, f.alias);
@@ -252,7 +252,7 @@ void TdaQueryDesigner::buildTablesTab()
     bar->addWidget(m_newTable, 1);
     bar->addWidget(button(tr("Add table"), this, [this] {
         if (const QString table = m_newTable->currentData().toString(); !table.isEmpty())
-            AddTable(table, ppm::dajtInner, m_tables->rowCount() ? textAt(m_tables, 0, TableName) : QString());
+            AddTable(table, model::dajtInner, m_tables->rowCount() ? textAt(m_tables, 0, TableName) : QString());
     }));
     bar->addWidget(button(tr("Remove table"), this, [this] { RemoveTable(m_tables->currentRow()); }));
     auto* layout = new QVBoxLayout(content);
@@ -375,7 +375,7 @@ QComboBox* TdaQueryDesigner::fieldBox(Use use, const QString& tableName, const Q
     return box;
 }
 
-void TdaQueryDesigner::AddTable(const QString& tableName, ppm::TdaJoinType join, const QString& joinTo, const QString& joinFields)
+void TdaQueryDesigner::AddTable(const QString& tableName, model::TdaJoinType join, const QString& joinTo, const QString& joinFields)
 {
     const int row = m_tables->rowCount();
     m_tables->insertRow(row);
@@ -385,7 +385,7 @@ void TdaQueryDesigner::AddTable(const QString& tableName, ppm::TdaJoinType join,
     if (row > 0) {
         auto* joinBox = new QComboBox;
         joinBox->addItems({QStringLiteral("inner"), QStringLiteral("left outer")});
-        joinBox->setCurrentIndex(join == ppm::dajtLeftOuter ? 1 : 0);
+        joinBox->setCurrentIndex(join == model::dajtLeftOuter ? 1 : 0);
         auto* toBox = new QComboBox;
         for (int earlier = 0; earlier < row; ++earlier)
             toBox->addItem(textAt(m_tables, earlier, TableName));
@@ -476,13 +476,13 @@ void TdaQueryDesigner::MoveField(int row, int by)
     m_fields->setCurrentCell(to, 0);
 }
 
-void TdaQueryDesigner::AddCalc(ppm::TdaCalcType calc, const QString& tableName, const QString& fieldName, const QString& alias)
+void TdaQueryDesigner::AddCalc(model::TdaCalcType calc, const QString& tableName, const QString& fieldName, const QString& alias)
 {
     const int row = m_calcs->rowCount();
     m_calcs->insertRow(row);
     auto* kind = new QComboBox;
     kind->addItems(calcTexts());
-    kind->setCurrentIndex(std::max(0, int(calc) - int(ppm::dacaSum)));
+    kind->setCurrentIndex(std::max(0, int(calc) - int(model::dacaSum)));
     m_calcs->setCellWidget(row, 0, kind);
     m_calcs->setCellWidget(row, 1, fieldBox(ForOutput, tableName, fieldName));
     m_calcs->setItem(row, 2, new QTableWidgetItem(alias));
@@ -497,7 +497,7 @@ void TdaQueryDesigner::AddCondition(const ConditionChoice& c)
     op->setCurrentIndex(int(c.op));
     auto* join = new QComboBox;
     join->addItems({QStringLiteral("and"), QStringLiteral("or")});
-    join->setCurrentIndex(c.join == ppm::dacjOr ? 1 : 0);
+    join->setCurrentIndex(c.join == model::dacjOr ? 1 : 0);
     auto* value = new QTableWidgetItem(c.values.join(u';'));
     m_search->setCellWidget(row, OpenColumn, parenthesesBox(c.openParentheses));
     m_search->setCellWidget(row, OperatorColumn, op);
@@ -554,7 +554,7 @@ QueryChoices TdaQueryDesigner::choices() const
         t.tableName = textAt(m_tables, row, TableName);
         t.tableAlias = m_tables->item(row, TableName)->data(kTableAliasRole).toString();
         if (row > 0) {
-            t.joinType = comboAt(m_tables, row, JoinType)->currentIndex() == 1 ? ppm::dajtLeftOuter : ppm::dajtInner;
+            t.joinType = comboAt(m_tables, row, JoinType)->currentIndex() == 1 ? model::dajtLeftOuter : model::dajtInner;
             t.joinTo = comboAt(m_tables, row, JoinTo)->currentText();
             t.joinFields = joinFieldsOf(textAt(m_tables, row, JoinFields));
         }
@@ -568,18 +568,18 @@ QueryChoices TdaQueryDesigner::choices() const
     }
     for (int row = 0; row < m_calcs->rowCount(); ++row) {
         const auto [table, field] = chosenField(comboAt(m_calcs, row, 1));
-        const auto calc = ppm::TdaCalcType(int(ppm::dacaSum) + comboAt(m_calcs, row, 0)->currentIndex());
+        const auto calc = model::TdaCalcType(int(model::dacaSum) + comboAt(m_calcs, row, 0)->currentIndex());
         c.fields.append({table, field, textAt(m_calcs, row, 2), {}, calc});
     }
     for (int row = 0; row < m_search->rowCount(); ++row) {
         ConditionChoice cond;
         std::tie(cond.tableName, cond.fieldName) = chosenField(comboAt(m_search, row, FieldColumn));
-        cond.op = ppm::TdaCriteriaOperator(comboAt(m_search, row, OperatorColumn)->currentIndex());
+        cond.op = model::TdaCriteriaOperator(comboAt(m_search, row, OperatorColumn)->currentIndex());
         const QTableWidgetItem* value = m_search->item(row, ValueColumn);
         const QString typed = value ? value->text() : QString();
-        cond.values = cond.op == ppm::dacoBetween && isChecked(m_search, row, AskColumn) && typed.isEmpty() ? QStringList{QString(), QString()}
+        cond.values = cond.op == model::dacoBetween && isChecked(m_search, row, AskColumn) && typed.isEmpty() ? QStringList{QString(), QString()}
                                                                                          : typedValues(cond.op, typed);
-        cond.join = comboAt(m_search, row, AndOrColumn)->currentIndex() == 1 ? ppm::dacjOr : ppm::dacjAnd;
+        cond.join = comboAt(m_search, row, AndOrColumn)->currentIndex() == 1 ? model::dacjOr : model::dacjAnd;
         cond.openParentheses = spinAt(m_search, row, OpenColumn)->value();
         cond.closeParentheses = spinAt(m_search, row, CloseColumn)->value();
         cond.autoSearch = isChecked(m_search, row, AskColumn);

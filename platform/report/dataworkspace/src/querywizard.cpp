@@ -66,11 +66,11 @@ QStringList operatorTexts()
             QStringLiteral("blank"),   QStringLiteral("not blank")};
 }
 
-QStringList typedValues(ppm::TdaCriteriaOperator op, const QString& typed)
+QStringList typedValues(model::TdaCriteriaOperator op, const QString& typed)
 {
-    if (op == ppm::dacoBetween || op == ppm::dacoInList)
+    if (op == model::dacoBetween || op == model::dacoInList)
         return typed.split(u';');
-    if (op == ppm::dacoBlank || op == ppm::dacoNotBlank)
+    if (op == model::dacoBlank || op == model::dacoNotBlank)
         return {};
     return {typed};
 }
@@ -110,7 +110,7 @@ TdaQueryWizard::TdaQueryWizard(const SchemaSource& source, QWidget* parent)
     connect(addCondition, &QPushButton::clicked, this, [this] {
         for (const OfferedField& f : m_offered)
             if (f.searchable) {
-                AddCondition(f.field.name, ppm::dacoEqual, QString());
+                AddCondition(f.field.name, model::dacoEqual, QString());
                 return;
             }
     });
@@ -166,8 +166,8 @@ void TdaQueryWizard::ShowTable(const QString& tableName)
     m_name->setText(QStringLiteral("Query_") + QFileInfo(m_info.tableName).completeBaseName());
 }
 
-bool TdaQueryWizard::AddCondition(const QString& field, ppm::TdaCriteriaOperator op, const QString& values,
-                                  ppm::TdaCriteriaJoin join, bool autoSearch, bool mandatory)
+bool TdaQueryWizard::AddCondition(const QString& field, model::TdaCriteriaOperator op, const QString& values,
+                                  model::TdaCriteriaJoin join, bool autoSearch, bool mandatory)
 {
     const OfferedField* offered = offeredField(m_offered, field);
     if (!offered || !offered->searchable)
@@ -184,7 +184,7 @@ bool TdaQueryWizard::AddCondition(const QString& field, ppm::TdaCriteriaOperator
     opBox->setCurrentIndex(int(op));
     auto* joinBox = new QComboBox;
     joinBox->addItems({QStringLiteral("and"), QStringLiteral("or")});
-    joinBox->setCurrentIndex(join == ppm::dacjOr ? 1 : 0);
+    joinBox->setCurrentIndex(join == model::dacjOr ? 1 : 0);
     m_conditions->setCellWidget(row, FieldColumn, fieldBox);
     m_conditions->setCellWidget(row, OperatorColumn, opBox);
     m_conditions->setItem(row, ValueColumn, new QTableWidgetItem(values));
@@ -270,16 +270,16 @@ QueryChoices TdaQueryWizard::Choices() const
         // a dictionary, as its flags set the boxes).
         cond.autoSearch = isChecked(m_conditions, row, AutoSearchColumn);
         cond.mandatory = cond.autoSearch && isChecked(m_conditions, row, MandatoryColumn);
-        cond.op = ppm::TdaCriteriaOperator(comboOf(m_conditions, row, OperatorColumn)->currentIndex());
+        cond.op = model::TdaCriteriaOperator(comboOf(m_conditions, row, OperatorColumn)->currentIndex());
         const QTableWidgetItem* value = m_conditions->item(row, ValueColumn);
         const QString typed = value ? value->text() : QString();
         // An auto search may leave its values to be asked: between then has
         // two blanks.
-        if (cond.op == ppm::dacoBetween && cond.autoSearch && typed.isEmpty())
+        if (cond.op == model::dacoBetween && cond.autoSearch && typed.isEmpty())
             cond.values = {QString(), QString()};
         else
             cond.values = typedValues(cond.op, typed);
-        cond.join = comboOf(m_conditions, row, JoinColumn)->currentIndex() == 1 ? ppm::dacjOr : ppm::dacjAnd;
+        cond.join = comboOf(m_conditions, row, JoinColumn)->currentIndex() == 1 ? model::dacjOr : model::dacjAnd;
         c.conditions.append(cond);
     }
     for (int i = 0; i < m_sort->count(); ++i)

@@ -110,7 +110,7 @@ QList<OfferedField> offeredFields(const SchemaSource& source, const QString& tab
         else if (dictionary.ValidateFieldNames() || listed.FieldName.trimmed().isEmpty())
             continue;
         else
-            f.field = {listed.FieldName, listed.DataType.value_or(ppm::dtNotKnown), 0};
+            f.field = {listed.FieldName, listed.DataType.value_or(model::dtNotKnown), 0};
         f.alias = shown(listed.FieldAlias, f.field.name);
         f.selectable = listed.Selectable;
         f.searchable = listed.Searchable;

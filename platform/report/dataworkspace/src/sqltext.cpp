@@ -12,22 +12,22 @@ QString column(const CheckedTable* table, const FieldInfo& field)
     return table->sqlAlias + u'.' + quoted(field.name);
 }
 
-QString calcFunction(ppm::TdaCalcType calc)
+QString calcFunction(model::TdaCalcType calc)
 {
     switch (calc) {
-    case ppm::dacaSum: return QStringLiteral("SUM");
-    case ppm::dacaCount: return QStringLiteral("COUNT");
-    case ppm::dacaMin: return QStringLiteral("MIN");
-    case ppm::dacaMax: return QStringLiteral("MAX");
-    case ppm::dacaAvg: return QStringLiteral("AVG");
-    case ppm::dacaNone: break;
+    case model::dacaSum: return QStringLiteral("SUM");
+    case model::dacaCount: return QStringLiteral("COUNT");
+    case model::dacaMin: return QStringLiteral("MIN");
+    case model::dacaMax: return QStringLiteral("MAX");
+    case model::dacaAvg: return QStringLiteral("AVG");
+    case model::dacaNone: break;
     }
     return {};
 }
 
-QString joinKeyword(ppm::TdaJoinType type)
+QString joinKeyword(model::TdaJoinType type)
 {
-    return type == ppm::dajtLeftOuter ? QStringLiteral("LEFT OUTER JOIN") : QStringLiteral("INNER JOIN");
+    return type == model::dajtLeftOuter ? QStringLiteral("LEFT OUTER JOIN") : QStringLiteral("INNER JOIN");
 }
 
 }  // namespace
@@ -45,13 +45,13 @@ QStringList sqlText(const CheckedQuery& query)
     bool calculated = false;
     for (const CheckedField& f : query.fields) {
         QString text = column(f.table, f.field);
-        if (f.calc != ppm::dacaNone) {
+        if (f.calc != model::dacaNone) {
             text = calcFunction(f.calc) + u'(' + text + u')';
             calculated = true;
         } else {
             groups << text;
         }
-        if (f.alias != f.field.name || f.calc != ppm::dacaNone)
+        if (f.alias != f.field.name || f.calc != model::dacaNone)
             text += u' ' + f.alias;
         columns << text;
     }

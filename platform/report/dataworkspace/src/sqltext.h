@@ -22,7 +22,7 @@ struct CheckedField {
     FieldInfo field;
     QString alias;        // the output column's name, a plain identifier
     QString shownAs = {}; // the name the view shows
-    ppm::TdaCalcType calc = ppm::dacaNone;
+    model::TdaCalcType calc = model::dacaNone;
 };
 
 struct CheckedCondition {

@@ -66,7 +66,7 @@ QString settingsProblem(const QString& fileName)
 
 }  // namespace
 
-std::optional<TppPrinterCalibration> report::loadCalibration(const QString& printerName, QString* problem)
+std::optional<TppPrinterCalibration> devices::loadCalibration(const QString& printerName, QString* problem)
 {
     QSettings s = settings();
     const auto refuse = [&](const QString& why) {
@@ -105,7 +105,7 @@ std::optional<TppPrinterCalibration> report::loadCalibration(const QString& prin
     return c;
 }
 
-void report::saveCalibration(const QString& printerName, const TppPrinterCalibration& c)
+void devices::saveCalibration(const QString& printerName, const TppPrinterCalibration& c)
 {
     QSettings s = settings();
     if (c.IsIdentity()) {

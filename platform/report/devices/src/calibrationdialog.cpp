@@ -136,7 +136,7 @@ void TppCalibrationDialog::setStockName(const QString& name)
 
 void TppCalibrationDialog::loadSaved()
 {
-    setCalibration(report::loadCalibration(printerName()).value_or(TppPrinterCalibration{}));
+    setCalibration(devices::loadCalibration(printerName()).value_or(TppPrinterCalibration{}));
 }
 
 bool TppCalibrationDialog::printCalibrationPage(QPrinter& printer)
@@ -170,13 +170,13 @@ void TppCalibrationDialog::printClicked()
     try {
         if (!printCalibrationPage(printer))
             QMessageBox::warning(this, windowTitle(), tr("Choose a label stock from the list."));
-    } catch (const report::DeviceError& e) {
+    } catch (const draw::DeviceError& e) {
         QMessageBox::critical(this, windowTitle(), QString::fromStdString(e.what()));
     }
 }
 
 void TppCalibrationDialog::accept()
 {
-    report::saveCalibration(printerName(), calibration());
+    devices::saveCalibration(printerName(), calibration());
     QDialog::accept();
 }

@@ -22,11 +22,11 @@ QList<TppSearchMatch> FindInPages(const TppPageList& pages, const QString& text,
     if (text.isEmpty())
         return matches;
     const Qt::CaseSensitivity cs = options.MatchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    pages.forEachItem([&](int p, const report::DrawItem& item, const TppPageTables& tables) {
-        if (item.kind != report::DrawKind::Text && item.kind != report::DrawKind::BarCode
-            && item.kind != report::DrawKind::RichText)
+    pages.forEachItem([&](int p, const draw::DrawItem& item, const TppPageTables& tables) {
+        if (item.kind != draw::DrawKind::Text && item.kind != draw::DrawKind::BarCode
+            && item.kind != draw::DrawKind::RichText)
             return;
-        const QString haystack = report::searchText(item, tables);
+        const QString haystack = draw::searchText(item, tables);
         for (qsizetype at = haystack.indexOf(text, 0, cs); at >= 0; at = haystack.indexOf(text, at + 1, cs)) {
             if (options.WholeWord && !standsAlone(haystack, at, text.size()))
                 continue;

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-QPageLayout report::pageLayout(const TppPageSetup& setup)
+QPageLayout devices::pageLayout(const TppPageSetup& setup)
 {
     const double w = setup.mmPaperWidth / 1000.0;
     const double h = setup.mmPaperHeight / 1000.0;
@@ -33,7 +33,7 @@ bool sameLayout(const QPageLayout& a, const QPageLayout& b)
 
 }  // namespace
 
-int report::renderPages(QPagedPaintDevice& device, const std::function<const TppPage*()>& next,
+int devices::renderPages(QPagedPaintDevice& device, const std::function<const TppPage*()>& next,
                         const QTransform& correction)
 {
     const TppPage* page = next();
@@ -44,7 +44,7 @@ int report::renderPages(QPagedPaintDevice& device, const std::function<const Tpp
 
     QPainter painter;
     if (!painter.begin(&device))
-        throw DeviceError("The output device cannot be opened for printing");
+        throw draw::DeviceError("The output device cannot be opened for printing");
     int pages = 0;
     while (page != nullptr) {
         if (pages > 0) {
@@ -54,19 +54,19 @@ int report::renderPages(QPagedPaintDevice& device, const std::function<const Tpp
                 current = layout;
             }
             if (!device.newPage())
-                throw DeviceError("The output device refused a new page");
+                throw draw::DeviceError("The output device refused a new page");
         }
         painter.setWorldTransform(correction);
-        renderPage(painter, *page);
+        draw::renderPage(painter, *page);
         ++pages;
         page = next();
     }
     if (!painter.end())
-        throw DeviceError("The output device could not finish the document");
+        throw draw::DeviceError("The output device could not finish the document");
     return pages;
 }
 
-std::function<const TppPage*()> report::streamOf(TppPageSource& source)
+std::function<const TppPage*()> devices::streamOf(TppPageSource& source)
 {
     auto current = std::make_shared<std::unique_ptr<TppPage>>();
     return [&source, current]() -> const TppPage* {
@@ -76,7 +76,7 @@ std::function<const TppPage*()> report::streamOf(TppPageSource& source)
     };
 }
 
-std::function<const TppPage*()> report::pagesOf(const TppPageList& pages)
+std::function<const TppPage*()> devices::pagesOf(const TppPageList& pages)
 {
     auto current = std::make_shared<std::shared_ptr<const TppPage>>();
     return [&pages, current, index = 0]() mutable -> const TppPage* {

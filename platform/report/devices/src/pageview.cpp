@@ -39,8 +39,8 @@ double TppPageView::screenDpiY() const { return logicalDpiY(); }
 QSizeF TppPageView::paperSizeAt(double zoom) const
 {
     const TppPageSetup setup = m_page != nullptr ? m_page->setup() : TppPageSetup{};
-    return {report::deviceFromMicros(setup.mmPaperWidth, screenDpiX() * zoom),
-            report::deviceFromMicros(setup.mmPaperHeight, screenDpiY() * zoom)};
+    return {draw::deviceFromMicros(setup.mmPaperWidth, screenDpiX() * zoom),
+            draw::deviceFromMicros(setup.mmPaperHeight, screenDpiY() * zoom)};
 }
 
 double TppPageView::wholePageZoom(const QSize& viewport) const
@@ -87,7 +87,7 @@ void TppPageView::paintEvent(QPaintEvent*)
     painter.fillRect(paper, Qt::white);
     painter.setClipRect(paper);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    report::renderPage(painter, *m_page, screenDpiX() * m_zoom, screenDpiY() * m_zoom, paper.topLeft());
+    draw::renderPage(painter, *m_page, screenDpiX() * m_zoom, screenDpiY() * m_zoom, paper.topLeft());
     for (int i = 0; i < m_highlights.size(); ++i) {
         const bool current = i == m_currentHighlight;
         const QRectF box = widgetRect(m_highlights[i]);
@@ -111,8 +111,8 @@ QRectF TppPageView::widgetRect(const QRect& box) const
     const QRectF paper = paperRect();
     const double x = screenDpiX() * m_zoom;
     const double y = screenDpiY() * m_zoom;
-    return {paper.left() + report::deviceFromMicros(box.left(), x), paper.top() + report::deviceFromMicros(box.top(), y),
-            report::deviceFromMicros(box.width(), x), report::deviceFromMicros(box.height(), y)};
+    return {paper.left() + draw::deviceFromMicros(box.left(), x), paper.top() + draw::deviceFromMicros(box.top(), y),
+            draw::deviceFromMicros(box.width(), x), draw::deviceFromMicros(box.height(), y)};
 }
 
 void TppPageView::mousePressEvent(QMouseEvent* event)
@@ -121,8 +121,8 @@ void TppPageView::mousePressEvent(QMouseEvent* event)
         return;
     const QRectF paper = paperRect();
     const QPointF at = event->position() - paper.topLeft();
-    const int left = qRound(at.x() * report::kMicrosPerInch / (screenDpiX() * m_zoom));
-    const int top = qRound(at.y() * report::kMicrosPerInch / (screenDpiY() * m_zoom));
+    const int left = qRound(at.x() * draw::kMicrosPerInch / (screenDpiX() * m_zoom));
+    const int top = qRound(at.y() * draw::kMicrosPerInch / (screenDpiY() * m_zoom));
     if (TppDrawCommand* command = m_page->commandAt(left, top)) {
         command->click();
         emit drawCommandClicked(command);

@@ -22,17 +22,17 @@ int TppPdfDevice::printPages(const TppPageSetup& setup, const std::function<cons
 {
     const QFileInfo info(m_fileName);
     if (m_fileName.isEmpty() || !info.absoluteDir().exists())
-        throw report::DeviceError("Cannot write the PDF file \"" + m_fileName.toStdString() + "\": no such folder");
+        throw draw::DeviceError("Cannot write the PDF file \"" + m_fileName.toStdString() + "\": no such folder");
 
     // Written beside the target and put in its place only when complete, so
     // that a failed print leaves no half-written document and no lost one.
     const std::string cannotWrite = "Cannot write the PDF file \"" + m_fileName.toStdString() + "\"";
     // A device, a pipe or a folder of that name is never replaced by the file.
     if (info.exists() && !info.isFile())
-        throw report::DeviceError(cannotWrite + ": it is not a regular file");
+        throw draw::DeviceError(cannotWrite + ": it is not a regular file");
     QSaveFile file(m_fileName);
     if (!file.open(QIODevice::WriteOnly))
-        throw report::DeviceError(cannotWrite + ": " + file.errorString().toStdString());
+        throw draw::DeviceError(cannotWrite + ": " + file.errorString().toStdString());
 
     int pages = 0;
     try {
@@ -40,35 +40,35 @@ int TppPdfDevice::printPages(const TppPageSetup& setup, const std::function<cons
         writer.setResolution(kPdfResolution);
         writer.setCreator(QStringLiteral("Korvel Reporter"));
         writer.setTitle(m_title.isEmpty() ? setup.DocumentName : m_title);
-        pages = report::renderPages(writer, next, m_calibration.Transform(kPdfResolution, kPdfResolution));
+        pages = devices::renderPages(writer, next, m_calibration.Transform(kPdfResolution, kPdfResolution));
         if (pages == 0) {
             // A PDF needs a page: an empty report gives one blank sheet.
-            writer.setPageLayout(report::pageLayout(setup));
+            writer.setPageLayout(devices::pageLayout(setup));
             QPainter painter;
             if (!painter.begin(&writer))
-                throw report::DeviceError(cannotWrite);
+                throw draw::DeviceError(cannotWrite);
         }
-    } catch (const report::Cancelled&) {
+    } catch (const draw::Cancelled&) {
         file.cancelWriting();
         throw;
-    } catch (const report::DeviceError&) {
+    } catch (const draw::DeviceError&) {
         file.cancelWriting();
-        throw report::DeviceError(cannotWrite);
+        throw draw::DeviceError(cannotWrite);
     } catch (...) {
         file.cancelWriting();
         throw;
     }
     if (!file.commit())
-        throw report::DeviceError(cannotWrite + ": " + file.errorString().toStdString());
+        throw draw::DeviceError(cannotWrite + ": " + file.errorString().toStdString());
     return pages;
 }
 
 int TppPdfDevice::print(TppPageSource& source)
 {
-    return printPages(source.setup(), report::streamOf(source));
+    return printPages(source.setup(), devices::streamOf(source));
 }
 
 int TppPdfDevice::print(const TppPageList& pages)
 {
-    return printPages(pages.setup(), report::pagesOf(pages));
+    return printPages(pages.setup(), devices::pagesOf(pages));
 }

@@ -112,7 +112,7 @@ TppPreviewWindow::~TppPreviewWindow()
         child->disconnect(this);
     // A long preview leaves much freed memory behind; give it back.
     replacePages(TppPageList());
-    report::returnFreedMemory();
+    draw::returnFreedMemory();
 }
 
 void TppPreviewWindow::buildToolBar(QWidget* bar)
@@ -552,8 +552,8 @@ void TppPreviewWindow::print()
     try {
         TppPrinterDevice printer;
         if (printer.choosePrinter(m_pages.setup(), this))
-            report::notifyPrinted(report::printedPagesOf(m_pages, printer.print(m_pages)), this);
-    } catch (const report::DeviceError& e) {
+            devices::notifyPrinted(devices::printedPagesOf(m_pages, printer.print(m_pages)), this);
+    } catch (const draw::DeviceError& e) {
         QMessageBox::critical(this, windowTitle(), QString::fromStdString(e.what()));
     }
 }
@@ -572,8 +572,8 @@ void TppPreviewWindow::exportToPdf()
         RememberPdfExportFolder(fileName);
         sayWritten((pages == 1 ? tr("Wrote 1 page to %1") : tr("Wrote %1 pages to %2").arg(pages))
                        .arg(QDir::toNativeSeparators(fileName)));
-        report::notifyPrinted(report::printedPagesOf(m_pages, pages), this);
-    } catch (const report::DeviceError& e) {
+        devices::notifyPrinted(devices::printedPagesOf(m_pages, pages), this);
+    } catch (const draw::DeviceError& e) {
         QMessageBox::critical(this, windowTitle(), QString::fromStdString(e.what()));
     }
 }

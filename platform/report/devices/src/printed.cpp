@@ -1,6 +1,6 @@
 #include "report/devices/printed.h"
 
-namespace report {
+namespace devices {
 
 namespace {
 
@@ -36,4 +36,4 @@ void notifyPrinted(const PrintedPages& printed, QWidget* parent)
         handler()(printed, parent);
 }
 
-}  // namespace report
+}  // namespace devices

@@ -17,7 +17,7 @@ void TppPrinterDevice::applySetup(QPrinter& printer, const TppPageSetup& setup)
         && QPrinterInfo::printerInfo(setup.PrinterName).printerName() == setup.PrinterName)
         printer.setPrinterName(setup.PrinterName);
     printer.setDocName(setup.DocumentName);
-    printer.setPageLayout(report::pageLayout(setup));
+    printer.setPageLayout(devices::pageLayout(setup));
     printer.setFullPage(true);
 }
 
@@ -34,7 +34,7 @@ TppPrinterCalibration TppPrinterDevice::calibration() const
 {
     if (m_calibration)
         return *m_calibration;
-    return report::loadCalibration(m_printer->printerName()).value_or(TppPrinterCalibration{});
+    return devices::loadCalibration(m_printer->printerName()).value_or(TppPrinterCalibration{});
 }
 
 int TppPrinterDevice::printPages(const std::function<const TppPage*()>& next)
@@ -42,22 +42,22 @@ int TppPrinterDevice::printPages(const std::function<const TppPage*()>& next)
     try {
         const QTransform correction =
             calibration().Transform(m_printer->logicalDpiX(), m_printer->logicalDpiY());
-        return report::renderPages(*m_printer, next, correction);
-    } catch (const report::Cancelled&) {
+        return devices::renderPages(*m_printer, next, correction);
+    } catch (const draw::Cancelled&) {
         throw;
-    } catch (const report::DeviceError&) {
-        throw report::DeviceError("Cannot print on \"" + m_printer->printerName().toStdString() + "\"");
+    } catch (const draw::DeviceError&) {
+        throw draw::DeviceError("Cannot print on \"" + m_printer->printerName().toStdString() + "\"");
     }
 }
 
 int TppPrinterDevice::print(TppPageSource& source)
 {
-    return printPages(report::streamOf(source));
+    return printPages(devices::streamOf(source));
 }
 
 int TppPrinterDevice::print(const TppPageList& pages)
 {
-    return printPages(report::pagesOf(pages));
+    return printPages(devices::pagesOf(pages));
 }
 
 int TppPrinterDevice::printWithDialog(TppPageSource& source, QWidget* parent)

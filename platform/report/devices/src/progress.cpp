@@ -19,7 +19,7 @@ std::unique_ptr<TppPage> TppProgressSource::nextPage()
     if (page) {
         ++m_done;
         if (m_progress && !m_progress(m_done))
-            throw report::Cancelled();
+            throw draw::Cancelled();
     }
     return page;
 }
@@ -34,7 +34,7 @@ struct DialogHolder {
 
 }  // namespace
 
-TppProgress report::progressDialog(QWidget* parent, const QString& what, std::function<int()> total)
+TppProgress devices::progressDialog(QWidget* parent, const QString& what, std::function<int()> total)
 {
     auto holder = std::make_shared<DialogHolder>();
     holder->dialog = new QProgressDialog(parent);

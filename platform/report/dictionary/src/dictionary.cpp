@@ -76,12 +76,12 @@ bool TppDataDictionary::FlagValue(const QVariant& stored)
     return text.startsWith(QLatin1Char('T'), Qt::CaseInsensitive);
 }
 
-std::optional<ppm::TppDataType> TppDataDictionary::DataTypeFromName(const QString& name)
+std::optional<model::TppDataType> TppDataDictionary::DataTypeFromName(const QString& name)
 {
-    const QMetaEnum types = QMetaEnum::fromType<ppm::TppDataType>();
+    const QMetaEnum types = QMetaEnum::fromType<model::TppDataType>();
     for (int i = 0; i < types.keyCount(); ++i)
         if (name.compare(QLatin1String(types.key(i)), Qt::CaseInsensitive) == 0)
-            return ppm::TppDataType(types.value(i));
+            return model::TppDataType(types.value(i));
     return std::nullopt;
 }
 

@@ -65,7 +65,7 @@ void TppDrawBarCode::drawTexts(TppRenderContext& context, const QTransform& modu
 {
     QPainter& p = context.painter();
     const double deviceDpi = p.device() ? p.device()->logicalDpiY() : context.dotsPerInchY();
-    const QString family = report::resolveFontFamily(QStringLiteral("Arial"));
+    const QString family = draw::resolveFontFamily(QStringLiteral("Arial"));
     p.setPen(m_barColor);
     for (const TppBarCodeText& text : m_symbol.Texts) {
         const double em = QLineF(modules.map(QPointF(0, 0)), modules.map(QPointF(0, text.Size))).length();
@@ -94,7 +94,7 @@ void TppDrawBarCode::drawError(TppRenderContext& context) const
     p.save();
     const QRectF box = context.rect(rect());
     p.setClipRect(box, Qt::IntersectClip);
-    p.setFont(report::deviceFont(font, context.dotsPerInchY(), deviceDpi));
+    p.setFont(draw::deviceFont(font, context.dotsPerInchY(), deviceDpi));
     p.setPen(Qt::red);
     p.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, m_errorText);
     p.restore();

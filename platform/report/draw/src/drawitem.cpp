@@ -4,14 +4,14 @@
 
 #include <QDataStream>
 
-QDataStream& report::operator<<(QDataStream& out, const DrawItem& item)
+QDataStream& draw::operator<<(QDataStream& out, const DrawItem& item)
 {
     out << quint8(item.kind) << item.flags << item.rect << item.text << item.extra << item.color << item.tag
         << item.font << item.source << item.dataType;
     return out;
 }
 
-QDataStream& report::operator>>(QDataStream& in, DrawItem& item)
+QDataStream& draw::operator>>(QDataStream& in, DrawItem& item)
 {
     quint8 kind = 0;
     in >> kind >> item.flags >> item.rect >> item.text >> item.extra >> item.color >> item.tag >> item.font

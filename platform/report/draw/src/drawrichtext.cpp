@@ -78,7 +78,7 @@ QPaintDevice* layoutDevice()
 {
     static QImage device = [] {
         QImage image(1, 1, QImage::Format_RGB32);
-        const int dotsPerMeter = int(std::lround(report::kRichTextLayoutDpi / 0.0254));
+        const int dotsPerMeter = int(std::lround(draw::kRichTextLayoutDpi / 0.0254));
         image.setDotsPerMeterX(dotsPerMeter);
         image.setDotsPerMeterY(dotsPerMeter);
         return image;
@@ -86,9 +86,9 @@ QPaintDevice* layoutDevice()
     return &device;
 }
 
-double layoutUnits(int micros) { return report::deviceFromMicros(micros, report::kRichTextLayoutDpi); }
+double layoutUnits(int micros) { return draw::deviceFromMicros(micros, draw::kRichTextLayoutDpi); }
 
-int micros(double layoutUnits) { return int(std::ceil(layoutUnits * report::kMicrosPerInch / report::kRichTextLayoutDpi)); }
+int micros(double layoutUnits) { return int(std::ceil(layoutUnits * draw::kMicrosPerInch / draw::kRichTextLayoutDpi)); }
 
 int layoutsMade = 0;
 
@@ -110,7 +110,7 @@ std::shared_ptr<QTextDocument> laidOut(const QString& content, int widthMicros)
             std::rotate(it, it + 1, kept->end());
             return kept->back().document;
         }
-    std::shared_ptr<QTextDocument> document(report::richTextDocument(content, widthMicros).release());
+    std::shared_ptr<QTextDocument> document(draw::richTextDocument(content, widthMicros).release());
     document->documentLayout()->documentSize();
     if (kept->size() >= kKept)
         kept->erase(kept->begin());
@@ -120,12 +120,12 @@ std::shared_ptr<QTextDocument> laidOut(const QString& content, int widthMicros)
 
 }  // namespace
 
-int report::richTextLayoutsMade()
+int draw::richTextLayoutsMade()
 {
     return layoutsMade;
 }
 
-std::unique_ptr<QTextDocument> report::richTextDocument(const QString& content, int widthMicros)
+std::unique_ptr<QTextDocument> draw::richTextDocument(const QString& content, int widthMicros)
 {
     ++layoutsMade;
     auto document = std::make_unique<SealedDocument>();
@@ -148,7 +148,7 @@ std::unique_ptr<QTextDocument> report::richTextDocument(const QString& content, 
     return document;
 }
 
-int report::richTextHeight(const QString& content, int widthMicros)
+int draw::richTextHeight(const QString& content, int widthMicros)
 {
     if (content.isEmpty())
         return 0;
@@ -156,7 +156,7 @@ int report::richTextHeight(const QString& content, int widthMicros)
     return micros(document->documentLayout()->documentSize().height());
 }
 
-QList<int> report::richTextBreaks(const QString& content, int widthMicros)
+QList<int> draw::richTextBreaks(const QString& content, int widthMicros)
 {
     if (content.isEmpty())
         return {};
@@ -191,12 +191,12 @@ QList<int> report::richTextBreaks(const QString& content, int widthMicros)
     return breaks;
 }
 
-QString report::richTextPlain(const QString& content)
+QString draw::richTextPlain(const QString& content)
 {
     return richTextDocument(content, kMicrosPerInch)->toPlainText();
 }
 
-QString report::richTextPlainBetween(const QString& content, int widthMicros, int top, int bottom)
+QString draw::richTextPlainBetween(const QString& content, int widthMicros, int top, int bottom)
 {
     if (content.isEmpty())
         return {};
@@ -224,7 +224,7 @@ TppDrawRichText::TppDrawRichText(QObject* parent) : TppDrawCommand(parent) {}
 
 QString TppDrawRichText::SearchText() const
 {
-    return report::richTextPlainBetween(m_richText, Width(), m_contentTop, m_contentTop + Height());
+    return draw::richTextPlainBetween(m_richText, Width(), m_contentTop, m_contentTop + Height());
 }
 
 void TppDrawRichText::draw(TppRenderContext& context) const
@@ -236,8 +236,8 @@ void TppDrawRichText::draw(TppRenderContext& context) const
     if (m_richText.isEmpty() || Width() <= 0 || Height() <= 0)
         return;
     const auto document = laidOut(m_richText, Width());
-    const double scaleX = context.dotsPerInchX() / report::kRichTextLayoutDpi;
-    const double scaleY = context.dotsPerInchY() / report::kRichTextLayoutDpi;
+    const double scaleX = context.dotsPerInchX() / draw::kRichTextLayoutDpi;
+    const double scaleY = context.dotsPerInchY() / draw::kRichTextLayoutDpi;
 
     const double contentTop = layoutUnits(m_contentTop);
     p.save();

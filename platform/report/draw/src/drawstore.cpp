@@ -9,8 +9,8 @@
 #include <QDataStream>
 #include <QIODevice>
 
-using report::DrawItem;
-using report::DrawKind;
+using draw::DrawItem;
+using draw::DrawKind;
 
 namespace {
 
@@ -45,7 +45,7 @@ void readPen(QDataStream& in, TppPen& pen)
     qint32 width = 0;
     in >> color >> style >> width;
     pen.setColor(QColor::fromRgba(color));
-    pen.setStyle(pp::TPenStyle(style));
+    pen.setStyle(draw::TPenStyle(style));
     pen.setWidth(width);
 }
 
@@ -103,8 +103,8 @@ void loadExtra(TppDrawCommand& c, const DrawItem& item, const TppPageTables& tab
         qint8 position = 0, style = 0;
         in >> weight >> position >> style;
         line.setWeight(weight);
-        line.setPosition(pp::TppLinePositionType(position));
-        line.setStyle(pp::TppLineStyleType(style));
+        line.setPosition(draw::TppLinePositionType(position));
+        line.setStyle(draw::TppLineStyleType(style));
         break;
     }
     case DrawKind::Shape: {
@@ -115,8 +115,8 @@ void loadExtra(TppDrawCommand& c, const DrawItem& item, const TppPageTables& tab
         qint32 xRound = 0, yRound = 0;
         in >> brush >> brushStyle >> type >> xRound >> yRound;
         shape.Brush()->setColor(QColor::fromRgba(brush));
-        shape.Brush()->setStyle(pp::TBrushStyle(brushStyle));
-        shape.setShapeType(pp::TShapeType(type));
+        shape.Brush()->setStyle(draw::TBrushStyle(brushStyle));
+        shape.setShapeType(draw::TShapeType(type));
         shape.setXCornerRound(xRound);
         shape.setYCornerRound(yRound);
         break;
@@ -184,7 +184,7 @@ template <class T> void loadFill(T& c, const DrawItem& item)
 
 }  // namespace
 
-DrawItem report::itemFor(const TppDrawCommand& c, TppPageTables& tables)
+DrawItem draw::itemFor(const TppDrawCommand& c, TppPageTables& tables)
 {
     DrawItem item;
     item.kind = kindOf(c);
@@ -219,7 +219,7 @@ DrawItem report::itemFor(const TppDrawCommand& c, TppPageTables& tables)
     return item;
 }
 
-std::unique_ptr<TppDrawCommand> report::commandFor(const DrawItem& item, const TppPageTables& tables)
+std::unique_ptr<TppDrawCommand> draw::commandFor(const DrawItem& item, const TppPageTables& tables)
 {
     std::unique_ptr<TppDrawCommand> c;
     switch (item.kind) {
@@ -230,7 +230,7 @@ std::unique_ptr<TppDrawCommand> report::commandFor(const DrawItem& item, const T
         loadFill(*text, item);
         text->setAutoSize(item.has(DrawItem::kAutoSize));
         text->setWordWrap(item.has(DrawItem::kWordWrap));
-        text->setTextAlignment(pp::TppTextAlignment(item.alignment()));
+        text->setTextAlignment(draw::TppTextAlignment(item.alignment()));
         c = std::move(text);
         break;
     }
@@ -266,7 +266,7 @@ std::unique_ptr<TppDrawCommand> report::commandFor(const DrawItem& item, const T
     return c;
 }
 
-QString report::searchText(const DrawItem& item, const TppPageTables& tables)
+QString draw::searchText(const DrawItem& item, const TppPageTables& tables)
 {
     switch (item.kind) {
     case DrawKind::Text: return item.text;

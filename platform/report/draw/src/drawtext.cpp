@@ -123,7 +123,7 @@ Face& faceFor(const TppFont& font, double targetDpi, double deviceDpi)
     if (c.resolved.size() >= kMostFaces)
         c.resolved.clear();
     auto face = std::make_unique<Face>();
-    face->font = report::deviceFont(font, targetDpi, deviceDpi);
+    face->font = draw::deviceFont(font, targetDpi, deviceDpi);
     face->raw = rawFontFor(face->font, face->font.pointSizeF() * deviceDpi / 72.0, c.faces);
     return *c.resolved.emplace(std::move(key), std::move(face)).first->second;
 }
@@ -241,31 +241,31 @@ QVarLengthArray<QPointF, 64> positionsOf(const Line& line, QPointF baseline, QPo
 
 void TppDrawText::draw(TppRenderContext& context) const
 {
-    report::DrawItem item;
-    item.kind = report::DrawKind::Text;
+    draw::DrawItem item;
+    item.kind = draw::DrawKind::Text;
     item.rect = rect();
     item.text = m_text;
     item.color = m_color.rgba();
-    item.set(report::DrawItem::kTransparent, m_transparent);
-    item.set(report::DrawItem::kAutoSize, m_autoSize);
-    item.set(report::DrawItem::kWordWrap, m_wordWrap);
+    item.set(draw::DrawItem::kTransparent, m_transparent);
+    item.set(draw::DrawItem::kAutoSize, m_autoSize);
+    item.set(draw::DrawItem::kWordWrap, m_wordWrap);
     item.setAlignment(m_alignment);
-    report::drawTextItem(context, item, *m_font);
+    draw::drawTextItem(context, item, *m_font);
 }
 
-void report::drawTextItem(TppRenderContext& context, const DrawItem& item, const TppFont& font)
+void draw::drawTextItem(TppRenderContext& context, const DrawItem& item, const TppFont& font)
 {
     QPainter& p = context.painter();
     const QRectF box = context.rect(item.rect);
     const bool autoSize = item.has(DrawItem::kAutoSize);
-    const auto alignment = pp::TppTextAlignment(item.alignment());
+    const auto alignment = draw::TppTextAlignment(item.alignment());
     if (!item.has(DrawItem::kTransparent)) {
         context.unclip();
         context.flushGlyphs();
         p.fillRect(box, QColor::fromRgba(item.color));
     }
 
-    const QString text = report::drawableText(item.text, font);
+    const QString text = draw::drawableText(item.text, font);
     if (text.isEmpty()) {
         if (!context.holdClip())
             context.unclip();
@@ -276,7 +276,7 @@ void report::drawTextItem(TppRenderContext& context, const DrawItem& item, const
     // Lines come one at a time and stop below the box: what a cut hides is
     // never laid out. An auto-sized text grows to the page, not past it.
     const int breakWidth = autoSize ? kMostAutoSize : item.rect.width();
-    report::TppLineBreaker breaker(std::make_shared<TppStringSource>(text), font, breakWidth,
+    draw::TppLineBreaker breaker(std::make_shared<TppStringSource>(text), font, breakWidth,
                                    item.has(DrawItem::kWordWrap) && !autoSize, alignment);
     const double lowest = autoSize ? box.top() + context.height(kMostAutoSize) : box.bottom();
 
@@ -305,9 +305,9 @@ void report::drawTextItem(TppRenderContext& context, const DrawItem& item, const
             context.unclip();
         }
         double x = box.left();
-        if (alignment == pp::taRightJustified)
+        if (alignment == draw::taRightJustified)
             x = box.right() - line.width;
-        else if (alignment == pp::taCentered)
+        else if (alignment == draw::taCentered)
             x = box.left() + (box.width() - line.width) / 2;
         const QPointF baseline(x, top + ascent);
         if (line.hasGlyphs) {

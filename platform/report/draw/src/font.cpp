@@ -9,7 +9,7 @@
 #include <cmath>
 #include <limits>
 
-int report::screenPixelsPerInch()
+int draw::screenPixelsPerInch()
 {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
         if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -28,29 +28,29 @@ int mulDiv(int n, int num, int den)
 }
 }  // namespace
 
-TppFont::TppFont(QObject* parent) : QObject(parent), m_pixelsPerInch(report::screenPixelsPerInch()) {}
+TppFont::TppFont(QObject* parent) : QObject(parent), m_pixelsPerInch(draw::screenPixelsPerInch()) {}
 
 void TppFont::setCharset(int charset)
 {
-    if (report::storeIfChanged(m_charset, charset))
+    if (draw::storeIfChanged(m_charset, charset))
         emit changed();
 }
 
 void TppFont::setColor(const QColor& color)
 {
-    if (report::storeIfChanged(m_color, color))
+    if (draw::storeIfChanged(m_color, color))
         emit changed();
 }
 
 void TppFont::setName(const QString& name)
 {
-    if (report::storeIfChanged(m_name, name))
+    if (draw::storeIfChanged(m_name, name))
         emit changed();
 }
 
-void TppFont::setStyle(pp::TFontStyles style)
+void TppFont::setStyle(draw::TFontStyles style)
 {
-    if (report::storeIfChanged(m_style, style))
+    if (draw::storeIfChanged(m_style, style))
         emit changed();
 }
 

@@ -53,7 +53,7 @@ double emPerCell(const QFont& font)
 
 }  // namespace
 
-QString report::resolveFontFamily(const QString& windowsName)
+QString draw::resolveFontFamily(const QString& windowsName)
 {
     const QString key = windowsName.trimmed().toLower();
     auto& cache = familyCache();
@@ -76,12 +76,12 @@ QString report::resolveFontFamily(const QString& windowsName)
     return family;
 }
 
-bool report::isWingDings(const QString& name)
+bool draw::isWingDings(const QString& name)
 {
     return name.trimmed().compare(QLatin1String("WingDings"), Qt::CaseInsensitive) == 0;
 }
 
-QString report::symbolFamily()
+QString draw::symbolFamily()
 {
     static const QString family = [] {
         for (const char* candidate : {"DejaVu Sans", "DejaVu Sans Mono", "Noto Sans Symbols2"}) {
@@ -93,7 +93,7 @@ QString report::symbolFamily()
     return family;
 }
 
-QString report::drawableText(const QString& text, const TppFont& font)
+QString draw::drawableText(const QString& text, const TppFont& font)
 {
     if (!isWingDings(font.Name()))
         return text;
@@ -107,14 +107,14 @@ QString report::drawableText(const QString& text, const TppFont& font)
     return out;
 }
 
-QFont report::deviceFont(const TppFont& font, double targetDpiY, double deviceDpiY)
+QFont draw::deviceFont(const TppFont& font, double targetDpiY, double deviceDpiY)
 {
     QFont f(isWingDings(font.Name()) ? symbolFamily() : resolveFontFamily(font.Name()));
     const auto style = font.Style();
-    f.setBold(style.testFlag(pp::fsBold));
-    f.setItalic(style.testFlag(pp::fsItalic));
-    f.setUnderline(style.testFlag(pp::fsUnderline));
-    f.setStrikeOut(style.testFlag(pp::fsStrikeOut));
+    f.setBold(style.testFlag(draw::fsBold));
+    f.setItalic(style.testFlag(draw::fsItalic));
+    f.setUnderline(style.testFlag(draw::fsUnderline));
+    f.setStrikeOut(style.testFlag(draw::fsStrikeOut));
     // Unhinted outlines keep the geometry proportional between resolutions.
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setKerning(false);

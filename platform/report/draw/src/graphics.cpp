@@ -4,19 +4,19 @@ TppPen::TppPen(QObject* parent) : QObject(parent) {}
 
 void TppPen::setColor(const QColor& c)
 {
-    if (report::storeIfChanged(m_color, c))
+    if (draw::storeIfChanged(m_color, c))
         emit changed();
 }
 
-void TppPen::setStyle(pp::TPenStyle s)
+void TppPen::setStyle(draw::TPenStyle s)
 {
-    if (report::storeIfChanged(m_style, s))
+    if (draw::storeIfChanged(m_style, s))
         emit changed();
 }
 
 void TppPen::setWidth(int w)
 {
-    if (report::storeIfChanged(m_width, w))
+    if (draw::storeIfChanged(m_width, w))
         emit changed();
 }
 
@@ -34,13 +34,13 @@ TppBrush::TppBrush(QObject* parent) : QObject(parent) {}
 
 void TppBrush::setColor(const QColor& c)
 {
-    if (report::storeIfChanged(m_color, c))
+    if (draw::storeIfChanged(m_color, c))
         emit changed();
 }
 
-void TppBrush::setStyle(pp::TBrushStyle s)
+void TppBrush::setStyle(draw::TBrushStyle s)
 {
-    if (report::storeIfChanged(m_style, s))
+    if (draw::storeIfChanged(m_style, s))
         emit changed();
 }
 

@@ -13,7 +13,7 @@ void TppPage::storePending() const
         return;
     dropCommands();
     for (const auto& c : m_pending)
-        m_items.push_back(report::itemFor(*c, *m_tables));
+        m_items.push_back(draw::itemFor(*c, *m_tables));
     m_pending.clear();
 }
 
@@ -24,13 +24,13 @@ void TppPage::dropCommands() const
     m_commandsMade = false;
 }
 
-const std::vector<report::DrawItem>& TppPage::items() const
+const std::vector<draw::DrawItem>& TppPage::items() const
 {
     storePending();
     return m_items;
 }
 
-void TppPage::addItem(report::DrawItem item)
+void TppPage::addItem(draw::DrawItem item)
 {
     storePending();
     dropCommands();
@@ -42,7 +42,7 @@ void TppPage::addDrawCommand(TppDrawCommand* command)
     if (command == nullptr)
         return;
     const std::unique_ptr<TppDrawCommand> owned(command);
-    addItem(report::itemFor(*command, *m_tables));
+    addItem(draw::itemFor(*command, *m_tables));
 }
 
 void TppPage::clear()
@@ -59,8 +59,8 @@ const QList<TppDrawCommand*>& TppPage::drawCommands() const
         m_commands.reserve(qsizetype(m_items.size()));
         // The page owns them as it owned the commands it was made of.
         auto* self = const_cast<TppPage*>(this);
-        for (const report::DrawItem& item : m_items) {
-            TppDrawCommand* command = report::commandFor(item, *m_tables).release();
+        for (const draw::DrawItem& item : m_items) {
+            TppDrawCommand* command = draw::commandFor(item, *m_tables).release();
             command->setParent(self);
             m_commands.append(command);
         }

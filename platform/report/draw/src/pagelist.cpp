@@ -36,7 +36,7 @@ QDataStream& operator>>(QDataStream& in, TppPageSetup& s)
     in >> s.PaperName >> size >> orientation >> width >> height >> left >> top >> right >> bottom >> s.PrinterName
         >> s.BinName >> s.DocumentName;
     s.PaperSize = size;
-    s.Orientation = orientation == 0 ? pp::poPortrait : pp::poLandscape;
+    s.Orientation = orientation == 0 ? draw::poPortrait : draw::poLandscape;
     s.mmPaperWidth = width;
     s.mmPaperHeight = height;
     s.mmMarginLeft = left;
@@ -107,7 +107,7 @@ struct TppPageList::Spool {
             out.setVersion(kStreamVersion);
             const auto& items = e.page->items();
             out << qint32(e.page->PageNo()) << e.page->setup() << quint32(items.size());
-            for (const report::DrawItem& item : items)
+            for (const draw::DrawItem& item : items)
                 out << item;
         }
         if (!file->seek(end) || file->write(bytes) != bytes.size()) {
@@ -137,7 +137,7 @@ struct TppPageList::Spool {
         page->setPageNo(pageNo);
         page->setSetup(setup);
         for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
-            report::DrawItem item;
+            draw::DrawItem item;
             in >> item;
             page->addItem(std::move(item));
         }
@@ -218,13 +218,13 @@ void TppPageList::append(std::unique_ptr<TppPage> page)
 void TppPageList::clear() { m_spool = std::make_unique<Spool>(); }
 
 void TppPageList::forEachItem(
-    const std::function<void(int, const report::DrawItem&, const TppPageTables&)>& visit) const
+    const std::function<void(int, const draw::DrawItem&, const TppPageTables&)>& visit) const
 {
     for (int p = 0; p < count(); ++p) {
         const Spool::Entry& e = m_spool->entries[std::size_t(p)];
         const TppPageTables& tables = *m_spool->tables[std::size_t(e.tables)];
         if (e.page) {
-            for (const report::DrawItem& item : e.page->items())
+            for (const draw::DrawItem& item : e.page->items())
                 visit(p, item, tables);
             continue;
         }
@@ -232,7 +232,7 @@ void TppPageList::forEachItem(
         qint32 pageNo = 0;
         TppPageSetup setup;
         const quint32 items = readHead(in, pageNo, setup);
-        report::DrawItem item;
+        draw::DrawItem item;
         for (quint32 i = 0; i < items && in.status() == QDataStream::Ok; ++i) {
             in >> item;
             visit(p, item, tables);
@@ -250,7 +250,7 @@ void TppPageList::setWindow(int pages)
 
 int TppPageList::pagesInMemory() const { return m_spool ? int(m_spool->window.size()) : 0; }
 
-void report::returnFreedMemory()
+void draw::returnFreedMemory()
 {
 #if defined(__GLIBC__)
     malloc_trim(0);

@@ -76,10 +76,10 @@ void TppRenderContext::unclip()
     m_clipped = false;
 }
 
-double TppRenderContext::x(double micros) const { return m_origin.x() + report::deviceFromMicros(micros, m_dpiX); }
-double TppRenderContext::y(double micros) const { return m_origin.y() + report::deviceFromMicros(micros, m_dpiY); }
-double TppRenderContext::width(double micros) const { return report::deviceFromMicros(micros, m_dpiX); }
-double TppRenderContext::height(double micros) const { return report::deviceFromMicros(micros, m_dpiY); }
+double TppRenderContext::x(double micros) const { return m_origin.x() + draw::deviceFromMicros(micros, m_dpiX); }
+double TppRenderContext::y(double micros) const { return m_origin.y() + draw::deviceFromMicros(micros, m_dpiY); }
+double TppRenderContext::width(double micros) const { return draw::deviceFromMicros(micros, m_dpiX); }
+double TppRenderContext::height(double micros) const { return draw::deviceFromMicros(micros, m_dpiY); }
 
 QRectF TppRenderContext::rect(const QRect& micros) const
 {
@@ -90,17 +90,17 @@ double TppRenderContext::points(double pt) const { return pt * m_dpiY / 72.0; }
 
 namespace {
 
-bool isText(const report::DrawItem& item) { return item.kind == report::DrawKind::Text; }
+bool isText(const draw::DrawItem& item) { return item.kind == draw::DrawKind::Text; }
 
-bool isSeeThroughText(const report::DrawItem& item)
+bool isSeeThroughText(const draw::DrawItem& item)
 {
-    return isText(item) && item.has(report::DrawItem::kTransparent);
+    return isText(item) && item.has(draw::DrawItem::kTransparent);
 }
 
 // The order to draw the items in: as added, except that a stretch of texts
 // without a background, which look the same in any order, is drawn font by
 // font, so that each font's glyphs gather into fewer runs.
-std::vector<std::size_t> drawingOrder(const std::vector<report::DrawItem>& items)
+std::vector<std::size_t> drawingOrder(const std::vector<draw::DrawItem>& items)
 {
     std::vector<std::size_t> order;
     order.reserve(items.size());
@@ -126,7 +126,7 @@ std::vector<std::size_t> drawingOrder(const std::vector<report::DrawItem>& items
 
 }  // namespace
 
-void report::renderPage(QPainter& painter, const TppPage& page, double dotsPerInchX, double dotsPerInchY, QPointF origin)
+void draw::renderPage(QPainter& painter, const TppPage& page, double dotsPerInchX, double dotsPerInchY, QPointF origin)
 {
     // Commands set the pen, brush and font they use and change the clip only
     // to cut text: fewer state changes keep PDF pages small and fast to write.
@@ -143,14 +143,14 @@ void report::renderPage(QPainter& painter, const TppPage& page, double dotsPerIn
                 drawTextItem(context, item, page.tables().font(item.font));
             } else {
                 context.flushGlyphs();
-                report::commandFor(item, page.tables())->draw(context);
+                draw::commandFor(item, page.tables())->draw(context);
             }
         }
     }
     painter.restore();
 }
 
-void report::renderPage(QPainter& painter, const TppPage& page)
+void draw::renderPage(QPainter& painter, const TppPage& page)
 {
     const QPaintDevice* device = painter.device();
     renderPage(painter, page, device->logicalDpiX(), device->logicalDpiY());
@@ -161,34 +161,34 @@ namespace {
 // A pen width in screen pixels as a device length.
 double screenPixels(const TppRenderContext& context, int pixels)
 {
-    return pixels * context.dotsPerInchY() / report::screenPixelsPerInch();
+    return pixels * context.dotsPerInchY() / draw::screenPixelsPerInch();
 }
 
-Qt::PenStyle qtPenStyle(pp::TPenStyle style)
+Qt::PenStyle qtPenStyle(draw::TPenStyle style)
 {
     switch (style) {
-    case pp::psDash: return Qt::DashLine;
-    case pp::psDot: return Qt::DotLine;
-    case pp::psDashDot: return Qt::DashDotLine;
-    case pp::psDashDotDot: return Qt::DashDotDotLine;
-    case pp::psClear: return Qt::NoPen;
-    case pp::psSolid:
-    case pp::psInsideFrame: break;
+    case draw::psDash: return Qt::DashLine;
+    case draw::psDot: return Qt::DotLine;
+    case draw::psDashDot: return Qt::DashDotLine;
+    case draw::psDashDotDot: return Qt::DashDotDotLine;
+    case draw::psClear: return Qt::NoPen;
+    case draw::psSolid:
+    case draw::psInsideFrame: break;
     }
     return Qt::SolidLine;
 }
 
-Qt::BrushStyle qtBrushStyle(pp::TBrushStyle style)
+Qt::BrushStyle qtBrushStyle(draw::TBrushStyle style)
 {
     switch (style) {
-    case pp::bsClear: return Qt::NoBrush;
-    case pp::bsHorizontal: return Qt::HorPattern;
-    case pp::bsVertical: return Qt::VerPattern;
-    case pp::bsFDiagonal: return Qt::FDiagPattern;
-    case pp::bsBDiagonal: return Qt::BDiagPattern;
-    case pp::bsCross: return Qt::CrossPattern;
-    case pp::bsDiagCross: return Qt::DiagCrossPattern;
-    case pp::bsSolid: break;
+    case draw::bsClear: return Qt::NoBrush;
+    case draw::bsHorizontal: return Qt::HorPattern;
+    case draw::bsVertical: return Qt::VerPattern;
+    case draw::bsFDiagonal: return Qt::FDiagPattern;
+    case draw::bsBDiagonal: return Qt::BDiagPattern;
+    case draw::bsCross: return Qt::CrossPattern;
+    case draw::bsDiagCross: return Qt::DiagCrossPattern;
+    case draw::bsSolid: break;
     }
     return Qt::SolidPattern;
 }
@@ -197,26 +197,26 @@ Qt::BrushStyle qtBrushStyle(pp::TBrushStyle style)
 
 void TppDrawLine::draw(TppRenderContext& context) const
 {
-    if (m_pen->Style() == pp::psClear)
+    if (m_pen->Style() == draw::psClear)
         return;
     QPainter& p = context.painter();
     const QRectF box = context.rect(rect());
     const double thickness = m_weight > 0 ? context.points(m_weight) : screenPixels(context, std::max(1, m_pen->Width()));
-    const bool vertical = m_position == pp::lpLeft || m_position == pp::lpRight;
+    const bool vertical = m_position == draw::lpLeft || m_position == draw::lpRight;
     const double along = vertical ? box.height() : box.width();
-    const int strokes = m_style == pp::lsDouble ? 2 : 1;
+    const int strokes = m_style == draw::lsDouble ? 2 : 1;
 
     // Each stroke is a filled band: exact thickness at any resolution.
     for (int i = 0; i < strokes; ++i) {
         const double offset = i * 2 * thickness;
         QRectF band;
         switch (m_position) {
-        case pp::lpTop: band = {box.left(), box.top() + offset, along, thickness}; break;
-        case pp::lpBottom: band = {box.left(), box.bottom() - thickness - offset, along, thickness}; break;
-        case pp::lpLeft: band = {box.left() + offset, box.top(), thickness, along}; break;
-        case pp::lpRight: band = {box.right() - thickness - offset, box.top(), thickness, along}; break;
+        case draw::lpTop: band = {box.left(), box.top() + offset, along, thickness}; break;
+        case draw::lpBottom: band = {box.left(), box.bottom() - thickness - offset, along, thickness}; break;
+        case draw::lpLeft: band = {box.left() + offset, box.top(), thickness, along}; break;
+        case draw::lpRight: band = {box.right() - thickness - offset, box.top(), thickness, along}; break;
         }
-        if (m_pen->Style() == pp::psSolid || m_pen->Style() == pp::psInsideFrame) {
+        if (m_pen->Style() == draw::psSolid || m_pen->Style() == draw::psInsideFrame) {
             p.fillRect(band, m_pen->Color());
         } else {
             QPen pen(m_pen->Color(), thickness, qtPenStyle(m_pen->Style()), Qt::FlatCap);
@@ -234,11 +234,11 @@ void TppDrawShape::draw(TppRenderContext& context) const
 {
     QPainter& p = context.painter();
     QRectF box = context.rect(rect());
-    if (m_shape == pp::stSquare || m_shape == pp::stRoundSquare || m_shape == pp::stCircle) {
+    if (m_shape == draw::stSquare || m_shape == draw::stRoundSquare || m_shape == draw::stCircle) {
         const double side = std::min(box.width(), box.height());
         box = QRectF(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
     }
-    const double penWidth = m_pen->Style() == pp::psClear ? 0 : screenPixels(context, std::max(1, m_pen->Width()));
+    const double penWidth = m_pen->Style() == draw::psClear ? 0 : screenPixels(context, std::max(1, m_pen->Width()));
     const QRectF inner = box.adjusted(penWidth / 2, penWidth / 2, -penWidth / 2, -penWidth / 2);
 
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -248,14 +248,14 @@ void TppDrawShape::draw(TppRenderContext& context) const
         p.setPen(Qt::NoPen);
     p.setBrush(QBrush(m_brush->Color(), qtBrushStyle(m_brush->Style())));
     switch (m_shape) {
-    case pp::stRectangle:
-    case pp::stSquare: p.drawRect(inner); break;
-    case pp::stRoundRect:
-    case pp::stRoundSquare:
+    case draw::stRectangle:
+    case draw::stSquare: p.drawRect(inner); break;
+    case draw::stRoundRect:
+    case draw::stRoundSquare:
         p.drawRoundedRect(inner, context.width(m_xRound) / 2, context.height(m_yRound) / 2);
         break;
-    case pp::stEllipse:
-    case pp::stCircle: p.drawEllipse(inner); break;
+    case draw::stEllipse:
+    case draw::stCircle: p.drawEllipse(inner); break;
     }
     p.setRenderHint(QPainter::Antialiasing, false);
 }

@@ -64,8 +64,8 @@ namespace {
 
 constexpr double kLayoutDpi = 1200;
 
-double microsFromLayout(double px) { return px * report::kMicrosPerInch / kLayoutDpi; }
-double layoutFromMicros(double micros) { return micros * kLayoutDpi / report::kMicrosPerInch; }
+double microsFromLayout(double px) { return px * draw::kMicrosPerInch / kLayoutDpi; }
+double layoutFromMicros(double micros) { return micros * kLayoutDpi / draw::kMicrosPerInch; }
 
 // A font at the layout resolution with the advances of its Latin-1
 // characters looked up once.
@@ -74,7 +74,7 @@ struct LayoutFace {
     double fallbackAdvance = 0;
     std::array<double, 256> latin{};
     std::bitset<256> known;
-    report::TextMetrics metrics;
+    draw::TextMetrics metrics;
 
     double advance(char32_t c)
     {
@@ -137,7 +137,7 @@ LayoutFace& layoutFace(const TppFont& font)
     if (cache.size() >= kMostFaces)
         cache.clear();
     auto face = std::make_unique<LayoutFace>();
-    const QFont qfont = report::deviceFont(font, kLayoutDpi, kLayoutDpi);
+    const QFont qfont = draw::deviceFont(font, kLayoutDpi, kLayoutDpi);
     QFont probe(qfont);
     probe.setPixelSize(100);
     face->raw = QRawFont::fromFont(probe);
@@ -145,13 +145,13 @@ LayoutFace& layoutFace(const TppFont& font)
     if (face->raw.isValid()) {
         face->raw.setPixelSize(pixels);
         face->fallbackAdvance = face->raw.averageCharWidth();
-        face->metrics.ascent = report::roundHalfEven(microsFromLayout(face->raw.ascent()));
-        face->metrics.lineSpacing = report::roundHalfEven(
+        face->metrics.ascent = draw::roundHalfEven(microsFromLayout(face->raw.ascent()));
+        face->metrics.lineSpacing = draw::roundHalfEven(
             microsFromLayout(face->raw.ascent() + face->raw.descent() + face->raw.leading()));
     } else {
         face->fallbackAdvance = pixels / 2;
-        face->metrics.ascent = report::roundHalfEven(microsFromLayout(pixels * 0.8));
-        face->metrics.lineSpacing = report::roundHalfEven(microsFromLayout(pixels * 1.15));
+        face->metrics.ascent = draw::roundHalfEven(microsFromLayout(pixels * 0.8));
+        face->metrics.lineSpacing = draw::roundHalfEven(microsFromLayout(pixels * 1.15));
     }
     face->metrics.lineSpacing = std::max(1, face->metrics.lineSpacing);
     return *cache.emplace(std::move(key), std::move(face)).first->second;
@@ -161,9 +161,9 @@ bool isLineEnd(QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\r'
 
 }  // namespace
 
-report::TextMetrics report::textMetrics(const TppFont& font) { return layoutFace(font).metrics; }
+draw::TextMetrics draw::textMetrics(const TppFont& font) { return layoutFace(font).metrics; }
 
-int report::textWidth(QStringView text, const TppFont& font)
+int draw::textWidth(QStringView text, const TppFont& font)
 {
     LayoutFace& face = layoutFace(font);
     double total = 0;
@@ -181,10 +181,10 @@ int report::textWidth(QStringView text, const TppFont& font)
     return int(std::ceil(microsFromLayout(total)));
 }
 
-class report::TppLineBreaker::Impl {
+class draw::TppLineBreaker::Impl {
 public:
     Impl(std::shared_ptr<const TppTextSource> source, const TppFont& font, int width, bool wordWrap,
-         pp::TppTextAlignment alignment)
+         draw::TppTextAlignment alignment)
         : m_source(std::move(source)), m_face(layoutFace(font)), m_width(layoutFromMicros(std::max(0, width))),
           m_wrap(wordWrap), m_alignment(alignment), m_size(m_source ? m_source->size() : 0)
     {
@@ -295,7 +295,7 @@ private:
         qsizetype fitEnd = -1;
         while (end < m_size && !isLineEnd(at(end))) {
             int length = 1;
-            if (fitEnd < 0 || m_alignment != pp::taLeftJustified)
+            if (fitEnd < 0 || m_alignment != draw::taLeftJustified)
                 total += m_face.advance(codeAt(end, length));
             if (fitEnd < 0 && total > m_width + 1e-6)
                 fitEnd = end + length;  // the character the edge cuts
@@ -304,7 +304,7 @@ private:
         QString line;
         if (fitEnd < 0)
             line = text(start, end);
-        else if (m_alignment == pp::taLeftJustified)
+        else if (m_alignment == draw::taLeftJustified)
             line = text(start, fitEnd);
         else
             line = slice(start, end, total);
@@ -316,7 +316,7 @@ private:
     // right-aligned or centred.
     QString slice(qsizetype start, qsizetype end, double total)
     {
-        const double from = m_alignment == pp::taRightJustified ? total - m_width : (total - m_width) / 2;
+        const double from = m_alignment == draw::taRightJustified ? total - m_width : (total - m_width) / 2;
         const double to = from + m_width;
         double x = 0;
         qsizetype first = -1;
@@ -340,7 +340,7 @@ private:
     LayoutFace& m_face;
     double m_width;
     bool m_wrap;
-    pp::TppTextAlignment m_alignment;
+    draw::TppTextAlignment m_alignment;
     qsizetype m_size;
     qsizetype m_pos = 0;
     bool m_pendingEmpty = false;
@@ -348,30 +348,30 @@ private:
     qsizetype m_bufStart = 0;
 };
 
-report::TppLineBreaker::TppLineBreaker(std::shared_ptr<const TppTextSource> source, const TppFont& font, int width,
-                                       bool wordWrap, pp::TppTextAlignment alignment)
+draw::TppLineBreaker::TppLineBreaker(std::shared_ptr<const TppTextSource> source, const TppFont& font, int width,
+                                       bool wordWrap, draw::TppTextAlignment alignment)
     : m_impl(std::make_unique<Impl>(std::move(source), font, width, wordWrap, alignment))
 {
 }
 
-report::TppLineBreaker::~TppLineBreaker() = default;
+draw::TppLineBreaker::~TppLineBreaker() = default;
 
-bool report::TppLineBreaker::atEnd() const { return m_impl->atEnd(); }
+bool draw::TppLineBreaker::atEnd() const { return m_impl->atEnd(); }
 
-QString report::TppLineBreaker::next() { return m_impl->next(); }
+QString draw::TppLineBreaker::next() { return m_impl->next(); }
 
-qsizetype report::TppLineBreaker::position() const { return m_impl->position(); }
+qsizetype draw::TppLineBreaker::position() const { return m_impl->position(); }
 
-const report::TextMetrics& report::TppLineBreaker::metrics() const { return m_impl->metrics(); }
+const draw::TextMetrics& draw::TppLineBreaker::metrics() const { return m_impl->metrics(); }
 
-QString report::visibleText(const QString& text, const TppFont& font, int width, int height, bool wordWrap,
-                            pp::TppTextAlignment alignment)
+QString draw::visibleText(const QString& text, const TppFont& font, int width, int height, bool wordWrap,
+                            draw::TppTextAlignment alignment)
 {
     return visibleText(std::make_shared<TppStringSource>(text), font, width, height, wordWrap, alignment);
 }
 
-QString report::visibleText(const std::shared_ptr<const TppTextSource>& text, const TppFont& font, int width,
-                            int height, bool wordWrap, pp::TppTextAlignment alignment)
+QString draw::visibleText(const std::shared_ptr<const TppTextSource>& text, const TppFont& font, int width,
+                            int height, bool wordWrap, draw::TppTextAlignment alignment)
 {
     TppLineBreaker lines(text, font, width, wordWrap, alignment);
     const int spacing = lines.metrics().lineSpacing;

@@ -26,7 +26,7 @@ constexpr std::pair<unsigned, char32_t> kSingles[] = {
 
 }  // namespace
 
-char32_t report::wingDingsToUnicode(unsigned code)
+char32_t draw::wingDingsToUnicode(unsigned code)
 {
     if (code >= 0x5E && code <= 0x69)  // the twelve signs of the zodiac
         return U'\u2648' + (code - 0x5E);

@@ -107,10 +107,10 @@ QString TppReportExplorer::checkPipelines()
 QString TppReportExplorer::checkItemTemplateField()
 {
     switch (m_itemPipeline->GetFieldDataType(m_itemFieldNames.Template)) {
-    case ppm::dtMemo:
+    case model::dtMemo:
         m_templateTextForm = true;
         return {};
-    case ppm::dtBLOB:
+    case model::dtBLOB:
         m_templateTextForm = false;
         return {};
     default:
@@ -159,8 +159,8 @@ void TppReportExplorer::bindOnce()
     if (TppReport* report = Report()) {
         report->setSaveAsTemplate(true);
         TppTemplate* stored = report->Template();
-        stored->setSaveTo(ppm::stDatabase);
-        stored->setFormat(m_templateTextForm ? ppm::ftASCII : ppm::ftBinary);
+        stored->setSaveTo(model::stDatabase);
+        stored->setFormat(m_templateTextForm ? model::ftASCII : model::ftBinary);
         TppTemplateDatabaseSettings* settings = stored->DatabaseSettings();
         settings->setDataPipeline(m_itemPipeline);
         settings->setNameField(m_itemFieldNames.Name);

@@ -508,7 +508,7 @@ void TppExplorerWindow::printItem(const TppItemKey& item, const QString& device)
         // label of a partly used sheet.
         const TppAutoSearchAnswer answer(*report);
         if (answer.Accepted() && labelstock::AskStartLabel(*report, this))
-            report::print(*report, this);
+            output::print(*report, this);
     });
 }
 

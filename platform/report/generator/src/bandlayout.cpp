@@ -38,12 +38,12 @@ bool canStretch(TppCustomComponent* element)
 // Room under a stretching element that the band keeps below it.
 int gapBelow(const TppCustomComponent& element, int bandHeight)
 {
-    return std::max(0, report::detail::addClamped(bandHeight, -(long long)element.mmTop() - element.mmHeight()));
+    return std::max(0, generator::detail::addClamped(bandHeight, -(long long)element.mmTop() - element.mmHeight()));
 }
 
 // A text longer than its box can show keeps only what shows, so that the
 // page holds and the renderer lays out no more than that.
-void cutToBox(TppDrawCommand& command, const report::detail::PieceTarget& target)
+void cutToBox(TppDrawCommand& command, const generator::detail::PieceTarget& target)
 {
     auto* text = qobject_cast<TppDrawText*>(&command);
     if (text == nullptr || text->Text().size() <= kCutLongerThan)
@@ -51,19 +51,19 @@ void cutToBox(TppDrawCommand& command, const report::detail::PieceTarget& target
     const bool autoSize = text->AutoSize();
     const int width = autoSize ? std::max(0, target.pageRight - command.Left()) : command.Width();
     const int height = autoSize ? std::max(0, target.pageBottom - command.Top()) : command.Height();
-    text->setText(report::visibleText(text->Text(), *text->Font(), width, height, text->WordWrap() && !autoSize,
+    text->setText(draw::visibleText(text->Text(), *text->Font(), width, height, text->WordWrap() && !autoSize,
                                       text->TextAlignment()));
 }
 
 }  // namespace
 
-int report::detail::addClamped(long long a, long long b)
+int generator::detail::addClamped(long long a, long long b)
 {
     return int(std::clamp(a + b, (long long)std::numeric_limits<int>::min(), (long long)std::numeric_limits<int>::max()));
 }
 
-using report::detail::BandOccurrence;
-using report::detail::Frame;
+using generator::detail::BandOccurrence;
+using generator::detail::Frame;
 
 Frame::Frame(QList<TppCustomComponent*> elements, int design) : m_elements(std::move(elements)), m_design(design) {}
 

@@ -16,7 +16,7 @@ class TppCustomComponent;
 class TppPage;
 class TppStretchLayout;
 
-namespace report::detail {
+namespace generator::detail {
 
 // Sums of layout lengths, held inside the int range.
 int addClamped(long long a, long long b);
@@ -89,4 +89,4 @@ private:
     bool m_finished = false;
 };
 
-}  // namespace report::detail
+}  // namespace generator::detail

@@ -24,4 +24,4 @@ void check(const TppComponent& component)
 
 }  // namespace
 
-void report::detail::checkPipelines(const TppReport& report) { check(report); }
+void generator::detail::checkPipelines(const TppReport& report) { check(report); }

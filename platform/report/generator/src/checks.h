@@ -3,10 +3,10 @@
 
 class TppReport;
 
-namespace report::detail {
+namespace generator::detail {
 
 // EReportError naming the pipeline when an element, a group or the report
 // itself names a data pipeline that was not found when its template loaded.
 void checkPipelines(const TppReport& report);
 
-}  // namespace report::detail
+}  // namespace generator::detail

@@ -18,9 +18,9 @@
 
 namespace {
 
-using report::detail::addClamped;
-using report::detail::BandOccurrence;
-using report::detail::Job;
+using generator::detail::addClamped;
+using generator::detail::BandOccurrence;
+using generator::detail::Job;
 
 TppBand* shown(TppBand* band) { return band != nullptr && band->Visible() ? band : nullptr; }
 int heightOf(const TppBand* band) { return band != nullptr ? std::max(0, band->mmHeight()) : 0; }
@@ -42,8 +42,8 @@ bool printsPageCount(const QList<TppCustomComponent*>& elements)
     for (TppCustomComponent* element : elements) {
         const auto* variable = qobject_cast<TppSystemVariable*>(element);
         if (variable != nullptr
-            && (variable->VarType() == ppm::vtPageCount || variable->VarType() == ppm::vtPageSet
-                || variable->VarType() == ppm::vtPageSetDesc))
+            && (variable->VarType() == model::vtPageCount || variable->VarType() == model::vtPageSet
+                || variable->VarType() == model::vtPageSetDesc))
             return true;
         if (printsPageCount(element->ContainedComponents()))
             return true;
@@ -96,7 +96,7 @@ private:
     bool printJob();
     // Across-then-down order: the next detail goes to the column beside,
     // or to the first column of the next row.
-    bool acrossFirst() const { return m_report.ColumnTraversal() == ppm::ctLeftToRight && m_columns > 1; }
+    bool acrossFirst() const { return m_report.ColumnTraversal() == model::ctLeftToRight && m_columns > 1; }
     void nextAcross(int height);
     // The first page leaves StartLabel detail places empty (a partly used
     // sheet of labels).
@@ -107,7 +107,7 @@ private:
     qint64 sourceRecord();
 
     TppReport& m_report;
-    report::detail::RecordStream m_records;
+    generator::detail::RecordStream m_records;
     bool m_started = false;
     bool m_stopped = false;
     bool m_openedPipeline = false;
@@ -118,7 +118,7 @@ private:
     bool m_startPlacesSkipped = false;
 
     // The page being laid out.
-    report::detail::PieceTarget m_target;
+    generator::detail::PieceTarget m_target;
     int m_left = 0;
     int m_top = 0;  // below the page header
     int m_footerTop = 0;
@@ -173,7 +173,7 @@ TppPageSetup TppPageGenerator::Run::setup() const
 void TppPageGenerator::Run::start()
 {
     m_started = true;
-    report::detail::checkPipelines(m_report);
+    generator::detail::checkPipelines(m_report);
     if (!m_printDateTime.isValid())
         m_printDateTime = QDateTime::currentDateTime();
     m_report.setGenerating(true);
@@ -406,7 +406,7 @@ void TppPageGenerator::Run::layOut(TppPage* page)
     top = addClamped(top, printFixed(header, m_left, top, addClamped(addClamped(m_footerTop, -(long long)top), -rowRoom)));
     m_top = top;
 
-    m_columns = std::clamp(m_report.Columns(), 1, report::limits::kMostColumns);
+    m_columns = std::clamp(m_report.Columns(), 1, model::kMostColumns);
     const int printable = addClamped(addClamped(paper.mmPaperWidth, -(long long)paper.mmMarginLeft), -(long long)paper.mmMarginRight);
     m_columnWidth = m_report.mmColumnWidth() > 0 ? m_report.mmColumnWidth() : printable / m_columns;
     m_columnBottom = addClamped(m_footerTop, -(long long)heightOf(columnFooter));
@@ -465,7 +465,7 @@ TppPageGenerator::TppPageGenerator(TppReport& report) : m_run(std::make_unique<R
 {
     // The auto-search answers go into the queries before anything opens.
     if (!AskAutoSearchValues(report))
-        throw report::Cancelled();
+        throw draw::Cancelled();
 }
 
 TppPageGenerator::~TppPageGenerator() = default;

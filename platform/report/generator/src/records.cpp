@@ -7,10 +7,10 @@
 
 #include <algorithm>
 
-using report::detail::Job;
-using report::detail::PlacedCalc;
-using report::detail::RecordStream;
-using report::detail::resetsWith;
+using generator::detail::Job;
+using generator::detail::PlacedCalc;
+using generator::detail::RecordStream;
+using generator::detail::resetsWith;
 
 RecordStream::RecordStream(TppReport& report)
     : m_report(report), m_pipeline(report.DataPipeline()), m_groups(GroupsOf(report)), m_calcs(placedCalcs(report))

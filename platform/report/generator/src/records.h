@@ -19,7 +19,7 @@ class TppDataPipeline;
 class TppGroup;
 class TppReport;
 
-namespace report::detail {
+namespace generator::detail {
 
 struct Job {
     enum Kind { GroupStart, Detail, GroupEnd, Summary };
@@ -90,4 +90,4 @@ private:
     int m_current = 0;
 };
 
-}  // namespace report::detail
+}  // namespace generator::detail

@@ -6,8 +6,8 @@
 
 namespace {
 
-using report::detail::PlacedCalc;
-using report::detail::resetsWith;
+using generator::detail::PlacedCalc;
+using generator::detail::resetsWith;
 
 // `headerOf` is the group whose header band holds the calc, if any.
 struct Where {
@@ -53,7 +53,7 @@ void collect(const TppReport& report, const TppBand* band, const TppGroup* heade
 
 }  // namespace
 
-bool report::detail::resetsWith(const TppDBCalc& calc, TppDBCalc::TppResetType type, const TppGroup* group)
+bool generator::detail::resetsWith(const TppDBCalc& calc, TppDBCalc::TppResetType type, const TppGroup* group)
 {
     const bool perGroup = calc.ResetType() == TppDBCalc::rtGroup && calc.ResetGroup() != nullptr;
     if (type == TppDBCalc::rtGroup)
@@ -61,7 +61,7 @@ bool report::detail::resetsWith(const TppDBCalc& calc, TppDBCalc::TppResetType t
     return !perGroup && calc.ResetType() == type;
 }
 
-QList<PlacedCalc> report::detail::placedCalcs(const TppReport& report)
+QList<PlacedCalc> generator::detail::placedCalcs(const TppReport& report)
 {
     QList<PlacedCalc> out;
     for (const TppBand* band : report.Bands())

@@ -25,7 +25,7 @@
 
 class TppReport;
 
-namespace report::detail {
+namespace generator::detail {
 
 struct PlacedCalc {
     enum Shows { Running, ReportTotal, PageTotal, GroupTotal };
@@ -40,4 +40,4 @@ QList<PlacedCalc> placedCalcs(const TppReport& report);
 // Whether the calc starts again with a start of `type` (of `group`).
 bool resetsWith(const TppDBCalc& calc, TppDBCalc::TppResetType type, const TppGroup* group = nullptr);
 
-}  // namespace report::detail
+}  // namespace generator::detail

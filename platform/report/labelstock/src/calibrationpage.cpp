@@ -16,10 +16,10 @@ void line(TppPage& page, QPoint from, int length, bool across)
     auto* l = page.add<TppDrawLine>();
     l->setWeight(0.25);
     if (across) {
-        l->setPosition(pp::lpTop);
+        l->setPosition(draw::lpTop);
         l->setRect(QRect(from.x(), from.y(), length, 1));
     } else {
-        l->setPosition(pp::lpLeft);
+        l->setPosition(draw::lpLeft);
         l->setRect(QRect(from.x(), from.y(), 1, length));
     }
 }
@@ -67,7 +67,7 @@ std::unique_ptr<TppPage> calibrationPage(const TppLabelStock& stock)
     setup.PaperName = stock.PaperName == QLatin1String("US-Letter") ? QStringLiteral("Letter") : stock.PaperName;
     setup.mmPaperWidth = stock.PageWidth;
     setup.mmPaperHeight = stock.PageHeight;
-    setup.Orientation = stock.PageWidth > stock.PageHeight ? pp::poLandscape : pp::poPortrait;
+    setup.Orientation = stock.PageWidth > stock.PageHeight ? draw::poLandscape : draw::poPortrait;
     setup.mmMarginLeft = setup.mmMarginTop = setup.mmMarginRight = setup.mmMarginBottom = 0;
     setup.DocumentName = QStringLiteral("Calibration ") + stock.Name();
     page->setSetup(setup);

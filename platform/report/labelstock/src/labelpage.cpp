@@ -14,7 +14,7 @@ void SetUpLabelPage(TppReport& report, const TppLabelStock& stock)
     const bool letter = stock.PaperName == QLatin1String("US-Letter");
     setup.setPaperName(letter ? QStringLiteral("Letter") : stock.PaperName);
     setup.setPaperSize(letter ? 1 : stock.PaperName == QLatin1String("A4") ? 9 : 256);
-    setup.setOrientation(stock.PageWidth > stock.PageHeight ? pp::poLandscape : pp::poPortrait);
+    setup.setOrientation(stock.PageWidth > stock.PageHeight ? draw::poLandscape : draw::poPortrait);
     setup.setmmPaperWidth(stock.PageWidth);
     setup.setmmPaperHeight(stock.PageHeight);
     setup.setmmMarginTop(stock.OriginY);
@@ -24,9 +24,9 @@ void SetUpLabelPage(TppReport& report, const TppLabelStock& stock)
     const QRect last = stock.LabelRect(stock.Columns - 1);
     setup.setmmMarginRight(std::max(0, stock.PageWidth - (last.left() + last.width())));
 
-    report.setUnits(letter ? ppm::utInches : ppm::utMillimeters);
+    report.setUnits(letter ? model::utInches : model::utMillimeters);
     report.setColumns(stock.Columns);
-    report.setColumnTraversal(ppm::ctLeftToRight);
+    report.setColumnTraversal(model::ctLeftToRight);
     QStringList positions;
     for (int c = 0; c < stock.Columns; ++c)
         positions << QString::number(stock.OriginX + c * stock.PitchX);

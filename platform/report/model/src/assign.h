@@ -2,7 +2,7 @@
 // tell their caller whether it did, so a change is announced once.
 #pragma once
 
-namespace ppm::detail {
+namespace model::detail {
 
 template <class T> bool assign(T& field, const T& value)
 {
@@ -12,4 +12,4 @@ template <class T> bool assign(T& field, const T& value)
     return true;
 }
 
-}  // namespace ppm::detail
+}  // namespace model::detail

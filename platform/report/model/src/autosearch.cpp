@@ -24,16 +24,16 @@ QString aliasOf(const TdaCriteria& criteria, const TdaSQL* sql)
 
 // The values the operator runs with: exactly two for between, the entries
 // that hold something for an in list (at least one), none for blank.
-QStringList shaped(ppm::TdaCriteriaOperator op, QStringList values)
+QStringList shaped(model::TdaCriteriaOperator op, QStringList values)
 {
     switch (op) {
-    case ppm::dacoBlank:
-    case ppm::dacoNotBlank: return {};
-    case ppm::dacoBetween:
+    case model::dacoBlank:
+    case model::dacoNotBlank: return {};
+    case model::dacoBetween:
         while (values.size() < 2)
             values << QString();
         return values.mid(0, 2);
-    case ppm::dacoInList: {
+    case model::dacoInList: {
         QStringList kept;
         for (const QString& v : values)
             if (!v.trimmed().isEmpty())
@@ -47,7 +47,7 @@ QStringList shaped(ppm::TdaCriteriaOperator op, QStringList values)
 bool hasValue(const TdaAutoSearchValue& value)
 {
     const QStringList values = shaped(value.Operator, value.Values);
-    if (value.Operator == ppm::dacoInList)
+    if (value.Operator == model::dacoInList)
         return !values.first().trimmed().isEmpty();
     return std::all_of(values.begin(), values.end(), [](const QString& v) { return !v.trimmed().isEmpty(); });
 }
@@ -81,9 +81,9 @@ QString listOf(qsizetype count)
 
 }  // namespace
 
-bool AutoSearchTakesValues(ppm::TdaCriteriaOperator op)
+bool AutoSearchTakesValues(model::TdaCriteriaOperator op)
 {
-    return op != ppm::dacoBlank && op != ppm::dacoNotBlank;
+    return op != model::dacoBlank && op != model::dacoNotBlank;
 }
 
 QList<TdaAutoSearchValue> AutoSearchValues(const TppReport& report)
@@ -113,7 +113,7 @@ QString MissingAutoSearchValue(const QList<TdaAutoSearchValue>& values)
 {
     for (const TdaAutoSearchValue& value : values)
         if (value.Mandatory && AutoSearchTakesValues(value.Operator) && !hasValue(value))
-            return value.Operator == ppm::dacoBetween
+            return value.Operator == model::dacoBetween
                        ? QStringLiteral("Enter both values for '%1': its search is mandatory.").arg(value.FieldAlias)
                        : QStringLiteral("Enter a value for '%1': its search is mandatory.").arg(value.FieldAlias);
     return {};
@@ -123,7 +123,7 @@ void SetCriteriaValues(TdaCriteria& criteria, const QStringList& values)
 {
     auto* sql = qobject_cast<TdaSQL*>(criteria.ParentComponent());
     const int before = int(criteria.Values().size());
-    if (criteria.Operator() != ppm::dacoInList || !sql || values.size() == before) {
+    if (criteria.Operator() != model::dacoInList || !sql || values.size() == before) {
         criteria.setValues(values);
         return;
     }

@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <QPaintDevice>
 
-using ppm::detail::assign;
+using model::detail::assign;
 
 #define KORVEL_SETTER(Class, Setter, Type, Member) \
     void Class::Setter(Type v)                     \
@@ -26,23 +26,23 @@ TppCustomBarCode::TppCustomBarCode(QObject* owner) : TppCustomComponent(owner)
     setmmHeight(12700);
 }
 
-KORVEL_SETTER(TppCustomBarCode, setAlignment, pp::TppTextAlignment, m_alignment)
+KORVEL_SETTER(TppCustomBarCode, setAlignment, draw::TppTextAlignment, m_alignment)
 KORVEL_SETTER(TppCustomBarCode, setBarColor, const QColor&, m_barColor)
-KORVEL_SETTER(TppCustomBarCode, setBarCodeType, ppm::TppBarCodeType, m_type)
+KORVEL_SETTER(TppCustomBarCode, setBarCodeType, model::TppBarCodeType, m_type)
 KORVEL_SETTER(TppCustomBarCode, setCalcCheckSum, bool, m_checkSum)
-KORVEL_SETTER(TppCustomBarCode, setOrientation, ppm::TppBarCodeOrientation, m_orientation)
+KORVEL_SETTER(TppCustomBarCode, setOrientation, model::TppBarCodeOrientation, m_orientation)
 KORVEL_SETTER(TppCustomBarCode, setPrintHumanReadable, bool, m_humanReadable)
 KORVEL_SETTER(TppCustomBarCode, setmmBarWidth, int, m_barWidth)
 
 namespace {
 
-int degrees(ppm::TppBarCodeOrientation o)
+int degrees(model::TppBarCodeOrientation o)
 {
     switch (o) {
-    case ppm::orTopToBottom: return 90;
-    case ppm::orRightToLeft: return 180;
-    case ppm::orBottomToTop: return 270;
-    case ppm::orLeftToRight: break;
+    case model::orTopToBottom: return 90;
+    case model::orRightToLeft: return 180;
+    case model::orBottomToTop: return 270;
+    case model::orLeftToRight: break;
     }
     return 0;
 }
@@ -54,12 +54,12 @@ QString TppCustomBarCode::ErrorText() const
     const QString data = BarCodeData();
     if (data.isEmpty())
         return {};
-    ppm::detail::BarCodeOptions options;
+    model::detail::BarCodeOptions options;
     options.Type = m_type;
     options.Data = data;
     options.HumanReadable = m_humanReadable;
     options.CheckSum = m_checkSum;
-    return ppm::detail::encodeBarCode(options).Error;
+    return model::detail::encodeBarCode(options).Error;
 }
 
 void TppCustomBarCode::FillBarCode(TppDrawBarCode& command, const QString& data) const
@@ -73,12 +73,12 @@ void TppCustomBarCode::FillBarCode(TppDrawBarCode& command, const QString& data)
     command.setModuleSize(0);
     if (data.isEmpty())
         return;
-    ppm::detail::BarCodeOptions options;
+    model::detail::BarCodeOptions options;
     options.Type = m_type;
     options.Data = data;
     options.HumanReadable = m_humanReadable;
     options.CheckSum = m_checkSum;
-    const ppm::detail::PlacedBarCode placed = ppm::detail::placeBarCode(
+    const model::detail::PlacedBarCode placed = model::detail::placeBarCode(
         options, command.Width(), command.Height(), command.Rotation(), m_barWidth, m_alignment);
     command.setErrorText(placed.Error);
     command.setSymbol(placed.Symbol);
@@ -131,7 +131,7 @@ std::unique_ptr<TppPopupMenu> TppCustomBarCode::BuildPopupMenu(TppReport* report
 TppBarCode::TppBarCode(QObject* owner) : TppCustomBarCode(owner)
 {
     setDefaultPropName(QStringLiteral("Data"));
-    setDefaultPropEditType(ppEditType::Text);
+    setDefaultPropEditType(model::EditType::Text);
 }
 
 KORVEL_SETTER(TppBarCode, setData, const QString&, m_data)
@@ -140,5 +140,5 @@ TppDBBarCode::TppDBBarCode(QObject* owner) : TppCustomBarCode(owner) {}
 
 QString TppDBBarCode::DesignData() const
 {
-    return ppm::detail::sampleBarCodeData(BarCodeType());
+    return model::detail::sampleBarCodeData(BarCodeType());
 }

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <memory>
 
-namespace ppm::detail {
+namespace model::detail {
 namespace {
 
 struct Symbology {
@@ -123,7 +123,7 @@ EncodedBarCode encodeBarCode(const BarCodeOptions& options)
 }
 
 PlacedBarCode placeBarCode(BarCodeOptions options, int boxWidth, int boxHeight, int rotation, int barWidth,
-                           pp::TppTextAlignment alignment)
+                           draw::TppTextAlignment alignment)
 {
     PlacedBarCode out;
     EncodedBarCode encoded = encodeBarCode(options);
@@ -151,7 +151,7 @@ PlacedBarCode placeBarCode(BarCodeOptions options, int boxWidth, int boxHeight, 
     out.ModuleSize = std::max(0.0, module);
     const double spareAlong = along - encoded.Symbol.Width * out.ModuleSize;
     const double spareAcross = across - encoded.Symbol.Height * out.ModuleSize;
-    const double x = alignment == pp::taCentered ? spareAlong / 2 : alignment == pp::taRightJustified ? spareAlong : 0;
+    const double x = alignment == draw::taCentered ? spareAlong / 2 : alignment == draw::taRightJustified ? spareAlong : 0;
     out.Offset = QPointF(x, std::max(0.0, spareAcross / 2));
     return out;
 }
@@ -161,4 +161,4 @@ QString sampleBarCodeData(TppBarCodeType type)
     return QLatin1String(symbology(type).sample);
 }
 
-}  // namespace ppm::detail
+}  // namespace model::detail

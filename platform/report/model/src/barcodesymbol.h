@@ -8,7 +8,7 @@
 
 #include <QString>
 
-namespace ppm::detail {
+namespace model::detail {
 
 struct BarCodeOptions {
     TppBarCodeType Type = bcCode128;
@@ -39,10 +39,10 @@ struct PlacedBarCode {
 // else as wide as the box allows; the bars of a one-row symbol as tall as
 // the box leaves them, a matrix symbol whole and centred across.
 PlacedBarCode placeBarCode(BarCodeOptions options, int boxWidth, int boxHeight, int rotation, int barWidth,
-                           pp::TppTextAlignment alignment);
+                           draw::TppTextAlignment alignment);
 
 // Data that encodes in the symbology, for showing a data-bound barcode in
 // the designer.
 QString sampleBarCodeData(TppBarCodeType type);
 
-}  // namespace ppm::detail
+}  // namespace model::detail

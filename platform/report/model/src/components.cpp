@@ -11,7 +11,7 @@
 #include <QLocale>
 #include <QPainter>
 
-using ppm::detail::assign;
+using model::detail::assign;
 
 #define KORVEL_SETTER(Class, Setter, Type, Member) \
     void Class::Setter(Type v)                     \
@@ -27,7 +27,7 @@ TppCustomText::TppCustomText(QObject* owner) : TppCustomComponent(owner), m_font
 }
 
 KORVEL_SETTER(TppCustomText, setAutoSize, bool, m_autoSize)
-KORVEL_SETTER(TppCustomText, setTextAlignment, pp::TppTextAlignment, m_alignment)
+KORVEL_SETTER(TppCustomText, setTextAlignment, draw::TppTextAlignment, m_alignment)
 KORVEL_SETTER(TppCustomText, setWordWrap, bool, m_wordWrap)
 KORVEL_SETTER(TppCustomText, setShrinkToFit, bool, m_shrinkToFit)
 
@@ -37,15 +37,15 @@ void TppCustomText::PaintDesignImage(QPainter& canvas)
         return;
     PaintBackground(canvas);
     const int ppi = PixelsPerInch();
-    canvas.setFont(report::deviceFont(*m_font, ppi, canvas.device() ? canvas.device()->logicalDpiY() : ppi));
+    canvas.setFont(draw::deviceFont(*m_font, ppi, canvas.device() ? canvas.device()->logicalDpiY() : ppi));
     canvas.setPen(m_font->Color());
-    int flags = m_alignment == pp::taRightJustified ? Qt::AlignRight
-                : m_alignment == pp::taCentered     ? Qt::AlignHCenter
+    int flags = m_alignment == draw::taRightJustified ? Qt::AlignRight
+                : m_alignment == draw::taCentered     ? Qt::AlignHCenter
                                                     : Qt::AlignLeft;
     if (m_wordWrap)
         flags |= Qt::TextWordWrap;
     const QString shown = qobject_cast<TppLabel*>(this) || qobject_cast<TppMemo*>(this) ? Text() : DataField();
-    canvas.drawText(QRect(0, 0, spWidth(), spHeight()), flags, report::drawableText(shown.isEmpty() ? Name() : shown, *m_font));
+    canvas.drawText(QRect(0, 0, spWidth(), spHeight()), flags, draw::drawableText(shown.isEmpty() ? Name() : shown, *m_font));
 }
 
 void TppCustomText::FillDrawCommand(TppDrawCommand& command)
@@ -76,7 +76,7 @@ void TppCustomText::fitToBox(TppDrawText& text, const TppDrawCommand& command)
     // A hundredth of the width to spare: a printer's hinted glyphs may come
     // out a little wider than the outlines they are measured from.
     const int width = command.Width() - command.Width() / 100;
-    const report::TextFit fit = report::FitText(text.Text(), *m_font, width, command.Height(), m_wordWrap);
+    const model::TextFit fit = model::FitText(text.Text(), *m_font, width, command.Height(), m_wordWrap);
     if (fit.Shrunk)
         text.Font()->setSize(fit.Points);
     if (!fit.Clipped)
@@ -102,7 +102,7 @@ TppLabel::TppLabel(QObject* owner) : TppCustomText(owner)
 {
     setAutoSize(true);
     setDefaultPropName(QStringLiteral("Caption"));
-    setDefaultPropEditType(ppEditType::Text);
+    setDefaultPropEditType(model::EditType::Text);
 }
 
 KORVEL_SETTER(TppLabel, setCaption, const QString&, m_caption)
@@ -117,7 +117,7 @@ bool TppDBText::blankedByZeroDate() const
     if (m_blankForZeroDate.isEmpty() || !DataPipeline())
         return false;
     // A field the pipeline cannot supply blanks nothing; a blank one does.
-    if (DataPipeline()->GetFieldDataType(m_blankForZeroDate) == ppm::dtNotKnown)
+    if (DataPipeline()->GetFieldDataType(m_blankForZeroDate) == model::dtNotKnown)
         return false;
     const QVariant value = DataPipeline()->GetFieldValue(m_blankForZeroDate);
     const QDate date = value.typeId() == QMetaType::QDateTime ? value.toDateTime().date() : value.toDate();
@@ -143,11 +143,11 @@ TppSystemVariable::TppSystemVariable(QObject* owner) : TppCustomText(owner)
 {
     setAutoSize(true);
     setDefaultPropName(QStringLiteral("VarType"));
-    setDefaultPropEditType(ppEditType::PickList);
+    setDefaultPropEditType(model::EditType::PickList);
 }
 
 KORVEL_SETTER(TppSystemVariable, setDisplayFormat, const QString&, m_displayFormat)
-KORVEL_SETTER(TppSystemVariable, setVarType, ppm::TppVarType, m_varType)
+KORVEL_SETTER(TppSystemVariable, setVarType, model::TppVarType, m_varType)
 
 namespace {
 bool isBlank(QChar c) { return c.isSpace(); }
@@ -207,16 +207,16 @@ QString TppSystemVariable::TextFor(const TppSystemValues& values) const
         return locale.toString(dt.date(), QLocale::ShortFormat) + QLatin1Char(' ') + longTime(dt.time());
     };
     switch (m_varType) {
-    case ppm::vtDate: return dateText(QDate::currentDate());
-    case ppm::vtTime: return timeText(QTime::currentTime());
-    case ppm::vtDateTime: return dateTimeText(QDateTime::currentDateTime());
-    case ppm::vtPrintDateTime: return dateTimeText(when);
-    case ppm::vtDocumentName: return values.DocumentName;
-    case ppm::vtPageNo: return QString::number(values.PageNo);
-    case ppm::vtPageCount: return QString::number(values.PageCount);
-    case ppm::vtPageNoDesc: return QStringLiteral("Page %1").arg(values.PageNo);
-    case ppm::vtPageSet: return QStringLiteral("%1 of %2").arg(values.PageNo).arg(values.PageCount);
-    case ppm::vtPageSetDesc: return QStringLiteral("Page %1 of %2").arg(values.PageNo).arg(values.PageCount);
+    case model::vtDate: return dateText(QDate::currentDate());
+    case model::vtTime: return timeText(QTime::currentTime());
+    case model::vtDateTime: return dateTimeText(QDateTime::currentDateTime());
+    case model::vtPrintDateTime: return dateTimeText(when);
+    case model::vtDocumentName: return values.DocumentName;
+    case model::vtPageNo: return QString::number(values.PageNo);
+    case model::vtPageCount: return QString::number(values.PageCount);
+    case model::vtPageNoDesc: return QStringLiteral("Page %1").arg(values.PageNo);
+    case model::vtPageSet: return QStringLiteral("%1 of %2").arg(values.PageNo).arg(values.PageCount);
+    case model::vtPageSetDesc: return QStringLiteral("Page %1 of %2").arg(values.PageNo).arg(values.PageCount);
     }
     return {};
 }
@@ -231,7 +231,7 @@ TppMemo::TppMemo(QObject* owner) : TppCustomText(owner)
 {
     setWordWrap(true);
     setDefaultPropName(QStringLiteral("Lines"));
-    setDefaultPropEditType(ppEditType::Memo);
+    setDefaultPropEditType(model::EditType::Memo);
 }
 
 KORVEL_SETTER(TppMemo, setLines, const QStringList&, m_lines)
@@ -250,8 +250,8 @@ TppLine::TppLine(QObject* owner) : TppCustomComponent(owner), m_pen(new TppPen(t
     connect(m_pen, &TppPen::changed, this, [this] { PropertyChanged(); });
 }
 
-KORVEL_SETTER(TppLine, setPosition, pp::TppLinePositionType, m_position)
-KORVEL_SETTER(TppLine, setStyle, pp::TppLineStyleType, m_style)
+KORVEL_SETTER(TppLine, setPosition, draw::TppLinePositionType, m_position)
+KORVEL_SETTER(TppLine, setStyle, draw::TppLineStyleType, m_style)
 KORVEL_SETTER(TppLine, setWeight, double, m_weight)
 
 void TppLine::PaintDesignImage(QPainter& canvas)
@@ -263,10 +263,10 @@ void TppLine::PaintDesignImage(QPainter& canvas)
     canvas.setPen(QPen(m_pen->Color(), thickness));
     const int w = spWidth() - 1, h = spHeight() - 1, half = thickness / 2;
     switch (m_position) {
-    case pp::lpTop: canvas.drawLine(0, half, w, half); break;
-    case pp::lpBottom: canvas.drawLine(0, h - half, w, h - half); break;
-    case pp::lpLeft: canvas.drawLine(half, 0, half, h); break;
-    case pp::lpRight: canvas.drawLine(w - half, 0, w - half, h); break;
+    case draw::lpTop: canvas.drawLine(0, half, w, half); break;
+    case draw::lpBottom: canvas.drawLine(0, h - half, w, h - half); break;
+    case draw::lpLeft: canvas.drawLine(half, 0, half, h); break;
+    case draw::lpRight: canvas.drawLine(w - half, 0, w - half, h); break;
     }
 }
 
@@ -290,24 +290,24 @@ TppShape::TppShape(QObject* owner) : TppCustomComponent(owner), m_brush(new TppB
     connect(m_brush, &TppBrush::changed, this, [this] { PropertyChanged(); });
 }
 
-KORVEL_SETTER(TppShape, setShape, pp::TShapeType, m_shape)
+KORVEL_SETTER(TppShape, setShape, draw::TShapeType, m_shape)
 
 void TppShape::PaintDesignImage(QPainter& canvas)
 {
     if (!DesignControl() || IsReportGenerating())
         return;
-    canvas.setPen(m_pen->Style() == pp::psClear ? QPen(Qt::NoPen) : QPen(m_pen->Color(), m_pen->Width()));
-    canvas.setBrush(m_brush->Style() == pp::bsClear ? QBrush(Qt::NoBrush) : QBrush(m_brush->Color()));
+    canvas.setPen(m_pen->Style() == draw::psClear ? QPen(Qt::NoPen) : QPen(m_pen->Color(), m_pen->Width()));
+    canvas.setBrush(m_brush->Style() == draw::bsClear ? QBrush(Qt::NoBrush) : QBrush(m_brush->Color()));
     const QRect area(0, 0, spWidth() - 1, spHeight() - 1);
     const int side = qMin(area.width(), area.height());
     const QRect square(area.topLeft(), QSize(side, side));
     switch (m_shape) {
-    case pp::stRectangle: canvas.drawRect(area); break;
-    case pp::stSquare: canvas.drawRect(square); break;
-    case pp::stRoundRect: canvas.drawRoundedRect(area, 12, 12, Qt::RelativeSize); break;
-    case pp::stRoundSquare: canvas.drawRoundedRect(square, 12, 12, Qt::RelativeSize); break;
-    case pp::stEllipse: canvas.drawEllipse(area); break;
-    case pp::stCircle: canvas.drawEllipse(square); break;
+    case draw::stRectangle: canvas.drawRect(area); break;
+    case draw::stSquare: canvas.drawRect(square); break;
+    case draw::stRoundRect: canvas.drawRoundedRect(area, 12, 12, Qt::RelativeSize); break;
+    case draw::stRoundSquare: canvas.drawRoundedRect(square, 12, 12, Qt::RelativeSize); break;
+    case draw::stEllipse: canvas.drawEllipse(area); break;
+    case draw::stCircle: canvas.drawEllipse(square); break;
     }
 }
 
@@ -357,7 +357,7 @@ bool cutShortPng(const QByteArray& data)
 
 }  // namespace
 
-QImage report::decodeImage(const QByteArray& data, const QString& name)
+QImage model::decodeImage(const QByteArray& data, const QString& name)
 {
     if (cutShortPng(data)) {
         qWarning("%s", qPrintable(QStringLiteral("The picture of %1 is cut short; it is not drawn").arg(name)));
@@ -371,7 +371,7 @@ void TppCustomImage::PaintDesignImage(QPainter& canvas)
     if (!DesignControl() || IsReportGenerating())
         return;
     PaintBackground(canvas);
-    const QImage image = report::decodeImage(ImageData(), Name());
+    const QImage image = model::decodeImage(ImageData(), Name());
     if (!image.isNull())
         canvas.drawImage(QRect(0, 0, spWidth(), spHeight()), image);
 }
@@ -383,7 +383,7 @@ void TppCustomImage::FillDrawCommand(TppDrawCommand& command)
     if (!image)
         return;
     PlaceDrawCommand(command);
-    image->setPicture(report::decodeImage(ImageData(), Name()));
+    image->setPicture(model::decodeImage(ImageData(), Name()));
     image->setStretch(m_stretch);
     image->setMaintainAspectRatio(m_keepAspect);
     image->setCenter(m_center);

@@ -9,9 +9,9 @@
 
 namespace {
 
-bool isText(ppm::TppDataType type)
+bool isText(model::TppDataType type)
 {
-    return type == ppm::dtString || type == ppm::dtChar || type == ppm::dtMemo;
+    return type == model::dtString || type == model::dtChar || type == model::dtMemo;
 }
 
 QString placeholders(int count)
@@ -26,19 +26,19 @@ QString condition(const TdaWhereTerm& t)
 {
     const QString col = t.TableSQLAlias + u'.' + QuotedSQLName(t.FieldName);
     switch (t.Operator) {
-    case ppm::dacoEqual: return col + QStringLiteral(" = ?");
-    case ppm::dacoNotEqual: return col + QStringLiteral(" <> ?");
-    case ppm::dacoLess: return col + QStringLiteral(" < ?");
-    case ppm::dacoLessOrEqual: return col + QStringLiteral(" <= ?");
-    case ppm::dacoGreater: return col + QStringLiteral(" > ?");
-    case ppm::dacoGreaterOrEqual: return col + QStringLiteral(" >= ?");
-    case ppm::dacoLike: return col + QStringLiteral(" LIKE ?");
-    case ppm::dacoBetween: return col + QStringLiteral(" BETWEEN ? AND ?");
-    case ppm::dacoInList: return col + QStringLiteral(" IN (") + placeholders(t.ValueCount) + u')';
+    case model::dacoEqual: return col + QStringLiteral(" = ?");
+    case model::dacoNotEqual: return col + QStringLiteral(" <> ?");
+    case model::dacoLess: return col + QStringLiteral(" < ?");
+    case model::dacoLessOrEqual: return col + QStringLiteral(" <= ?");
+    case model::dacoGreater: return col + QStringLiteral(" > ?");
+    case model::dacoGreaterOrEqual: return col + QStringLiteral(" >= ?");
+    case model::dacoLike: return col + QStringLiteral(" LIKE ?");
+    case model::dacoBetween: return col + QStringLiteral(" BETWEEN ? AND ?");
+    case model::dacoInList: return col + QStringLiteral(" IN (") + placeholders(t.ValueCount) + u')';
     // An empty text counts as blank as well as a missing value.
-    case ppm::dacoBlank:
+    case model::dacoBlank:
         return isText(t.DataType) ? QStringLiteral("(%1 IS NULL OR %1 = '')").arg(col) : col + QStringLiteral(" IS NULL");
-    case ppm::dacoNotBlank:
+    case model::dacoNotBlank:
         return isText(t.DataType) ? QStringLiteral("(%1 IS NOT NULL AND %1 <> '')").arg(col)
                                   : col + QStringLiteral(" IS NOT NULL");
     }
@@ -62,7 +62,7 @@ QString WhereClause(const QList<TdaWhereTerm>& terms)
     for (qsizetype i = 0; i < terms.size(); ++i) {
         const TdaWhereTerm& t = terms[i];
         if (i > 0)
-            where += t.Join == ppm::dacjOr ? QStringLiteral(" OR ") : QStringLiteral(" AND ");
+            where += t.Join == model::dacjOr ? QStringLiteral(" OR ") : QStringLiteral(" AND ");
         where += QString(t.OpenParentheses, u'(') + condition(t) + QString(t.CloseParentheses, u')');
     }
     return where;
@@ -79,12 +79,12 @@ QList<TdaWhereTerm> WithoutTerms(const QList<TdaWhereTerm>& terms, const QList<b
     // closer), so "(A OR b) AND (c OR D)" keeps "(A) AND (D)".
     int depth = 0;
     int joinDepth = 0;
-    ppm::TdaCriteriaJoin join = ppm::dacjAnd;
+    model::TdaCriteriaJoin join = model::dacjAnd;
     bool joinSeen = false;
     for (qsizetype i = 0; i < terms.size(); ++i) {
         const TdaWhereTerm& term = terms[i];
-        if (i > 0 && (!joinSeen || depth < joinDepth || (depth == joinDepth && term.Join == ppm::dacjOr))) {
-            join = (!joinSeen || depth < joinDepth) ? term.Join : ppm::dacjOr;
+        if (i > 0 && (!joinSeen || depth < joinDepth || (depth == joinDepth && term.Join == model::dacjOr))) {
+            join = (!joinSeen || depth < joinDepth) ? term.Join : model::dacjOr;
             joinDepth = depth;
             joinSeen = true;
         }

@@ -87,55 +87,55 @@ QDateTime dateTimeOf(const QString& text)
     return date.isValid() && time.isValid() ? QDateTime(date, time) : QDateTime();
 }
 
-QString kindOf(ppm::TppDataType type)
+QString kindOf(model::TppDataType type)
 {
     switch (type) {
-    case ppm::dtBoolean: return QStringLiteral("True or False (or Yes, No, T, F)");
-    case ppm::dtInteger:
-    case ppm::dtLongint: return QStringLiteral("a whole number");
-    case ppm::dtDate: return QStringLiteral("a date");
-    case ppm::dtTime: return QStringLiteral("a time");
-    case ppm::dtDateTime: return QStringLiteral("a date and time");
+    case model::dtBoolean: return QStringLiteral("True or False (or Yes, No, T, F)");
+    case model::dtInteger:
+    case model::dtLongint: return QStringLiteral("a whole number");
+    case model::dtDate: return QStringLiteral("a date");
+    case model::dtTime: return QStringLiteral("a time");
+    case model::dtDateTime: return QStringLiteral("a date and time");
     default: return QStringLiteral("a number");
     }
 }
 
 }  // namespace
 
-QVariant CriteriaValue(ppm::TppDataType type, const QString& typed, const QString& fieldName)
+QVariant CriteriaValue(model::TppDataType type, const QString& typed, const QString& fieldName)
 {
     const QString text = typed.trimmed();
     // No value (an auto search left unanswered) matches nothing, as a blank.
-    if (text.isEmpty() && type != ppm::dtNotKnown && type != ppm::dtString && type != ppm::dtChar && type != ppm::dtMemo &&
-        type != ppm::dtVariant)
+    if (text.isEmpty() && type != model::dtNotKnown && type != model::dtString && type != model::dtChar && type != model::dtMemo &&
+        type != model::dtVariant)
         return {};
     QVariant value;
     switch (type) {
-    case ppm::dtBoolean:
+    case model::dtBoolean:
         if (const auto v = logicalOf(text))
             value = *v;
         break;
-    case ppm::dtInteger:
-    case ppm::dtLongint:
+    case model::dtInteger:
+    case model::dtLongint:
         if (const auto v = wholeOf(text))
             value = *v;
         break;
-    case ppm::dtSingle:
-    case ppm::dtDouble:
-    case ppm::dtExtended:
-    case ppm::dtCurrency:
+    case model::dtSingle:
+    case model::dtDouble:
+    case model::dtExtended:
+    case model::dtCurrency:
         if (const auto v = realOf(text))
             value = *v;
         break;
-    case ppm::dtDate:
+    case model::dtDate:
         if (const QDate d = dateOf(text); d.isValid())
             value = d;
         break;
-    case ppm::dtTime:
+    case model::dtTime:
         if (const QTime t = timeOf(text); t.isValid())
             value = t;
         break;
-    case ppm::dtDateTime:
+    case model::dtDateTime:
         if (const QDateTime dt = dateTimeOf(text); dt.isValid())
             value = dt;
         break;

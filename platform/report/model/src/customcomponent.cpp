@@ -16,7 +16,7 @@
 #include <cmath>
 #include <limits>
 
-using ppm::detail::assign;
+using model::detail::assign;
 
 namespace {
 int g_pixelsPerInch = 0;
@@ -29,7 +29,7 @@ int toMicros(double v)
     return int(std::nearbyint(std::clamp(v, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max()))));
 }
 
-int micros(int px) { return toMicros(double(px) * report::kMicrosPerInch / TppCustomComponent::PixelsPerInch()); }
+int micros(int px) { return toMicros(double(px) * draw::kMicrosPerInch / TppCustomComponent::PixelsPerInch()); }
 
 }  // namespace
 
@@ -77,7 +77,7 @@ void TppCustomComponent::setDataPipeline(TppDataPipeline* pipeline)
 
 int TppCustomComponent::PixelsPerInch()
 {
-    return g_pixelsPerInch > 0 ? g_pixelsPerInch : report::screenPixelsPerInch();
+    return g_pixelsPerInch > 0 ? g_pixelsPerInch : draw::screenPixelsPerInch();
 }
 
 void TppCustomComponent::setPixelsPerInch(int ppi)
@@ -85,10 +85,10 @@ void TppCustomComponent::setPixelsPerInch(int ppi)
     g_pixelsPerInch = ppi;
 }
 
-int TppCustomComponent::spLeft() const { return report::pixelsFromMicros(m_mmLeft, PixelsPerInch()); }
-int TppCustomComponent::spTop() const { return report::pixelsFromMicros(m_mmTop, PixelsPerInch()); }
-int TppCustomComponent::spWidth() const { return report::pixelsFromMicros(m_mmWidth, PixelsPerInch()); }
-int TppCustomComponent::spHeight() const { return report::pixelsFromMicros(m_mmHeight, PixelsPerInch()); }
+int TppCustomComponent::spLeft() const { return draw::pixelsFromMicros(m_mmLeft, PixelsPerInch()); }
+int TppCustomComponent::spTop() const { return draw::pixelsFromMicros(m_mmTop, PixelsPerInch()); }
+int TppCustomComponent::spWidth() const { return draw::pixelsFromMicros(m_mmWidth, PixelsPerInch()); }
+int TppCustomComponent::spHeight() const { return draw::pixelsFromMicros(m_mmHeight, PixelsPerInch()); }
 void TppCustomComponent::setspLeft(int px) { setmmLeft(micros(px)); }
 void TppCustomComponent::setspTop(int px) { setmmTop(micros(px)); }
 void TppCustomComponent::setspWidth(int px) { setmmWidth(micros(px)); }
@@ -97,27 +97,27 @@ void TppCustomComponent::setspHeight(int px) { setmmHeight(micros(px)); }
 double TppCustomComponent::toUnits(int micros) const
 {
     const TppReport* report = Report();
-    switch (report ? report->Units() : ppm::utInches) {
-    case ppm::utMillimeters: return micros / 1000.0;
-    case ppm::utScreenPixels: return report::pixelsFromMicros(micros, PixelsPerInch());
-    case ppm::utPrinterPixels: return report::pixelsFromMicros(micros, 600);
-    case ppm::utMMThousandths: return micros;
-    case ppm::utInches: break;
+    switch (report ? report->Units() : model::utInches) {
+    case model::utMillimeters: return micros / 1000.0;
+    case model::utScreenPixels: return draw::pixelsFromMicros(micros, PixelsPerInch());
+    case model::utPrinterPixels: return draw::pixelsFromMicros(micros, 600);
+    case model::utMMThousandths: return micros;
+    case model::utInches: break;
     }
-    return double(micros) / report::kMicrosPerInch;
+    return double(micros) / draw::kMicrosPerInch;
 }
 
 int TppCustomComponent::fromUnits(double value) const
 {
     const TppReport* report = Report();
-    switch (report ? report->Units() : ppm::utInches) {
-    case ppm::utMillimeters: return toMicros(value * 1000.0);
-    case ppm::utScreenPixels: return toMicros(value * report::kMicrosPerInch / PixelsPerInch());
-    case ppm::utPrinterPixels: return toMicros(value * report::kMicrosPerInch / 600);
-    case ppm::utMMThousandths: return toMicros(value);
-    case ppm::utInches: break;
+    switch (report ? report->Units() : model::utInches) {
+    case model::utMillimeters: return toMicros(value * 1000.0);
+    case model::utScreenPixels: return toMicros(value * draw::kMicrosPerInch / PixelsPerInch());
+    case model::utPrinterPixels: return toMicros(value * draw::kMicrosPerInch / 600);
+    case model::utMMThousandths: return toMicros(value);
+    case model::utInches: break;
     }
-    return toMicros(value * report::kMicrosPerInch);
+    return toMicros(value * draw::kMicrosPerInch);
 }
 
 double TppCustomComponent::Left() const { return toUnits(m_mmLeft); }
@@ -140,7 +140,7 @@ int TppCustomComponent::DefaultPropEditType() const
 {
     if (m_defaultPropEditTypeSet)
         return m_defaultPropEditType;
-    return UsesDataField() ? ppEditType::DataField : ppEditType::Text;
+    return UsesDataField() ? model::EditType::DataField : model::EditType::Text;
 }
 
 void TppCustomComponent::setBandType(int code)
@@ -244,8 +244,8 @@ void TppCustomComponent::FillDrawCommand(TppDrawCommand& command)
     command.setComponent(this);
     command.setBand(Band());
     if (UsesDataField() && m_dataPipeline && !m_dataField.isEmpty()) {
-        const ppm::TppDataType type = m_dataPipeline->GetFieldDataType(m_dataField);
-        if (type != ppm::dtNotKnown)
+        const model::TppDataType type = m_dataPipeline->GetFieldDataType(m_dataField);
+        if (type != model::dtNotKnown)
             command.setDataType(type);
     }
 }

@@ -22,10 +22,10 @@ TdaCriteria::TdaCriteria(QObject* owner) : TppComponent(owner) {}
 int TdaCriteria::ValueCount() const
 {
     switch (m_operator) {
-    case ppm::dacoBetween: return 2;
-    case ppm::dacoInList: return int(m_values.size());
-    case ppm::dacoBlank:
-    case ppm::dacoNotBlank: return 0;
+    case model::dacoBetween: return 2;
+    case model::dacoInList: return int(m_values.size());
+    case model::dacoBlank:
+    case model::dacoNotBlank: return 0;
     default: return 1;
     }
 }
@@ -33,7 +33,7 @@ int TdaCriteria::ValueCount() const
 QVariantList TdaCriteria::BoundValues() const
 {
     // A like pattern stays text whatever the field.
-    const ppm::TppDataType type = m_operator == ppm::dacoLike ? ppm::dtNotKnown : m_dataType;
+    const model::TppDataType type = m_operator == model::dacoLike ? model::dtNotKnown : m_dataType;
     QVariantList values;
     for (int i = 0; i < ValueCount(); ++i)
         values.append(CriteriaValue(type, i < m_values.size() ? m_values[i] : QString(), m_fieldName));

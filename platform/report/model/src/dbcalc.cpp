@@ -9,12 +9,12 @@
 #include <algorithm>
 #include <cmath>
 
-using ppm::detail::assign;
+using model::detail::assign;
 
 TppDBCalc::TppDBCalc(QObject* owner) : TppCustomText(owner)
 {
     setDefaultPropName(QStringLiteral("DataField"));
-    setDefaultPropEditType(ppEditType::DataField);
+    setDefaultPropEditType(model::EditType::DataField);
 }
 
 void TppDBCalc::setDBCalcType(TppDBCalcType v)

@@ -4,7 +4,7 @@
 
 #include "report/model/report.h"
 
-using ppm::detail::assign;
+using model::detail::assign;
 
 TppGroup::TppGroup(QObject* owner) : TppComponent(owner) {}
 

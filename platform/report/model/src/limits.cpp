@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-using namespace report::limits;
+using namespace model;
 
 namespace {
 

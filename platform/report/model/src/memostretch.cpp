@@ -36,5 +36,5 @@ QString TppDBMemo::DrawnText(int width, int height) const
         return {};
     if (source->size() <= kReadWholeUpTo)
         return source->read(0, source->size());
-    return report::visibleText(source, *Font(), width, height, WordWrap(), TextAlignment());
+    return draw::visibleText(source, *Font(), width, height, WordWrap(), TextAlignment());
 }

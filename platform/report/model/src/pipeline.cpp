@@ -10,7 +10,7 @@
 #include "engine/errors.h"
 #include "engine/field.h"
 
-using ppm::detail::assign;
+using model::detail::assign;
 
 TppField::TppField(QObject* owner) : TppComponent(owner) {}
 
@@ -22,7 +22,7 @@ TppField::TppField(QObject* owner) : TppComponent(owner) {}
     }
 
 KORVEL_FIELD_SETTER(setAutoSearch, bool, m_autoSearch)
-KORVEL_FIELD_SETTER(setDataType, ppm::TppDataType, m_dataType)
+KORVEL_FIELD_SETTER(setDataType, model::TppDataType, m_dataType)
 KORVEL_FIELD_SETTER(setDisplayWidth, int, m_displayWidth)
 KORVEL_FIELD_SETTER(setFieldAlias, const QString&, m_fieldAlias)
 KORVEL_FIELD_SETTER(setFieldLength, int, m_fieldLength)
@@ -122,10 +122,10 @@ void TppDataPipeline::MoveTo(int index)
         Next();
 }
 
-ppm::TppDataType TppDataPipeline::GetFieldDataType(const QString& fieldName) const
+model::TppDataType TppDataPipeline::GetFieldDataType(const QString& fieldName) const
 {
     const TppField* field = FieldForName(fieldName);
-    return field ? field->DataType() : ppm::dtNotKnown;
+    return field ? field->DataType() : model::dtNotKnown;
 }
 
 void TppDataPipeline::Edit()
@@ -176,36 +176,36 @@ void TppDataPipeline::CreateFieldsFrom(TDataSet* dataSet)
     }
 }
 
-ppm::TppDataType ppDataTypeOf(int engineFieldType)
+model::TppDataType ppDataTypeOf(int engineFieldType)
 {
     switch (TFieldType(engineFieldType)) {
     case TFieldType::ftString:
     case TFieldType::ftFixedChar:
-    case TFieldType::ftWideString: return ppm::dtString;
+    case TFieldType::ftWideString: return model::dtString;
     case TFieldType::ftSmallint:
     case TFieldType::ftWord:
-    case TFieldType::ftAutoInc: return ppm::dtInteger;
+    case TFieldType::ftAutoInc: return model::dtInteger;
     case TFieldType::ftInteger:
-    case TFieldType::ftLargeint: return ppm::dtLongint;
-    case TFieldType::ftBoolean: return ppm::dtBoolean;
+    case TFieldType::ftLargeint: return model::dtLongint;
+    case TFieldType::ftBoolean: return model::dtBoolean;
     case TFieldType::ftFloat:
-    case TFieldType::ftBCD: return ppm::dtDouble;
-    case TFieldType::ftCurrency: return ppm::dtCurrency;
-    case TFieldType::ftDate: return ppm::dtDate;
-    case TFieldType::ftTime: return ppm::dtTime;
-    case TFieldType::ftDateTime: return ppm::dtDateTime;
-    case TFieldType::ftMemo: return ppm::dtMemo;
-    case TFieldType::ftGraphic: return ppm::dtGraphic;
+    case TFieldType::ftBCD: return model::dtDouble;
+    case TFieldType::ftCurrency: return model::dtCurrency;
+    case TFieldType::ftDate: return model::dtDate;
+    case TFieldType::ftTime: return model::dtTime;
+    case TFieldType::ftDateTime: return model::dtDateTime;
+    case TFieldType::ftMemo: return model::dtMemo;
+    case TFieldType::ftGraphic: return model::dtGraphic;
     case TFieldType::ftBlob:
     case TFieldType::ftFmtMemo:
     case TFieldType::ftParadoxOle:
     case TFieldType::ftDBaseOle:
     case TFieldType::ftTypedBinary:
     case TFieldType::ftBytes:
-    case TFieldType::ftVarBytes: return ppm::dtBLOB;
+    case TFieldType::ftVarBytes: return model::dtBLOB;
     case TFieldType::ftUnknown: break;
     }
-    return ppm::dtNotKnown;
+    return model::dtNotKnown;
 }
 
 TppBDEPipeline::TppBDEPipeline(QObject* owner) : TppDataPipeline(owner) {}
@@ -363,7 +363,7 @@ std::shared_ptr<const TppTextSource> TppBDEPipeline::GetFieldTextSource(const QS
     return TppDataPipeline::GetFieldTextSource(fieldName);
 }
 
-ppm::TppDataType TppBDEPipeline::GetFieldDataType(const QString& fieldName) const
+model::TppDataType TppBDEPipeline::GetFieldDataType(const QString& fieldName) const
 {
     if (TField* f = field(fieldName))
         return ppDataTypeOf(int(f->DataType()));

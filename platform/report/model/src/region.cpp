@@ -7,7 +7,7 @@
 TppRegion::TppRegion(QObject* owner) : TppCustomComponent(owner), m_brush(new TppBrush(this)), m_pen(new TppPen(this))
 {
     setDrawCommandClass(&TppDrawShape::staticMetaObject);
-    m_brush->setStyle(pp::bsClear);
+    m_brush->setStyle(draw::bsClear);
     // Placed with a click, three inches by one.
     setmmWidth(76200);
     setmmHeight(25400);
@@ -35,11 +35,11 @@ void TppRegion::PaintDesignImage(QPainter& canvas)
 {
     if (!DesignControl() || IsReportGenerating())
         return;
-    const bool filled = !Transparent() && m_brush->Style() != pp::bsClear;
+    const bool filled = !Transparent() && m_brush->Style() != draw::bsClear;
     if (filled)
         canvas.fillRect(QRect(0, 0, spWidth(), spHeight()), m_brush->Color());
     // A region without a border still shows where it is while designing.
-    canvas.setPen(m_pen->Style() == pp::psClear ? QPen(Qt::gray, 1, Qt::DotLine) : QPen(m_pen->Color(), m_pen->Width()));
+    canvas.setPen(m_pen->Style() == draw::psClear ? QPen(Qt::gray, 1, Qt::DotLine) : QPen(m_pen->Color(), m_pen->Width()));
     canvas.setBrush(Qt::NoBrush);
     canvas.drawRect(QRect(0, 0, spWidth() - 1, spHeight() - 1));
 }
@@ -51,11 +51,11 @@ void TppRegion::FillDrawCommand(TppDrawCommand& command)
     if (!shape)
         return;
     PlaceDrawCommand(command);
-    shape->setShapeType(pp::stRectangle);
+    shape->setShapeType(draw::stRectangle);
     shape->setPen(m_pen);
     shape->setBrush(m_brush);
     if (Transparent())
-        shape->Brush()->setStyle(pp::bsClear);
+        shape->Brush()->setStyle(draw::bsClear);
 }
 
 std::unique_ptr<TppPopupMenu> TppRegion::BuildPopupMenu(TppReport* report)

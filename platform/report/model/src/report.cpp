@@ -16,7 +16,7 @@
 
 #include <functional>
 
-using ppm::detail::assign;
+using model::detail::assign;
 
 TppPrinterSetup::TppPrinterSetup(QObject* parent) : QObject(parent) {}
 
@@ -30,7 +30,7 @@ TppPrinterSetup::TppPrinterSetup(QObject* parent) : QObject(parent) {}
 KORVEL_PRINTER_SETTER(setBinName, const QString&, m_binName)
 KORVEL_PRINTER_SETTER(setCopies, int, m_copies)
 KORVEL_PRINTER_SETTER(setDocumentName, const QString&, m_documentName)
-KORVEL_PRINTER_SETTER(setOrientation, pp::TPrinterOrientation, m_orientation)
+KORVEL_PRINTER_SETTER(setOrientation, draw::TPrinterOrientation, m_orientation)
 KORVEL_PRINTER_SETTER(setPaperName, const QString&, m_paperName)
 KORVEL_PRINTER_SETTER(setPrinterName, const QString&, m_printerName)
 KORVEL_PRINTER_SETTER(setPaperSize, int, m_paperSize)
@@ -85,12 +85,12 @@ void forEachComponent(TppComponent* c, const std::function<void(TppComponent*)>&
 KORVEL_SETTER(setAutoStop, bool, m_autoStop)
 KORVEL_SETTER(setColumnPositions, const QStringList&, m_columnPositions)
 KORVEL_SETTER(setColumns, int, m_columns)
-KORVEL_SETTER(setColumnTraversal, ppm::TppColumnTraversal, m_columnTraversal)
+KORVEL_SETTER(setColumnTraversal, model::TppColumnTraversal, m_columnTraversal)
 KORVEL_SETTER(setmmColumnWidth, int, m_mmColumnWidth)
 KORVEL_SETTER(setDeviceType, const QString&, m_deviceType)
 KORVEL_SETTER(setLabelStock, const QString&, m_labelStock)
 KORVEL_SETTER(setSaveAsTemplate, bool, m_saveAsTemplate)
-KORVEL_SETTER(setUnits, ppm::TppUnitType, m_units)
+KORVEL_SETTER(setUnits, model::TppUnitType, m_units)
 KORVEL_SETTER(setVersion, const QString&, m_version)
 
 #undef KORVEL_SETTER

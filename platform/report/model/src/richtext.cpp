@@ -7,7 +7,7 @@
 
 #include <QPainter>
 
-using ppm::detail::assign;
+using model::detail::assign;
 
 TppCustomRichText::TppCustomRichText(QObject* owner) : TppCustomComponent(owner)
 {
@@ -25,12 +25,12 @@ void TppCustomRichText::setStretch(bool v)
 
 QString TppCustomRichText::PlainText() const
 {
-    return report::richTextPlain(RichTextContent());
+    return draw::richTextPlain(RichTextContent());
 }
 
 int TppCustomRichText::ContentHeight() const
 {
-    return report::richTextHeight(RichTextContent(), mmWidth());
+    return draw::richTextHeight(RichTextContent(), mmWidth());
 }
 
 void TppCustomRichText::PaintDesignImage(QPainter& canvas)
@@ -73,7 +73,7 @@ std::unique_ptr<TppPopupMenu> TppCustomRichText::BuildPopupMenu(TppReport* repor
 TppRichText::TppRichText(QObject* owner) : TppCustomRichText(owner)
 {
     setDefaultPropName(QStringLiteral("RichText"));
-    setDefaultPropEditType(ppEditType::Memo);
+    setDefaultPropEditType(model::EditType::Memo);
 }
 
 void TppRichText::setRichText(const QString& t)

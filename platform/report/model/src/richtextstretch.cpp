@@ -12,7 +12,7 @@ namespace {
 class RichTextStretch : public TppStretchLayout {
 public:
     explicit RichTextStretch(TppCustomRichText& element)
-        : m_element(element), m_breaks(report::richTextBreaks(element.RichTextContent(), element.mmWidth()))
+        : m_element(element), m_breaks(draw::richTextBreaks(element.RichTextContent(), element.mmWidth()))
     {
     }
 

@@ -13,7 +13,7 @@ TppTemplate::TppTemplate(TppReport* report)
 
 void TppTemplate::Save()
 {
-    if (m_saveTo == ppm::stDatabase)
+    if (m_saveTo == model::stDatabase)
         SaveToDatabase();
     else
         SaveToFile();
@@ -21,7 +21,7 @@ void TppTemplate::Save()
 
 void TppTemplate::Load()
 {
-    if (m_saveTo == ppm::stDatabase)
+    if (m_saveTo == model::stDatabase)
         LoadFromDatabase();
     else
         LoadFromFile();
@@ -31,7 +31,7 @@ void TppTemplate::SaveToFile()
 {
     if (m_fileName.isEmpty())
         throw EReportError(QStringLiteral("No template file name is set"));
-    const QByteArray data = m_format == ppm::ftASCII ? m_report->SaveToText() : m_report->SaveToBinary();
+    const QByteArray data = m_format == model::ftASCII ? m_report->SaveToText() : m_report->SaveToBinary();
     QSaveFile file(m_fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
         throw EReportError(QStringLiteral("Cannot write template file '%1': %2").arg(m_fileName, file.errorString()));
@@ -72,11 +72,11 @@ DatabaseTarget databaseTarget(const TppTemplateDatabaseSettings& settings)
     for (const QString& field : {settings.NameField(), settings.TemplateField()})
         if (!names.contains(field, Qt::CaseInsensitive))
             throw EDataError(QStringLiteral("%1 field: '%2' could not be found").arg(pipeline->Name(), field));
-    const ppm::TppDataType type = pipeline->GetFieldDataType(settings.TemplateField());
-    if (type != ppm::dtMemo && type != ppm::dtBLOB)
+    const model::TppDataType type = pipeline->GetFieldDataType(settings.TemplateField());
+    if (type != model::dtMemo && type != model::dtBLOB)
         throw EDataError(QStringLiteral("%1 Template field: '%2' is not a memo or blob field")
                              .arg(pipeline->Name(), settings.TemplateField()));
-    return {pipeline, settings.Name(), settings.NameField(), settings.TemplateField(), type == ppm::dtMemo};
+    return {pipeline, settings.Name(), settings.NameField(), settings.TemplateField(), type == model::dtMemo};
 }
 
 // The first record from the start whose name field equals the name, letter

@@ -12,10 +12,10 @@ namespace {
 // each line within the width; either way, all lines within the height.
 bool fits(const QString& text, const TppFont& font, int width, int height, bool wordWrap)
 {
-    const int spacing = report::textMetrics(font).lineSpacing;
+    const int spacing = draw::textMetrics(font).lineSpacing;
     long long used = 0;
     if (wordWrap) {
-        report::TppLineBreaker lines(std::make_shared<TppStringSource>(text), font, width, true);
+        draw::TppLineBreaker lines(std::make_shared<TppStringSource>(text), font, width, true);
         while (!lines.atEnd()) {
             lines.next();
             used += spacing;
@@ -30,7 +30,7 @@ bool fits(const QString& text, const TppFont& font, int width, int height, bool 
         while (end < text.size() && text[end] != QLatin1Char('\n') && text[end] != QLatin1Char('\r'))
             ++end;
         used += spacing;
-        if (used > height || report::textWidth(QStringView(text).mid(start, end - start), font) > width)
+        if (used > height || draw::textWidth(QStringView(text).mid(start, end - start), font) > width)
             return false;
         if (end + 1 < text.size() && text[end] == QLatin1Char('\r') && text[end + 1] == QLatin1Char('\n'))
             ++end;
@@ -41,12 +41,12 @@ bool fits(const QString& text, const TppFont& font, int width, int height, bool 
 
 }  // namespace
 
-bool report::TextFits(const QString& text, const TppFont& font, int width, int height, bool wordWrap)
+bool model::TextFits(const QString& text, const TppFont& font, int width, int height, bool wordWrap)
 {
     return text.isEmpty() || fits(text, font, width, height, wordWrap);
 }
 
-report::TextFit report::FitText(const QString& text, const TppFont& font, int width, int height, bool wordWrap)
+model::TextFit model::FitText(const QString& text, const TppFont& font, int width, int height, bool wordWrap)
 {
     const int own = std::max(1, int(font.drawPoints() + 0.5));
     TextFit fit{own, false, false};
@@ -87,7 +87,7 @@ void TppClipLog::add(TppClippedText clipped)
         m_kept.append(std::move(clipped));
 }
 
-QString report::ClipWarning(const TppClipLog& log, int keys)
+QString model::ClipWarning(const TppClipLog& log, int keys)
 {
     if (log.count() == 0)
         return {};

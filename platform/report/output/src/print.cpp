@@ -17,9 +17,9 @@
 
 namespace {
 
-report::ClipQuestion& clipQuestion()
+output::ClipQuestion& clipQuestion()
 {
-    static report::ClipQuestion question;
+    static output::ClipQuestion question;
     return question;
 }
 
@@ -33,9 +33,9 @@ bool askWithMessageBox(const QString& warning, QWidget* parent)
 
 }  // namespace
 
-void report::setClipQuestion(ClipQuestion question) { clipQuestion() = std::move(question); }
+void output::setClipQuestion(ClipQuestion question) { clipQuestion() = std::move(question); }
 
-bool report::confirmClippedTexts(TppReport& report, QWidget* parent)
+bool output::confirmClippedTexts(TppReport& report, QWidget* parent)
 {
     if (report.LabelStock().isEmpty())
         return true;
@@ -46,23 +46,23 @@ bool report::confirmClippedTexts(TppReport& report, QWidget* parent)
     }
     if (report.ClipLog().count() == 0)
         return true;
-    const QString warning = ClipWarning(report.ClipLog());
+    const QString warning = model::ClipWarning(report.ClipLog());
     return clipQuestion() ? clipQuestion()(warning, parent) : askWithMessageBox(warning, parent);
 }
 
-void report::showClipNotice(TppPreviewWindow& window, const TppReport& report)
+void output::showClipNotice(TppPreviewWindow& window, const TppReport& report)
 {
     const TppClipLog& log = report.ClipLog();
-    window.setNotice(ClipWarning(log), log.count() > 0 ? log.kept().first().PageNo : 0);
+    window.setNotice(model::ClipWarning(log), log.count() > 0 ? log.kept().first().PageNo : 0);
 }
 
-TppPageList report::generatePages(TppReport& report)
+TppPageList output::generatePages(TppReport& report)
 {
     TppPageGenerator generator(report);
     return TppPageList::collect(generator);
 }
 
-int report::printToPdf(TppReport& report, const QString& fileName)
+int output::printToPdf(TppReport& report, const QString& fileName)
 {
     TppPageGenerator generator(report);
     return TppPdfDevice(fileName).print(generator);
@@ -71,7 +71,7 @@ int report::printToPdf(TppReport& report, const QString& fileName)
 namespace {
 
 // The first `pages` pages of what the generator handed out.
-void keepPrinted(report::PrintedPages* printed, const TppPageGenerator& generator, int pages)
+void keepPrinted(devices::PrintedPages* printed, const TppPageGenerator& generator, int pages)
 {
     if (printed == nullptr)
         return;
@@ -83,7 +83,7 @@ void keepPrinted(report::PrintedPages* printed, const TppPageGenerator& generato
 
 }  // namespace
 
-int report::printToPdf(TppReport& report, const QString& fileName, const TppProgress& progress, PrintedPages* printed)
+int output::printToPdf(TppReport& report, const QString& fileName, const TppProgress& progress, devices::PrintedPages* printed)
 {
     if (printed != nullptr)
         *printed = {};
@@ -96,7 +96,7 @@ int report::printToPdf(TppReport& report, const QString& fileName, const TppProg
     return pages;
 }
 
-int report::printToPrinter(TppReport& report, QWidget* parent, PrintedPages* printed)
+int output::printToPrinter(TppReport& report, QWidget* parent, devices::PrintedPages* printed)
 {
     if (printed != nullptr)
         *printed = {};
@@ -106,14 +106,14 @@ int report::printToPrinter(TppReport& report, QWidget* parent, PrintedPages* pri
     TppPrinterDevice printer;
     if (!printer.choosePrinter(generator.setup(), parent))
         return 0;
-    TppProgressSource source(generator, progressDialog(parent, QObject::tr("Printing"),
+    TppProgressSource source(generator, devices::progressDialog(parent, QObject::tr("Printing"),
                                                        [&generator] { return generator.pageCount(); }));
-    PrintedPages done;
+    devices::PrintedPages done;
     int pages = 0;
     try {
         pages = printer.print(source);
         keepPrinted(&done, generator, pages);
-    } catch (const Cancelled&) {
+    } catch (const draw::Cancelled&) {
         // The printer already has the pages drawn so far; the page whose
         // progress cancelled was made but never drawn, and the rest is
         // dropped.
@@ -122,15 +122,15 @@ int report::printToPrinter(TppReport& report, QWidget* parent, PrintedPages* pri
     }
     if (printed != nullptr)
         *printed = done;
-    notifyPrinted(done, parent);
+    devices::notifyPrinted(done, parent);
     return pages;
 }
 
-QString report::ReportTitle(const TppReport& report)
+QString output::ReportTitle(const TppReport& report)
 {
     const TppTemplate* stored = report.Template();
     QString name;
-    if (stored->SaveTo() == ppm::stDatabase)
+    if (stored->SaveTo() == model::stDatabase)
         name = stored->DatabaseSettings()->Name();
     else if (!stored->FileName().isEmpty())
         name = QFileInfo(stored->FileName()).completeBaseName();
@@ -138,7 +138,7 @@ QString report::ReportTitle(const TppReport& report)
     return name.isEmpty() ? report.PrinterSetup()->DocumentName() : name;
 }
 
-TppPreviewWindow* report::createPreview(TppReport& report, QWidget* parent)
+TppPreviewWindow* output::createPreview(TppReport& report, QWidget* parent)
 {
     // The pages first: a run the user cancels opens no window.
     TppPageList pages = generatePages(report);
@@ -152,7 +152,7 @@ TppPreviewWindow* report::createPreview(TppReport& report, QWidget* parent)
     return window;
 }
 
-void report::print(TppReport& report, QWidget* parent, const QString& pdfFileName, PrintedPages* printed)
+void output::print(TppReport& report, QWidget* parent, const QString& pdfFileName, devices::PrintedPages* printed)
 {
     if (printed != nullptr)
         *printed = {};
@@ -180,19 +180,19 @@ void report::print(TppReport& report, QWidget* parent, const QString& pdfFileNam
         printToPrinter(report, parent, printed);
     } else if (device.compare(QLatin1String("PDF"), Qt::CaseInsensitive) == 0) {
         if (pdfFileName.isEmpty())
-            throw DeviceError("No PDF file name given for the report");
+            throw draw::DeviceError("No PDF file name given for the report");
         if (!confirmClippedTexts(report, parent))
             return;
         try {
-            PrintedPages done;
-            printToPdf(report, pdfFileName, progressDialog(parent, QObject::tr("Writing PDF")), &done);
+            devices::PrintedPages done;
+            printToPdf(report, pdfFileName, devices::progressDialog(parent, QObject::tr("Writing PDF")), &done);
             if (printed != nullptr)
                 *printed = done;
-            notifyPrinted(done, parent);
-        } catch (const Cancelled&) {
+            devices::notifyPrinted(done, parent);
+        } catch (const draw::Cancelled&) {
             // Nothing was written.
         }
     } else {
-        throw DeviceError("Unknown device type \"" + device.toStdString() + "\"");
+        throw draw::DeviceError("Unknown device type \"" + device.toStdString() + "\"");
     }
 }

@@ -30,15 +30,15 @@ void FitBoxToText(TppComponent& object)
     if (!label || label->Caption().isEmpty())
         return;
     const int ppi = TppCustomComponent::PixelsPerInch();
-    const QFontMetricsF metrics(report::deviceFont(*label->Font(), ppi, ppi));
+    const QFontMetricsF metrics(draw::deviceFont(*label->Font(), ppi, ppi));
     // Whole pixels, as the box is drawn; one to spare across.
     const auto micros = [ppi](qreal pixels) { return int(std::ceil(std::ceil(pixels) * 25400.0 / ppi)); };
-    const int width = micros(metrics.horizontalAdvance(report::drawableText(label->Caption(), *label->Font())) + 1);
+    const int width = micros(metrics.horizontalAdvance(draw::drawableText(label->Caption(), *label->Font())) + 1);
     const int height = micros(metrics.height());
     int left = label->mmLeft();
-    if (label->TextAlignment() == pp::taRightJustified)
+    if (label->TextAlignment() == draw::taRightJustified)
         left += label->mmWidth() - width;
-    else if (label->TextAlignment() == pp::taCentered)
+    else if (label->TextAlignment() == draw::taCentered)
         left += (label->mmWidth() - width) / 2;
     label->SetBounds(left, label->mmTop(), width, height);
 }

@@ -46,25 +46,25 @@ TppDataPipeline* pipelineNamed(const TppReport& report, const QString& name)
     return qobject_cast<TppDataPipeline*>(found);
 }
 
-ppm::TppDataType typeOf(const TppDataPipeline& pipeline, const TppField* field, const QString& name)
+model::TppDataType typeOf(const TppDataPipeline& pipeline, const TppField* field, const QString& name)
 {
     if (field)
         return field->DataType();
     try {
         return pipeline.GetFieldDataType(name);
     } catch (const std::exception&) {
-        return ppm::dtString;
+        return model::dtString;
     }
 }
 
 }  // namespace
 
-const QMetaObject& ClassForField(ppm::TppDataType type)
+const QMetaObject& ClassForField(model::TppDataType type)
 {
     switch (type) {
-    case ppm::dtMemo: return TppDBMemo::staticMetaObject;
-    case ppm::dtGraphic:
-    case ppm::dtBLOB: return TppDBImage::staticMetaObject;
+    case model::dtMemo: return TppDBMemo::staticMetaObject;
+    case model::dtGraphic:
+    case model::dtBLOB: return TppDBImage::staticMetaObject;
     default: return TppDBText::staticMetaObject;
     }
 }
@@ -75,7 +75,7 @@ QSize FieldComponentSize(const QMetaObject& cls, const TppField* field)
         return {kImageSize, kImageSize};
     // A new component has the default font.
     const int ppi = TppCustomComponent::PixelsPerInch();
-    const QFontMetricsF metrics(cls.inherits(&TppCustomText::staticMetaObject) ? report::deviceFont(TppFont(), ppi, ppi)
+    const QFontMetricsF metrics(cls.inherits(&TppCustomText::staticMetaObject) ? draw::deviceFont(TppFont(), ppi, ppi)
                                                                                : QFont());
     int chars = kDefaultChars;
     if (field && field->DisplayWidth() > 0)

@@ -25,7 +25,7 @@ class TppDesignDocument;
 enum class FieldArrangement { Below, Across };
 
 // TppDBMemo for a memo, TppDBImage for a graphic or binary field, else TppDBText.
-const QMetaObject& ClassForField(ppm::TppDataType type);
+const QMetaObject& ClassForField(model::TppDataType type);
 
 // The size (thousandths of a mm) of a new component of class `cls` showing
 // `field`: text wide enough for the field's display width in the default

@@ -17,11 +17,11 @@ int roundHalfEven(double v)
 }
 }  // namespace
 
-int GridStep(ppm::TppUnitType units, int ppi)
+int GridStep(model::TppUnitType units, int ppi)
 {
     switch (units) {
-    case ppm::utMillimeters: return 2000;
-    case ppm::utScreenPixels: return PixelStep(ppi) * 8;
+    case model::utMillimeters: return 2000;
+    case model::utScreenPixels: return PixelStep(ppi) * 8;
     default: return kMicrosPerInch / 8;
     }
 }
@@ -145,38 +145,38 @@ QList<QRect> Arrange(Align how, const QList<QRect>& rects, const QSize& band)
     return out;
 }
 
-double ToUnits(int micros, ppm::TppUnitType units, int ppi)
+double ToUnits(int micros, model::TppUnitType units, int ppi)
 {
     switch (units) {
-    case ppm::utMillimeters: return micros / 1000.0;
-    case ppm::utScreenPixels: return std::round(double(micros) * ppi / kMicrosPerInch);
-    case ppm::utPrinterPixels: return std::round(double(micros) * 600 / kMicrosPerInch);
-    case ppm::utMMThousandths: return micros;
-    case ppm::utInches: break;
+    case model::utMillimeters: return micros / 1000.0;
+    case model::utScreenPixels: return std::round(double(micros) * ppi / kMicrosPerInch);
+    case model::utPrinterPixels: return std::round(double(micros) * 600 / kMicrosPerInch);
+    case model::utMMThousandths: return micros;
+    case model::utInches: break;
     }
     return double(micros) / kMicrosPerInch;
 }
 
-int FromUnits(double value, ppm::TppUnitType units, int ppi)
+int FromUnits(double value, model::TppUnitType units, int ppi)
 {
     switch (units) {
-    case ppm::utMillimeters: return roundHalfEven(value * 1000.0);
-    case ppm::utScreenPixels: return roundHalfEven(value * kMicrosPerInch / std::max(1, ppi));
-    case ppm::utPrinterPixels: return roundHalfEven(value * kMicrosPerInch / 600);
-    case ppm::utMMThousandths: return roundHalfEven(value);
-    case ppm::utInches: break;
+    case model::utMillimeters: return roundHalfEven(value * 1000.0);
+    case model::utScreenPixels: return roundHalfEven(value * kMicrosPerInch / std::max(1, ppi));
+    case model::utPrinterPixels: return roundHalfEven(value * kMicrosPerInch / 600);
+    case model::utMMThousandths: return roundHalfEven(value);
+    case model::utInches: break;
     }
     return roundHalfEven(value * kMicrosPerInch);
 }
 
-QString UnitSuffix(ppm::TppUnitType units)
+QString UnitSuffix(model::TppUnitType units)
 {
     switch (units) {
-    case ppm::utMillimeters: return QStringLiteral("mm");
-    case ppm::utScreenPixels: return QStringLiteral("px");
-    case ppm::utPrinterPixels: return QStringLiteral("dots");
-    case ppm::utMMThousandths: return QStringLiteral("µm");
-    case ppm::utInches: break;
+    case model::utMillimeters: return QStringLiteral("mm");
+    case model::utScreenPixels: return QStringLiteral("px");
+    case model::utPrinterPixels: return QStringLiteral("dots");
+    case model::utMMThousandths: return QStringLiteral("µm");
+    case model::utInches: break;
     }
     return QStringLiteral("in");
 }

@@ -14,7 +14,7 @@ namespace designer {
 
 // The grid step for the report's unit: an eighth of an inch, two
 // millimetres, or eight screen pixels.
-int GridStep(ppm::TppUnitType units, int pixelsPerInch);
+int GridStep(model::TppUnitType units, int pixelsPerInch);
 // One screen pixel.
 int PixelStep(int pixelsPerInch);
 
@@ -44,8 +44,8 @@ SnappedDrag SnapDrag(const QPoint& raw, const QPoint& corner, int step, const QL
                      const QList<QRect>& others, int tolerance);
 
 // A length in the report's unit as shown to the user, and back.
-double ToUnits(int micros, ppm::TppUnitType units, int pixelsPerInch);
-int FromUnits(double value, ppm::TppUnitType units, int pixelsPerInch);
-QString UnitSuffix(ppm::TppUnitType units);
+double ToUnits(int micros, model::TppUnitType units, int pixelsPerInch);
+int FromUnits(double value, model::TppUnitType units, int pixelsPerInch);
+QString UnitSuffix(model::TppUnitType units);
 
 }  // namespace designer

@@ -85,7 +85,7 @@ bool editedAlike(const QList<TppCustomComponent*>& selection)
             || (index < 0) != (at < 0)
             || (index >= 0 && c->metaObject()->property(index).metaType() != first->metaObject()->property(at).metaType()))
             return false;
-        if (first->DefaultPropEditType() == ppEditType::PickList
+        if (first->DefaultPropEditType() == model::EditType::PickList
             && pickValues(c) != pickValues(selection.first()))
             return false;
     }
@@ -122,23 +122,23 @@ void TppEditToolBar::Reload()
     m_kind = m_component && !m_component->DefaultPropName().isEmpty() ? m_component->DefaultPropEditType() : -1;
     m_editsReport = selection.isEmpty();
     if (m_editsReport)
-        m_kind = ppEditType::DataPipeline;
+        m_kind = model::EditType::DataPipeline;
     const QByteArray name = m_component ? m_component->DefaultPropName().toLatin1() : QByteArray();
     // The field list follows the pipeline's fields as they change.
     disconnect(m_fieldsWatch);
-    if (m_kind == ppEditType::DataField && m_component->DataPipeline())
+    if (m_kind == model::EditType::DataField && m_component->DataPipeline())
         m_fieldsWatch = connect(m_component->DataPipeline(), &TppDataPipeline::FieldsChanged, this, [this] {
             m_loading = true;
             fillFields();
             m_loading = false;
         });
     m_loading = true;
-    const bool text = m_kind == ppEditType::Text || m_kind == ppEditType::Memo;
-    const bool pipeline = m_kind == ppEditType::DataField || m_kind == ppEditType::DataPipeline;
+    const bool text = m_kind == model::EditType::Text || m_kind == model::EditType::Memo;
+    const bool pipeline = m_kind == model::EditType::DataField || m_kind == model::EditType::DataPipeline;
     m_textAction->setVisible(text);
     m_pipelineAction->setVisible(pipeline);
-    m_fieldAction->setVisible(m_kind == ppEditType::DataField);
-    m_pickAction->setVisible(m_kind == ppEditType::PickList);
+    m_fieldAction->setVisible(m_kind == model::EditType::DataField);
+    m_pickAction->setVisible(m_kind == model::EditType::PickList);
     if (text) {
         const QString value = mixed(name.constData()) ? QString() : m_component->property(name.constData()).toString();
         if (!m_text->hasFocus() || m_text->text() != value)
@@ -161,7 +161,7 @@ void TppEditToolBar::Reload()
         m_pipeline->setToolTip(m_editsReport ? tr("The report's data pipeline") : QString());
         fillFields();
     }
-    if (m_kind == ppEditType::PickList) {
+    if (m_kind == model::EditType::PickList) {
         m_pick->clear();
         m_pick->addItems(pickValues(m_component));
         const QVariant current = m_component->property(name.constData());

@@ -34,16 +34,16 @@ TppFormatToolBar::TppFormatToolBar(TppDesignDocument& document, QWidget* parent)
         connect(a, &QAction::triggered, this, [this, bit](bool on) { ToggleStyle(bit, on); });
         return a;
     };
-    m_bold = style(QStringLiteral("B"), pp::fsBold);
-    m_italic = style(QStringLiteral("I"), pp::fsItalic);
-    m_underline = style(QStringLiteral("U"), pp::fsUnderline);
+    m_bold = style(QStringLiteral("B"), draw::fsBold);
+    m_italic = style(QStringLiteral("I"), draw::fsItalic);
+    m_underline = style(QStringLiteral("U"), draw::fsUnderline);
     addSeparator();
     const struct {
         const char* text;
-        pp::TppTextAlignment how;
-    } aligns[] = {{"Left", pp::taLeftJustified}, {"Centre", pp::taCentered}, {"Right", pp::taRightJustified}};
+        draw::TppTextAlignment how;
+    } aligns[] = {{"Left", draw::taLeftJustified}, {"Centre", draw::taCentered}, {"Right", draw::taRightJustified}};
     for (const auto& a : aligns) {
-        const pp::TppTextAlignment how = a.how;
+        const draw::TppTextAlignment how = a.how;
         connect(addAction(QString::fromLatin1(a.text)), &QAction::triggered, this,
                 [this, how] { Apply("TextAlignment", QVariant::fromValue(how)); });
     }
@@ -119,7 +119,7 @@ void TppFormatToolBar::Reload()
     // when that one is not installed.
     if (allEqual(names)) {
         const QString asked = names.first().toString();
-        const QString used = report::resolveFontFamily(asked);
+        const QString used = draw::resolveFontFamily(asked);
         m_font->setCurrentFont(QFont(used));
         m_font->setEditText(asked);
         m_font->setToolTip(used.compare(asked, Qt::CaseInsensitive) == 0
@@ -135,9 +135,9 @@ void TppFormatToolBar::Reload()
     int common = styles.isEmpty() ? 0 : ~0;
     for (const QVariant& s : styles)
         common &= ReadOrdinal(s);
-    m_bold->setChecked(common & pp::fsBold);
-    m_italic->setChecked(common & pp::fsItalic);
-    m_underline->setChecked(common & pp::fsUnderline);
+    m_bold->setChecked(common & draw::fsBold);
+    m_italic->setChecked(common & draw::fsItalic);
+    m_underline->setChecked(common & draw::fsUnderline);
     m_loading = false;
 }
 
@@ -180,7 +180,7 @@ void TppFormatToolBar::ToggleStyle(int bit, bool on)
         if (style == ReadOrdinal(now))
             continue;
         targets.append(c);
-        values.append(QVariant::fromValue(pp::TFontStyles(style)));
+        values.append(QVariant::fromValue(draw::TFontStyles(style)));
     }
     if (!targets.isEmpty())
         m_document.SetProperty(targets, "Font.Style", values);

@@ -59,7 +59,7 @@ std::unique_ptr<QMenu> BuildComponentMenu(TppDesignDocument& document, TppCustom
 
 bool EditPosition(TppDesignDocument& document, TppCustomComponent* component, QWidget* parent)
 {
-    const ppm::TppUnitType units = document.Report().Units();
+    const model::TppUnitType units = document.Report().Units();
     const int ppi = TppCustomComponent::PixelsPerInch();
     QDialog dialog(parent);
     dialog.setWindowTitle(QCoreApplication::translate("DesignerPopup", "Position"));
@@ -72,7 +72,7 @@ bool EditPosition(TppDesignDocument& document, TppCustomComponent* component, QW
     for (int i = 0; i < 4; ++i) {
         boxes[i] = new QDoubleSpinBox(&dialog);
         boxes[i]->setObjectName(QString::fromLatin1(names[i]));
-        boxes[i]->setDecimals(units == ppm::utInches ? 4 : (units == ppm::utMillimeters ? 3 : 0));
+        boxes[i]->setDecimals(units == model::utInches ? 4 : (units == model::utMillimeters ? 3 : 0));
         boxes[i]->setRange(i < 2 ? -100000 : 0, 100000);
         boxes[i]->setSuffix(QLatin1Char(' ') + designer::UnitSuffix(units));
         boxes[i]->setValue(designer::ToUnits(values[i], units, ppi));

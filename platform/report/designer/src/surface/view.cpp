@@ -119,15 +119,15 @@ void TppRuler::paintEvent(QPaintEvent*)
 
 void TppRuler::paintSpan(QPainter& p, qreal sceneStart, qreal sceneEnd, qreal origin)
 {
-    const ppm::TppUnitType units = m_scene->Document().Report().Units();
+    const model::TppUnitType units = m_scene->Document().Report().Units();
     const int ppi = TppCustomComponent::PixelsPerInch();
     // Major marks every unit (inch, 10 mm, 100 px), minor ones between.
     int major = 25400, minors = 8;
-    if (units == ppm::utMillimeters) {
+    if (units == model::utMillimeters) {
         major = 10000;
         minors = 10;
-    } else if (units == ppm::utScreenPixels || units == ppm::utPrinterPixels) {
-        major = designer::FromUnits(100, ppm::utScreenPixels, ppi);
+    } else if (units == model::utScreenPixels || units == model::utPrinterPixels) {
+        major = designer::FromUnits(100, model::utScreenPixels, ppi);
         minors = 10;
     }
     const bool across = m_orientation == Qt::Horizontal;

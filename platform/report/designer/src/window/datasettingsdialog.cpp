@@ -117,8 +117,8 @@ void TppDataSettingsDialog::Apply(TppDataSettings& settings) const
 {
     settings.setDatabaseName(m_database->currentText().trimmed());
     settings.setSessionType(m_sessionType->currentText().trimmed());
-    settings.setDatabaseType(ppm::TdaDatabaseType(m_databaseType->currentData().toInt()));
-    settings.setSQLType(ppm::TdaSQLType(m_sqlType->currentData().toInt()));
+    settings.setDatabaseType(model::TdaDatabaseType(m_databaseType->currentData().toInt()));
+    settings.setSQLType(model::TdaSQLType(m_sqlType->currentData().toInt()));
     settings.setDataDictionary(ChosenDictionary());
     settings.setUseDataDictionary(m_useDictionary->isChecked() && ChosenDictionary());
     settings.setAllowEditSQL(m_allowEditSQL->isChecked());

@@ -130,7 +130,7 @@ QString TppDesignerWindow::ReportName() const
     if (TppDesignerHost* host = m_designer.Host())
         return host->ReportName();
     const TppTemplate* t = m_report.Template();
-    if (t->SaveTo() == ppm::stDatabase)
+    if (t->SaveTo() == model::stDatabase)
         return t->DatabaseSettings()->Name();
     return t->FileName();
 }
@@ -201,9 +201,9 @@ void TppDesignerWindow::showComponentMenu(TppCustomComponent* component, const Q
 void TppDesignerWindow::ShowPreview()
 {
     try {
-        m_preview->setPages(report::generatePages(m_report));
-        report::showClipNotice(*m_preview, m_report);
-    } catch (const report::Cancelled&) {
+        m_preview->setPages(output::generatePages(m_report));
+        output::showClipNotice(*m_preview, m_report);
+    } catch (const draw::Cancelled&) {
         // Cancelled at the auto-search question: nothing to preview.
         m_preview->setPages(TppPageList());
         m_tabs->setCurrentIndex(0);

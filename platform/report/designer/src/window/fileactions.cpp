@@ -58,7 +58,7 @@ void TppDesignerWindow::buildFileMenu()
                   try {
                       const TppAutoSearchAnswer answer(m_report);
                       if (answer.Accepted() && labelstock::AskStartLabel(m_report, this))
-                          report::printToPrinter(m_report, this);
+                          output::printToPrinter(m_report, this);
                   } catch (const std::exception& e) {
                       reportError(QString::fromUtf8(e.what()));
                   }
@@ -76,7 +76,7 @@ bool TppDesignerWindow::Save()
             if (!host->ReportStored())
                 return SaveAs();
             host->SaveReport(m_report);
-        } else if (m_report.Template()->SaveTo() == ppm::stDatabase ||
+        } else if (m_report.Template()->SaveTo() == model::stDatabase ||
                    !m_report.Template()->FileName().isEmpty()) {
             m_report.Template()->Save();
         } else {
@@ -119,7 +119,7 @@ bool TppDesignerWindow::SaveToFile(const QString& given)
         return false;
     }
     // The layout is stored now, though not where the report keeps it.
-    if (!m_designer.Host() && m_report.Template()->SaveTo() == ppm::stFile)
+    if (!m_designer.Host() && m_report.Template()->SaveTo() == model::stFile)
         m_document->MarkSaved();
     return true;
 }

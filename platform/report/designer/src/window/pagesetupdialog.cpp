@@ -51,9 +51,9 @@ TppPageSetupDialog::TppPageSetupDialog(const TppPrinterSetup& setup, QWidget* pa
     m_paper->setCurrentIndex(known >= 0 ? known : m_paper->count() - 1);
     m_orientation = new QComboBox(this);
     m_orientation->setObjectName(QStringLiteral("orientation"));
-    m_orientation->addItem(tr("Portrait"), int(pp::poPortrait));
-    m_orientation->addItem(tr("Landscape"), int(pp::poLandscape));
-    m_orientation->setCurrentIndex(setup.Orientation() == pp::poLandscape ? 1 : 0);
+    m_orientation->addItem(tr("Portrait"), int(draw::poPortrait));
+    m_orientation->addItem(tr("Landscape"), int(draw::poLandscape));
+    m_orientation->setCurrentIndex(setup.Orientation() == draw::poLandscape ? 1 : 0);
     m_width = millimetres(QStringLiteral("paperWidth"), setup.mmPaperWidth());
     m_height = millimetres(QStringLiteral("paperHeight"), setup.mmPaperHeight());
     const int margins[] = {setup.mmMarginLeft(), setup.mmMarginTop(), setup.mmMarginRight(), setup.mmMarginBottom()};
@@ -139,7 +139,7 @@ void TppPageSetupDialog::Apply(TppPrinterSetup& setup) const
         setup.setPaperSize(QPageSize::windowsId(QPageSize::PageSizeId(id)));
     else
         setup.setPaperSize(256);  // the Windows code of a user-defined size
-    setup.setOrientation(m_orientation->currentIndex() == 1 ? pp::poLandscape : pp::poPortrait);
+    setup.setOrientation(m_orientation->currentIndex() == 1 ? draw::poLandscape : draw::poPortrait);
     // A value left as shown keeps its exact stored thousandths.
     auto keep = [](const QDoubleSpinBox* box, int old) {
         return std::abs(box->value() - old / 1000.0) < 0.05 ? old : toMicros(box->value());

@@ -80,11 +80,11 @@ void TppDesignerWindow::buildViewMenu()
     const struct {
         const char* name;
         const char* text;
-        ppm::TppUnitType unit;
+        model::TppUnitType unit;
     } choices[] = {
-        {"actionInches", "&Inches", ppm::utInches},
-        {"actionMillimeters", "&Millimetres", ppm::utMillimeters},
-        {"actionScreenPixels", "Screen &Pixels", ppm::utScreenPixels},
+        {"actionInches", "&Inches", model::utInches},
+        {"actionMillimeters", "&Millimetres", model::utMillimeters},
+        {"actionScreenPixels", "Screen &Pixels", model::utScreenPixels},
     };
     for (const auto& c : choices) {
         const int unit = c.unit;
@@ -164,7 +164,7 @@ void TppDesignerWindow::buildReportMenu()
 void TppDesignerWindow::SetUnits(int units)
 {
     if (m_report.Units() != units)
-        m_document->SetProperty({&m_report}, "Units", QVariant::fromValue(ppm::TppUnitType(units)));
+        m_document->SetProperty({&m_report}, "Units", QVariant::fromValue(model::TppUnitType(units)));
 }
 
 void TppDesignerWindow::ToggleBand(const QMetaObject& cls, bool present)
@@ -223,9 +223,9 @@ void TppDesignerWindow::EditColumns()
     count->setValue(m_report.Columns());
     auto* width = new QDoubleSpinBox(&dialog);
     width->setObjectName(QStringLiteral("columnWidth"));
-    const ppm::TppUnitType units = m_report.Units();
+    const model::TppUnitType units = m_report.Units();
     const int ppi = TppCustomComponent::PixelsPerInch();
-    width->setDecimals(units == ppm::utInches ? 4 : 3);
+    width->setDecimals(units == model::utInches ? 4 : 3);
     width->setRange(0, 100000);
     width->setSuffix(QLatin1Char(' ') + designer::UnitSuffix(units));
     width->setValue(designer::ToUnits(m_report.mmColumnWidth(), units, ppi));

@@ -16,7 +16,7 @@ struct TableChoice {
     QString tableAlias;                         // the name shown to the user; the base name when empty
     // For every table after the first: how it joins the table before it
     // (dajtInner or dajtLeftOuter) and on which field pairs.
-    ppm::TdaJoinType joinType = ppm::dajtNone;
+    model::TdaJoinType joinType = model::dajtNone;
     QString joinTo;                             // tableName of an earlier table
     QList<QPair<QString, QString>> joinFields;  // (field of joinTo, field of this table)
 };
@@ -28,15 +28,15 @@ struct FieldChoice {
     QString shownAs = {};                       // the name the view shows (a dictionary alias); the column's when empty
     // A calculation over the field (its column named "Sum_Power" and so on
     // when no alias is given); the plain columns then group the rows.
-    ppm::TdaCalcType calc = ppm::dacaNone;
+    model::TdaCalcType calc = model::dacaNone;
 };
 
 struct ConditionChoice {
     QString tableName;
     QString fieldName;
-    ppm::TdaCriteriaOperator op = ppm::dacoEqual;
+    model::TdaCriteriaOperator op = model::dacoEqual;
     QStringList values;                         // as typed; two for between, any number for in list
-    ppm::TdaCriteriaJoin join = ppm::dacjAnd;   // with the conditions before it
+    model::TdaCriteriaJoin join = model::dacjAnd;   // with the conditions before it
     bool autoSearch = false;
     bool mandatory = false;
     int openParentheses = 0;                    // "(" before the condition

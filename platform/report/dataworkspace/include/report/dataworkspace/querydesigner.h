@@ -58,12 +58,12 @@ public:
     // The last failure of OK or of making the SQL text.
     QLabel* ErrorLabel() const { return m_error; }
 
-    void AddTable(const QString& tableName, ppm::TdaJoinType join = ppm::dajtInner, const QString& joinTo = {},
+    void AddTable(const QString& tableName, model::TdaJoinType join = model::dajtInner, const QString& joinTo = {},
                   const QString& joinFields = {});
     void RemoveTable(int row);
     // Moves the field row `row` up (-1) or down (+1).
     void MoveField(int row, int by);
-    void AddCalc(ppm::TdaCalcType calc, const QString& tableName, const QString& fieldName, const QString& alias = {});
+    void AddCalc(model::TdaCalcType calc, const QString& tableName, const QString& fieldName, const QString& alias = {});
     void AddCondition(const ConditionChoice& condition);
     void AddSort(const QString& tableName, const QString& fieldName, bool ascending = true);
 

@@ -44,8 +44,8 @@ public:
     // false, and no row, when the field is not offered in search conditions.
     // The check boxes start from the dictionary's flags, else from the
     // arguments.
-    bool AddCondition(const QString& field, ppm::TdaCriteriaOperator op, const QString& values,
-                      ppm::TdaCriteriaJoin join = ppm::dacjAnd, bool autoSearch = false, bool mandatory = false);
+    bool AddCondition(const QString& field, model::TdaCriteriaOperator op, const QString& values,
+                      model::TdaCriteriaJoin join = model::dacjAnd, bool autoSearch = false, bool mandatory = false);
     // Checks `field` in the sort list, in the given direction.
     void AddSort(const QString& field, bool ascending = true);
 
@@ -89,6 +89,6 @@ QStringList operatorTexts();
 // A condition's values as typed in one cell: between and in list take
 // several, separated by ";"; blank and not blank none; the other operators
 // the text as typed, ";" included.
-QStringList typedValues(ppm::TdaCriteriaOperator op, const QString& typed);
+QStringList typedValues(model::TdaCriteriaOperator op, const QString& typed);
 
 }  // namespace dataworkspace

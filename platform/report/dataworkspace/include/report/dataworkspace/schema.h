@@ -15,7 +15,7 @@ namespace dataworkspace {
 
 struct FieldInfo {
     QString name;                               // as the table spells it
-    ppm::TppDataType dataType = ppm::dtNotKnown;
+    model::TppDataType dataType = model::dtNotKnown;
     int size = 0;
 };
 

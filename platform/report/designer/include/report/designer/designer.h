@@ -46,9 +46,9 @@ class TppDataSettings : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool AllowEditSQL READ AllowEditSQL WRITE setAllowEditSQL)
     Q_PROPERTY(QString DatabaseName READ DatabaseName WRITE setDatabaseName)
-    Q_PROPERTY(ppm::TdaDatabaseType DatabaseType READ DatabaseType WRITE setDatabaseType)
+    Q_PROPERTY(model::TdaDatabaseType DatabaseType READ DatabaseType WRITE setDatabaseType)
     Q_PROPERTY(QString SessionType READ SessionType WRITE setSessionType)
-    Q_PROPERTY(ppm::TdaSQLType SQLType READ SQLType WRITE setSQLType)
+    Q_PROPERTY(model::TdaSQLType SQLType READ SQLType WRITE setSQLType)
     Q_PROPERTY(bool UseDataDictionary READ UseDataDictionary WRITE setUseDataDictionary)
 
 public:
@@ -58,12 +58,12 @@ public:
     void setAllowEditSQL(bool v) { m_allowEditSQL = v; }
     QString DatabaseName() const { return m_databaseName; }
     void setDatabaseName(const QString& v) { m_databaseName = v; }
-    ppm::TdaDatabaseType DatabaseType() const { return m_databaseType; }
-    void setDatabaseType(ppm::TdaDatabaseType v) { m_databaseType = v; }
+    model::TdaDatabaseType DatabaseType() const { return m_databaseType; }
+    void setDatabaseType(model::TdaDatabaseType v) { m_databaseType = v; }
     QString SessionType() const { return m_sessionType; }
     void setSessionType(const QString& v) { m_sessionType = v; }
-    ppm::TdaSQLType SQLType() const { return m_sqlType; }
-    void setSQLType(ppm::TdaSQLType v) { m_sqlType = v; }
+    model::TdaSQLType SQLType() const { return m_sqlType; }
+    void setSQLType(model::TdaSQLType v) { m_sqlType = v; }
     bool UseDataDictionary() const { return m_useDataDictionary; }
     void setUseDataDictionary(bool v) { m_useDataDictionary = v; }
     TppDataDictionary* DataDictionary() const;
@@ -76,9 +76,9 @@ public:
 private:
     bool m_allowEditSQL = false;
     QString m_databaseName;
-    ppm::TdaDatabaseType m_databaseType = ppm::dtParadox;
+    model::TdaDatabaseType m_databaseType = model::dtParadox;
     QString m_sessionType = QStringLiteral("BDESession");
-    ppm::TdaSQLType m_sqlType = ppm::sqBDELocal;
+    model::TdaSQLType m_sqlType = model::sqBDELocal;
     bool m_useDataDictionary = false;
     QPointer<QObject> m_dataDictionary;
 };

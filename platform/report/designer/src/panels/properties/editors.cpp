@@ -111,8 +111,8 @@ TppRealEditor::TppRealEditor(TppEditorSite site) : TppPropertyEditor(std::move(s
 void TppRealEditor::read(const QList<QObject*>& objects)
 {
     if (inUnits(Site().path)) {
-        const ppm::TppUnitType units = Site().document->Report().Units();
-        m_spin->setDecimals(units == ppm::utInches ? 4 : units == ppm::utMillimeters ? 3 : 0);
+        const model::TppUnitType units = Site().document->Report().Units();
+        m_spin->setDecimals(units == model::utInches ? 4 : units == model::utMillimeters ? 3 : 0);
         m_spin->setSuffix(QLatin1Char(' ') + designer::UnitSuffix(units));
     }
     const auto value = Shared(objects);
@@ -298,7 +298,7 @@ void TppFontNameEditor::read(const QList<QObject*>& objects)
     const QString asked = value ? value->toString() : QString();
     m_edit->setText(asked);
     m_edit->setModified(false);
-    const QString used = asked.isEmpty() ? QString() : report::resolveFontFamily(asked);
+    const QString used = asked.isEmpty() ? QString() : draw::resolveFontFamily(asked);
     const bool differs = !used.isEmpty() && used.compare(asked, Qt::CaseInsensitive) != 0;
     m_printsWith->setText(differs ? QObject::tr("prints as %1").arg(used) : QString());
     m_printsWith->setVisible(differs);

@@ -26,7 +26,7 @@ struct TppPrinterCalibration {
     bool operator==(const TppPrinterCalibration&) const = default;
 };
 
-namespace report {
+namespace devices {
 
 // The saved calibration of the printer (by its system name), or nothing.
 // The settings file is read with limits; a saved entry that cannot be used
@@ -36,4 +36,4 @@ std::optional<TppPrinterCalibration> loadCalibration(const QString& printerName,
 // Saves it for the printer; an identity calibration removes the entry.
 void saveCalibration(const QString& printerName, const TppPrinterCalibration& calibration);
 
-}  // namespace report
+}  // namespace devices

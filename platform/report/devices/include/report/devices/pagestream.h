@@ -11,7 +11,7 @@
 
 #include <functional>
 
-namespace report {
+namespace devices {
 
 // The page layout (size, orientation, margins) of a page setup.
 QPageLayout pageLayout(const TppPageSetup& setup);
@@ -28,4 +28,4 @@ std::function<const TppPage*()> streamOf(TppPageSource& source);
 // The pages of a list, first to last.
 std::function<const TppPage*()> pagesOf(const TppPageList& pages);
 
-}  // namespace report
+}  // namespace devices

@@ -19,7 +19,7 @@ public:
     void setCalibration(const TppPrinterCalibration& calibration) { m_calibration = calibration; }
 
     // Streams the source: each page is rendered and dropped. Answers the
-    // number of pages; throws report::DeviceError when the file cannot be
+    // number of pages; throws draw::DeviceError when the file cannot be
     // written.
     int print(TppPageSource& source);
     // Prints pages kept in memory (the preview's).

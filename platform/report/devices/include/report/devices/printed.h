@@ -13,7 +13,7 @@
 
 class QWidget;
 
-namespace report {
+namespace devices {
 
 // The pages a print completed: for a PDF the pages of the file written and
 // closed, for a printer those handed to the print system (a cancelled or
@@ -34,4 +34,4 @@ void setPrintedHandler(PrintedHandler handler);
 // Hands `printed` to the handler when one is set and a page was completed.
 void notifyPrinted(const PrintedPages& printed, QWidget* parent);
 
-}  // namespace report
+}  // namespace devices

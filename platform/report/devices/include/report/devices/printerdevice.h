@@ -27,7 +27,7 @@ public:
 
     // Prints to the printer as it is set up (after choosePrinter, or for a
     // printer set up in code). Streams the source; answers the number of
-    // pages, throws report::DeviceError when the printer cannot be opened.
+    // pages, throws draw::DeviceError when the printer cannot be opened.
     int print(TppPageSource& source);
     int print(const TppPageList& pages);
 

@@ -1,5 +1,5 @@
 // Progress of long output: a page source that reports each page made and
-// stops with report::Cancelled when told to, so that preview, printer and PDF
+// stops with draw::Cancelled when told to, so that preview, printer and PDF
 // can show how far they are and be cancelled between pages.
 #pragma once
 
@@ -17,7 +17,7 @@ public:
     TppProgressSource(TppPageSource& source, TppProgress progress);
 
     TppPageSetup setup() const override { return m_source.setup(); }
-    // The next page; throws report::Cancelled when the progress says so.
+    // The next page; throws draw::Cancelled when the progress says so.
     std::unique_ptr<TppPage> nextPage() override;
     int pagesDone() const { return m_done; }
 
@@ -27,11 +27,11 @@ private:
     int m_done = 0;
 };
 
-namespace report {
+namespace devices {
 
 // A progress dialog over `parent` (shown once the work has run for a moment)
 // with a Cancel button; the function it answers updates it and keeps the
 // window responsive. `total` is 0 when the number of pages is not known.
 TppProgress progressDialog(QWidget* parent, const QString& what, std::function<int()> total = {});
 
-}  // namespace report
+}  // namespace devices

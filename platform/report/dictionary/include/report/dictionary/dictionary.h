@@ -69,7 +69,7 @@ struct TppDictionaryField {
     bool Sortable = false;
     bool AutoSearch = false;
     bool Mandatory = false;
-    std::optional<ppm::TppDataType> DataType;  // unset for an empty or unknown name
+    std::optional<model::TppDataType> DataType;  // unset for an empty or unknown name
 };
 
 }  // namespace dictionary
@@ -124,7 +124,7 @@ public:
     static bool FlagValue(const QVariant& stored);
     // A data type name ("dtString", "DTMEMO", ...), letter case ignored;
     // unset when empty or not a known name.
-    static std::optional<ppm::TppDataType> DataTypeFromName(const QString& name);
+    static std::optional<model::TppDataType> DataTypeFromName(const QString& name);
 
 private:
     QPointer<TppDataPipeline> m_tablePipeline;

@@ -84,7 +84,7 @@ class TppDrawText : public TppDrawCommand {
     Q_PROPERTY(TppFont* Font READ Font WRITE setFont)
     Q_PROPERTY(QColor Color READ Color WRITE setColor)
     Q_PROPERTY(bool Transparent READ Transparent WRITE setTransparent)
-    Q_PROPERTY(pp::TppTextAlignment TextAlignment READ TextAlignment WRITE setTextAlignment)
+    Q_PROPERTY(draw::TppTextAlignment TextAlignment READ TextAlignment WRITE setTextAlignment)
     Q_PROPERTY(bool AutoSize READ AutoSize WRITE setAutoSize)
     Q_PROPERTY(bool WordWrap READ WordWrap WRITE setWordWrap)
 
@@ -99,8 +99,8 @@ public:
     void setColor(const QColor& c) { m_color = c; }
     bool Transparent() const { return m_transparent; }
     void setTransparent(bool v) { m_transparent = v; }
-    pp::TppTextAlignment TextAlignment() const { return m_alignment; }
-    void setTextAlignment(pp::TppTextAlignment a) { m_alignment = a; }
+    draw::TppTextAlignment TextAlignment() const { return m_alignment; }
+    void setTextAlignment(draw::TppTextAlignment a) { m_alignment = a; }
     bool AutoSize() const { return m_autoSize; }
     void setAutoSize(bool v) { m_autoSize = v; }
     bool WordWrap() const { return m_wordWrap; }
@@ -114,7 +114,7 @@ private:
     TppFont* m_font;  // child
     QColor m_color = Qt::white;
     bool m_transparent = false;
-    pp::TppTextAlignment m_alignment = pp::taLeftJustified;
+    draw::TppTextAlignment m_alignment = draw::taLeftJustified;
     bool m_autoSize = false;
     bool m_wordWrap = false;
 };
@@ -123,8 +123,8 @@ class TppDrawLine : public TppDrawCommand {
     Q_OBJECT
     Q_PROPERTY(TppPen* Pen READ Pen WRITE setPen)
     Q_PROPERTY(double Weight READ Weight WRITE setWeight)
-    Q_PROPERTY(pp::TppLinePositionType Position READ Position WRITE setPosition)
-    Q_PROPERTY(pp::TppLineStyleType Style READ Style WRITE setStyle)
+    Q_PROPERTY(draw::TppLinePositionType Position READ Position WRITE setPosition)
+    Q_PROPERTY(draw::TppLineStyleType Style READ Style WRITE setStyle)
 
 public:
     Q_INVOKABLE explicit TppDrawLine(QObject* parent = nullptr);
@@ -134,23 +134,23 @@ public:
     // Thickness in points; 0 uses the pen's width in screen pixels.
     double Weight() const { return m_weight; }
     void setWeight(double w) { m_weight = w; }
-    pp::TppLinePositionType Position() const { return m_position; }
-    void setPosition(pp::TppLinePositionType p) { m_position = p; }
-    pp::TppLineStyleType Style() const { return m_style; }
-    void setStyle(pp::TppLineStyleType s) { m_style = s; }
+    draw::TppLinePositionType Position() const { return m_position; }
+    void setPosition(draw::TppLinePositionType p) { m_position = p; }
+    draw::TppLineStyleType Style() const { return m_style; }
+    void setStyle(draw::TppLineStyleType s) { m_style = s; }
 
     void draw(TppRenderContext& context) const override;
 
 private:
     TppPen* m_pen;  // child
     double m_weight = 0.75;
-    pp::TppLinePositionType m_position = pp::lpTop;
-    pp::TppLineStyleType m_style = pp::lsSingle;
+    draw::TppLinePositionType m_position = draw::lpTop;
+    draw::TppLineStyleType m_style = draw::lsSingle;
 };
 
 class TppDrawShape : public TppDrawCommand {
     Q_OBJECT
-    Q_PROPERTY(pp::TShapeType ShapeType READ ShapeType WRITE setShapeType)
+    Q_PROPERTY(draw::TShapeType ShapeType READ ShapeType WRITE setShapeType)
     Q_PROPERTY(TppPen* Pen READ Pen WRITE setPen)
     Q_PROPERTY(TppBrush* Brush READ Brush WRITE setBrush)
     Q_PROPERTY(int XCornerRound READ XCornerRound WRITE setXCornerRound)
@@ -159,8 +159,8 @@ class TppDrawShape : public TppDrawCommand {
 public:
     Q_INVOKABLE explicit TppDrawShape(QObject* parent = nullptr);
 
-    pp::TShapeType ShapeType() const { return m_shape; }
-    void setShapeType(pp::TShapeType s) { m_shape = s; }
+    draw::TShapeType ShapeType() const { return m_shape; }
+    void setShapeType(draw::TShapeType s) { m_shape = s; }
     TppPen* Pen() const { return m_pen; }
     void setPen(TppPen* pen);  // copies
     TppBrush* Brush() const { return m_brush; }
@@ -174,7 +174,7 @@ public:
     void draw(TppRenderContext& context) const override;
 
 private:
-    pp::TShapeType m_shape = pp::stRectangle;
+    draw::TShapeType m_shape = draw::stRectangle;
     TppPen* m_pen;      // child
     TppBrush* m_brush;  // child
     int m_xRound = 0;

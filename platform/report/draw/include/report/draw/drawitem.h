@@ -22,7 +22,7 @@ class TppDrawCommand;
 class TppFont;
 class TppPageTables;
 
-namespace report {
+namespace draw {
 
 enum class DrawKind : quint8 { None, Text, Line, Shape, Image, BarCode, RichText };
 
@@ -31,7 +31,7 @@ struct DrawItem {
     static constexpr quint8 kTransparent = 0x1;
     static constexpr quint8 kAutoSize = 0x2;
     static constexpr quint8 kWordWrap = 0x4;
-    static constexpr int kAlignmentShift = 3;  // two bits of pp::TppTextAlignment
+    static constexpr int kAlignmentShift = 3;  // two bits of draw::TppTextAlignment
 
     QRect rect;                 // thousandths of a millimetre on the page
     QString text;               // a text's text, a rich text's content
@@ -60,7 +60,7 @@ std::unique_ptr<TppDrawCommand> commandFor(const DrawItem& item, const TppPageTa
 // The text a reader finds in the item (the preview's search).
 QString searchText(const DrawItem& item, const TppPageTables& tables);
 
-}  // namespace report
+}  // namespace draw
 
 // The tables the items of one run's pages point into. Fonts and sources are
 // few (a report has a handful of fonts and components), so they stay in

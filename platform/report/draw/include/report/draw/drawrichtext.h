@@ -13,7 +13,7 @@
 
 #include <memory>
 
-namespace report {
+namespace draw {
 
 // The resolution rich text is laid out at, dots per inch.
 inline constexpr int kRichTextLayoutDpi = 1200;
@@ -48,7 +48,7 @@ QList<int> richTextBreaks(const QString& content, int widthMicros);
 // lines joined by blanks, paragraphs by line breaks.
 QString richTextPlainBetween(const QString& content, int widthMicros, int top, int bottom);
 
-}  // namespace report
+}  // namespace draw
 
 class TppDrawRichText : public TppDrawCommand {
     Q_OBJECT

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace report {
+namespace draw {
 
 // An output device could not be opened or written.
 class DeviceError : public std::runtime_error {
@@ -18,4 +18,4 @@ public:
     Cancelled() : DeviceError("Printing was cancelled") {}
 };
 
-}  // namespace report
+}  // namespace draw

@@ -16,7 +16,7 @@ class TppFont : public QObject {
     Q_PROPERTY(int Height READ Height WRITE setHeight STORED false)
     Q_PROPERTY(QString Name READ Name WRITE setName)
     Q_PROPERTY(int Size READ Size WRITE setSize)
-    Q_PROPERTY(pp::TFontStyles Style READ Style WRITE setStyle)
+    Q_PROPERTY(draw::TFontStyles Style READ Style WRITE setStyle)
 
 public:
     Q_INVOKABLE explicit TppFont(QObject* parent = nullptr);
@@ -27,8 +27,8 @@ public:
     void setColor(const QColor& color);
     QString Name() const { return m_name; }
     void setName(const QString& name);
-    pp::TFontStyles Style() const { return m_style; }
-    void setStyle(pp::TFontStyles style);
+    draw::TFontStyles Style() const { return m_style; }
+    void setStyle(draw::TFontStyles style);
 
     // Size in points. Reading it after a positive (cell) Height was set gives
     // a negative size, as on the platform the layouts come from.
@@ -59,8 +59,8 @@ private:
     int m_size = 10;
     int m_height = 0;  // pixels; meaningful only when m_heightSet
     bool m_heightSet = false;
-    pp::TFontStyles m_style;
+    draw::TFontStyles m_style;
     QColor m_color = Qt::black;
-    int m_charset = pp::DEFAULT_CHARSET;
+    int m_charset = draw::DEFAULT_CHARSET;
     int m_pixelsPerInch;
 };

@@ -7,7 +7,7 @@
 #include <QFont>
 #include <QString>
 
-namespace report {
+namespace draw {
 
 // The installed family to draw a Windows face name with: metric-compatible
 // Liberation fonts for Times New Roman, Arial and Courier New, a sans font for
@@ -32,4 +32,4 @@ QString drawableText(const QString& text, const TppFont& font);
 // points (cell heights converted to em heights of the resolved family).
 QFont deviceFont(const TppFont& font, double targetDpiY, double deviceDpiY);
 
-}  // namespace report
+}  // namespace draw

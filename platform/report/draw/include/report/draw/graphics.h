@@ -10,7 +10,7 @@
 class TppPen : public QObject {
     Q_OBJECT
     Q_PROPERTY(QColor Color READ Color WRITE setColor)
-    Q_PROPERTY(pp::TPenStyle Style READ Style WRITE setStyle)
+    Q_PROPERTY(draw::TPenStyle Style READ Style WRITE setStyle)
     Q_PROPERTY(int Width READ Width WRITE setWidth)
 
 public:
@@ -18,8 +18,8 @@ public:
 
     QColor Color() const { return m_color; }
     void setColor(const QColor& c);
-    pp::TPenStyle Style() const { return m_style; }
-    void setStyle(pp::TPenStyle s);
+    draw::TPenStyle Style() const { return m_style; }
+    void setStyle(draw::TPenStyle s);
     int Width() const { return m_width; }  // pixels at the screen's resolution
     void setWidth(int w);
 
@@ -30,22 +30,22 @@ signals:
 
 private:
     QColor m_color = Qt::black;
-    pp::TPenStyle m_style = pp::psSolid;
+    draw::TPenStyle m_style = draw::psSolid;
     int m_width = 1;
 };
 
 class TppBrush : public QObject {
     Q_OBJECT
     Q_PROPERTY(QColor Color READ Color WRITE setColor)
-    Q_PROPERTY(pp::TBrushStyle Style READ Style WRITE setStyle)
+    Q_PROPERTY(draw::TBrushStyle Style READ Style WRITE setStyle)
 
 public:
     Q_INVOKABLE explicit TppBrush(QObject* parent = nullptr);
 
     QColor Color() const { return m_color; }
     void setColor(const QColor& c);
-    pp::TBrushStyle Style() const { return m_style; }
-    void setStyle(pp::TBrushStyle s);
+    draw::TBrushStyle Style() const { return m_style; }
+    void setStyle(draw::TBrushStyle s);
 
     void assign(const TppBrush& other);
 
@@ -54,5 +54,5 @@ signals:
 
 private:
     QColor m_color = Qt::white;
-    pp::TBrushStyle m_style = pp::bsSolid;
+    draw::TBrushStyle m_style = draw::bsSolid;
 };

@@ -18,7 +18,7 @@
 struct TppPageSetup {
     QString PaperName = QStringLiteral("Letter");
     int PaperSize = 1;  // the Windows paper-size code
-    pp::TPrinterOrientation Orientation = pp::poPortrait;
+    draw::TPrinterOrientation Orientation = draw::poPortrait;
     int mmPaperWidth = 215900;
     int mmPaperHeight = 279400;
     int mmMarginLeft = 6350;
@@ -52,8 +52,8 @@ public:
     const std::shared_ptr<TppPageTables>& sharedTables() const { return m_tables; }
 
     // The items in the order they were added, drawn in that order.
-    const std::vector<report::DrawItem>& items() const;
-    void addItem(report::DrawItem item);
+    const std::vector<draw::DrawItem>& items() const;
+    void addItem(draw::DrawItem item);
     // Stores the command as an item and deletes it.
     void addDrawCommand(TppDrawCommand* command);
     // A command to fill by hand (tests, fixed pages): it becomes an item when
@@ -92,7 +92,7 @@ private:
     int m_pageNo = 1;
     TppPageSetup m_setup;
     std::shared_ptr<TppPageTables> m_tables;
-    mutable std::vector<report::DrawItem> m_items;
+    mutable std::vector<draw::DrawItem> m_items;
     mutable std::vector<std::unique_ptr<TppDrawCommand>> m_pending;
     mutable QList<TppDrawCommand*> m_commands;
     mutable bool m_commandsMade = false;
@@ -140,7 +140,7 @@ public:
 
     // Calls `visit` with every item of every page in order, reading the
     // pages on file one after another without bringing them into the window.
-    void forEachItem(const std::function<void(int pageIndex, const report::DrawItem& item,
+    void forEachItem(const std::function<void(int pageIndex, const draw::DrawItem& item,
                                               const TppPageTables& tables)>& visit) const;
 
     // How many pages memory holds at most (1 or more).
@@ -153,10 +153,10 @@ private:
     std::unique_ptr<Spool> m_spool;
 };
 
-namespace report {
+namespace draw {
 
 // Hands memory the program has freed back to the system (after a large
 // preview closes), where the C library can.
 void returnFreedMemory();
 
-}  // namespace report
+}  // namespace draw

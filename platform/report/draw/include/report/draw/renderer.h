@@ -61,7 +61,7 @@ private:
     QList<QPointF> m_runPositions;
 };
 
-namespace report {
+namespace draw {
 
 // Draws a text item in `font` (the item's font as the page's tables hold it).
 void drawTextItem(TppRenderContext& context, const DrawItem& item, const TppFont& font);
@@ -72,4 +72,4 @@ void renderPage(QPainter& painter, const TppPage& page, double dotsPerInchX, dou
 // The same at the painter's device's own resolution.
 void renderPage(QPainter& painter, const TppPage& page);
 
-}  // namespace report
+}  // namespace draw

@@ -56,7 +56,7 @@ private:
     QByteArray m_bytes;
 };
 
-namespace report {
+namespace draw {
 
 // Layout lengths of a font, thousandths of a millimetre.
 struct TextMetrics {
@@ -76,7 +76,7 @@ int textWidth(QStringView text, const TppFont& font);
 class TppLineBreaker {
 public:
     TppLineBreaker(std::shared_ptr<const TppTextSource> source, const TppFont& font, int width, bool wordWrap,
-                   pp::TppTextAlignment alignment = pp::taLeftJustified);
+                   draw::TppTextAlignment alignment = draw::taLeftJustified);
     ~TppLineBreaker();
     TppLineBreaker(const TppLineBreaker&) = delete;
     TppLineBreaker& operator=(const TppLineBreaker&) = delete;
@@ -98,9 +98,9 @@ private:
 // keeps the characters of those lines as they were; an unwrapped one has
 // each line cut to the width for its alignment, lines joined by line feeds.
 QString visibleText(const QString& text, const TppFont& font, int width, int height, bool wordWrap,
-                    pp::TppTextAlignment alignment);
+                    draw::TppTextAlignment alignment);
 // The same of a text read in pieces: no more of it is read than shows.
 QString visibleText(const std::shared_ptr<const TppTextSource>& text, const TppFont& font, int width, int height,
-                    bool wordWrap, pp::TppTextAlignment alignment);
+                    bool wordWrap, draw::TppTextAlignment alignment);
 
-}  // namespace report
+}  // namespace draw

@@ -6,7 +6,7 @@
 #include <QFlags>
 #include <QObject>
 
-namespace pp {
+namespace draw {
 Q_NAMESPACE
 
 enum TppTextAlignment { taLeftJustified, taRightJustified, taCentered };
@@ -39,11 +39,11 @@ inline constexpr int ANSI_CHARSET = 0;
 inline constexpr int DEFAULT_CHARSET = 1;
 inline constexpr int SYMBOL_CHARSET = 2;
 
-}  // namespace pp
+}  // namespace draw
 
-Q_DECLARE_OPERATORS_FOR_FLAGS(pp::TFontStyles)
+Q_DECLARE_OPERATORS_FOR_FLAGS(draw::TFontStyles)
 
-namespace report {
+namespace draw {
 
 // Stores `value` and answers true when it differs from what `field` held.
 template <class T, class V> bool storeIfChanged(T& field, const V& value)
@@ -54,4 +54,4 @@ template <class T, class V> bool storeIfChanged(T& field, const V& value)
     return true;
 }
 
-}  // namespace report
+}  // namespace draw

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace report {
+namespace draw {
 
 inline constexpr int kMicrosPerInch = 25400;  // thousandths of a mm in an inch
 
@@ -42,4 +42,4 @@ inline double deviceFromMicros(double micros, double dotsPerInch)
 // The logical resolution of the primary screen, 96 when there is none.
 int screenPixelsPerInch();
 
-}  // namespace report
+}  // namespace draw

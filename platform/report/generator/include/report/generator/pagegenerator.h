@@ -15,7 +15,7 @@
 //
 // Made for a report whose data views have auto-search conditions, it asks
 // the report's asker for their values first (autosearch.h), and throws
-// report::Cancelled when the user cancels.
+// draw::Cancelled when the user cancels.
 //
 // Before the first page, a report naming a data pipeline that was not found
 // when its template loaded is refused with EReportError naming it.

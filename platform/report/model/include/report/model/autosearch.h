@@ -18,13 +18,13 @@ class TppReport;
 struct TdaAutoSearchValue {
     QPointer<TdaCriteria> Criteria;
     QString FieldAlias;             // the field under the name the user knows
-    ppm::TdaCriteriaOperator Operator = ppm::dacoEqual;
+    model::TdaCriteriaOperator Operator = model::dacoEqual;
     bool Mandatory = false;
     QStringList Values;             // the stored values first, the answers after
 };
 
 // Whether the operator takes values (blank and not blank take none).
-bool AutoSearchTakesValues(ppm::TdaCriteriaOperator op);
+bool AutoSearchTakesValues(model::TdaCriteriaOperator op);
 
 // The report's auto-search conditions, data views in AutoSearchTabOrder,
 // each prefilled with its stored values (between: two, in list: at least one).

@@ -41,41 +41,41 @@ private:
 class TppTitleBand : public TppBand {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit TppTitleBand(QObject* owner = nullptr) : TppBand(ppBandCode::Title, owner) {}
+    Q_INVOKABLE explicit TppTitleBand(QObject* owner = nullptr) : TppBand(model::BandCode::Title, owner) {}
 };
 
 class TppHeaderBand : public TppBand {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit TppHeaderBand(QObject* owner = nullptr) : TppBand(ppBandCode::Header, owner) {}
+    Q_INVOKABLE explicit TppHeaderBand(QObject* owner = nullptr) : TppBand(model::BandCode::Header, owner) {}
 };
 
 class TppColumnHeaderBand : public TppBand {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit TppColumnHeaderBand(QObject* owner = nullptr) : TppBand(ppBandCode::ColumnHeader, owner) {}
+    Q_INVOKABLE explicit TppColumnHeaderBand(QObject* owner = nullptr) : TppBand(model::BandCode::ColumnHeader, owner) {}
 };
 
 class TppDetailBand : public TppBand {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit TppDetailBand(QObject* owner = nullptr) : TppBand(ppBandCode::Detail, owner) {}
+    Q_INVOKABLE explicit TppDetailBand(QObject* owner = nullptr) : TppBand(model::BandCode::Detail, owner) {}
 };
 
 class TppColumnFooterBand : public TppBand {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit TppColumnFooterBand(QObject* owner = nullptr) : TppBand(ppBandCode::ColumnFooter, owner) {}
+    Q_INVOKABLE explicit TppColumnFooterBand(QObject* owner = nullptr) : TppBand(model::BandCode::ColumnFooter, owner) {}
 };
 
 class TppFooterBand : public TppBand {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit TppFooterBand(QObject* owner = nullptr) : TppBand(ppBandCode::Footer, owner) {}
+    Q_INVOKABLE explicit TppFooterBand(QObject* owner = nullptr) : TppBand(model::BandCode::Footer, owner) {}
 };
 
 class TppSummaryBand : public TppBand {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit TppSummaryBand(QObject* owner = nullptr) : TppBand(ppBandCode::Summary, owner) {}
+    Q_INVOKABLE explicit TppSummaryBand(QObject* owner = nullptr) : TppBand(model::BandCode::Summary, owner) {}
 };

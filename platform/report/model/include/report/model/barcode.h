@@ -13,11 +13,11 @@ class TppDrawBarCode;
 
 class TppCustomBarCode : public TppCustomComponent {
     Q_OBJECT
-    Q_PROPERTY(pp::TppTextAlignment Alignment READ Alignment WRITE setAlignment)
+    Q_PROPERTY(draw::TppTextAlignment Alignment READ Alignment WRITE setAlignment)
     Q_PROPERTY(QColor BarColor READ BarColor WRITE setBarColor)
-    Q_PROPERTY(ppm::TppBarCodeType BarCodeType READ BarCodeType WRITE setBarCodeType)
+    Q_PROPERTY(model::TppBarCodeType BarCodeType READ BarCodeType WRITE setBarCodeType)
     Q_PROPERTY(bool CalcCheckSum READ CalcCheckSum WRITE setCalcCheckSum)
-    Q_PROPERTY(ppm::TppBarCodeOrientation Orientation READ Orientation WRITE setOrientation)
+    Q_PROPERTY(model::TppBarCodeOrientation Orientation READ Orientation WRITE setOrientation)
     Q_PROPERTY(bool PrintHumanReadable READ PrintHumanReadable WRITE setPrintHumanReadable)
     Q_PROPERTY(int mmBarWidth READ mmBarWidth WRITE setmmBarWidth)
 
@@ -25,18 +25,18 @@ public:
     Q_INVOKABLE explicit TppCustomBarCode(QObject* owner = nullptr);
 
     // Where the symbol sits along the box when it is narrower than the box.
-    pp::TppTextAlignment Alignment() const { return m_alignment; }
-    void setAlignment(pp::TppTextAlignment a);
+    draw::TppTextAlignment Alignment() const { return m_alignment; }
+    void setAlignment(draw::TppTextAlignment a);
     QColor BarColor() const { return m_barColor; }
     void setBarColor(const QColor& c);
-    ppm::TppBarCodeType BarCodeType() const { return m_type; }
-    void setBarCodeType(ppm::TppBarCodeType t);
+    model::TppBarCodeType BarCodeType() const { return m_type; }
+    void setBarCodeType(model::TppBarCodeType t);
     // Adds the optional check character of Code 39, Codabar and
     // Interleaved 2 of 5 (the other symbologies always carry theirs).
     bool CalcCheckSum() const { return m_checkSum; }
     void setCalcCheckSum(bool v);
-    ppm::TppBarCodeOrientation Orientation() const { return m_orientation; }
-    void setOrientation(ppm::TppBarCodeOrientation o);
+    model::TppBarCodeOrientation Orientation() const { return m_orientation; }
+    void setOrientation(model::TppBarCodeOrientation o);
     bool PrintHumanReadable() const { return m_humanReadable; }
     void setPrintHumanReadable(bool v);
     // The narrowest bar's width, thousandths of a millimetre; 0 fits the
@@ -61,11 +61,11 @@ protected:
     virtual QString DesignData() const { return BarCodeData(); }
 
 private:
-    pp::TppTextAlignment m_alignment = pp::taLeftJustified;
+    draw::TppTextAlignment m_alignment = draw::taLeftJustified;
     QColor m_barColor = Qt::black;
-    ppm::TppBarCodeType m_type = ppm::bcCode128;
+    model::TppBarCodeType m_type = model::bcCode128;
     bool m_checkSum = false;
-    ppm::TppBarCodeOrientation m_orientation = ppm::orLeftToRight;
+    model::TppBarCodeOrientation m_orientation = model::orLeftToRight;
     bool m_humanReadable = true;
     int m_barWidth = 0;
 };

@@ -23,7 +23,7 @@ class TppCustomText : public TppCustomComponent {
     Q_PROPERTY(bool AutoSize READ AutoSize WRITE setAutoSize)
     Q_PROPERTY(TppFont* Font READ Font)
     Q_PROPERTY(bool ShrinkToFit READ ShrinkToFit WRITE setShrinkToFit)
-    Q_PROPERTY(pp::TppTextAlignment TextAlignment READ TextAlignment WRITE setTextAlignment)
+    Q_PROPERTY(draw::TppTextAlignment TextAlignment READ TextAlignment WRITE setTextAlignment)
     Q_PROPERTY(bool WordWrap READ WordWrap WRITE setWordWrap)
 
 public:
@@ -32,12 +32,12 @@ public:
     bool AutoSize() const { return m_autoSize; }
     void setAutoSize(bool v);
     TppFont* Font() const { return m_font; }
-    pp::TppTextAlignment TextAlignment() const { return m_alignment; }
-    void setTextAlignment(pp::TppTextAlignment a);
+    draw::TppTextAlignment TextAlignment() const { return m_alignment; }
+    void setTextAlignment(draw::TppTextAlignment a);
     bool WordWrap() const { return m_wordWrap; }
     void setWordWrap(bool v);
     // A text that does not fit its box prints smaller, a point at a time down
-    // to report::kSmallestFitPoints; one that does not fit even then prints
+    // to model::kSmallestFitPoints; one that does not fit even then prints
     // at that size, clipped, and goes into the report's clip log. An
     // auto-sized text always fits. Off: the text prints at its font's size.
     bool ShrinkToFit() const { return m_shrinkToFit; }
@@ -59,7 +59,7 @@ private:
 
     bool m_autoSize = false;
     TppFont* m_font;  // child
-    pp::TppTextAlignment m_alignment = pp::taLeftJustified;
+    draw::TppTextAlignment m_alignment = draw::taLeftJustified;
     bool m_wordWrap = false;
     bool m_shrinkToFit = false;
 };
@@ -111,15 +111,15 @@ private:
 class TppSystemVariable : public TppCustomText {
     Q_OBJECT
     Q_PROPERTY(QString DisplayFormat READ DisplayFormat WRITE setDisplayFormat)
-    Q_PROPERTY(ppm::TppVarType VarType READ VarType WRITE setVarType)
+    Q_PROPERTY(model::TppVarType VarType READ VarType WRITE setVarType)
 
 public:
     Q_INVOKABLE explicit TppSystemVariable(QObject* owner = nullptr);
 
     QString DisplayFormat() const { return m_displayFormat; }
     void setDisplayFormat(const QString& f);
-    ppm::TppVarType VarType() const { return m_varType; }
-    void setVarType(ppm::TppVarType v);
+    model::TppVarType VarType() const { return m_varType; }
+    void setVarType(model::TppVarType v);
 
     // The text for the given values: "Page 3" for vtPageNoDesc, the "c" form
     // (short date, a blank, long time) for vtPrintDateTime, and so on.
@@ -128,7 +128,7 @@ public:
 
 private:
     QString m_displayFormat;
-    ppm::TppVarType m_varType = ppm::vtDate;
+    model::TppVarType m_varType = model::vtDate;
 };
 
 // A time format with its time-zone field ("t" to "tttt") and the blank that
@@ -181,18 +181,18 @@ private:
 class TppLine : public TppCustomComponent {
     Q_OBJECT
     Q_PROPERTY(TppPen* Pen READ Pen)
-    Q_PROPERTY(pp::TppLinePositionType Position READ Position WRITE setPosition)
-    Q_PROPERTY(pp::TppLineStyleType Style READ Style WRITE setStyle)
+    Q_PROPERTY(draw::TppLinePositionType Position READ Position WRITE setPosition)
+    Q_PROPERTY(draw::TppLineStyleType Style READ Style WRITE setStyle)
     Q_PROPERTY(double Weight READ Weight WRITE setWeight)
 
 public:
     Q_INVOKABLE explicit TppLine(QObject* owner = nullptr);
 
     TppPen* Pen() const { return m_pen; }
-    pp::TppLinePositionType Position() const { return m_position; }
-    void setPosition(pp::TppLinePositionType p);
-    pp::TppLineStyleType Style() const { return m_style; }
-    void setStyle(pp::TppLineStyleType s);
+    draw::TppLinePositionType Position() const { return m_position; }
+    void setPosition(draw::TppLinePositionType p);
+    draw::TppLineStyleType Style() const { return m_style; }
+    void setStyle(draw::TppLineStyleType s);
     // Thickness in points.
     double Weight() const { return m_weight; }
     void setWeight(double w);
@@ -202,8 +202,8 @@ public:
 
 private:
     TppPen* m_pen;  // child
-    pp::TppLinePositionType m_position = pp::lpTop;
-    pp::TppLineStyleType m_style = pp::lsSingle;
+    draw::TppLinePositionType m_position = draw::lpTop;
+    draw::TppLineStyleType m_style = draw::lsSingle;
     double m_weight = 0.75;
 };
 
@@ -211,15 +211,15 @@ class TppShape : public TppCustomComponent {
     Q_OBJECT
     Q_PROPERTY(TppBrush* Brush READ Brush)
     Q_PROPERTY(TppPen* Pen READ Pen)
-    Q_PROPERTY(pp::TShapeType Shape READ Shape WRITE setShape)
+    Q_PROPERTY(draw::TShapeType Shape READ Shape WRITE setShape)
 
 public:
     Q_INVOKABLE explicit TppShape(QObject* owner = nullptr);
 
     TppBrush* Brush() const { return m_brush; }
     TppPen* Pen() const { return m_pen; }
-    pp::TShapeType Shape() const { return m_shape; }
-    void setShape(pp::TShapeType s);
+    draw::TShapeType Shape() const { return m_shape; }
+    void setShape(draw::TShapeType s);
 
     void PaintDesignImage(QPainter& canvas) override;
     void FillDrawCommand(TppDrawCommand& command) override;
@@ -227,15 +227,15 @@ public:
 private:
     TppBrush* m_brush;  // child
     TppPen* m_pen;      // child
-    pp::TShapeType m_shape = pp::stRectangle;
+    draw::TShapeType m_shape = draw::stRectangle;
 };
 
-namespace report {
+namespace model {
 // The picture held in `data` (any format Qt reads). A PNG cut short gives
 // none and one warning naming `name`, instead of the PNG library's own
 // lines on standard error.
 QImage decodeImage(const QByteArray& data, const QString& name);
-}  // namespace report
+}  // namespace model
 
 class TppCustomImage : public TppCustomComponent {
     Q_OBJECT

@@ -14,12 +14,12 @@ class TdaCriteria;
 struct TdaWhereTerm {
     QString TableSQLAlias;
     QString FieldName;
-    ppm::TppDataType DataType = ppm::dtNotKnown;
-    ppm::TdaCriteriaOperator Operator = ppm::dacoEqual;
+    model::TppDataType DataType = model::dtNotKnown;
+    model::TdaCriteriaOperator Operator = model::dacoEqual;
     int ValueCount = 1;  // the placeholders of an in list
     int OpenParentheses = 0;
     int CloseParentheses = 0;
-    ppm::TdaCriteriaJoin Join = ppm::dacjAnd;  // to the term before; the first one's is not written
+    model::TdaCriteriaJoin Join = model::dacjAnd;  // to the term before; the first one's is not written
 };
 
 TdaWhereTerm WhereTermOf(const TdaCriteria& criteria);

@@ -12,4 +12,4 @@
 // ISO form; text types (and dtNotKnown) as typed; an empty value of
 // another type as a blank (null), which equals nothing. EDataError naming
 // `fieldName` and the value when it does not convert.
-QVariant CriteriaValue(ppm::TppDataType type, const QString& typed, const QString& fieldName);
+QVariant CriteriaValue(model::TppDataType type, const QString& typed, const QString& fieldName);

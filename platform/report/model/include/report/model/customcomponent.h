@@ -123,7 +123,7 @@ public:
     const QMetaObject* DrawCommandClass() const { return m_drawCommandClass; }
     void setDrawCommandClass(const QMetaObject* cls) { m_drawCommandClass = cls; }
     // What the designer's edit toolbar edits for this element, and how
-    // (ppEditType).
+    // (model::EditType).
     // Until set, an element that uses a data field edits DataField with the
     // data-field kind (UsesDataField is asked when read, so a derived class's
     // answer counts from its construction on).
@@ -213,7 +213,7 @@ private:
     int m_mmHeight = 0;
     const QMetaObject* m_drawCommandClass = nullptr;
     QString m_defaultPropName;
-    int m_defaultPropEditType = ppEditType::Text;
+    int m_defaultPropEditType = model::EditType::Text;
     bool m_defaultPropSet = false;
     bool m_defaultPropEditTypeSet = false;
     TppLayoutRect m_printRect;

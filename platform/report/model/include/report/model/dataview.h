@@ -21,9 +21,9 @@ class TdaField : public TppComponent {
     Q_OBJECT
     Q_PROPERTY(QString Alias READ Alias WRITE setAlias)
     Q_PROPERTY(bool AutoSearch READ AutoSearch WRITE setAutoSearch)
-    Q_PROPERTY(ppm::TdaCalcType CalcType READ CalcType WRITE setCalcType)
+    Q_PROPERTY(model::TdaCalcType CalcType READ CalcType WRITE setCalcType)
     Q_PROPERTY(int ChildType READ ChildType WRITE setChildType)
-    Q_PROPERTY(ppm::TppDataType DataType READ DataType WRITE setDataType)
+    Q_PROPERTY(model::TppDataType DataType READ DataType WRITE setDataType)
     Q_PROPERTY(int DisplayWidth READ DisplayWidth WRITE setDisplayWidth)
     Q_PROPERTY(QString FieldAlias READ FieldAlias WRITE setFieldAlias)
     Q_PROPERTY(int FieldLength READ FieldLength WRITE setFieldLength)
@@ -46,12 +46,12 @@ public:
     bool AutoSearch() const { return m_autoSearch; }
     void setAutoSearch(bool v) { m_autoSearch = v; }
     // dacaNone for a plain column; FieldName is then the calculation's field.
-    ppm::TdaCalcType CalcType() const { return m_calcType; }
-    void setCalcType(ppm::TdaCalcType v) { m_calcType = v; }
+    model::TdaCalcType CalcType() const { return m_calcType; }
+    void setCalcType(model::TdaCalcType v) { m_calcType = v; }
     int ChildType() const { return m_childType; }
     void setChildType(int v) { m_childType = v; }
-    ppm::TppDataType DataType() const { return m_dataType; }
-    void setDataType(ppm::TppDataType v) { m_dataType = v; }
+    model::TppDataType DataType() const { return m_dataType; }
+    void setDataType(model::TppDataType v) { m_dataType = v; }
     int DisplayWidth() const { return m_displayWidth; }
     void setDisplayWidth(int v) { m_displayWidth = v; }
     QString FieldAlias() const { return m_fieldAlias; }
@@ -82,9 +82,9 @@ public:
 private:
     QString m_alias;
     bool m_autoSearch = false;
-    ppm::TdaCalcType m_calcType = ppm::dacaNone;
+    model::TdaCalcType m_calcType = model::dacaNone;
     int m_childType = 0;
-    ppm::TppDataType m_dataType = ppm::dtString;
+    model::TppDataType m_dataType = model::dtString;
     int m_displayWidth = 0;
     QString m_fieldAlias;
     int m_fieldLength = 0;
@@ -107,7 +107,7 @@ class TdaTable : public TppComponent {
     Q_PROPERTY(QStringList JoinFieldNames1 READ JoinFieldNames1 WRITE setJoinFieldNames1)
     Q_PROPERTY(QStringList JoinFieldNames2 READ JoinFieldNames2 WRITE setJoinFieldNames2)
     Q_PROPERTY(QString JoinTableSQLAlias READ JoinTableSQLAlias WRITE setJoinTableSQLAlias)
-    Q_PROPERTY(ppm::TdaJoinType JoinType READ JoinType WRITE setJoinType)
+    Q_PROPERTY(model::TdaJoinType JoinType READ JoinType WRITE setJoinType)
     Q_PROPERTY(QString SQLAlias READ SQLAlias WRITE setSQLAlias)
     Q_PROPERTY(QString TableAlias READ TableAlias WRITE setTableAlias)
     Q_PROPERTY(QString TableName READ TableName WRITE setTableName)
@@ -127,8 +127,8 @@ public:
     void setJoinFieldNames2(const QStringList& v) { m_joinFieldNames2 = v; }
     QString JoinTableSQLAlias() const { return m_joinTableSQLAlias; }
     void setJoinTableSQLAlias(const QString& v) { m_joinTableSQLAlias = v; }
-    ppm::TdaJoinType JoinType() const { return m_joinType; }
-    void setJoinType(ppm::TdaJoinType v) { m_joinType = v; }
+    model::TdaJoinType JoinType() const { return m_joinType; }
+    void setJoinType(model::TdaJoinType v) { m_joinType = v; }
     QString SQLAlias() const { return m_sqlAlias; }
     void setSQLAlias(const QString& v) { m_sqlAlias = v; }
     QString TableAlias() const { return m_tableAlias; }
@@ -142,7 +142,7 @@ private:
     QStringList m_joinFieldNames1;
     QStringList m_joinFieldNames2;
     QString m_joinTableSQLAlias;
-    ppm::TdaJoinType m_joinType = ppm::dajtNone;
+    model::TdaJoinType m_joinType = model::dajtNone;
     QString m_sqlAlias;
     QString m_tableAlias;
     QString m_tableName;
@@ -155,12 +155,12 @@ class TdaCriteria : public TppComponent {
     Q_OBJECT
     Q_PROPERTY(bool AutoSearch READ AutoSearch WRITE setAutoSearch)
     Q_PROPERTY(int CloseParentheses READ CloseParentheses WRITE setCloseParentheses)
-    Q_PROPERTY(ppm::TppDataType DataType READ DataType WRITE setDataType)
+    Q_PROPERTY(model::TppDataType DataType READ DataType WRITE setDataType)
     Q_PROPERTY(QString FieldName READ FieldName WRITE setFieldName)
-    Q_PROPERTY(ppm::TdaCriteriaJoin Join READ Join WRITE setJoin)
+    Q_PROPERTY(model::TdaCriteriaJoin Join READ Join WRITE setJoin)
     Q_PROPERTY(bool Mandatory READ Mandatory WRITE setMandatory)
     Q_PROPERTY(int OpenParentheses READ OpenParentheses WRITE setOpenParentheses)
-    Q_PROPERTY(ppm::TdaCriteriaOperator Operator READ Operator WRITE setOperator)
+    Q_PROPERTY(model::TdaCriteriaOperator Operator READ Operator WRITE setOperator)
     Q_PROPERTY(QString TableSQLAlias READ TableSQLAlias WRITE setTableSQLAlias)
     Q_PROPERTY(QStringList Values READ Values WRITE setValues)
 
@@ -174,16 +174,16 @@ public:
     void setCloseParentheses(int v) { m_closeParentheses = v; }
     int OpenParentheses() const { return m_openParentheses; }
     void setOpenParentheses(int v) { m_openParentheses = v; }
-    ppm::TppDataType DataType() const { return m_dataType; }
-    void setDataType(ppm::TppDataType v) { m_dataType = v; }
+    model::TppDataType DataType() const { return m_dataType; }
+    void setDataType(model::TppDataType v) { m_dataType = v; }
     QString FieldName() const { return m_fieldName; }
     void setFieldName(const QString& v) { m_fieldName = v; }
-    ppm::TdaCriteriaJoin Join() const { return m_join; }
-    void setJoin(ppm::TdaCriteriaJoin v) { m_join = v; }
+    model::TdaCriteriaJoin Join() const { return m_join; }
+    void setJoin(model::TdaCriteriaJoin v) { m_join = v; }
     bool Mandatory() const { return m_mandatory; }
     void setMandatory(bool v) { m_mandatory = v; }
-    ppm::TdaCriteriaOperator Operator() const { return m_operator; }
-    void setOperator(ppm::TdaCriteriaOperator v) { m_operator = v; }
+    model::TdaCriteriaOperator Operator() const { return m_operator; }
+    void setOperator(model::TdaCriteriaOperator v) { m_operator = v; }
     QString TableSQLAlias() const { return m_tableSQLAlias; }
     void setTableSQLAlias(const QString& v) { m_tableSQLAlias = v; }
     QStringList Values() const { return m_values; }
@@ -199,12 +199,12 @@ public:
 private:
     bool m_autoSearch = false;
     int m_closeParentheses = 0;
-    ppm::TppDataType m_dataType = ppm::dtNotKnown;
+    model::TppDataType m_dataType = model::dtNotKnown;
     int m_openParentheses = 0;
     QString m_fieldName;
-    ppm::TdaCriteriaJoin m_join = ppm::dacjAnd;
+    model::TdaCriteriaJoin m_join = model::dacjAnd;
     bool m_mandatory = false;
-    ppm::TdaCriteriaOperator m_operator = ppm::dacoEqual;
+    model::TdaCriteriaOperator m_operator = model::dacoEqual;
     QString m_tableSQLAlias;
     QStringList m_values;
 };
@@ -236,12 +236,12 @@ class TdaSQL : public TppComponent {
     Q_OBJECT
     Q_PROPERTY(QString DataPipelineName READ DataPipelineName WRITE setDataPipelineName)
     Q_PROPERTY(QString DatabaseName READ DatabaseName WRITE setDatabaseName)
-    Q_PROPERTY(ppm::TdaDatabaseType DatabaseType READ DatabaseType WRITE setDatabaseType)
+    Q_PROPERTY(model::TdaDatabaseType DatabaseType READ DatabaseType WRITE setDatabaseType)
     Q_PROPERTY(bool EditSQLAsText READ EditSQLAsText WRITE setEditSQLAsText)
     Q_PROPERTY(QColor LinkColor READ LinkColor WRITE setLinkColor)
     Q_PROPERTY(int MaxSQLFieldAliasLength READ MaxSQLFieldAliasLength WRITE setMaxSQLFieldAliasLength)
     Q_PROPERTY(QStringList SQLText READ SQLText WRITE setSQLText)
-    Q_PROPERTY(ppm::TdaSQLType SQLType READ SQLType WRITE setSQLType)
+    Q_PROPERTY(model::TdaSQLType SQLType READ SQLType WRITE setSQLType)
 
 public:
     Q_INVOKABLE explicit TdaSQL(QObject* owner = nullptr);
@@ -250,8 +250,8 @@ public:
     void setDataPipelineName(const QString& v) { m_dataPipelineName = v; }
     QString DatabaseName() const { return m_databaseName; }
     void setDatabaseName(const QString& v) { m_databaseName = v; }
-    ppm::TdaDatabaseType DatabaseType() const { return m_databaseType; }
-    void setDatabaseType(ppm::TdaDatabaseType v) { m_databaseType = v; }
+    model::TdaDatabaseType DatabaseType() const { return m_databaseType; }
+    void setDatabaseType(model::TdaDatabaseType v) { m_databaseType = v; }
     bool EditSQLAsText() const { return m_editSQLAsText; }
     void setEditSQLAsText(bool v) { m_editSQLAsText = v; }
     QColor LinkColor() const { return m_linkColor; }
@@ -261,8 +261,8 @@ public:
     // The SQL text, one entry per line, kept exactly (trailing blanks too).
     QStringList SQLText() const { return m_sqlText; }
     void setSQLText(const QStringList& v) { m_sqlText = v; }
-    ppm::TdaSQLType SQLType() const { return m_sqlType; }
-    void setSQLType(ppm::TdaSQLType v) { m_sqlType = v; }
+    model::TdaSQLType SQLType() const { return m_sqlType; }
+    void setSQLType(model::TdaSQLType v) { m_sqlType = v; }
 
     QList<TdaField*> Fields() const { return ChildrenOfType<TdaField>(); }
     QList<TdaTable*> Tables() const { return ChildrenOfType<TdaTable>(); }
@@ -285,12 +285,12 @@ private:
 
     QString m_dataPipelineName;
     QString m_databaseName;
-    ppm::TdaDatabaseType m_databaseType = ppm::dtParadox;
+    model::TdaDatabaseType m_databaseType = model::dtParadox;
     bool m_editSQLAsText = false;
     QColor m_linkColor = Qt::black;
     int m_maxAliasLength = 25;
     QStringList m_sqlText;
-    ppm::TdaSQLType m_sqlType = ppm::sqBDELocal;
+    model::TdaSQLType m_sqlType = model::sqBDELocal;
 };
 
 class TdaDataView : public TppComponent {

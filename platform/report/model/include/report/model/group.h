@@ -11,21 +11,21 @@
 
 class TppReport;
 
-namespace ppBandCode {
+namespace model::BandCode {
 inline constexpr int GroupHeader = 5;
 inline constexpr int GroupFooter = 6;
-}  // namespace ppBandCode
+}  // namespace model::BandCode
 
 class TppGroupHeaderBand : public TppBand {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit TppGroupHeaderBand(QObject* owner = nullptr) : TppBand(ppBandCode::GroupHeader, owner) {}
+    Q_INVOKABLE explicit TppGroupHeaderBand(QObject* owner = nullptr) : TppBand(model::BandCode::GroupHeader, owner) {}
 };
 
 class TppGroupFooterBand : public TppBand {
     Q_OBJECT
 public:
-    Q_INVOKABLE explicit TppGroupFooterBand(QObject* owner = nullptr) : TppBand(ppBandCode::GroupFooter, owner) {}
+    Q_INVOKABLE explicit TppGroupFooterBand(QObject* owner = nullptr) : TppBand(model::BandCode::GroupFooter, owner) {}
 };
 
 class TppGroup : public TppComponent {

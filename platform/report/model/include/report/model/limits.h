@@ -8,7 +8,7 @@
 
 class TppComponent;
 
-namespace report::limits {
+namespace model {
 // Ten metres, in thousandths of a millimetre: longer than any paper, and
 // small enough that sums of a page's lengths stay far inside an int.
 inline constexpr int kMostLength = 10000000;
@@ -18,7 +18,7 @@ inline constexpr int kMostColumns = 100;
 // The smallest paper (5 mm each way), and the least the margins leave of it.
 inline constexpr int kLeastPaper = 5000;
 inline constexpr int kLeastPrintable = 1000;
-}  // namespace report::limits
+}  // namespace model
 
 // ETemplateError naming the object and property of the first number out of
 // its range, anywhere in the tree under `root`.

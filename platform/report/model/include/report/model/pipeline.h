@@ -22,7 +22,7 @@
 class TppField : public TppComponent {
     Q_OBJECT
     Q_PROPERTY(bool AutoSearch READ AutoSearch WRITE setAutoSearch)
-    Q_PROPERTY(ppm::TppDataType DataType READ DataType WRITE setDataType)
+    Q_PROPERTY(model::TppDataType DataType READ DataType WRITE setDataType)
     Q_PROPERTY(int DisplayWidth READ DisplayWidth WRITE setDisplayWidth)
     Q_PROPERTY(QString FieldAlias READ FieldAlias WRITE setFieldAlias)
     Q_PROPERTY(int FieldLength READ FieldLength WRITE setFieldLength)
@@ -40,8 +40,8 @@ public:
 
     bool AutoSearch() const { return m_autoSearch; }
     void setAutoSearch(bool v);
-    ppm::TppDataType DataType() const { return m_dataType; }
-    void setDataType(ppm::TppDataType v);
+    model::TppDataType DataType() const { return m_dataType; }
+    void setDataType(model::TppDataType v);
     int DisplayWidth() const { return m_displayWidth; }
     void setDisplayWidth(int v);
     QString FieldAlias() const { return m_fieldAlias; }
@@ -75,7 +75,7 @@ protected:
 
 private:
     bool m_autoSearch = false;
-    ppm::TppDataType m_dataType = ppm::dtString;
+    model::TppDataType m_dataType = model::dtString;
     int m_displayWidth = 0;
     QString m_fieldAlias;
     int m_fieldLength = 0;
@@ -131,7 +131,7 @@ public:
     // The current record's value; invalid when the field cannot be supplied.
     virtual QVariant GetFieldValue(const QString& fieldName) const;
     // The field's data type; dtNotKnown when there is no such field.
-    virtual ppm::TppDataType GetFieldDataType(const QString& fieldName) const;
+    virtual model::TppDataType GetFieldDataType(const QString& fieldName) const;
     // The current record's value as a text read in pieces, for long memos
     // (by default over GetFieldAsString).
     virtual std::shared_ptr<const TppTextSource> GetFieldTextSource(const QString& fieldName) const;
@@ -184,7 +184,7 @@ public:
     QStringList FieldNames() const override;
     QString GetFieldAsString(const QString& fieldName) const override;
     QVariant GetFieldValue(const QString& fieldName) const override;
-    ppm::TppDataType GetFieldDataType(const QString& fieldName) const override;
+    model::TppDataType GetFieldDataType(const QString& fieldName) const override;
     // A long memo is read in pieces from the bytes its table holds.
     std::shared_ptr<const TppTextSource> GetFieldTextSource(const QString& fieldName) const override;
     void Edit() override;
@@ -217,4 +217,4 @@ public:
 };
 
 // Maps the engine's field types to the pipeline data types.
-ppm::TppDataType ppDataTypeOf(int engineFieldType);
+model::TppDataType ppDataTypeOf(int engineFieldType);

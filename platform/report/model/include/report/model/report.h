@@ -30,7 +30,7 @@ class TppPrinterSetup : public QObject {
     Q_PROPERTY(QString BinName READ BinName WRITE setBinName)
     Q_PROPERTY(int Copies READ Copies WRITE setCopies)
     Q_PROPERTY(QString DocumentName READ DocumentName WRITE setDocumentName)
-    Q_PROPERTY(pp::TPrinterOrientation Orientation READ Orientation WRITE setOrientation)
+    Q_PROPERTY(draw::TPrinterOrientation Orientation READ Orientation WRITE setOrientation)
     Q_PROPERTY(QString PaperName READ PaperName WRITE setPaperName)
     Q_PROPERTY(QString PrinterName READ PrinterName WRITE setPrinterName)
     Q_PROPERTY(int PaperSize READ PaperSize WRITE setPaperSize)
@@ -50,8 +50,8 @@ public:
     void setCopies(int v);
     QString DocumentName() const { return m_documentName; }
     void setDocumentName(const QString& v);
-    pp::TPrinterOrientation Orientation() const { return m_orientation; }
-    void setOrientation(pp::TPrinterOrientation v);
+    draw::TPrinterOrientation Orientation() const { return m_orientation; }
+    void setOrientation(draw::TPrinterOrientation v);
     QString PaperName() const { return m_paperName; }
     void setPaperName(const QString& v);
     QString PrinterName() const { return m_printerName; }
@@ -82,7 +82,7 @@ private:
     QString m_binName = QStringLiteral("Default");
     int m_copies = 1;
     QString m_documentName = QStringLiteral("Report");
-    pp::TPrinterOrientation m_orientation = pp::poPortrait;
+    draw::TPrinterOrientation m_orientation = draw::poPortrait;
     QString m_paperName = QStringLiteral("Letter");
     QString m_printerName = QStringLiteral("Default");
     int m_paperSize = 1;
@@ -126,8 +126,8 @@ class TppTemplate : public QObject {
     Q_OBJECT
     Q_PROPERTY(TppTemplateDatabaseSettings* DatabaseSettings READ DatabaseSettings)
     Q_PROPERTY(QString FileName READ FileName WRITE setFileName)
-    Q_PROPERTY(ppm::TppFormatType Format READ Format WRITE setFormat)
-    Q_PROPERTY(ppm::TppSaveToType SaveTo READ SaveTo WRITE setSaveTo)
+    Q_PROPERTY(model::TppFormatType Format READ Format WRITE setFormat)
+    Q_PROPERTY(model::TppSaveToType SaveTo READ SaveTo WRITE setSaveTo)
 
 public:
     explicit TppTemplate(TppReport* report);
@@ -135,10 +135,10 @@ public:
     TppTemplateDatabaseSettings* DatabaseSettings() const { return m_databaseSettings; }
     QString FileName() const { return m_fileName; }
     void setFileName(const QString& v) { m_fileName = v; }
-    ppm::TppFormatType Format() const { return m_format; }
-    void setFormat(ppm::TppFormatType v) { m_format = v; }
-    ppm::TppSaveToType SaveTo() const { return m_saveTo; }
-    void setSaveTo(ppm::TppSaveToType v) { m_saveTo = v; }
+    model::TppFormatType Format() const { return m_format; }
+    void setFormat(model::TppFormatType v) { m_format = v; }
+    model::TppSaveToType SaveTo() const { return m_saveTo; }
+    void setSaveTo(model::TppSaveToType v) { m_saveTo = v; }
 
     // By SaveTo: to FileName, or to the record named DatabaseSettings.Name.
     void Save();
@@ -161,15 +161,15 @@ private:
     DatabaseSaver m_databaseSaver;
     TppTemplateDatabaseSettings* m_databaseSettings;
     QString m_fileName;
-    ppm::TppFormatType m_format = ppm::ftBinary;
-    ppm::TppSaveToType m_saveTo = ppm::stFile;
+    model::TppFormatType m_format = model::ftBinary;
+    model::TppSaveToType m_saveTo = model::stFile;
 };
 
 class TppReport : public TppComponent {
     Q_OBJECT
     Q_PROPERTY(bool AutoStop READ AutoStop WRITE setAutoStop)
     Q_PROPERTY(QStringList ColumnPositions READ ColumnPositions WRITE setColumnPositions)
-    Q_PROPERTY(ppm::TppColumnTraversal ColumnTraversal READ ColumnTraversal WRITE setColumnTraversal)
+    Q_PROPERTY(model::TppColumnTraversal ColumnTraversal READ ColumnTraversal WRITE setColumnTraversal)
     Q_PROPERTY(int Columns READ Columns WRITE setColumns)
     Q_PROPERTY(TppDataPipeline* DataPipeline READ DataPipeline WRITE setDataPipeline)
     Q_PROPERTY(QString DeviceType READ DeviceType WRITE setDeviceType)
@@ -177,7 +177,7 @@ class TppReport : public TppComponent {
     Q_PROPERTY(TppPrinterSetup* PrinterSetup READ PrinterSetup)
     Q_PROPERTY(bool SaveAsTemplate READ SaveAsTemplate WRITE setSaveAsTemplate)
     Q_PROPERTY(TppTemplate* Template READ Template STORED false)
-    Q_PROPERTY(ppm::TppUnitType Units READ Units WRITE setUnits)
+    Q_PROPERTY(model::TppUnitType Units READ Units WRITE setUnits)
     Q_PROPERTY(QString Version READ Version WRITE setVersion)
     Q_PROPERTY(int mmColumnWidth READ mmColumnWidth WRITE setmmColumnWidth)
 
@@ -193,8 +193,8 @@ public:
     void setColumnPositions(const QStringList& v);
     int Columns() const { return m_columns; }
     void setColumns(int v);
-    ppm::TppColumnTraversal ColumnTraversal() const { return m_columnTraversal; }
-    void setColumnTraversal(ppm::TppColumnTraversal v);
+    model::TppColumnTraversal ColumnTraversal() const { return m_columnTraversal; }
+    void setColumnTraversal(model::TppColumnTraversal v);
     int mmColumnWidth() const { return m_mmColumnWidth; }
     void setmmColumnWidth(int v);
     TppDataPipeline* DataPipeline() const { return m_dataPipeline; }
@@ -216,8 +216,8 @@ public:
     // Not part of the stored layout: where the layout is stored is the
     // report's own setting, kept when a stored layout is loaded.
     TppTemplate* Template() const { return m_template; }
-    ppm::TppUnitType Units() const { return m_units; }
-    void setUnits(ppm::TppUnitType v);
+    model::TppUnitType Units() const { return m_units; }
+    void setUnits(model::TppUnitType v);
     QString Version() const { return m_version; }
     void setVersion(const QString& v);
 
@@ -315,7 +315,7 @@ private:
     bool m_autoStop = true;
     QStringList m_columnPositions;
     int m_columns = 1;
-    ppm::TppColumnTraversal m_columnTraversal = ppm::ctTopToBottom;
+    model::TppColumnTraversal m_columnTraversal = model::ctTopToBottom;
     int m_mmColumnWidth = 0;
     QPointer<TppDataPipeline> m_dataPipeline;
     QString m_deviceType = QStringLiteral("Screen");
@@ -324,7 +324,7 @@ private:
     int m_startLabel = 0;
     bool m_saveAsTemplate = false;
     TppTemplate* m_template;
-    ppm::TppUnitType m_units = ppm::utInches;
+    model::TppUnitType m_units = model::utInches;
     QString m_version;
     ComponentResolver m_resolver;
     AutoSearchAsker m_autoSearchAsker;

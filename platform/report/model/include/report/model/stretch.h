@@ -45,6 +45,6 @@ public:
 
 private:
     TppCustomText& m_element;
-    report::TppLineBreaker m_lines;
+    draw::TppLineBreaker m_lines;
     QString m_piece;
 };

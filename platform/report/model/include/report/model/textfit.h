@@ -9,7 +9,7 @@
 #include <QRect>
 #include <QString>
 
-namespace report {
+namespace model {
 
 // Below this size in points a text is no longer shrunk: it prints clipped.
 inline constexpr int kSmallestFitPoints = 5;
@@ -29,7 +29,7 @@ TextFit FitText(const QString& text, const TppFont& font, int width, int height,
 // Whether `text` fits the box at the font's own size.
 bool TextFits(const QString& text, const TppFont& font, int width, int height, bool wordWrap);
 
-}  // namespace report
+}  // namespace model
 
 // One text printed clipped: where it is and which record it belongs to.
 struct TppClippedText {
@@ -61,11 +61,11 @@ private:
     QList<TppClippedText> m_kept;
 };
 
-namespace report {
+namespace model {
 
 // "3 texts were clipped, on the labels of W1AW, VP8ABCDEFGHI and 9A/I5PEH/QRP
 // (page 2)": the whole-run warning, empty when nothing was clipped. The keys
 // are named once each, at most `keys` of them, then "and N more".
 QString ClipWarning(const TppClipLog& log, int keys = 3);
 
-}  // namespace report
+}  // namespace model

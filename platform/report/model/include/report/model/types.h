@@ -4,7 +4,7 @@
 
 #include <QObject>
 
-namespace ppm {
+namespace model {
 Q_NAMESPACE
 
 // Units in which Left, Top, Width and Height are shown; lengths are stored in
@@ -73,10 +73,10 @@ Q_ENUM_NS(TppBarCodeType)
 enum TppBarCodeOrientation { orLeftToRight, orTopToBottom, orRightToLeft, orBottomToTop };
 Q_ENUM_NS(TppBarCodeOrientation)
 
-}  // namespace ppm
+}  // namespace model
 
 // Codes that every printable element stores for the band holding it.
-namespace ppBandCode {
+namespace model::BandCode {
 inline constexpr int Header = 0;
 inline constexpr int Title = 1;
 inline constexpr int ColumnHeader = 2;
@@ -84,13 +84,13 @@ inline constexpr int ColumnFooter = 3;
 inline constexpr int Detail = 4;
 inline constexpr int Summary = 7;
 inline constexpr int Footer = 8;
-}  // namespace ppBandCode
+}  // namespace model::BandCode
 
 // How the designer's edit toolbar edits a component's default property.
-namespace ppEditType {
+namespace model::EditType {
 inline constexpr int Text = 0;
 inline constexpr int Memo = 1;
 inline constexpr int DataField = 2;
 inline constexpr int DataPipeline = 3;
 inline constexpr int PickList = 4;
-}  // namespace ppEditType
+}  // namespace model::EditType

@@ -1,6 +1,6 @@
 // Sending a report to its devices in one call. Each first asks for the
 // values of the report's auto-search conditions (autosearch.h); when the
-// user cancels, nothing is made and report::Cancelled is thrown, except by
+// user cancels, nothing is made and draw::Cancelled is thrown, except by
 // print(), which then just returns.
 #pragma once
 
@@ -18,24 +18,24 @@ class QWidget;
 class TppReport;
 class TppPreviewWindow;
 
-namespace report {
+namespace output {
 
 // Every page of the report, kept (for the preview).
 TppPageList generatePages(TppReport& report);
 
 // Streams the report's pages to a PDF file; answers the number of pages.
-// Throws report::DeviceError when the file cannot be written, and passes on
+// Throws draw::DeviceError when the file cannot be written, and passes on
 // the data layer's errors.
 int printToPdf(TppReport& report, const QString& fileName);
 // The same, telling `progress` of each page; when it cancels, throws
-// report::Cancelled and leaves no file (an older one stays as it was).
+// draw::Cancelled and leaves no file (an older one stays as it was).
 int printToPdf(TppReport& report, const QString& fileName, const TppProgress& progress,
-               PrintedPages* printed = nullptr);
+               devices::PrintedPages* printed = nullptr);
 
 // The clip check (confirmClippedTexts), the print dialog, then the pages on
 // the chosen printer; 0 when cancelled. A print from a window: the
 // printed-pages handler hears what it completed.
-int printToPrinter(TppReport& report, QWidget* parent = nullptr, PrintedPages* printed = nullptr);
+int printToPrinter(TppReport& report, QWidget* parent = nullptr, devices::PrintedPages* printed = nullptr);
 
 // The name a report is known by, for the preview's title and the name its PDF
 // is offered under: the name it is stored under (a repository item, a file),
@@ -47,7 +47,7 @@ QString ReportTitle(const TppReport& report);
 // when closed.
 TppPreviewWindow* createPreview(TppReport& report, QWidget* parent = nullptr);
 
-// The clip warning of the report's last run (report::ClipWarning) in the
+// The clip warning of the report's last run (model::ClipWarning) in the
 // preview's status line, with a button to the page of the first clipped
 // text; nothing when none was clipped.
 void showClipNotice(TppPreviewWindow& window, const TppReport& report);
@@ -70,6 +70,6 @@ void setClipQuestion(ClipQuestion question);
 // PrintedPages says for a printer or a PDF, and left empty by the screen;
 // the printed-pages handler hears of both (printed.h).
 void print(TppReport& report, QWidget* parent = nullptr, const QString& pdfFileName = {},
-           PrintedPages* printed = nullptr);
+           devices::PrintedPages* printed = nullptr);
 
-}  // namespace report
+}  // namespace output
