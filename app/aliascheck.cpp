@@ -14,7 +14,7 @@ namespace app {
 void RunAliasCheck(TKorvelApplication& app)
 {
     engine::initEngine();
-    const QString name = QString::fromLatin1(kAliasName);
+    const QString name = QString::fromLatin1(labels::kAliasName);
     if (Session().IsAlias(name))
         return;
     Session().AddStandardAlias(name, app.ProgramDirectory(), QStringLiteral("PARADOX"));
@@ -26,7 +26,7 @@ void RunAliasCheck(TKorvelApplication& app)
 QString AliasDirectory()
 {
     const QString prefix = QStringLiteral("PATH=");
-    for (const QString& entry : Session().GetAliasParams(QString::fromLatin1(kAliasName)))
+    for (const QString& entry : Session().GetAliasParams(QString::fromLatin1(labels::kAliasName)))
         if (entry.startsWith(prefix, Qt::CaseInsensitive))
             return entry.mid(prefix.size());
     return {};
@@ -40,7 +40,7 @@ bool CheckAliasDirectory(TKorvelApplication& app)
     const QString shown = QDir::toNativeSeparators(directory);
     const QString text =
         QCoreApplication::translate("AliasCheck", "The database alias \"%1\" points at %2, which holds none of the program's tables.")
-            .arg(QString::fromLatin1(kAliasName), shown);
+            .arg(QString::fromLatin1(labels::kAliasName), shown);
     const QString detail =
         QCoreApplication::translate("AliasCheck", "\"Lay Out Folder\" puts the report repository, the empty label table and a sample log "
                        "there, as korvel-setup %1 does. To keep the tables elsewhere instead, change the "

@@ -20,24 +20,24 @@ TBuildProgressWindow::~TBuildProgressWindow()
         QApplication::restoreOverrideCursor();
 }
 
-TBuildProgress TBuildProgressWindow::Progress()
+labels::TBuildProgress TBuildProgressWindow::Progress()
 {
-    return [this](TBuildStep step, qint64 done, qint64 total) { return tell(step, done, total); };
+    return [this](labels::TBuildStep step, qint64 done, qint64 total) { return tell(step, done, total); };
 }
 
-QString TBuildProgressWindow::TextFor(TBuildStep step, qint64 done, qint64 total)
+QString TBuildProgressWindow::TextFor(labels::TBuildStep step, qint64 done, qint64 total)
 {
     switch (step) {
-    case TBuildStep::Copying: return QApplication::translate("TBuildProgressWindow", "Copying the log...");
-    case TBuildStep::Selecting:
+    case labels::TBuildStep::Copying: return QApplication::translate("TBuildProgressWindow", "Copying the log...");
+    case labels::TBuildStep::Selecting:
         return QApplication::translate("TBuildProgressWindow", "Selecting the QSOs whose card has not been sent...");
-    case TBuildStep::Filling: break;
+    case labels::TBuildStep::Filling: break;
     }
     return QApplication::translate("TBuildProgressWindow", "Building labels: %1 of %2")
         .arg(QLocale().toString(done), QLocale().toString(total));
 }
 
-bool TBuildProgressWindow::tell(TBuildStep step, qint64 done, qint64 total)
+bool TBuildProgressWindow::tell(labels::TBuildStep step, qint64 done, qint64 total)
 {
     if (!dialog_) {
         if (clock_.elapsed() < delayMs_)
@@ -59,7 +59,7 @@ bool TBuildProgressWindow::tell(TBuildStep step, qint64 done, qint64 total)
     }
     dialog_->setLabelText(TextFor(step, done, total));
     // A step without a count shows the busy bar.
-    const bool counted = step == TBuildStep::Filling && total > 0;
+    const bool counted = step == labels::TBuildStep::Filling && total > 0;
     dialog_->setMaximum(counted ? 1000 : 0);
     dialog_->setValue(counted ? int(done * 1000 / total) : 0);
     QApplication::processEvents();

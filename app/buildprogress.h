@@ -25,14 +25,14 @@ public:
 
     // What the build is given to tell its progress; answers false once the
     // user has pressed Cancel.
-    TBuildProgress Progress();
+    labels::TBuildProgress Progress();
     bool WasShown() const { return shown_; }
 
     // The text shown for a step of the build.
-    static QString TextFor(TBuildStep step, qint64 done, qint64 total);
+    static QString TextFor(labels::TBuildStep step, qint64 done, qint64 total);
 
 private:
-    bool tell(TBuildStep step, qint64 done, qint64 total);
+    bool tell(labels::TBuildStep step, qint64 done, qint64 total);
 
     QPointer<QWidget> parent_;
     QString title_;

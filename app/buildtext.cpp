@@ -7,7 +7,7 @@
 
 namespace app {
 
-QString LabelCountsLine(const TWorkingCopyCounts& copy, const TLabelCounts& built)
+QString LabelCountsLine(const labels::TWorkingCopyCounts& copy, const labels::TLabelCounts& built)
 {
     return QCoreApplication::translate("BuildText", "%1 QSOs read, %2 selected, %3 QSL-sent blank, %4 call blank, %5 labels")
         .arg(copy.Qsos)
@@ -17,7 +17,7 @@ QString LabelCountsLine(const TWorkingCopyCounts& copy, const TLabelCounts& buil
         .arg(built.LabelsWritten);
 }
 
-QString LabelCountsSentence(const TWorkingCopyCounts& copy, const TLabelCounts& built)
+QString LabelCountsSentence(const labels::TWorkingCopyCounts& copy, const labels::TLabelCounts& built)
 {
     return QCoreApplication::translate("BuildText", "Read %1 QSOs, selected %2; left out %3 with a blank QSL-sent mark, skipped %4 with a "
                           "blank callsign; wrote %5 label records.")

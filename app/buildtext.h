@@ -10,8 +10,8 @@
 namespace app {
 
 // One short line for beside the status text, and the sentence it stands for.
-QString LabelCountsLine(const TWorkingCopyCounts& copy, const TLabelCounts& built);
-QString LabelCountsSentence(const TWorkingCopyCounts& copy, const TLabelCounts& built);
+QString LabelCountsLine(const labels::TWorkingCopyCounts& copy, const labels::TLabelCounts& built);
+QString LabelCountsSentence(const labels::TWorkingCopyCounts& copy, const labels::TLabelCounts& built);
 
 struct TBuildErrorText {
     QString Text;     // the message without the component name in front

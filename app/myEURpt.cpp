@@ -52,7 +52,7 @@ TTable* makeRepositoryTable(QObject* owner, const char* name, const char* tableN
 {
     auto* table = new TTable(owner);
     table->setObjectName(QString::fromLatin1(name));
-    table->SetDatabaseName(QString::fromLatin1(kAliasName));
+    table->SetDatabaseName(QString::fromLatin1(labels::kAliasName));
     table->SetTableName(QString::fromLatin1(tableName));
     return table;
 }
@@ -188,7 +188,7 @@ void TmyEndUserSolution::createDataComponents()
 {
     euDatabase = new TDatabase(this);
     euDatabase->setObjectName(QStringLiteral("euDatabase"));
-    euDatabase->SetAliasName(QString::fromLatin1(kAliasName));
+    euDatabase->SetAliasName(QString::fromLatin1(labels::kAliasName));
     euDatabase->SetDatabaseName(QStringLiteral("euDatabase"));
     euDatabase->SetLoginPrompt(false);
 
@@ -199,9 +199,9 @@ void TmyEndUserSolution::createDataComponents()
     tblItem = makeRepositoryTable(this, "tblItem", "rbItem.DB");
     tblFolder = makeRepositoryTable(this, "tblFolder", "rbFolder.db");
 
-    Table1 = MakeLogTable(this);
-    wwQuery1 = MakeLabelQuery(this);
-    tbQSLLabels = MakeLabelTable(this);
+    Table1 = labels::MakeLogTable(this);
+    wwQuery1 = labels::MakeLabelQuery(this);
+    tbQSLLabels = labels::MakeLabelTable(this);
 }
 
 void TmyEndUserSolution::createReportWorkspace()
@@ -291,7 +291,7 @@ void TmyEndUserSolution::OpentClick(QObject*)
 void TmyEndUserSolution::btnLaunchClick(QObject*)
 {
     showCounts({});
-    std::optional<TLabelCounts> built;
+    std::optional<labels::TLabelCounts> built;
     QString failure;
     try {
         // A long build shows its progress in a modal window, with Cancel.
@@ -304,7 +304,7 @@ void TmyEndUserSolution::btnLaunchClick(QObject*)
             pnlStatusBar->setText(notice);
         TBuildProgressWindow progress(this, app_.Title(), buildProgressDelayMs_);
         built = BuildLabels(*Table1, *wwQuery1, *tbQSLLabels, places, progress.Progress());
-    } catch (const EBuildCancelled& cancelled) {
+    } catch (const labels::EBuildCancelled& cancelled) {
         pnlStatusBar->setText(tr("Label build cancelled after %1 label records: press Reporter again to build them all.")
                                   .arg(cancelled.LabelsWritten));
         layOutStatusLine();
@@ -338,7 +338,7 @@ void TmyEndUserSolution::showBuildError(const QString& message)
     app_.ShowError(shown.Text, shown.Detail);
 }
 
-void TmyEndUserSolution::showCounts(const std::optional<TLabelCounts>& built)
+void TmyEndUserSolution::showCounts(const std::optional<labels::TLabelCounts>& built)
 {
     pnlCounts->clear();
     pnlCounts->setToolTip({});
@@ -347,7 +347,7 @@ void TmyEndUserSolution::showCounts(const std::optional<TLabelCounts>& built)
         // The counts of the working copy are one more pass over it; they are
         // a courtesy, and a failure to take them leaves the line empty.
         try {
-            const TWorkingCopyCounts copy = CountWorkingCopy(QString::fromLatin1(kAliasName));
+            const labels::TWorkingCopyCounts copy = labels::CountWorkingCopy(QString::fromLatin1(labels::kAliasName));
             countsText_ = LabelCountsLine(copy, *built);
             pnlCounts->setToolTip(LabelCountsSentence(copy, *built));
         } catch (const EDatabaseError&) {

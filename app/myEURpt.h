@@ -123,7 +123,7 @@ private:
     void createHelpButton();
     void createCountsPanel();
     void showBuildError(const QString& message);
-    void showCounts(const std::optional<TLabelCounts>& built);
+    void showCounts(const std::optional<labels::TLabelCounts>& built);
     void focusFirstInTabOrder();
     template <class Handler>
     void connectClick(QPushButton* button, Handler handler);

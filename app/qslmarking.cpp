@@ -26,7 +26,7 @@ void InstallQslMarking(TmyEndUserSolution& window)
     QPointer<TmyEndUserSolution> alive(&window);
     devices::setPrintedHandler([alive](const devices::PrintedPages& printed, QWidget* parent) {
         if (alive)
-            AskToMarkPrinted(printed, dataDirOf(*alive), parent ? parent : alive.data());
+            qslround::AskToMarkPrinted(printed, dataDirOf(*alive), parent ? parent : alive.data());
     });
     QObject::connect(&window, &QObject::destroyed, [] { devices::setPrintedHandler({}); });
 
@@ -34,7 +34,7 @@ void InstallQslMarking(TmyEndUserSolution& window)
     undo->setObjectName(QStringLiteral("actUndoMarking"));
     undo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     undo->setShortcutContext(Qt::WindowShortcut);
-    QObject::connect(undo, &QAction::triggered, &window, [&window] { UndoLastMarkingCommand(dataDirOf(window), &window); });
+    QObject::connect(undo, &QAction::triggered, &window, [&window] { qslround::UndoLastMarkingCommand(dataDirOf(window), &window); });
     window.addAction(undo);
     window.setContextMenuPolicy(Qt::ActionsContextMenu);
 }

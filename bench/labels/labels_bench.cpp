@@ -111,15 +111,15 @@ struct TComponents {
     TComponents(const fs::path& db, const fs::path& data)
     {
         qputenv("XDG_CONFIG_HOME", (data / "config").c_str());
-        Session().AddStandardAlias(QString::fromLatin1(kAliasName), QString::fromStdString(data.string()),
+        Session().AddStandardAlias(QString::fromLatin1(labels::kAliasName), QString::fromStdString(data.string()),
                                    QStringLiteral("PARADOX"));
         korvelsetup::WriteTable(QString::fromStdString(data.string()), korvelsetup::LabelTable());
         log->SetTableName(QString::fromStdString(db.string()));
     }
     QObject owner;
-    TTable* log = MakeLogTable(&owner);
-    TwwQuery* query = MakeLabelQuery(&owner);
-    TwwTable* labels = MakeLabelTable(&owner);
+    TTable* log = labels::MakeLogTable(&owner);
+    TwwQuery* query = labels::MakeLabelQuery(&owner);
+    TwwTable* labels = labels::MakeLabelTable(&owner);
 };
 
 // The country file the program reads when none is chosen; none when it is
@@ -141,8 +141,8 @@ Figures buildLabels(const fs::path& db, const fs::path& data)
     // the program's window is, which only shows it.
     const std::optional<bureau::TCountryFile> countryFile = packagedCountryFile();
     qint64 reports = 0;
-    const TLabelCounts counts = BuildLabels(*c.log, *c.query, *c.labels, countryFile ? &*countryFile : nullptr,
-                                            [&](TBuildStep, qint64, qint64) {
+    const labels::TLabelCounts counts = labels::BuildLabels(*c.log, *c.query, *c.labels, countryFile ? &*countryFile : nullptr,
+                                            [&](labels::TBuildStep, qint64, qint64) {
                                                 ++reports;
                                                 return true;
                                             });
@@ -159,7 +159,7 @@ Figures buildInParts(const fs::path& db, const fs::path& data)
     Figures f;
     auto start = Clock::now();
     c.log->Open();
-    CopyLogTable(c.log->DBHandle(), c.log->TableName(), WorkingCopyPath(*c.query));
+    labels::CopyLogTable(c.log->DBHandle(), c.log->TableName(), labels::WorkingCopyPath(*c.query));
     c.log->Close();
     f.copySeconds = since(start);
     start = Clock::now();
@@ -168,7 +168,7 @@ Figures buildInParts(const fs::path& db, const fs::path& data)
     start = Clock::now();
     c.labels->Open();
     // Each label record with its companion row, as the build writes them.
-    TLabelInfoWriter info(QString::fromStdString(data.string()), QStringLiteral("bench"));
+    labels::TLabelInfoWriter info(QString::fromStdString(data.string()), QStringLiteral("bench"));
     FillLabels(*c.query, *c.labels, &info);
     c.labels->Close();
     f.fillSeconds = since(start);
@@ -181,7 +181,7 @@ Figures walkOnly(const fs::path& db, const fs::path& data)
 {
     TComponents c(db, data);
     c.log->Open();
-    CopyLogTable(c.log->DBHandle(), c.log->TableName(), WorkingCopyPath(*c.query));
+    labels::CopyLogTable(c.log->DBHandle(), c.log->TableName(), labels::WorkingCopyPath(*c.query));
     c.log->Close();
     c.query->Open();
     QList<TField*> texts;

@@ -97,7 +97,7 @@ Figures runLogBook(int contacts)
 // Label records of one contact each, a callsign apiece, written in batches.
 void writeLabels(const QString& dir, int records)
 {
-    const auto& fields = LabelRecord();
+    const auto& fields = labels::LabelRecord();
     auto at = [&](const char* name) {
         for (qsizetype i = 0; i < fields.size(); ++i)
             if (fields[i].Name == QLatin1String(name))

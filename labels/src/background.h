@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+namespace labels {
+
 template <typename T>
 class TBackgroundQueue {
 public:
@@ -169,3 +171,5 @@ private:
 
     std::optional<std::thread> thread_;   // last: it starts once the rest is made
 };
+
+}  // namespace labels

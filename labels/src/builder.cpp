@@ -21,6 +21,8 @@
 #include <system_error>
 #include <unordered_map>
 
+namespace labels {
+
 namespace {
 
 // A date or time field's stored value as the field reads it as a date-time:
@@ -357,3 +359,5 @@ TLabelCounts BuildLabels(TTable& log, TQuery& query, TTable& labels, const burea
     WriteBuildState(dataDir, state);
     return counts;
 }
+
+}  // namespace labels

@@ -17,6 +17,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace labels {
+
 namespace {
 
 const char kStateFile[] = "QSLLabels.build";
@@ -164,3 +166,5 @@ QString UnfinishedBuildWarning(const QString& dataDir)
     }
     return UnfinishedBuildText(written, state->Expected);
 }
+
+}  // namespace labels

@@ -21,6 +21,8 @@
 #include <cstdio>
 #include <functional>
 
+namespace labels {
+
 namespace {
 
 const char kInfoTable[] = "QSLLabelInfo.DB";
@@ -370,3 +372,5 @@ QString LabelInfoRefusal(const QString& dataDir)
             return QStringLiteral("QSLLabelInfo.DB is not of the last label build: press Reporter again");
     return {};
 }
+
+}  // namespace labels

@@ -6,6 +6,8 @@
 #include "engine/query.h"
 #include "engine/table.h"
 
+namespace labels {
+
 TTable* MakeLogTable(QObject* owner)
 {
     auto* table = new TTable(owner);
@@ -39,3 +41,5 @@ TwwTable* MakeLabelTable(QObject* owner)
     DeclareRecordFields(table, LabelRecord());
     return table;
 }
+
+}  // namespace labels

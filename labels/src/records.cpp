@@ -5,6 +5,8 @@
 
 #include <stdexcept>
 
+namespace labels {
+
 namespace {
 
 using enum TFieldType;
@@ -149,3 +151,5 @@ QList<TField*> DeclareRecordFields(TDataSet* dataSet, const QList<TRecordField>&
     }
     return fields;
 }
+
+}  // namespace labels

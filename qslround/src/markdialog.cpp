@@ -10,6 +10,8 @@
 #include <QSettings>
 #include <QVBoxLayout>
 
+namespace qslround {
+
 namespace {
 
 MarkDialogRunner& runner()
@@ -157,3 +159,5 @@ void UndoLastMarkingCommand(const QString& dataDir, QWidget* parent)
         QMessageBox::critical(parent, QObject::tr("Undo Last Marking"), e.message());
     }
 }
+
+}  // namespace qslround

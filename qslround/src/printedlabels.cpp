@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <set>
 
+namespace qslround {
+
 namespace {
 
 // A file by its real path where it exists, else by its clean absolute one.
@@ -17,7 +19,7 @@ QString fileKey(const QString& path)
     return info.exists() ? info.canonicalFilePath() : QDir::cleanPath(info.absoluteFilePath());
 }
 
-marking::TQsoIdentity identityOf(const QString& call, const TLabelQso& q)
+marking::TQsoIdentity identityOf(const QString& call, const labels::TLabelQso& q)
 {
     marking::TQsoIdentity id;
     id.RecNo = q.LogRec;
@@ -36,7 +38,7 @@ marking::TQsoIdentity identityOf(const QString& call, const TLabelQso& q)
 
 bool IsLabelTable(const QString& dataDir, const QString& table)
 {
-    return !table.isEmpty() && fileKey(table) == fileKey(LabelTablePath(dataDir));
+    return !table.isEmpty() && fileKey(table) == fileKey(labels::LabelTablePath(dataDir));
 }
 
 TPrintedLabels PrintedLabels(const QString& dataDir, const QString& recordTable, const std::vector<QList<qint64>>& places)
@@ -61,11 +63,11 @@ TPrintedLabels PrintedLabels(const QString& dataDir, const QString& recordTable,
         return refuse(QStringLiteral("This report does not tell which label records it printed"));
     if (!IsLabelTable(dataDir, recordTable))
         return refuse(QStringLiteral("This report does not print the labels of %1")
-                          .arg(QDir::toNativeSeparators(LabelTablePath(dataDir))));
-    if (const QString why = LabelInfoRefusal(dataDir); !why.isEmpty())
+                          .arg(QDir::toNativeSeparators(labels::LabelTablePath(dataDir))));
+    if (const QString why = labels::LabelInfoRefusal(dataDir); !why.isEmpty())
         return refuse(why);
-    printed.Rows = ReadLabelInfo(dataDir);
-    printed.LogPath = ReadBuildState(dataDir)->LogPath;
+    printed.Rows = labels::ReadLabelInfo(dataDir);
+    printed.LogPath = labels::ReadBuildState(dataDir)->LogPath;
     for (const QList<qint64>& page : places) {
         QList<qint64> labels;
         for (qint64 place : page) {
@@ -90,8 +92,8 @@ TMarkSelection SelectPages(const TPrintedLabels& printed, const QList<int>& page
         for (qint64 labelNo : printed.Pages[std::size_t(page - 1)]) {
             if (!seenLabels.insert(labelNo).second)
                 continue;
-            const TLabelInfo& row = printed.Rows[std::size_t(labelNo - 1)];
-            for (const TLabelQso& q : row.Qsos)
+            const labels::TLabelInfo& row = printed.Rows[std::size_t(labelNo - 1)];
+            for (const labels::TLabelQso& q : row.Qsos)
                 if (seenQsos.insert(q.LogRec).second)
                     selection.Qsos.append(identityOf(row.Call, q));
         }
@@ -133,3 +135,5 @@ QString MarkSummary(const marking::TMarkOutcome& outcome)
         .arg(outcome.AlreadySent)
         .arg(outcome.Changed.size());
 }
+
+}  // namespace qslround

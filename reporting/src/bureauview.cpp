@@ -84,9 +84,9 @@ model::TppDataType dataTypeOf(TFieldType type)
 QList<ViewField> viewFields()
 {
     QList<ViewField> fields;
-    for (const TRecordField& f : LabelRecord())
+    for (const labels::TRecordField& f : labels::LabelRecord())
         fields.append({f.Name, f.Size, dataTypeOf(f.Type), kLabels});
-    for (const TRecordField& f : LabelInfoRecord())
+    for (const labels::TRecordField& f : labels::LabelInfoRecord())
         for (const char* name : {"RouteKind", "RoutingCall", "Entity", "MainPrefix", "CallArea", "Placed", "BureauKey"})
             if (f.Name == QLatin1String(name))
                 fields.append({f.Name, f.Size, dataTypeOf(f.Type), kInfo});
@@ -131,7 +131,7 @@ template <class T> T* bound(TppBand& band, TppDataPipeline* data, const QString&
 TppDataPipeline* AddBureauLabelDataView(TppReport& report)
 {
     const QueryView query = AddQueryView(report, QStringLiteral("Query_") + kLabels, kLabels,
-                                         QString::fromLatin1(kAliasName));
+                                         QString::fromLatin1(labels::kAliasName));
     query.sql->setSQLText(viewSql());
     // The join and the bundle counts are SQL the Query Designer keeps as
     // written; the user edits its ORDER BY there.

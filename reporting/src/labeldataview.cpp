@@ -32,12 +32,12 @@ model::TppDataType dataTypeOf(TFieldType type)
 TppDataPipeline* AddLabelDataView(TppReport& report, const QStringList& orderBy)
 {
     const QueryView query = AddQueryView(report, QStringLiteral("Query_") + kTable, kTable,
-                                         QString::fromLatin1(kAliasName));
+                                         QString::fromLatin1(labels::kAliasName));
     query.sql->setSQLText({QStringLiteral("SELECT * "), QStringLiteral("FROM \"%1\" %2 ").arg(kTableFile, kTable),
                            QStringLiteral("ORDER BY ") + orderBy.join(QStringLiteral(", "))});
 
     int position = 0;
-    for (const TRecordField& def : LabelRecord()) {
+    for (const labels::TRecordField& def : labels::LabelRecord()) {
         const model::TppDataType type = dataTypeOf(def.Type);
         auto* field = new TppField;
         field->setFieldName(def.Name);

@@ -44,7 +44,7 @@ const QList<ColumnDef>& columnDefs()
          {QStringLiteral("PSK31"), QStringLiteral("RTTY"), QStringLiteral("JT65"), QStringLiteral("SSTV"),
           QStringLiteral("AMTOR")}},
         {"RST", "Rst", "", {QStringLiteral("599"), QStringLiteral("5NN"), QStringLiteral("59+")}},
-        {"QSL", "QSL", "", {QslNote(true), QslNote(false)}},
+        {"QSL", "QSL", "", {labels::QslNote(true), labels::QslNote(false)}},
     };
     return defs;
 }
@@ -53,8 +53,8 @@ const QList<ColumnDef>& columnDefs()
 // label table keeps and routes cut to its width.
 const QString kToRadio = QStringLiteral("To Radio");
 const QString kLongCall = QStringLiteral("VP8ABCDEFGHI");
-const QStringList kLongRoutes{RouteLine(QStringLiteral("EA5KB direct")).left(12),
-                              RouteLine(QStringLiteral("GM4WWW")).left(12)};
+const QStringList kLongRoutes{labels::RouteLine(QStringLiteral("EA5KB direct")).left(12),
+                              labels::RouteLine(QStringLiteral("GM4WWW")).left(12)};
 
 std::unique_ptr<TppFont> font(int points, draw::TFontStyles style = {})
 {

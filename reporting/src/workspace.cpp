@@ -15,7 +15,7 @@
 namespace reporting {
 
 namespace {
-const QString kAlias = QString::fromLatin1(kAliasName);
+const QString kAlias = QString::fromLatin1(labels::kAliasName);
 }
 
 TppBDEPipeline* MakePipeline(QObject* owner, const QString& name, TDataSource* source, const QString& userName,

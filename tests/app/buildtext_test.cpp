@@ -49,8 +49,8 @@ TEST(BuildErrorText, TheMessageWithoutItsComponentAndWhatTheBuilderNeeds)
 
 TEST(LabelCounts, TheLineAndTheSentenceCarryTheFiveCounts)
 {
-    const TWorkingCopyCounts copy{412, 3};
-    const TLabelCounts built{37, 1, 12};
+    const labels::TWorkingCopyCounts copy{412, 3};
+    const labels::TLabelCounts built{37, 1, 12};
     EXPECT_EQ(LabelCountsLine(copy, built),
               QStringLiteral("412 QSOs read, 37 selected, 3 QSL-sent blank, 1 call blank, 12 labels"));
     EXPECT_EQ(LabelCountsSentence(copy, built),

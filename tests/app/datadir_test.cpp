@@ -67,7 +67,7 @@ TEST(DataDirectory, LaysEveryTableWithItsFields)
     }
 
     // The label table and its companion, each with its record's fields.
-    for (const auto& [name, record] : {std::pair{"QSLLabels.DB", &LabelRecord()}, std::pair{"QSLLabelInfo.DB", &LabelInfoRecord()}}) {
+    for (const auto& [name, record] : {std::pair{"QSLLabels.DB", &labels::LabelRecord()}, std::pair{"QSLLabelInfo.DB", &labels::LabelInfoRecord()}}) {
         const paradox::Table labels = openTable(dir.path(), name);
         ASSERT_EQ(labels.fields().size(), std::size_t(record->size())) << name;
         for (qsizetype i = 0; i < record->size(); ++i)
@@ -81,7 +81,7 @@ TEST(DataDirectory, SampleLogIsARealisticKorvelLog)
     QTemporaryDir dir;
     korvelsetup::SetUpDataDirectory(dir.path(), false);
     paradox::Table log = openTable(dir.path(), "logSample.db");
-    ASSERT_EQ(log.fields().size(), std::size_t(QsoRecord().size()));
+    ASSERT_EQ(log.fields().size(), std::size_t(labels::QsoRecord().size()));
     const int call = log.fieldIndex("Call");
     const int sent = log.fieldIndex("QSent");
     const int route = log.fieldIndex("Route");

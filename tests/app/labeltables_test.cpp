@@ -40,7 +40,7 @@ TEST_F(LabelTables, Settings)
     EXPECT_FALSE(window->tbQSLLabels->Active());
 }
 
-void expectDeclared(const TDataSet* dataSet, const QList<TRecordField>& record)
+void expectDeclared(const TDataSet* dataSet, const QList<labels::TRecordField>& record)
 {
     const QList<TField*>& fields = dataSet->Fields();
     ASSERT_EQ(fields.size(), record.size());
@@ -61,8 +61,8 @@ TEST_F(LabelTables, DeclaredFieldsAreNamedAfterTheirComponent)
 {
     auto window = startUp();
     ASSERT_NE(window, nullptr);
-    expectDeclared(window->wwQuery1, QsoRecord());
-    expectDeclared(window->tbQSLLabels, LabelRecord());
+    expectDeclared(window->wwQuery1, labels::QsoRecord());
+    expectDeclared(window->tbQSLLabels, labels::LabelRecord());
     for (const char* name : {"wwQuery1Call", "wwQuery1OptionBox16", "wwQuery1NewBandMode",
                              "tbQSLLabelsCall", "tbQSLLabels2x1", "tbQSLLabelsPrefix"})
         EXPECT_NE(window->findChild<TField*>(QString::fromLatin1(name)), nullptr) << name;
@@ -73,10 +73,10 @@ TEST_F(LabelTables, TheQueryReadsTheUnsentQsosOfTheWorkingCopyByCallsign)
     auto window = startUp();
     ASSERT_NE(window, nullptr);
     const std::vector<paradox::Record> qsos = korvelsetup::SampleLogRecords();
-    korvelsetup::WriteTable(dataDir(), {QStringLiteral("lb.DB"), ParadoxFields(QsoRecord())}, qsos);
-    const int sentColumn = int(std::find_if(QsoRecord().begin(), QsoRecord().end(),
-                                            [](const TRecordField& f) { return f.Name == "QSent"; })
-                               - QsoRecord().begin());
+    korvelsetup::WriteTable(dataDir(), {QStringLiteral("lb.DB"), labels::ParadoxFields(labels::QsoRecord())}, qsos);
+    const int sentColumn = int(std::find_if(labels::QsoRecord().begin(), labels::QsoRecord().end(),
+                                            [](const labels::TRecordField& f) { return f.Name == "QSent"; })
+                               - labels::QsoRecord().begin());
     const auto unsent = std::count_if(qsos.begin(), qsos.end(), [&](const paradox::Record& r) {
         return std::get<bool>(r[std::size_t(sentColumn)]) == false;
     });
@@ -119,11 +119,11 @@ void drop(std::vector<paradox::FieldDef>& fields, const char* name)
 // Writes the table of `fileName` in each case's layout and opens the dataset.
 template <std::size_t N>
 void expectOpenOutcomes(TDataSet& dataSet, const QString& dir, const char* fileName,
-                        const QList<TRecordField>& record, const LayoutCase (&cases)[N])
+                        const QList<labels::TRecordField>& record, const LayoutCase (&cases)[N])
 {
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<paradox::FieldDef> fields = ParadoxFields(record);
+        std::vector<paradox::FieldDef> fields = labels::ParadoxFields(record);
         c.change(fields);
         dataSet.Close();
         korvelsetup::WriteTable(dir, {QString::fromLatin1(fileName), fields});
@@ -166,7 +166,7 @@ TEST_F(LabelTables, TheQueryChecksTheWorkingCopysColumns)
         {"Notes as text", [](auto& f) { retype(f, "Notes", FieldType::Alpha, 200); },
          "wwQuery1: Type mismatch for field 'Notes', expecting: Memo actual: String"},
     };
-    expectOpenOutcomes(*window->wwQuery1, dataDir(), "lb.DB", QsoRecord(), cases);
+    expectOpenOutcomes(*window->wwQuery1, dataDir(), "lb.DB", labels::QsoRecord(), cases);
 }
 
 TEST_F(LabelTables, WithoutAWorkingCopyTheQueryFailsWithTheEnginesError)
@@ -186,7 +186,7 @@ TEST_F(LabelTables, TheLabelTableChecksItsColumns)
         {"Date1 as text", [](auto& f) { retype(f, "Date1", FieldType::Alpha, 10); },
          "tbQSLLabels: Type mismatch for field 'Date1', expecting: Date actual: String"},
     };
-    expectOpenOutcomes(*window->tbQSLLabels, dataDir(), "QSLLabels.DB", LabelRecord(), cases);
+    expectOpenOutcomes(*window->tbQSLLabels, dataDir(), "QSLLabels.DB", labels::LabelRecord(), cases);
 }
 
 TEST_F(LabelTables, TheLabelTableTakesRepeatedCallsignsButNoBlankOne)

@@ -127,7 +127,7 @@ TEST_F(Reporter, TheCountsOfTheBuildShowBesideTheStatusText)
 // component's name, with the log and what the builder needs below it.
 TEST_F(Reporter, ALogWithoutANeededFieldSaysWhichLogAndWhatIsNeeded)
 {
-    std::vector<paradox::FieldDef> fields = ParadoxFields(QsoRecord());
+    std::vector<paradox::FieldDef> fields = labels::ParadoxFields(labels::QsoRecord());
     std::erase_if(fields, [](const paradox::FieldDef& f) { return f.name == "NewBandMode"; });
     korvelsetup::WriteTable(dataDir(), {QStringLiteral("logOld.db"), fields});
     const QString log = dataDir() + QStringLiteral("logOld.db");
@@ -211,14 +211,14 @@ TEST_F(Reporter, CancelInTheProgressWindowStopsTheBuildAndLaunchesNothing)
 TEST(BuildProgressWindow, TellsTheStepAndAnswersFalseOnceCancelled)
 {
     struct Case {
-        TBuildStep step;
+        labels::TBuildStep step;
         qint64 done, total;
         const char* text;
     };
     const Case cases[] = {
-        {TBuildStep::Copying, 0, 0, "Copying the log..."},
-        {TBuildStep::Selecting, 0, 0, "Selecting the QSOs whose card has not been sent..."},
-        {TBuildStep::Filling, 4096, 10000, "Building labels: 4,096 of 10,000"},
+        {labels::TBuildStep::Copying, 0, 0, "Copying the log..."},
+        {labels::TBuildStep::Selecting, 0, 0, "Selecting the QSOs whose card has not been sent..."},
+        {labels::TBuildStep::Filling, 4096, 10000, "Building labels: 4,096 of 10,000"},
     };
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     for (const Case& c : cases)
@@ -226,19 +226,19 @@ TEST(BuildProgressWindow, TellsTheStepAndAnswersFalseOnceCancelled)
     QLocale::setDefault(QLocale::system());
 
     TBuildProgressWindow shortBuild(nullptr, QStringLiteral("Korvel"), 60'000);
-    EXPECT_TRUE(shortBuild.Progress()(TBuildStep::Copying, 0, 0));
+    EXPECT_TRUE(shortBuild.Progress()(labels::TBuildStep::Copying, 0, 0));
     EXPECT_FALSE(shortBuild.WasShown());
 
     TBuildProgressWindow longBuild(nullptr, QStringLiteral("Korvel"), 0);
-    const TBuildProgress tell = longBuild.Progress();
-    EXPECT_TRUE(tell(TBuildStep::Filling, 10, 100));
+    const labels::TBuildProgress tell = longBuild.Progress();
+    EXPECT_TRUE(tell(labels::TBuildStep::Filling, 10, 100));
     ASSERT_TRUE(longBuild.WasShown());
     auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Korvel"));
     EXPECT_EQ(dialog->value(), 100);   // of 1000
     dialog->cancel();
-    EXPECT_FALSE(tell(TBuildStep::Filling, 20, 100));
+    EXPECT_FALSE(tell(labels::TBuildStep::Filling, 20, 100));
 }
 
 TEST_F(Reporter, TheWaitCursorShowsWhileTheCommandBuilds)
@@ -268,7 +268,7 @@ TEST_F(ReporterWithAliasElsewhere, TheWorkingCopyGoesWhereTheQueryReadsIt)
     layDataDirectory(elsewhere.path() + u'/');
     addAlias(elsewhere.path());
     layDataDirectory();
-    korvelsetup::WriteTable(dataDir(), {QStringLiteral("lb.DB"), ParadoxFields(QsoRecord())}, {});
+    korvelsetup::WriteTable(dataDir(), {QStringLiteral("lb.DB"), labels::ParadoxFields(labels::QsoRecord())}, {});
     auto window = StartUp(app());
     ASSERT_NE(window, nullptr);
     shown.clear();
@@ -297,7 +297,7 @@ namespace {
 std::map<QString, bureau::TBureauInfo> bureauColumns(const QString& dataDir)
 {
     std::map<QString, bureau::TBureauInfo> columns;
-    for (const TLabelInfo& row : ReadLabelInfo(dataDir))
+    for (const labels::TLabelInfo& row : labels::ReadLabelInfo(dataDir))
         columns[row.Call] = row.Bureau;
     return columns;
 }

@@ -27,7 +27,7 @@ namespace {
 
 QString aliasParam(const QString& param)
 {
-    const QStringList params = Session().GetAliasParams(QString::fromLatin1(kAliasName));
+    const QStringList params = Session().GetAliasParams(QString::fromLatin1(labels::kAliasName));
     for (const QString& entry : params)
         if (entry.startsWith(param + QLatin1Char('='), Qt::CaseInsensitive))
             return entry.mid(param.size() + 1);
@@ -75,7 +75,7 @@ TEST_F(StartUpTest, AnAliasThatPointsElsewhereIsLeftAsItIs)
     QTemporaryDir elsewhere;
     layDataDirectory(elsewhere.path());
     addAlias(elsewhere.path());
-    const QStringList before = Session().GetAliasParams(QString::fromLatin1(kAliasName));
+    const QStringList before = Session().GetAliasParams(QString::fromLatin1(labels::kAliasName));
 
     auto window = StartUp(app());   // the program's own directory holds no tables
     ASSERT_NE(window, nullptr);
@@ -83,7 +83,7 @@ TEST_F(StartUpTest, AnAliasThatPointsElsewhereIsLeftAsItIs)
     comeBackFromOwnWindow(*window);
 
     EXPECT_TRUE(shown.empty());
-    EXPECT_EQ(Session().GetAliasParams(QString::fromLatin1(kAliasName)), before);
+    EXPECT_EQ(Session().GetAliasParams(QString::fromLatin1(labels::kAliasName)), before);
     for (TTable* table : {window->tbJoin, window->tblField, window->tblTable, window->tblItem,
                           window->tblFolder}) {
         EXPECT_TRUE(table->Active()) << table->objectName().toStdString();
@@ -119,7 +119,7 @@ TEST_F(StartUpTest, AnAliasOnAFolderWithoutTheTablesOffersToLayItOut)
         }
         QFile::remove(Session().ConfigFileName());
         addAlias(folder);
-        const QStringList before = Session().GetAliasParams(QString::fromLatin1(kAliasName));
+        const QStringList before = Session().GetAliasParams(QString::fromLatin1(labels::kAliasName));
         layDataDirectory();   // the program's own directory is not the alias's
         shown.clear();
         askAnswer = c.layOut;
@@ -132,7 +132,7 @@ TEST_F(StartUpTest, AnAliasOnAFolderWithoutTheTablesOffersToLayItOut)
         EXPECT_TRUE(shown[0].Text.contains(QStringLiteral("none of the program's tables")));
         EXPECT_TRUE(shown[0].Detail.contains(QStringLiteral("korvel-setup"))) << shown[0].Detail.toStdString();
         EXPECT_TRUE(shown[0].Detail.contains(Session().ConfigFileName())) << "where to change the alias";
-        EXPECT_EQ(Session().GetAliasParams(QString::fromLatin1(kAliasName)), before) << "the alias stays";
+        EXPECT_EQ(Session().GetAliasParams(QString::fromLatin1(labels::kAliasName)), before) << "the alias stays";
         EXPECT_EQ(window != nullptr, c.layOut);
         if (!window) {
             EXPECT_FALSE(QFile::exists(QDir(folder).filePath(QStringLiteral("rbItem.DB"))));
@@ -155,7 +155,7 @@ TEST_F(StartUpTest, AnAliasRemovedWhileRunningIsAddedAgainAtTheNextActivation)
     shown.clear();
 
     ASSERT_TRUE(QFile::remove(Session().ConfigFileName()));
-    ASSERT_FALSE(Session().IsAlias(QString::fromLatin1(kAliasName)));
+    ASSERT_FALSE(Session().IsAlias(QString::fromLatin1(labels::kAliasName)));
     comeBackFromOwnWindow(*window);
 
     ASSERT_EQ(shown.size(), 1u);

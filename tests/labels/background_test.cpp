@@ -15,7 +15,7 @@ TEST(BackgroundQueue, ConsumesEveryItemInOrderAcrossBatches)
     for (const std::size_t batch : {std::size_t(1), std::size_t(3), std::size_t(256)}) {
         std::vector<int> seen;
         {
-            TBackgroundQueue<int> queue([&](int& n) { seen.push_back(n); }, batch);
+            labels::TBackgroundQueue<int> queue([&](int& n) { seen.push_back(n); }, batch);
             for (int n = 0; n < 5000; ++n)
                 queue.Push(n);
             queue.Drain();
@@ -32,7 +32,7 @@ TEST(BackgroundQueue, ConsumesEveryItemInOrderAcrossBatches)
 TEST(BackgroundQueue, TheFirstErrorStopsTheConsumingAndComesBack)
 {
     std::vector<int> seen;
-    TBackgroundQueue<int> queue(
+    labels::TBackgroundQueue<int> queue(
         [&](int& n) {
             if (n == 700)
                 throw std::runtime_error("disk full at 700");

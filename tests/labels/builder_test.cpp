@@ -137,7 +137,7 @@ class LabelRecords : public LabelTest, public ::testing::WithParamInterface<TLab
 TEST_P(LabelRecords, FromTheLog)
 {
     const QString log = writeLog(QStringLiteral("log2024.db"), GetParam().log);
-    BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
+    labels::BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
     EXPECT_EQ(labelLines(), GetParam().labels);
     expectCompanionOf(log);
     EXPECT_FALSE(Table1->Active());

@@ -125,7 +125,7 @@ TEST_F(BureauTool, AChosenCountryFileAndTheElectronicCards)
                                   "could not place 1 calls: ZL1QQ\n")
                        .arg(cty));
     // The companion's bureau columns, row by row in label order.
-    const std::vector<TLabelInfo> rows = ReadLabelInfo(dataDir());
+    const std::vector<labels::TLabelInfo> rows = labels::ReadLabelInfo(dataDir());
     ASSERT_EQ(rows.size(), 4u);
     const struct {
         const char* call;

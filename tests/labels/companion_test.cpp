@@ -58,7 +58,7 @@ TEST_F(BuildState, ExpectedLabelsFollowTheGroupingRule)
         {{{"", 7}, {"   ", 2}, {"A", 2}}, 1}, // blank callsigns are skipped
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ExpectedLabels(c.runs), c.labels) << c.labels;
+        EXPECT_EQ(labels::ExpectedLabels(c.runs), c.labels) << c.labels;
 }
 
 // What refuses the companion: no build recorded, an unfinished one, a
@@ -73,10 +73,10 @@ TEST_F(BuildState, TheCompanionIsRefusedUnlessTheLastBuildFinished)
     };
     const Case cases[] = {
         {"Whole", [](const QString&) {}, ""},
-        {"NoState", [](const QString& dir) { QFile::remove(BuildStatePath(dir)); }, "no label build has been recorded"},
+        {"NoState", [](const QString& dir) { QFile::remove(labels::BuildStatePath(dir)); }, "no label build has been recorded"},
         {"Unfinished",
          [](const QString& dir) {
-             TBuildState s = *ReadBuildState(dir);
+             labels::TBuildState s = *labels::ReadBuildState(dir);
              s.Complete = false;
              s.Expected = 9;
              WriteBuildState(dir, s);
@@ -84,34 +84,34 @@ TEST_F(BuildState, TheCompanionIsRefusedUnlessTheLastBuildFinished)
          "the last label build did not finish (5 of 9 label records): press Reporter again"},
         {"OtherBuild",
          [](const QString& dir) {
-             TBuildState s = *ReadBuildState(dir);
-             s.BuildId = NewBuildId();
+             labels::TBuildState s = *labels::ReadBuildState(dir);
+             s.BuildId = labels::NewBuildId();
              WriteBuildState(dir, s);
          },
          "not of the last label build"},
         {"RowMissing",
          [](const QString& dir) {
-             paradox::Table t = paradox::Table::open(LabelInfoPath(dir).toStdString(), paradox::OpenMode::ReadWrite);
+             paradox::Table t = paradox::Table::open(labels::LabelInfoPath(dir).toStdString(), paradox::OpenMode::ReadWrite);
              auto first = t.cursor();
              ASSERT_TRUE(first.next());
              t.remove(first.id());
          },
          "holds 4 rows for 5 label records"},
-        {"Damaged", [](const QString& dir) { QFile::remove(LabelInfoPath(dir)); }, "QSLLabelInfo.DB is missing"},
+        {"Damaged", [](const QString& dir) { QFile::remove(labels::LabelInfoPath(dir)); }, "QSLLabelInfo.DB is missing"},
         {"StateUnreadable",
          [](const QString& dir) {
-             QFile f(BuildStatePath(dir));
+             QFile f(labels::BuildStatePath(dir));
              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
              f.write("complete=yes\n");
          },
          "did not finish (5 of ? label records)"},
     };
     for (const Case& c : cases) {
-        BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
+        labels::BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
         expectCompanionOf(log);
         tbQSLLabels->Close();
         c.damage(dataDir());
-        const QString refusal = LabelInfoRefusal(dataDir());
+        const QString refusal = labels::LabelInfoRefusal(dataDir());
         if (!*c.refusal)
             EXPECT_TRUE(refusal.isEmpty()) << c.name << ": " << refusal.toStdString();
         else
@@ -127,7 +127,7 @@ TEST_F(BuildState, AKilledBuildIsNeverTakenForAWholeOne)
     const QString log = writeLog(QStringLiteral("log1.db"), logOf(3000, 3));
     QElapsedTimer timer;
     timer.start();
-    BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
+    labels::BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
     const qint64 took = std::max<qint64>(timer.nsecsElapsed() / 1000, 1000);
     tbQSLLabels->Close();
     wwQuery1->Close();
@@ -138,7 +138,7 @@ TEST_F(BuildState, AKilledBuildIsNeverTakenForAWholeOne)
         ASSERT_GE(child, 0);
         if (child == 0) {
             try {
-                BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
+                labels::BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
             } catch (...) {
                 ::_exit(2);
             }
@@ -150,18 +150,18 @@ TEST_F(BuildState, AKilledBuildIsNeverTakenForAWholeOne)
         ::waitpid(child, &status, 0);
         ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << "the build failed by itself";
 
-        const std::optional<TBuildState> state = ReadBuildState(dataDir());
+        const std::optional<labels::TBuildState> state = labels::ReadBuildState(dataDir());
         ASSERT_TRUE(state.has_value());
         if (state->Complete) {
             expectCompanionOf(log);
         } else {
             ++unfinished;
-            EXPECT_NE(UnfinishedBuildWarning(dataDir()).indexOf(QStringLiteral("did not finish")), -1);
-            EXPECT_FALSE(LabelInfoRefusal(dataDir()).isEmpty());
+            EXPECT_NE(labels::UnfinishedBuildWarning(dataDir()).indexOf(QStringLiteral("did not finish")), -1);
+            EXPECT_FALSE(labels::LabelInfoRefusal(dataDir()).isEmpty());
         }
     }
     EXPECT_GT(unfinished, 0) << "no kill fell inside a build";
-    BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
+    labels::BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
     expectCompanionOf(log);
 }
 
@@ -171,7 +171,7 @@ TEST_F(BuildState, AKilledBuildIsNeverTakenForAWholeOne)
 TEST_F(BuildState, ADiskThatFillsDuringTheFillKeepsWhatWasPosted)
 {
     const QString log = writeLog(QStringLiteral("log1.db"), logOf(6000, 1));
-    BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
+    labels::BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
     const std::vector<std::string> whole = labelLines();
     tbQSLLabels->Close();
     wwQuery1->Close();
@@ -186,7 +186,7 @@ TEST_F(BuildState, ADiskThatFillsDuringTheFillKeepsWhatWasPosted)
     const std::shared_ptr<void> unmount(nullptr, [&](void*) { ::umount2(mountPoint.constData(), MNT_DETACH); });
     korvelsetup::WriteTable(dataDir(), korvelsetup::LabelTable());
     try {
-        BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
+        labels::BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
         ADD_FAILURE() << "the build fitted";
     } catch (const EDBEngineError& e) {
         EXPECT_NE(e.Message().indexOf(QStringLiteral("No space left on device")), -1) << e.Message().toStdString();
@@ -198,7 +198,7 @@ TEST_F(BuildState, ADiskThatFillsDuringTheFillKeepsWhatWasPosted)
     EXPECT_LT(kept.size(), whole.size());
     EXPECT_NE(kept.size() % 4096, 0u) << "only whole batches were kept";
     EXPECT_TRUE(std::equal(kept.begin(), kept.end(), whole.begin()));
-    EXPECT_EQ(UnfinishedBuildWarning(dataDir()), UnfinishedBuildText(qint64(kept.size()), qint64(whole.size())));
+    EXPECT_EQ(labels::UnfinishedBuildWarning(dataDir()), labels::UnfinishedBuildText(qint64(kept.size()), qint64(whole.size())));
 }
 
 }  // namespace

@@ -52,15 +52,15 @@ class Presses : public LabelTest {};
 TEST_F(Presses, ASecondPressBuildsTheSameLabelsAndAnotherLogItsOwn)
 {
     writeLog(QStringLiteral("log1.db"), smallLog());
-    BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
+    labels::BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
     const std::vector<std::string> first = labelLines();
     ASSERT_EQ(first.size(), 3u);
-    BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
+    labels::BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
     EXPECT_EQ(labelLines(), first);
 
     // Table1 was closed, so its name can change to the next chosen log.
     writeLog(QStringLiteral("log2.db"), bigLog(10));
-    const TLabelCounts counts = BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
+    const labels::TLabelCounts counts = labels::BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
     const std::vector<std::string> second = labelLines();
     EXPECT_EQ(second.size(), 10u);
     EXPECT_EQ(counts.LabelsWritten, 10);
@@ -111,8 +111,8 @@ struct TFaults {
         for (const TQso& q : bigLog(5)) {
             paradox::Record full = QsoRecordOf(q), r;
             for (const paradox::FieldDef& def : fields)
-                for (qsizetype i = 0; i < QsoRecord().size(); ++i)
-                    if (QsoRecord()[i].Name.toStdString() == def.name)
+                for (qsizetype i = 0; i < labels::QsoRecord().size(); ++i)
+                    if (labels::QsoRecord()[i].Name.toStdString() == def.name)
                         r.push_back(def.type == paradox::FieldType::Long ? paradox::Value(std::int64_t(7)) : full[std::size_t(i)]);
             records.push_back(r);
         }
@@ -149,14 +149,14 @@ std::vector<TFailure> failures()
          "Not a Paradox table or damaged: ", false},
         {"LogLacksAField",
          [](LabelTest& t, QString& log) {
-             std::vector<paradox::FieldDef> fields = ParadoxFields(QsoRecord());
+             std::vector<paradox::FieldDef> fields = labels::ParadoxFields(labels::QsoRecord());
              std::erase_if(fields, [](const paradox::FieldDef& d) { return d.name == "NewBandMode"; });
              log = TFaults::logOf(t, "lognofield.db", fields);
          },
          "wwQuery1: Field 'NewBandMode' not found", true},
         {"FieldOfTheWrongType",
          [](LabelTest& t, QString& log) {
-             std::vector<paradox::FieldDef> fields = ParadoxFields(QsoRecord());
+             std::vector<paradox::FieldDef> fields = labels::ParadoxFields(labels::QsoRecord());
              for (paradox::FieldDef& d : fields)
                  if (d.name == "Call")
                      d = {"Call", paradox::FieldType::Long, 0};
@@ -165,13 +165,13 @@ std::vector<TFailure> failures()
          "wwQuery1: Type mismatch for field 'Call', expecting: String actual: Integer", true},
         {"LabelTableBeingWritten",
          [](LabelTest& t, QString& log) {
-             log = TFaults::logOf(t, "log4.db", ParadoxFields(QsoRecord()));
+             log = TFaults::logOf(t, "log4.db", labels::ParadoxFields(labels::QsoRecord()));
              TFaults::holdLabelTable(t);
          },
          "Table is locked by another user: ", false},
         {"MissingLabelTable",
          [](LabelTest& t, QString& log) {
-             log = TFaults::logOf(t, "log3.db", ParadoxFields(QsoRecord()));
+             log = TFaults::logOf(t, "log3.db", labels::ParadoxFields(labels::QsoRecord()));
              ASSERT_TRUE(QFile::remove(TFaults::dataDir(t) + QStringLiteral("/QSLLabels.DB")));
          },
          "Table does not exist: ", true},
@@ -181,7 +181,7 @@ std::vector<TFailure> failures()
 TEST_P(Failures, EndTheCommandAtTheirStep)
 {
     QString log = writeLog(QStringLiteral("log1.db"), smallLog());
-    BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
+    labels::BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
     const std::vector<std::string> labelsBefore = labelLines();
     ASSERT_EQ(labelsBefore.size(), 3u);
 
@@ -190,7 +190,7 @@ TEST_P(Failures, EndTheCommandAtTheirStep)
         return;
     Table1->SetTableName(log);
     try {
-        BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
+        labels::BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
         FAIL() << "built";
     } catch (const EDatabaseError& e) {
         EXPECT_NE(e.Message().indexOf(QString::fromLatin1(GetParam().message)), -1) << e.Message().toStdString();
@@ -220,7 +220,7 @@ protected:
         mounted_ = true;
         korvelsetup::WriteTable(dataDir(), korvelsetup::LabelTable());
         writeLog(QStringLiteral("log1.db"), smallLog());
-        BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
+        labels::BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
         labelsBefore_ = labelLines();
         ASSERT_EQ(labelsBefore_.size(), 3u);
     }
@@ -233,7 +233,7 @@ protected:
     void expectFailureKeepsTheOldCopy(const char* message)
     {
         try {
-            BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
+            labels::BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
             FAIL() << "built";
         } catch (const EDBEngineError& e) {
             EXPECT_NE(e.Message().indexOf(QString::fromLatin1(message)), -1) << e.Message().toStdString();

@@ -24,7 +24,7 @@ namespace {
 
 std::size_t column(const char* name)
 {
-    const QList<TRecordField>& record = QsoRecord();
+    const QList<labels::TRecordField>& record = labels::QsoRecord();
     for (qsizetype i = 0; i < record.size(); ++i)
         if (record[i].Name == QLatin1String(name))
             return std::size_t(i);
@@ -63,7 +63,7 @@ QVariant variantOf(const paradox::Value& v)
 
 paradox::Record QsoRecordOf(const TQso& qso)
 {
-    paradox::Record r(std::size_t(QsoRecord().size()));
+    paradox::Record r(std::size_t(labels::QsoRecord().size()));
     if (qso.Day > 0)
         r[column("Date")] = paradox::Date::fromYmd(2024, 5, qso.Day);
     if (qso.Minute >= 0)
@@ -115,11 +115,11 @@ void LabelTest::SetUp()
 {
     ASSERT_TRUE(config_.isValid() && data_.isValid() && logs_.isValid());
     qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
-    Session().AddStandardAlias(QString::fromLatin1(kAliasName), dataDir(), QStringLiteral("PARADOX"));
+    Session().AddStandardAlias(QString::fromLatin1(labels::kAliasName), dataDir(), QStringLiteral("PARADOX"));
     korvelsetup::WriteTable(dataDir(), korvelsetup::LabelTable());
-    Table1 = MakeLogTable(&owner);
-    wwQuery1 = MakeLabelQuery(&owner);
-    tbQSLLabels = MakeLabelTable(&owner);
+    Table1 = labels::MakeLogTable(&owner);
+    wwQuery1 = labels::MakeLabelQuery(&owner);
+    tbQSLLabels = labels::MakeLabelTable(&owner);
 }
 
 void LabelTest::TearDown()
@@ -136,7 +136,7 @@ QString LabelTest::writeLog(const QString& name, const std::vector<TQso>& qsos)
     // In one batch: a log of thousands of QSOs is written in moments.
     for (const char* ext : {".db", ".mb"})
         QFile::remove(logPath(QFileInfo(name).completeBaseName() + QLatin1String(ext)));
-    paradox::Table::create(logPath(name).toStdString(), ParadoxFields(QsoRecord())).appendAll(records);
+    paradox::Table::create(logPath(name).toStdString(), labels::ParadoxFields(labels::QsoRecord())).appendAll(records);
     Table1->SetTableName(logPath(name));
     return logPath(name);
 }
@@ -161,13 +161,13 @@ std::vector<std::string> LabelTest::labelLines(const QString& directory) const
 
 void LabelTest::expectCompanionOf(const QString& log) const
 {
-    const std::optional<TBuildState> state = ReadBuildState(dataDir());
+    const std::optional<labels::TBuildState> state = labels::ReadBuildState(dataDir());
     ASSERT_TRUE(state.has_value());
     EXPECT_TRUE(state->Complete);
     EXPECT_EQ(state->LogPath.toStdString(), QFileInfo(log).absoluteFilePath().toStdString());
     EXPECT_EQ(state->LogSize, QFileInfo(log).size());
-    EXPECT_EQ(LabelInfoRefusal(dataDir()).toStdString(), "");
-    EXPECT_EQ(UnfinishedBuildWarning(dataDir()).toStdString(), "");
+    EXPECT_EQ(labels::LabelInfoRefusal(dataDir()).toStdString(), "");
+    EXPECT_EQ(labels::UnfinishedBuildWarning(dataDir()).toStdString(), "");
 
     std::vector<paradox::Record> qsos;
     const paradox::Table logTable = paradox::Table::open(log.toStdString());
@@ -185,14 +185,14 @@ void LabelTest::expectCompanionOf(const QString& log) const
     std::vector<paradox::Record> labelRecords;
     for (auto c = labels.cursor(); c.next();)
         labelRecords.push_back(c.record());
-    const std::vector<TLabelInfo> rows = ReadLabelInfo(dataDir());
+    const std::vector<labels::TLabelInfo> rows = labels::ReadLabelInfo(dataDir());
     ASSERT_EQ(rows.size(), labelRecords.size());
     EXPECT_EQ(state->Expected, qint64(rows.size()));
 
     std::vector<qint64> onLabels;
     const int labelCall = labels.fieldIndex("Call");
     for (std::size_t n = 0; n < rows.size(); ++n) {
-        const TLabelInfo& row = rows[n];
+        const labels::TLabelInfo& row = rows[n];
         const paradox::Record& label = labelRecords[n];
         EXPECT_EQ(row.LabelNo, qint64(n + 1));
         EXPECT_EQ(row.BuildId, state->BuildId);
@@ -201,7 +201,7 @@ void LabelTest::expectCompanionOf(const QString& log) const
         for (int slot = 1; slot <= 4; ++slot)
             filled += !paradox::isBlank(label[std::size_t(labels.fieldIndex("Band" + std::to_string(slot)))]);
         EXPECT_EQ(row.Qsos.size(), filled) << "label " << n + 1;
-        for (const TLabelQso& q : row.Qsos) {
+        for (const labels::TLabelQso& q : row.Qsos) {
             ASSERT_GE(q.LogRec, 0);
             ASSERT_LT(q.LogRec, qint64(qsos.size()));
             const paradox::Record& qso = qsos[std::size_t(q.LogRec)];

@@ -12,10 +12,10 @@ struct Place {
     int size;
 };
 
-void expectPlaces(const QList<TRecordField>& record, std::initializer_list<Place> places)
+void expectPlaces(const QList<labels::TRecordField>& record, std::initializer_list<Place> places)
 {
     for (const Place& p : places) {
-        const TRecordField& f = record.at(p.position - 1);
+        const labels::TRecordField& f = record.at(p.position - 1);
         EXPECT_EQ(f.Name, QString::fromLatin1(p.name)) << p.position;
         EXPECT_EQ(f.Type, p.type) << p.name;
         EXPECT_EQ(f.Size, p.size) << p.name;
@@ -26,7 +26,7 @@ using enum TFieldType;
 
 TEST(QsoRecord, SixtyFieldsInTheLogsOrder)
 {
-    const QList<TRecordField>& r = QsoRecord();
+    const QList<labels::TRecordField>& r = labels::QsoRecord();
     ASSERT_EQ(r.size(), 60);
     expectPlaces(r, {{1, "Date", ftDate, 0},          {2, "Time", ftTime, 0},
                      {3, "Call", ftString, 15},       {4, "Band", ftSmallint, 0},
@@ -38,13 +38,13 @@ TEST(QsoRecord, SixtyFieldsInTheLogsOrder)
                      {46, "User1", ftString, 20},     {50, "User5", ftString, 20},
                      {53, "QslSentDate", ftDate, 0},  {57, "SatName", ftString, 10},
                      {60, "NewBandMode", ftBoolean, 0}});
-    for (const TRecordField& f : r)
+    for (const labels::TRecordField& f : r)
         EXPECT_FALSE(f.Required) << f.Name.toStdString();
 }
 
 TEST(LabelRecord, TwentyEightFieldsWithCallRequired)
 {
-    const QList<TRecordField>& r = LabelRecord();
+    const QList<labels::TRecordField>& r = labels::LabelRecord();
     ASSERT_EQ(r.size(), 28);
     expectPlaces(r, {{1, "Viacall", ftString, 12}, {2, "Call", ftString, 12},
                      {3, "Date1", ftDate, 0},      {4, "Utc1", ftTime, 0},
@@ -53,7 +53,7 @@ TEST(LabelRecord, TwentyEightFieldsWithCallRequired)
                      {19, "Band1", ftString, 4},   {22, "Band4", ftString, 4},
                      {23, "Country", ftString, 40}, {24, "QSL1", ftString, 15},
                      {27, "QSL4", ftString, 15},   {28, "Prefix", ftString, 5}});
-    for (const TRecordField& f : r)
+    for (const labels::TRecordField& f : r)
         EXPECT_EQ(f.Required, f.Name == QLatin1String("Call")) << f.Name.toStdString();
 }
 

@@ -9,20 +9,20 @@
 
 namespace {
 
-TLabelQso qso(qint64 logRec)
+labels::TLabelQso qso(qint64 logRec)
 {
     return {logRec, QDate(2024, 5, 1), QTime(12, 0), qint64(20), QStringLiteral("SSB")};
 }
 
 // Three pages: labels 1 2 | 3 | 4; label 3 holds QSOs 7 and 8, label 4 the
 // QSO 9 (a label printed twice, as a user report may, is one label).
-TPrintedLabels threePages()
+qslround::TPrintedLabels threePages()
 {
-    TPrintedLabels p;
+    qslround::TPrintedLabels p;
     p.LogPath = QStringLiteral("/logs/log.db");
     p.Pages = {{1, 2}, {3, 3}, {4}};
-    const auto row = [](qint64 labelNo, const char* call, QList<TLabelQso> qsos) {
-        TLabelInfo info;
+    const auto row = [](qint64 labelNo, const char* call, QList<labels::TLabelQso> qsos) {
+        labels::TLabelInfo info;
         info.LabelNo = labelNo;
         info.BuildId = QStringLiteral("b");
         info.Call = QString::fromLatin1(call);
@@ -44,7 +44,7 @@ TEST(PrintedLabels, PageRunsAreWrittenShort)
         {{}, ""}, {{1}, "1"}, {{1, 2, 3}, "1\u20133"}, {{3, 1, 2, 5}, "1\u20133, 5"}, {{2, 2, 4, 5, 7}, "2, 4\u20135, 7"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PageRanges(c.pages).toStdString(), c.text);
+        EXPECT_EQ(qslround::PageRanges(c.pages).toStdString(), c.text);
 }
 
 TEST(PrintedLabels, TheChosenPagesGiveTheirQsosOnce)
@@ -62,9 +62,9 @@ TEST(PrintedLabels, TheChosenPagesGiveTheirQsosOnce)
         {{3, 9, 0}, {9}, 1, "Mark the 1 QSOs on the 1 labels printed (page 3) as QSL sent?"},
         {{}, {}, 0, "Mark the 0 QSOs on the 0 labels printed (pages ) as QSL sent?"},
     };
-    const TPrintedLabels printed = threePages();
+    const qslround::TPrintedLabels printed = threePages();
     for (const Case& c : cases) {
-        const TMarkSelection s = SelectPages(printed, c.pages);
+        const qslround::TMarkSelection s = SelectPages(printed, c.pages);
         QList<qint64> recs;
         for (const marking::TQsoIdentity& q : s.Qsos)
             recs.append(q.RecNo);
@@ -97,7 +97,7 @@ TEST(PrintedLabels, APrintThatCannotTellItsLabelsIsRefused)
     const QTemporaryDir data;
     const QString dir = data.path();
     for (const Case& c : cases) {
-        const TPrintedLabels p = PrintedLabels(dir, *c.table ? dir + u'/' + QString::fromLatin1(c.table) : QString(), c.places);
+        const qslround::TPrintedLabels p = qslround::PrintedLabels(dir, *c.table ? dir + u'/' + QString::fromLatin1(c.table) : QString(), c.places);
         EXPECT_NE(p.Refusal.indexOf(QString::fromLatin1(c.refusal)), -1) << c.table << ": " << p.Refusal.toStdString();
         if (!*c.refusal) {
             EXPECT_TRUE(p.Refusal.isEmpty());

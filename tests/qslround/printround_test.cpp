@@ -40,7 +40,7 @@ namespace {
 
 std::size_t column(const char* name)
 {
-    const QList<TRecordField>& record = QsoRecord();
+    const QList<labels::TRecordField>& record = labels::QsoRecord();
     for (qsizetype i = 0; i < record.size(); ++i)
         if (record[i].Name == QLatin1String(name))
             return std::size_t(i);
@@ -151,12 +151,12 @@ protected:
 
 TEST_F(PrintRound, APrintTellsEveryLabelOnItsPageAndACancelledOneNone)
 {
-    const TLabelCounts built = BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
+    const labels::TLabelCounts built = labels::BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
     tbQSLLabels->Close();
     ASSERT_EQ(built.LabelsWritten, 3 + 1 + 2 + 1 + 44);
     const QString pdf = dataDir() + QStringLiteral("/labels.pdf");
     const devices::PrintedPages printed = print(5, pdf);
-    EXPECT_EQ(QFileInfo(printed.Table).canonicalFilePath(), QFileInfo(LabelTablePath(dataDir())).canonicalFilePath());
+    EXPECT_EQ(QFileInfo(printed.Table).canonicalFilePath(), QFileInfo(labels::LabelTablePath(dataDir())).canonicalFilePath());
     // Four places left empty on the first sheet; the labels in Call order,
     // which is the order the builder wrote them in.
     ASSERT_EQ(printed.Pages.size(), 3u);
@@ -186,17 +186,17 @@ TEST_F(PrintRound, APrintTellsEveryLabelOnItsPageAndACancelledOneNone)
 // A jammed second sheet left out: only the QSOs of pages 1 and 3 are marked.
 TEST_F(PrintRound, PagesLeftOutAreNotMarked)
 {
-    BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
+    labels::BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
     tbQSLLabels->Close();
     const devices::PrintedPages pages = print(1, dataDir() + QStringLiteral("/labels.pdf"));
-    const TPrintedLabels printed = PrintedLabels(dataDir(), pages.Table, pages.Pages);
+    const qslround::TPrintedLabels printed = qslround::PrintedLabels(dataDir(), pages.Table, pages.Pages);
     ASSERT_TRUE(printed.Refusal.isEmpty()) << printed.Refusal.toStdString();
     EXPECT_EQ(QFileInfo(printed.LogPath).canonicalFilePath(), QFileInfo(log_).canonicalFilePath());
-    const TMarkSelection chosen = SelectPages(printed, {1, 3});
+    const qslround::TMarkSelection chosen = SelectPages(printed, {1, 3});
     std::set<qint64> expected;
     for (int page : {1, 3})
         for (qint64 labelNo : printed.Pages[std::size_t(page - 1)])
-            for (const TLabelQso& qso : printed.Rows[std::size_t(labelNo - 1)].Qsos)
+            for (const labels::TLabelQso& qso : printed.Rows[std::size_t(labelNo - 1)].Qsos)
                 expected.insert(qso.LogRec);
     ASSERT_FALSE(expected.empty());
     const marking::TMarkOutcome outcome = marking::MarkQslSent(printed.LogPath, chosen.Qsos, QDateTime::currentDateTimeUtc().date(), dataDir());
@@ -242,17 +242,17 @@ protected:
     void SetUp() override
     {
         PrintRound::SetUp();
-        BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
+        labels::BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
         tbQSLLabels->Close();
         devices::setPrintedHandler([this](const devices::PrintedPages& printed, QWidget* parent) {
-            AskToMarkPrinted(printed, dataDir(), parent);
+            qslround::AskToMarkPrinted(printed, dataDir(), parent);
         });
     }
     void TearDown() override
     {
         devices::setPrintedHandler({});
-        SetMarkDialogRunner({});
-        SetMarkingAskSuppressed(QStringLiteral("QSL Labels 3x7"), false);
+        qslround::SetMarkDialogRunner({});
+        qslround::SetMarkingAskSuppressed(QStringLiteral("QSL Labels 3x7"), false);
         PrintRound::TearDown();
     }
     // The report printed as a window prints it (output::print, PDF device).
@@ -283,7 +283,7 @@ TEST_F(AskAfterPrint, TheQuestionFollowsThePagesLeftTicked)
 {
     std::vector<QString> questions;
     int asked = 0;
-    SetMarkDialogRunner([&](TMarkSentDialog& dialog) {
+    qslround::SetMarkDialogRunner([&](qslround::TMarkSentDialog& dialog) {
         ++asked;
         EXPECT_EQ(dialog.Pages()->count(), 3);
         questions.push_back(dialog.Question()->text());
@@ -308,8 +308,8 @@ TEST_F(AskAfterPrint, TheQuestionFollowsThePagesLeftTicked)
 
 TEST_F(AskAfterPrint, MarksTheChosenPagesShowsTheCountsAndAsksNoMoreWhenTold)
 {
-    TMarkSelection chosen;
-    SetMarkDialogRunner([&](TMarkSentDialog& dialog) {
+    qslround::TMarkSelection chosen;
+    qslround::SetMarkDialogRunner([&](qslround::TMarkSentDialog& dialog) {
         dialog.Pages()->item(1)->setCheckState(Qt::Unchecked);
         dialog.DontAsk()->setChecked(true);
         chosen = dialog.Selection();
@@ -331,7 +331,7 @@ TEST_F(AskAfterPrint, MarksTheChosenPagesShowsTheCountsAndAsksNoMoreWhenTold)
 
     // Told not to ask again for this report: the next print asks nothing.
     int asked = 0;
-    SetMarkDialogRunner([&](TMarkSentDialog&) { return ++asked, int(QDialog::Rejected); });
+    qslround::SetMarkDialogRunner([&](qslround::TMarkSentDialog&) { return ++asked, int(QDialog::Rejected); });
     printFromWindow();
     EXPECT_EQ(asked, 0);
 }
@@ -339,7 +339,7 @@ TEST_F(AskAfterPrint, MarksTheChosenPagesShowsTheCountsAndAsksNoMoreWhenTold)
 TEST_F(AskAfterPrint, APreviewAloneAsksNothingAndUnfinishedLabelsAreWarnedOf)
 {
     int asked = 0;
-    SetMarkDialogRunner([&](TMarkSentDialog&) { return ++asked, int(QDialog::Rejected); });
+    qslround::SetMarkDialogRunner([&](qslround::TMarkSentDialog&) { return ++asked, int(QDialog::Rejected); });
     {
         TppReport report;
         reportprint::loadStoredItem(report, QStringLiteral("korvel"), QStringLiteral("QSL Labels 3x7"));
@@ -347,7 +347,7 @@ TEST_F(AskAfterPrint, APreviewAloneAsksNothingAndUnfinishedLabelsAreWarnedOf)
     }
     EXPECT_EQ(asked, 0);
 
-    TBuildState state = *ReadBuildState(dataDir());
+    labels::TBuildState state = *labels::ReadBuildState(dataDir());
     state.Complete = false;
     state.Expected = 60;
     WriteBuildState(dataDir(), state);

@@ -88,11 +88,11 @@ protected:
         loggen::writeLog(log, seed, 1500, true);
         const bureau::TCountryFile cty = bureau::TCountryFile::Load(QLatin1String(kPackagedDat));
         QObject owner;
-        TTable* table = MakeLogTable(&owner);
-        TwwQuery* query = MakeLabelQuery(&owner);
-        TwwTable* labels = MakeLabelTable(&owner);
+        TTable* table = labels::MakeLogTable(&owner);
+        TwwQuery* query = labels::MakeLabelQuery(&owner);
+        TwwTable* labels = labels::MakeLabelTable(&owner);
         table->SetTableName(QString::fromStdString(log));
-        BuildLabels(*table, *query, *labels, &cty);
+        labels::BuildLabels(*table, *query, *labels, &cty);
         return log;
     }
 

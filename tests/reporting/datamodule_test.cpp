@@ -35,9 +35,9 @@ namespace {
 
 paradox::Record label(const std::string& call)
 {
-    paradox::Record r(LabelRecord().size());
-    for (qsizetype i = 0; i < LabelRecord().size(); ++i)
-        if (LabelRecord()[i].Name == QLatin1String("Call"))
+    paradox::Record r(labels::LabelRecord().size());
+    for (qsizetype i = 0; i < labels::LabelRecord().size(); ++i)
+        if (labels::LabelRecord()[i].Name == QLatin1String("Call"))
             r[std::size_t(i)] = call;
     return r;
 }

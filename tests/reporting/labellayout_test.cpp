@@ -34,7 +34,7 @@ namespace {
 
 std::size_t at(const QString& name)
 {
-    const auto& fields = LabelRecord();
+    const auto& fields = labels::LabelRecord();
     for (qsizetype i = 0; i < fields.size(); ++i)
         if (fields[i].Name == name)
             return std::size_t(i);
@@ -52,11 +52,11 @@ struct Contact {
 paradox::Record label(const std::string& call, const std::string& route, const std::vector<Contact>& contacts,
                       const std::string& country = "Federal Republic of Germany")
 {
-    paradox::Record r(LabelRecord().size());
+    paradox::Record r(labels::LabelRecord().size());
     r[at(QStringLiteral("Call"))] = call.substr(0, 12);
     r[at(QStringLiteral("Country"))] = country;
     if (!route.empty())
-        r[at(QStringLiteral("Viacall"))] = RouteLine(QString::fromStdString(route)).left(12).toStdString();
+        r[at(QStringLiteral("Viacall"))] = labels::RouteLine(QString::fromStdString(route)).left(12).toStdString();
     for (std::size_t n = 1; n <= contacts.size(); ++n) {
         const QString s = QString::number(n);
         const Contact& c = contacts[n - 1];
@@ -65,7 +65,7 @@ paradox::Record label(const std::string& call, const std::string& route, const s
         r[at("Band" + s)] = c.band;
         r[at("Rst" + s)] = c.rst;
         r[at("2x" + s)] = c.mode;
-        r[at("QSL" + s)] = QslNote(n % 2 == 1).toStdString();
+        r[at("QSL" + s)] = labels::QslNote(n % 2 == 1).toStdString();
     }
     return r;
 }
@@ -149,7 +149,7 @@ protected:
         qputenv("XDG_CONFIG_HOME", scratch.filePath(QStringLiteral("config")).toUtf8());
         data = scratch.filePath(QStringLiteral("data"));
         QDir().mkpath(data);
-        Session().AddStandardAlias(QString::fromLatin1(kAliasName), data, QStringLiteral("PARADOX"));
+        Session().AddStandardAlias(QString::fromLatin1(labels::kAliasName), data, QStringLiteral("PARADOX"));
     }
 
     // Prints the stock's layout into the test output, where the pages can be
@@ -226,10 +226,10 @@ TEST_F(LabelLayouts, PrintAGeneratedLogWithNothingClippedAndNoZeroDate)
     loggen::writeLog(log.toStdString(), 7, 2000);
     {
         QObject owner;
-        TTable* table = MakeLogTable(&owner);
+        TTable* table = labels::MakeLogTable(&owner);
         table->SetTableName(log);
         korvelsetup::WriteTable(data, korvelsetup::LabelTable());
-        BuildLabels(*table, *MakeLabelQuery(&owner), *MakeLabelTable(&owner));
+        labels::BuildLabels(*table, *labels::MakeLabelQuery(&owner), *labels::MakeLabelTable(&owner));
     }
     for (const reporting::ReadyLabelReport& ready : reporting::ReadyLabelReports()) {
         SCOPED_TRACE(ready.Name.toStdString());

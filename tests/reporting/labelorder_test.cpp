@@ -132,11 +132,11 @@ TEST(LabelOrder, TheLabelsOfAShuffledTablePrintAsThoseInCallOrder)
     loggen::writeLog(log, 3, 2400);
     {
         QObject owner;
-        TTable* table = MakeLogTable(&owner);
-        TwwQuery* query = MakeLabelQuery(&owner);
-        TwwTable* labels = MakeLabelTable(&owner);
+        TTable* table = labels::MakeLogTable(&owner);
+        TwwQuery* query = labels::MakeLabelQuery(&owner);
+        TwwTable* labels = labels::MakeLabelTable(&owner);
         table->SetTableName(QString::fromStdString(log));
-        BuildLabels(*table, *query, *labels);
+        labels::BuildLabels(*table, *query, *labels);
     }
     const QString shuffled = scratch.filePath(QStringLiteral("shuffled"));
     QDir().mkpath(shuffled);

@@ -28,7 +28,7 @@ namespace {
 // Index of a label record field.
 std::size_t at(const char* name)
 {
-    const auto& fields = LabelRecord();
+    const auto& fields = labels::LabelRecord();
     for (qsizetype i = 0; i < fields.size(); ++i)
         if (fields[i].Name == QLatin1String(name))
             return std::size_t(i);
@@ -38,7 +38,7 @@ std::size_t at(const char* name)
 
 paradox::Record label(const std::string& call, int filled, const std::string& via = {})
 {
-    paradox::Record r(LabelRecord().size());
+    paradox::Record r(labels::LabelRecord().size());
     r[at("Call")] = call;
     r[at("Country")] = std::string("Country of ") + call;
     if (!via.empty())

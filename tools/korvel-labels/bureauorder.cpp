@@ -22,7 +22,7 @@ void PrintBureauOrder(const QString& dataDir, const bureau::TCountryFile* file, 
                       QTextStream& out)
 {
     QList<bureau::TBureauCard> cards;
-    for (const TLabelInfo& label : ReadLabelInfo(dataDir))
+    for (const labels::TLabelInfo& label : labels::ReadLabelInfo(dataDir))
         cards.append({label.Call, int(label.Qsos.size()), label.Bureau});
     const bureau::TBureauSummary summary = bureau::Summarise(cards, withElectronic);
 

@@ -99,7 +99,7 @@ void openDataDirectory(TDatabase& database, const QString& dataDir)
     if (!dir.isDir())
         throw EDBEngineError(TEngineErrorKind::NotFound,
                              QStringLiteral("Directory does not exist: %1").arg(QDir::toNativeSeparators(dir.filePath())));
-    database.SetDatabaseName(QString::fromLatin1(kAliasName));
+    database.SetDatabaseName(QString::fromLatin1(labels::kAliasName));
     database.SetParamValue(QStringLiteral("PATH"), dir.absoluteFilePath());
     database.Open();
 }
@@ -107,9 +107,9 @@ void openDataDirectory(TDatabase& database, const QString& dataDir)
 void build(const Options& o, QString& dataDir, QTextStream& err)
 {
     QObject owner;
-    TTable* log = MakeLogTable(&owner);
-    TwwQuery* query = MakeLabelQuery(&owner);
-    TwwTable* labels = MakeLabelTable(&owner);
+    TTable* log = labels::MakeLogTable(&owner);
+    TwwQuery* query = labels::MakeLabelQuery(&owner);
+    TwwTable* labels = labels::MakeLabelTable(&owner);
     log->SetTableName(o.log);
     dataDir = QFileInfo(labels->FilePath()).absolutePath();
     // The country file places the calls of the companion's bureau columns.
@@ -117,8 +117,8 @@ void build(const Options& o, QString& dataDir, QTextStream& err)
     // they were.
     const std::optional<bureau::TCountryFile> countryFile = korvellabels::OpenCountryFile(o.countryFile, err);
     const bureau::TCountryFile* places = countryFile ? &*countryFile : nullptr;
-    const TLabelCounts built = BuildLabels(*log, *query, *labels, places);
-    const TWorkingCopyCounts copy = CountWorkingCopy(QString::fromLatin1(kAliasName));
+    const labels::TLabelCounts built = labels::BuildLabels(*log, *query, *labels, places);
+    const labels::TWorkingCopyCounts copy = labels::CountWorkingCopy(QString::fromLatin1(labels::kAliasName));
     QTextStream out(stdout);
     out << "read " << copy.Qsos << " QSOs, selected " << built.QsosSelected << ", left out " << copy.BlankQSent
         << " with a blank QSent, skipped " << built.BlankCallsSkipped << " with a blank callsign, wrote "
@@ -133,7 +133,7 @@ void printAndMark(const Options& o, const QString& dataDir)
 {
     QTextStream out(stdout);
     TppReport report;
-    reportprint::loadStoredItem(report, QString::fromLatin1(kAliasName), o.report);
+    reportprint::loadStoredItem(report, QString::fromLatin1(labels::kAliasName), o.report);
     report.setStartLabel(o.start - 1);
     devices::PrintedPages printed;
     const int pages = output::printToPdf(report, o.pdf, {}, &printed);
@@ -143,13 +143,13 @@ void printAndMark(const Options& o, const QString& dataDir)
     out << "printed " << pages << " pages with " << records << " label records to " << o.pdf << '\n';
     if (!o.markSent)
         return;
-    const TPrintedLabels labels = PrintedLabels(dataDir, printed.Table, printed.Pages);
+    const qslround::TPrintedLabels labels = qslround::PrintedLabels(dataDir, printed.Table, printed.Pages);
     if (!labels.Refusal.isEmpty())
         throw EReportError(labels.Refusal);
     QList<int> all;
     for (int page = 1; page <= int(labels.Pages.size()); ++page)
         all.append(page);
-    const TMarkSelection selection = SelectPages(labels, all);
+    const qslround::TMarkSelection selection = SelectPages(labels, all);
     if (selection.Qsos.isEmpty()) {
         out << "marked 0 QSOs: no label was printed\n";
         return;
@@ -196,7 +196,7 @@ int main(int argc, char** argv)
         message.replace(u'\n', u' ');
         err << "korvel-labels: " << message << '\n';
         // The labels that a build stopped part-way left are not all.
-        if (const QString unfinished = dataDir.isEmpty() ? QString() : UnfinishedBuildWarning(dataDir); !unfinished.isEmpty())
+        if (const QString unfinished = dataDir.isEmpty() ? QString() : labels::UnfinishedBuildWarning(dataDir); !unfinished.isEmpty())
             err << "korvel-labels: " << unfinished << '\n';
         return 1;
     };

@@ -140,17 +140,17 @@ std::vector<TDataTable> RepositoryTables()
 
 TDataTable LabelTable()
 {
-    return {"QSLLabels.DB", ParadoxFields(LabelRecord())};
+    return {"QSLLabels.DB", labels::ParadoxFields(labels::LabelRecord())};
 }
 
 TDataTable LabelInfoTable()
 {
-    return {"QSLLabelInfo.DB", ParadoxFields(LabelInfoRecord())};
+    return {"QSLLabelInfo.DB", labels::ParadoxFields(labels::LabelInfoRecord())};
 }
 
 TDataTable SampleLogTable()
 {
-    return {"logSample.db", ParadoxFields(QsoRecord())};
+    return {"logSample.db", labels::ParadoxFields(labels::QsoRecord())};
 }
 
 // The table is built whole under a temporary name first: a run killed or out

@@ -91,7 +91,7 @@ private:
 
 class RecordBuilder {
 public:
-    RecordBuilder() : record_(QsoRecord().size()) {}
+    RecordBuilder() : record_(labels::QsoRecord().size()) {}
     template <class V>
     RecordBuilder& set(const char* field, V value)
     {
@@ -109,7 +109,7 @@ public:
 private:
     static std::size_t index(const char* field)
     {
-        const auto& fields = QsoRecord();
+        const auto& fields = labels::QsoRecord();
         for (qsizetype i = 0; i < fields.size(); ++i)
             if (fields[i].Name == QLatin1String(field))
                 return std::size_t(i);

@@ -1,4 +1,8 @@
 // The database alias through which the program's tables and query open.
 #pragma once
 
+namespace labels {
+
 inline constexpr char kAliasName[] = "korvel";
+
+}  // namespace labels

@@ -16,9 +16,12 @@
 namespace bureau {
 class TCountryFile;
 }
-class TLabelInfoWriter;
 class TQuery;
 class TTable;
+
+namespace labels {
+
+class TLabelInfoWriter;
 
 // The width of the label's Call: a longer callsign is stored cut.
 inline constexpr int kLabelCallWidth = 12;
@@ -91,3 +94,5 @@ TWorkingCopyCounts CountWorkingCopy(const QString& databaseName);
 // the steps and the label records written of those expected.
 TLabelCounts BuildLabels(TTable& log, TQuery& query, TTable& labels,
                          const bureau::TCountryFile* countryFile = nullptr, const TBuildProgress& progress = {});
+
+}  // namespace labels

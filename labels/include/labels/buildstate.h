@@ -14,6 +14,8 @@
 
 #include <optional>
 
+namespace labels {
+
 struct TBuildState {
     QString BuildId;          // NewBuildId(); the companion rows of the build carry it
     QString LogPath;          // the log the user opened, by its full path
@@ -46,3 +48,5 @@ QString UnfinishedBuildWarning(const QString& dataDir);
 
 // The text of the warning for `written` of `expected` records (-1: unknown).
 QString UnfinishedBuildText(qint64 written, qint64 expected);
+
+}  // namespace labels

@@ -23,6 +23,8 @@
 class TDataSet;
 class TTable;
 
+namespace labels {
+
 // QSLLabelInfo.DB and QSLLabels.DB in `dataDir`, as the engine resolves
 // the names there.
 QString LabelInfoPath(const QString& dataDir);
@@ -109,3 +111,5 @@ std::vector<TLabelInfo> ReadLabelInfo(const QString& dataDir);
 // they can: the last build did not finish, the companion is of another build
 // than the state says, or holds another number of rows than QSLLabels.DB.
 QString LabelInfoRefusal(const QString& dataDir);
+
+}  // namespace labels

@@ -8,6 +8,8 @@ class TTable;
 class TwwQuery;
 class TwwTable;
 
+namespace labels {
+
 // Table1: the log the user chooses, by its full path; no table name at start.
 TTable* MakeLogTable(QObject* owner);
 
@@ -18,3 +20,5 @@ QStringList LabelQueryText();
 
 // tbQSLLabels: QSLLabels.DB with the label record's fields.
 TwwTable* MakeLabelTable(QObject* owner);
+
+}  // namespace labels

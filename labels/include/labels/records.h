@@ -14,6 +14,8 @@
 class TDataSet;
 class TField;
 
+namespace labels {
+
 struct TRecordField {
     QString Name;
     TFieldType Type = TFieldType::ftString;
@@ -40,3 +42,5 @@ QList<TField*> DeclareRecordFields(TDataSet* dataSet, const QList<TRecordField>&
 
 // A record layout as the columns of a Paradox table.
 std::vector<paradox::FieldDef> ParadoxFields(const QList<TRecordField>& record);
+
+}  // namespace labels

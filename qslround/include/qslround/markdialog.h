@@ -17,6 +17,8 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 
+namespace qslround {
+
 class TMarkSentDialog : public QDialog {
     Q_OBJECT
 public:
@@ -59,3 +61,5 @@ void AskToMarkPrinted(const devices::PrintedPages& printed, const QString& dataD
 // "Undo last marking": what the last marking in `dataDir` changed, put back
 // after the user agrees, and a box with the counts.
 void UndoLastMarkingCommand(const QString& dataDir, QWidget* parent);
+
+}  // namespace qslround

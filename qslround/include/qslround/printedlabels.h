@@ -15,11 +15,13 @@
 
 #include <vector>
 
+namespace qslround {
+
 struct TPrintedLabels {
     QString Refusal;                      // why these pages cannot be marked; empty when they can
     QString LogPath;                      // the log the labels were built from
     std::vector<QList<qint64>> Pages;     // per completed page, the label numbers (1-based) on it
-    std::vector<TLabelInfo> Rows;         // the companion of the labels
+    std::vector<labels::TLabelInfo> Rows;         // the companion of the labels
 };
 
 // The labels that a print over the table `recordTable` put on its pages,
@@ -49,3 +51,5 @@ QString MarkQuestion(const TMarkSelection& selection);
 
 // What a marking did, in one line for the user.
 QString MarkSummary(const marking::TMarkOutcome& outcome);
+
+}  // namespace qslround

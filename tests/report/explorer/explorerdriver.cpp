@@ -155,9 +155,9 @@ void ExplorerWindow::layLabelTable(int count)
     layTables();
     std::vector<paradox::Record> labels;
     for (int n = 0; n < count; ++n) {
-        paradox::Record r(std::size_t(LabelRecord().size()));
-        for (qsizetype i = 0; i < LabelRecord().size(); ++i)
-            if (LabelRecord()[i].Name == QLatin1String("Call"))
+        paradox::Record r(std::size_t(labels::LabelRecord().size()));
+        for (qsizetype i = 0; i < labels::LabelRecord().size(); ++i)
+            if (labels::LabelRecord()[i].Name == QLatin1String("Call"))
                 r[std::size_t(i)] = "K" + std::to_string(100 + n);
         labels.push_back(std::move(r));
     }
