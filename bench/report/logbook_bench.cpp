@@ -61,7 +61,7 @@ Figures printAndGenerate(TppReport& report, const QString& pdf)
     f.pdfMb = QFileInfo(pdf).size() / 1048576.0;
     start = bench::Clock::now();
     {
-        TppPageGenerator generator(report);
+        generator::TppPageGenerator generator(report);
         while (generator.nextPage())
             ++f.generated;
     }

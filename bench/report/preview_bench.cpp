@@ -125,11 +125,11 @@ Figures previewRun(const fs::path& data)
     f.beforeMb = residentMb();
     resetPeak();
     {
-        auto* window = new TppPreviewWindow;
+        auto* window = new devices::TppPreviewWindow;
         window->show();
         QApplication::processEvents();
         const auto start = bench::Clock::now();
-        TppPageGenerator generator(report);
+        generator::TppPageGenerator generator(report);
         TimedSource source(generator, start);
         window->generate(source);
         f.allPagesSeconds = bench::since(start);

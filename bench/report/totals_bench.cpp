@@ -87,7 +87,7 @@ Figures run(int records, bool ahead)
 
     Figures f;
     const auto start = bench::Clock::now();
-    TppPageGenerator generator(report);
+    generator::TppPageGenerator generator(report);
     while (generator.nextPage())
         ++f.pages;
     f.seconds = bench::since(start);

@@ -135,7 +135,7 @@ protected:
         before_ = recordsOf(log_);
     }
     // The ready 3x7 report printed into a PDF from label place `start`.
-    devices::PrintedPages print(int start, const QString& pdf, const TppProgress& progress = {})
+    devices::PrintedPages print(int start, const QString& pdf, const devices::TppProgress& progress = {})
     {
         TppReport report;
         reportprint::loadStoredItem(report, QStringLiteral("korvel"), QStringLiteral("QSL Labels 3x7"));

@@ -112,7 +112,7 @@ TEST_P(BureauReport, BundlesRunInTheOrderOfASecondReadingWithTheirCountsAndALast
         SCOPED_TRACE(ready.Name.toStdString());
         TppReport report;
         reporting::BuildReadyLabelLayout(report, ready);
-        TppPageGenerator generator(report);
+        generator::TppPageGenerator generator(report);
         const TppPageList pages = TppPageList::collect(generator);
         const Sheets sheets = read(pages, reporting::StockOf(ready));
 
@@ -170,8 +170,8 @@ TEST_P(BureauReport, BundlesRunInTheOrderOfASecondReadingWithTheirCountsAndALast
         const QString pdf = QDir(QStringLiteral(KORVEL_TEST_OUTPUT_DIR))
                                 .filePath(QStringLiteral("bureau-%1-%2.pdf").arg(GetParam()).arg(ready.Part));
         QDir().mkpath(QFileInfo(pdf).absolutePath());
-        TppPageGenerator again(report);
-        EXPECT_EQ(TppPdfDevice(pdf).print(again), pages.count());
+        generator::TppPageGenerator again(report);
+        EXPECT_EQ(devices::TppPdfDevice(pdf).print(again), pages.count());
     }
 }
 

@@ -68,7 +68,7 @@ TppBDEPipeline* tablePipeline(QObject& owner, const QString& dir, const QString&
 
 QStringList printedCalls(TppReport& report, const QStringList& calls)
 {
-    TppPageGenerator generator(report);
+    generator::TppPageGenerator generator(report);
     const TppPageList pages = TppPageList::collect(generator);
     QStringList out;
     for (int p = 0; p < pages.count(); ++p)

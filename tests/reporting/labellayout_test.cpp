@@ -302,7 +302,7 @@ TEST_F(LabelLayouts, ClippedTextsAreToldBeforePrintingAndInThePreviewWithTheWayT
     // says so and goes back to the first page.
     report.setLabelStock(reporting::StockOf(reporting::ReadyLabelReports().at(0)).Name());
     report.setStartLabel(28);
-    std::unique_ptr<TppPreviewWindow> preview(output::createPreview(report));
+    std::unique_ptr<devices::TppPreviewWindow> preview(output::createPreview(report));
     ASSERT_EQ(preview->pageCount(), 2);
     EXPECT_EQ(preview->statusText(), kSevenClipped);
     preview->gotoPage(2);

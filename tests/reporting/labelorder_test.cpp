@@ -43,8 +43,8 @@ Shown preview(const reporting::ReadyLabelReport& ready)
 {
     TppReport report;
     reporting::BuildReadyLabelLayout(report, ready);
-    TppPreviewWindow window;
-    TppPageGenerator generator(report);
+    devices::TppPreviewWindow window;
+    generator::TppPageGenerator generator(report);
     EXPECT_TRUE(window.generate(generator));
     Shown shown;
     shown.pages = window.pageCount();
@@ -56,7 +56,7 @@ Shown preview(const reporting::ReadyLabelReport& ready)
         shown.texts.push_back(texts.join(u'|').toStdString());
     }
     window.find(QStringLiteral("K"), {});
-    for (const TppSearchMatch& m : window.matches())
+    for (const devices::TppSearchMatch& m : window.matches())
         shown.found.append({m.PageIndex, m.Rect});
     return shown;
 }

@@ -101,7 +101,7 @@ TEST_F(ReadyLabels, EachLabelLandsOnItsPlaceOfTheSheet)
         SCOPED_TRACE(ready.Name.toStdString());
         std::unique_ptr<TppReport> report(build(ready));
         const labelstock::TppLabelStock stock = reporting::StockOf(ready);
-        TppPageGenerator generator(*report);
+        generator::TppPageGenerator generator(*report);
         const TppPageList pages = TppPageList::collect(generator);
         const int perSheet = stock.LabelsPerSheet();
         ASSERT_EQ(pages.count(), (35 + perSheet - 1) / perSheet);
@@ -127,7 +127,7 @@ TEST_F(ReadyLabels, APartlyUsedSheetStartsAtTheChosenLabelAndLeavesTheOthersEmpt
     std::unique_ptr<TppReport> report(build(ready));
     const labelstock::TppLabelStock stock = reporting::StockOf(ready);
     report->setStartLabel(6);  // label 7: row 3, column 1
-    TppPageGenerator generator(*report);
+    generator::TppPageGenerator generator(*report);
     const TppPageList pages = TppPageList::collect(generator);
     ASSERT_EQ(pages.count(), 2);
     const QList<const TppDrawText*> first = callsOn(*pages.page(0));
@@ -145,7 +145,7 @@ TEST_F(ReadyLabels, APartlyUsedSheetStartsAtTheChosenLabelAndLeavesTheOthersEmpt
     // Filled down the columns, the places skipped are those of the first column.
     report->setColumnTraversal(model::ctTopToBottom);
     report->setStartLabel(12);
-    TppPageGenerator down(*report);
+    generator::TppPageGenerator down(*report);
     const TppPageList downPages = TppPageList::collect(down);
     const QList<const TppDrawText*> downCalls = callsOn(*downPages.page(0));
     ASSERT_EQ(downCalls.size(), 18);
@@ -158,8 +158,8 @@ TEST_F(ReadyLabels, PrintTheCallTheRouteTheFilledSlotsAndTheCountryAndNothingFor
     std::unique_ptr<TppReport> report(build(ready));
     QTemporaryDir out;
     const QString pdf = out.filePath(QStringLiteral("labels.pdf"));
-    TppPageGenerator generator(*report);
-    ASSERT_EQ(TppPdfDevice(pdf).print(generator), 2);
+    generator::TppPageGenerator generator(*report);
+    ASSERT_EQ(devices::TppPdfDevice(pdf).print(generator), 2);
     // Calls in Call order: the thirty K labels fill the first sheet.
     const QString first = pdftest::pageText(pdf, 1);
     EXPECT_EQ(first.count(QStringLiteral("To Radio")), 30);

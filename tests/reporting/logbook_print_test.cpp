@@ -71,9 +71,9 @@ protected:
         report = reporting::CreateLogBookReport(items.get());
         scratch = std::make_unique<QTemporaryDir>();
         pdf = scratch->filePath(QStringLiteral("logbook.pdf"));
-        TppPageGenerator generator(*report);
+        generator::TppPageGenerator generator(*report);
         generator.setPrintDateTime(kPrintMoment);
-        printedPages = TppPdfDevice(pdf).print(generator);
+        printedPages = devices::TppPdfDevice(pdf).print(generator);
         words = pdftest::words(pdf);
         publishOutput(pdf, QStringLiteral("logbook.pdf"));
     }
@@ -227,7 +227,7 @@ TEST_F(LogBookPdf, FooterShowsWhenPrintingBeganInTheShortDateLongTimeForm)
 TEST_F(LogBookPdf, PreviewKeepsThePagesTheScreenDeviceShows)
 {
     ASSERT_EQ(report->DeviceType(), "Screen");
-    std::unique_ptr<TppPreviewWindow> preview(output::createPreview(*report));
+    std::unique_ptr<devices::TppPreviewWindow> preview(output::createPreview(*report));
     ASSERT_EQ(preview->pageCount(), printedPages);
     EXPECT_EQ(preview->currentPage(), 1);
     preview->gotoPage(3);

@@ -23,7 +23,7 @@ constexpr int kMostPages = 8;
 
 void generate(TppReport& report)
 {
-    TppPageGenerator generator(report);
+    generator::TppPageGenerator generator(report);
     QImage image(64, 80, QImage::Format_RGB32);
     for (int i = 0; i < kMostPages; ++i) {
         std::unique_ptr<TppPage> page;

@@ -39,7 +39,7 @@ fixture::Report::Report()
 
 std::vector<std::unique_ptr<TppPage>> fixture::generate(TppReport& report)
 {
-    TppPageGenerator generator(report);
+    generator::TppPageGenerator generator(report);
     std::vector<std::unique_ptr<TppPage>> pages;
     while (auto page = generator.nextPage())
         pages.push_back(std::move(page));
@@ -82,12 +82,12 @@ void fixture::printTo(Device device, TppReport& report, const QString& pdf)
         output::printToPdf(report, pdf);
         return;
     }
-    TppPageGenerator generator(report);
-    TppPrinterDevice printer;
-    TppPrinterDevice::applySetup(printer.printer(), generator.setup());
+    generator::TppPageGenerator generator(report);
+    devices::TppPrinterDevice printer;
+    devices::TppPrinterDevice::applySetup(printer.printer(), generator.setup());
     printer.printer().setOutputFormat(QPrinter::PdfFormat);
     printer.printer().setOutputFileName(pdf);
-    printer.setCalibration(TppPrinterCalibration{});
+    printer.setCalibration(devices::TppPrinterCalibration{});
     printer.print(generator);
 }
 

@@ -29,9 +29,9 @@ TEST(PreviewSearch, FindsRichTextOnThePageShowingItAndBarcodeText)
     ASSERT_GE(pages.count(), 2);
     // Each line is found once, on the page whose piece shows it: the first
     // on the first page, the last on the last.
-    const auto first = FindInPages(pages, QStringLiteral("L1"), {true, true});
-    const auto middle = FindInPages(pages, QStringLiteral("L75"), {true, true});
-    const auto last = FindInPages(pages, QStringLiteral("L120"), {true, true});
+    const auto first = devices::FindInPages(pages, QStringLiteral("L1"), {true, true});
+    const auto middle = devices::FindInPages(pages, QStringLiteral("L75"), {true, true});
+    const auto last = devices::FindInPages(pages, QStringLiteral("L120"), {true, true});
     ASSERT_EQ(first.size(), 1);
     ASSERT_EQ(middle.size(), 1);
     ASSERT_EQ(last.size(), 1);
@@ -40,10 +40,10 @@ TEST(PreviewSearch, FindsRichTextOnThePageShowingItAndBarcodeText)
     EXPECT_LE(first[0].PageIndex, middle[0].PageIndex);
     EXPECT_LE(middle[0].PageIndex, last[0].PageIndex);
     EXPECT_EQ(first[0].Rect.left(), fixture::kMargin);
-    EXPECT_EQ(FindInPages(pages, QStringLiteral("of the notes"), {}).size(), 120);
-    EXPECT_EQ(FindInPages(pages, QStringLiteral("L7"), {true, true}).size(), 1);
+    EXPECT_EQ(devices::FindInPages(pages, QStringLiteral("of the notes"), {}).size(), 120);
+    EXPECT_EQ(devices::FindInPages(pages, QStringLiteral("L7"), {true, true}).size(), 1);
 
-    const auto number = FindInPages(pages, QStringLiteral("5901234123457"), {});
+    const auto number = devices::FindInPages(pages, QStringLiteral("5901234123457"), {});
     ASSERT_EQ(number.size(), 1);
     EXPECT_EQ(number[0].PageIndex, 0);
     EXPECT_EQ(number[0].Rect.left(), fixture::kMargin + 90000);

@@ -342,7 +342,7 @@ TEST_F(AutoSearch, TheInstalledDialogAsksAtEachRunAndItsCancelPreviewsNothing)
     EXPECT_THROW(output::createPreview(report), draw::Cancelled);
     EXPECT_EQ(prefilled, "G4XYZ");
     for (QWidget* window : QApplication::topLevelWidgets())
-        EXPECT_FALSE(qobject_cast<TppPreviewWindow*>(window));
+        EXPECT_FALSE(qobject_cast<devices::TppPreviewWindow*>(window));
 }
 
 TEST_F(AutoSearch, TheWizardMarksAConditionAsAskedAndMandatory)

@@ -19,10 +19,10 @@ struct Placed {
 
 // Where the title of page 1 lands when printed through the printer's path
 // (the printer writing a file) with the given correction.
-Placed titleThroughPrinter(const QString& out, const TppPrinterCalibration& calibration)
+Placed titleThroughPrinter(const QString& out, const devices::TppPrinterCalibration& calibration)
 {
-    TppPrinterDevice device;
-    TppPrinterDevice::applySetup(device.printer(), sample::letterLandscape());
+    devices::TppPrinterDevice device;
+    devices::TppPrinterDevice::applySetup(device.printer(), sample::letterLandscape());
     device.printer().setOutputFormat(QPrinter::PdfFormat);
     device.printer().setOutputFileName(out);
     device.setCalibration(calibration);
@@ -55,14 +55,14 @@ TEST(Calibration, APdfIsUncorrectedUnlessACalibrationIsChosenForIt)
 {
     QTemporaryDir dir;
     const QString plainFile = dir.filePath("plain.pdf");
-    TppPdfDevice(plainFile).print(sample::pages(1));
+    devices::TppPdfDevice(plainFile).print(sample::pages(1));
     const auto plainWords = pdftest::words(plainFile);
     const pdftest::Word* plain = pdftest::find(plainWords, 1, "Contacts");
     ASSERT_NE(plain, nullptr);
     EXPECT_NEAR(plain->box.left(), pdftest::points(sample::kTitleLeft), 1.0);
 
     const QString chosenFile = dir.filePath("chosen.pdf");
-    TppPdfDevice chosen(chosenFile);
+    devices::TppPdfDevice chosen(chosenFile);
     chosen.setCalibration({3, 4, 100, 100});
     chosen.print(sample::pages(1));
     const auto words = pdftest::words(chosenFile);
@@ -76,7 +76,7 @@ TEST(Calibration, IsKeptPerUserAndPerPrinter)
 {
     QTemporaryDir config;
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
-    const TppPrinterCalibration laser{1.5, -0.75, 99.5, 100.25};
+    const devices::TppPrinterCalibration laser{1.5, -0.75, 99.5, 100.25};
     devices::saveCalibration(QStringLiteral("Office/Laser [2]"), laser);
     devices::saveCalibration(QStringLiteral("Inkjet"), {0.5, 0, 100, 100});
     EXPECT_EQ(devices::loadCalibration(QStringLiteral("Office/Laser [2]")), laser);
@@ -123,7 +123,7 @@ TEST(Calibration, AFileOfOtherHandsIsReadWithLimits)
         QString problem;
         const auto read = devices::loadCalibration(QStringLiteral("Laser"), &problem);
         if (std::string(c.name) == "numbers") {
-            EXPECT_EQ(read, (TppPrinterCalibration{1.5, -2, 100, 100}));
+            EXPECT_EQ(read, (devices::TppPrinterCalibration{1.5, -2, 100, 100}));
             EXPECT_EQ(problem, QString());
             continue;
         }
@@ -149,22 +149,22 @@ TEST(CalibrationDialog, ShowsThePrintersSavedValuesAndOkSavesTheNewOnes)
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
     devices::saveCalibration(QStringLiteral("Laser"), {1, 2, 101, 99});
 
-    TppCalibrationDialog dialog;
+    devices::TppCalibrationDialog dialog;
     dialog.setPrinterName(QStringLiteral("Laser"));
-    EXPECT_EQ(dialog.calibration(), (TppPrinterCalibration{1, 2, 101, 99}));
+    EXPECT_EQ(dialog.calibration(), (devices::TppPrinterCalibration{1, 2, 101, 99}));
     dialog.setPrinterName(QStringLiteral("Inkjet"));
     EXPECT_TRUE(dialog.calibration().IsIdentity());
 
     dialog.setCalibration({-1.25, 0.5, 100, 100.5});
     dialog.accept();
-    EXPECT_EQ(devices::loadCalibration(QStringLiteral("Inkjet")), (TppPrinterCalibration{-1.25, 0.5, 100, 100.5}));
-    EXPECT_EQ(devices::loadCalibration(QStringLiteral("Laser")), (TppPrinterCalibration{1, 2, 101, 99}));
+    EXPECT_EQ(devices::loadCalibration(QStringLiteral("Inkjet")), (devices::TppPrinterCalibration{-1.25, 0.5, 100, 100.5}));
+    EXPECT_EQ(devices::loadCalibration(QStringLiteral("Laser")), (devices::TppPrinterCalibration{1, 2, 101, 99}));
 }
 
 TEST(CalibrationDialog, PrintsCrossesAtTheLabelCornersOfTheStockMovedByTheValues)
 {
     QTemporaryDir dir;
-    TppCalibrationDialog dialog;
+    devices::TppCalibrationDialog dialog;
     dialog.setStockName(QStringLiteral("Avery 5160"));
     ASSERT_EQ(dialog.stockName(), QStringLiteral("Avery 5160"));
     dialog.setCalibration({2, 1, 100, 100});

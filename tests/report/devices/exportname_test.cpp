@@ -24,7 +24,7 @@ TEST(PdfExportName, IsTheTitleAsAFileName)
         {"///", "---.pdf"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(PdfFileNameFor(QString::fromUtf8(c.title)), QString::fromUtf8(c.file)) << c.title;
+        EXPECT_EQ(devices::PdfFileNameFor(QString::fromUtf8(c.title)), QString::fromUtf8(c.file)) << c.title;
 }
 
 // The folder starts as the documents folder (home without one), then is the
@@ -38,16 +38,16 @@ TEST(PdfExportName, TheFolderIsTheLastOneWhileItExists)
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 
-    EXPECT_EQ(PdfExportFolder(), QFileInfo(documents).isDir() ? documents : QDir::homePath());
+    EXPECT_EQ(devices::PdfExportFolder(), QFileInfo(documents).isDir() ? documents : QDir::homePath());
     ASSERT_TRUE(QDir().mkpath(documents));
-    EXPECT_EQ(PdfExportFolder(), documents);
+    EXPECT_EQ(devices::PdfExportFolder(), documents);
 
     const QString elsewhere = home.filePath(QStringLiteral("qsl/2024"));
     ASSERT_TRUE(QDir().mkpath(elsewhere));
-    RememberPdfExportFolder(elsewhere + QStringLiteral("/log Book.pdf"));
-    EXPECT_EQ(PdfExportFolder(), elsewhere);
+    devices::RememberPdfExportFolder(elsewhere + QStringLiteral("/log Book.pdf"));
+    EXPECT_EQ(devices::PdfExportFolder(), elsewhere);
     ASSERT_TRUE(QDir(elsewhere).removeRecursively());
-    EXPECT_EQ(PdfExportFolder(), documents) << "a folder since removed is not offered";
+    EXPECT_EQ(devices::PdfExportFolder(), documents) << "a folder since removed is not offered";
 
     qputenv("HOME", oldHome);
     qputenv("XDG_CONFIG_HOME", oldConfig);

@@ -34,7 +34,7 @@ TppPageList callPages()
 struct FindCase {
     const char* name;
     const char* text;
-    TppSearchOptions options;
+    devices::TppSearchOptions options;
     // "page:offset" of each match, in order.
     const char* expected;
 };
@@ -47,7 +47,7 @@ TEST_P(Find, ListsEveryMatchInPageOrder)
 {
     const TppPageList pages = callPages();
     QStringList found;
-    for (const TppSearchMatch& m : FindInPages(pages, QString::fromLatin1(GetParam().text), GetParam().options))
+    for (const devices::TppSearchMatch& m : FindInPages(pages, QString::fromLatin1(GetParam().text), GetParam().options))
         found << QStringLiteral("%1:%2").arg(m.PageIndex + 1).arg(m.Offset);
     EXPECT_EQ(found.join(QLatin1Char(' ')).toStdString(), GetParam().expected);
 }
@@ -79,7 +79,7 @@ protected:
         return nullptr;
     }
 
-    TppPreviewWindow m_window;
+    devices::TppPreviewWindow m_window;
 };
 
 // In a small preview the find box still shows its whole hint.

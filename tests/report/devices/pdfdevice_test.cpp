@@ -30,7 +30,7 @@ TEST_F(PdfDevice, WritesEveryPageOnTheReportsPaper)
 {
     const QString pdf = path("pages.pdf");
     TppPageList pages = sample::pages(3);
-    EXPECT_EQ(TppPdfDevice(pdf).print(pages), 3);
+    EXPECT_EQ(devices::TppPdfDevice(pdf).print(pages), 3);
     EXPECT_EQ(pdftest::pageCount(pdf), 3);
     const QSizeF size = pdftest::pageSize(pdf, 2);
     EXPECT_NEAR(size.width(), 792, 0.5);  // 11 inches across: landscape Letter
@@ -41,7 +41,7 @@ TEST_F(PdfDevice, TextIsSelectableAtItsLayoutPosition)
 {
     const QString pdf = path("text.pdf");
     TppPageList pages = sample::pages(3);
-    TppPdfDevice(pdf).print(pages);
+    devices::TppPdfDevice(pdf).print(pages);
     const auto words = pdftest::words(pdf);
 
     const pdftest::Word* title = pdftest::find(words, 1, "Contacts");
@@ -62,7 +62,7 @@ TEST_F(PdfDevice, EmbedsTheResolvedFonts)
 {
     const QString pdf = path("fonts.pdf");
     TppPageList pages = sample::pages(1);
-    TppPdfDevice(pdf).print(pages);
+    devices::TppPdfDevice(pdf).print(pages);
     const auto fonts = pdftest::fonts(pdf);
     ASSERT_FALSE(fonts.isEmpty());
     QStringList names;
@@ -79,14 +79,14 @@ TEST_F(PdfDevice, WingDingsBoxComesOutAsItsUnicodeCharacter)
 {
     const QString pdf = path("box.pdf");
     TppPageList pages = sample::pages(1);
-    TppPdfDevice(pdf).print(pages);
+    devices::TppPdfDevice(pdf).print(pages);
     EXPECT_TRUE(pdftest::pageText(pdf, 1).contains(QString::fromUcs4(U"\u2611")));
 }
 
 TEST_F(PdfDevice, StreamingKeepsOnePageAliveAtATime)
 {
     sample::CountingSource source(25);
-    EXPECT_EQ(TppPdfDevice(path("stream.pdf")).print(source), 25);
+    EXPECT_EQ(devices::TppPdfDevice(path("stream.pdf")).print(source), 25);
     EXPECT_EQ(source.made(), 25);
     EXPECT_EQ(source.mostAlive(), 1);
     EXPECT_EQ(pdftest::pageCount(path("stream.pdf")), 25);
@@ -95,7 +95,7 @@ TEST_F(PdfDevice, StreamingKeepsOnePageAliveAtATime)
 TEST_F(PdfDevice, EmptySourceGivesOneBlankPage)
 {
     sample::CountingSource source(0);
-    EXPECT_EQ(TppPdfDevice(path("empty.pdf")).print(source), 0);
+    EXPECT_EQ(devices::TppPdfDevice(path("empty.pdf")).print(source), 0);
     EXPECT_EQ(pdftest::pageCount(path("empty.pdf")), 1);
     EXPECT_NEAR(pdftest::pageSize(path("empty.pdf")).width(), 792, 0.5);
 }
@@ -104,7 +104,7 @@ TEST_F(PdfDevice, UnwritablePlaceIsAnError)
 {
     TppPageList pages = sample::pages(1);
     try {
-        TppPdfDevice(path("no/such/folder/out.pdf")).print(pages);
+        devices::TppPdfDevice(path("no/such/folder/out.pdf")).print(pages);
         FAIL() << "no error";
     } catch (const draw::DeviceError& e) {
         EXPECT_NE(std::string(e.what()).find("out.pdf"), std::string::npos) << e.what();
@@ -149,7 +149,7 @@ TEST_F(PdfDevice, NonRegularOutputIsRefusedAndKept)
         struct stat before {};
         ASSERT_EQ(::stat(target.toLocal8Bit().constData(), &before), 0);
         try {
-            TppPdfDevice(target).print(pages);
+            devices::TppPdfDevice(target).print(pages);
             ADD_FAILURE() << c.name << ": printed";
         } catch (const draw::DeviceError& e) {
             EXPECT_EQ(std::string(e.what()), "Cannot write the PDF file \"" + target.toStdString() + "\": it is not a regular file")

@@ -45,7 +45,7 @@ protected:
         return 279401 / 25400.0 * m_window.pageView()->screenDpiX();
     }
 
-    TppPreviewWindow m_window;
+    devices::TppPreviewWindow m_window;
 };
 
 TEST_F(Preview, OpensOnTheFirstPage)
@@ -61,7 +61,7 @@ TEST_F(Preview, OpensOnTheFirstPage)
 
 TEST_F(Preview, ButtonsMoveThroughThePages)
 {
-    QSignalSpy changed(&m_window, &TppPreviewWindow::pageChanged);
+    QSignalSpy changed(&m_window, &devices::TppPreviewWindow::pageChanged);
     QTest::mouseClick(button("Next"), Qt::LeftButton);
     EXPECT_EQ(m_window.currentPage(), 2);
     QTest::mouseClick(button("Last"), Qt::LeftButton);
@@ -111,14 +111,14 @@ TEST_F(Preview, KeyboardNavigates)
 
 TEST_F(Preview, WholePageFitsTheViewport)
 {
-    m_window.setZoomMode(TppPreviewWindow::ZoomMode::WholePage);
+    m_window.setZoomMode(devices::TppPreviewWindow::ZoomMode::WholePage);
     const QRectF paper = m_window.pageView()->paperRect();
     const QSize view = viewport();
-    EXPECT_LE(paper.width() + 2 * TppPageView::kDeskMargin, view.width() + 1);
-    EXPECT_LE(paper.height() + 2 * TppPageView::kDeskMargin, view.height() + 1);
+    EXPECT_LE(paper.width() + 2 * devices::TppPageView::kDeskMargin, view.width() + 1);
+    EXPECT_LE(paper.height() + 2 * devices::TppPageView::kDeskMargin, view.height() + 1);
     // ... and touches it on one side.
-    const bool fitsWidth = std::abs(paper.width() + 2 * TppPageView::kDeskMargin - view.width()) < 2;
-    const bool fitsHeight = std::abs(paper.height() + 2 * TppPageView::kDeskMargin - view.height()) < 2;
+    const bool fitsWidth = std::abs(paper.width() + 2 * devices::TppPageView::kDeskMargin - view.width()) < 2;
+    const bool fitsHeight = std::abs(paper.height() + 2 * devices::TppPageView::kDeskMargin - view.height()) < 2;
     EXPECT_TRUE(fitsWidth || fitsHeight);
     EXPECT_EQ(zoomBox()->currentText(), "Whole Page");
 }
@@ -127,10 +127,10 @@ TEST_F(Preview, PageWidthFillsTheWidth)
 {
     zoomBox()->setCurrentIndex(1);
     emit zoomBox()->activated(1);
-    EXPECT_EQ(m_window.zoomMode(), TppPreviewWindow::ZoomMode::PageWidth);
+    EXPECT_EQ(m_window.zoomMode(), devices::TppPreviewWindow::ZoomMode::PageWidth);
     const QRectF paper = m_window.pageView()->paperRect();
-    EXPECT_GT(paper.width() + 2 * TppPageView::kDeskMargin, viewport().width() - 30);
-    EXPECT_LE(paper.width() + 2 * TppPageView::kDeskMargin, viewport().width());
+    EXPECT_GT(paper.width() + 2 * devices::TppPageView::kDeskMargin, viewport().width() - 30);
+    EXPECT_LE(paper.width() + 2 * devices::TppPageView::kDeskMargin, viewport().width());
 }
 
 TEST_F(Preview, PercentagesSizeThePaperFromTheScreenResolution)
@@ -143,7 +143,7 @@ TEST_F(Preview, PercentagesSizeThePaperFromTheScreenResolution)
     for (const Case& c : cases) {
         zoomBox()->lineEdit()->setText(c.typed);
         QTest::keyClick(zoomBox()->lineEdit(), Qt::Key_Return);
-        EXPECT_EQ(m_window.zoomMode(), TppPreviewWindow::ZoomMode::Percentage) << c.typed.toStdString();
+        EXPECT_EQ(m_window.zoomMode(), devices::TppPreviewWindow::ZoomMode::Percentage) << c.typed.toStdString();
         EXPECT_EQ(m_window.zoomPercent(), c.percent) << c.typed.toStdString();
         EXPECT_NEAR(m_window.pageView()->paperRect().width(), paperWidthAt100() * c.percent / 100, 1.0);
         EXPECT_EQ(zoomBox()->currentText(), QString("%1%").arg(c.percent));
@@ -193,7 +193,7 @@ TEST_F(Preview, ShowsThePageDrawnOnTheScreen)
 TEST_F(Preview, ClickOnADrawCommandIsPassedOn)
 {
     m_window.setZoomPercent(100);
-    QSignalSpy clicked(&m_window, &TppPreviewWindow::drawCommandClicked);
+    QSignalSpy clicked(&m_window, &devices::TppPreviewWindow::drawCommandClicked);
     const TppDrawCommand* title = m_window.pageView()->page()->drawCommands().front();
     QSignalSpy own(title, &TppDrawCommand::clicked);
     const QRectF paper = m_window.pageView()->paperRect();

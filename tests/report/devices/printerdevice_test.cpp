@@ -13,7 +13,7 @@ namespace {
 TEST(PrinterDevice, TakesTheReportsPaperOrientationAndMargins)
 {
     QPrinter printer(QPrinter::HighResolution);
-    TppPrinterDevice::applySetup(printer, sample::letterLandscape());
+    devices::TppPrinterDevice::applySetup(printer, sample::letterLandscape());
     const QPageLayout layout = printer.pageLayout();
     EXPECT_EQ(layout.pageSize().id(), QPageSize::Letter);
     EXPECT_EQ(layout.orientation(), QPageLayout::Landscape);
@@ -42,8 +42,8 @@ TEST(PrinterDevice, PrintsAtThePrintersResolutionWithTheSameGeometry)
 {
     QTemporaryDir dir;
     const QString out = dir.filePath("printer.pdf");
-    TppPrinterDevice device;
-    TppPrinterDevice::applySetup(device.printer(), sample::letterLandscape());
+    devices::TppPrinterDevice device;
+    devices::TppPrinterDevice::applySetup(device.printer(), sample::letterLandscape());
     device.printer().setOutputFormat(QPrinter::PdfFormat);
     device.printer().setOutputFileName(out);
     sample::CountingSource source(2);
@@ -67,7 +67,7 @@ namespace {
 
 TEST(PrinterDevice, PrintDialogOpensWithTheReportsPageSetup)
 {
-    TppPrinterDevice device;
+    devices::TppPrinterDevice device;
     QPageLayout seen;
     bool shown = false;
     QTimer::singleShot(0, [&] {

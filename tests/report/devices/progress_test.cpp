@@ -32,11 +32,11 @@ TEST(Progress, ACancelledPdfLeavesNoFileAndAnOlderOneAsItWas)
     for (const QString& path : {fresh, older}) {
         sample::CountingSource pages(20);
         QList<int> told;
-        TppProgressSource source(pages, [&](int done) {
+        devices::TppProgressSource source(pages, [&](int done) {
             told.append(done);
             return done < 5;
         });
-        EXPECT_THROW(TppPdfDevice(path).print(source), draw::Cancelled);
+        EXPECT_THROW(devices::TppPdfDevice(path).print(source), draw::Cancelled);
         EXPECT_EQ(told, (QList<int>{1, 2, 3, 4, 5}));
         EXPECT_EQ(pages.made(), 5);
         EXPECT_EQ(pages.mostAlive(), 1);
@@ -48,15 +48,15 @@ TEST(Progress, ACancelledPdfLeavesNoFileAndAnOlderOneAsItWas)
 
     // Not cancelled: every page, and the file.
     sample::CountingSource pages(3);
-    TppProgressSource source(pages, [](int) { return true; });
-    EXPECT_EQ(TppPdfDevice(fresh).print(source), 3);
+    devices::TppProgressSource source(pages, [](int) { return true; });
+    EXPECT_EQ(devices::TppPdfDevice(fresh).print(source), 3);
     EXPECT_TRUE(QFile::exists(fresh));
 }
 
 // Cancels the preview once it has made `after` pages, as a click on Cancel would.
 class CancellingSource : public sample::CountingSource {
 public:
-    CancellingSource(int pages, int after, TppPreviewWindow& window)
+    CancellingSource(int pages, int after, devices::TppPreviewWindow& window)
         : CountingSource(pages), m_after(after), m_window(window) {}
     std::unique_ptr<TppPage> nextPage() override
     {
@@ -67,12 +67,12 @@ public:
 
 private:
     int m_after;
-    TppPreviewWindow& m_window;
+    devices::TppPreviewWindow& m_window;
 };
 
 TEST(Progress, ThePreviewShowsPagesAsTheyAreMadeAndKeepsThemWhenCancelled)
 {
-    TppPreviewWindow window;
+    devices::TppPreviewWindow window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
@@ -132,7 +132,7 @@ TEST(Progress, OutputFromACancelledPreviewMakesTheWholeReportOrAsksFirst)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.answer) + (c.ownsSource ? " (kept source)" : " (borrowed source)"));
-        TppPreviewWindow window;
+        devices::TppPreviewWindow window;
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         CancellingSource borrowed(30, 7, window);
@@ -161,7 +161,7 @@ TEST(Progress, OutputFromACancelledPreviewMakesTheWholeReportOrAsksFirst)
 TEST(Progress, OutputFromAWholePreviewAsksNothing)
 {
     QTemporaryDir dir;
-    TppPreviewWindow window;
+    devices::TppPreviewWindow window;
     EXPECT_TRUE(window.generate(std::make_unique<sample::CountingSource>(4)));
     EXPECT_TRUE(window.complete());
     const QString pdf = dir.filePath(QStringLiteral("whole.pdf"));

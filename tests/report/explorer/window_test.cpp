@@ -331,9 +331,9 @@ TEST_F(ExplorerWindow, PreviewShowsAStoredReportOverItsData)
         chooseFolder(w, QStringLiteral("All Folders"));
         chooseItem(w, QStringLiteral("log Book"));
         QTimer::singleShot(0, [&] {
-            TppPreviewWindow* preview = nullptr;
+            devices::TppPreviewWindow* preview = nullptr;
             if (!QTest::qWaitFor([&] {
-                    return (preview = qobject_cast<TppPreviewWindow*>(QApplication::activeModalWidget()));
+                    return (preview = qobject_cast<devices::TppPreviewWindow*>(QApplication::activeModalWidget()));
                 }))
                 return;
             pages = preview->pageCount();
@@ -378,7 +378,7 @@ TEST_F(ExplorerWindow, ALabelReportAsksForItsFirstLabelAndThePreviewLeavesTheOth
         // The preview makes its pages while it shows them: look once it is done.
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* preview = qobject_cast<TppPreviewWindow*>(QApplication::activeModalWidget());
+            auto* preview = qobject_cast<devices::TppPreviewWindow*>(QApplication::activeModalWidget());
             if (!preview || preview->generating() || previewed)
                 return;
             previewed = true;
@@ -492,7 +492,7 @@ TEST_F(ExplorerWindow, AnAutoSearchIsAskedBeforeTheFirstLabelAndItsAnswerChooses
                 search->accept();
                 return;
             }
-            auto* preview = qobject_cast<TppPreviewWindow*>(modal);
+            auto* preview = qobject_cast<devices::TppPreviewWindow*>(modal);
             if (!preview || preview->generating() || previewed)
                 return;
             previewed = true;

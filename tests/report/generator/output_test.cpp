@@ -65,7 +65,7 @@ TEST(PrintToPdf, WritesTheGeneratedPagesWithTheirTextInPlace)
 TEST(Preview, KeepsEveryGeneratedPage)
 {
     Report r(100);
-    TppPreviewWindow* window = output::createPreview(r.report);
+    devices::TppPreviewWindow* window = output::createPreview(r.report);
     EXPECT_EQ(window->pageCount(), 3);
     EXPECT_TRUE(window->testAttribute(Qt::WA_DeleteOnClose));
     window->lastPage();
@@ -97,7 +97,7 @@ TEST(Preview, IsTitledWithTheNameTheReportIsStoredUnder)
         else
             r.report.Template()->setFileName(QString::fromUtf8(c.stored));
         EXPECT_EQ(output::ReportTitle(r.report), QString::fromUtf8(c.title)) << c.what;
-        TppPreviewWindow* window = output::createPreview(r.report);
+        devices::TppPreviewWindow* window = output::createPreview(r.report);
         EXPECT_EQ(window->windowTitle(), QString::fromUtf8(c.title)) << c.what;
         delete window;
     }
@@ -110,7 +110,7 @@ TEST(Preview, CalibrationOpensOnTheReportsLabelStock)
     for (const char* stock : {"Avery L7160", "Avery 5160"}) {
         Report r(1);
         r.report.setLabelStock(QString::fromLatin1(stock));
-        TppPreviewWindow* window = output::createPreview(r.report);
+        devices::TppPreviewWindow* window = output::createPreview(r.report);
         QToolButton* calibrate = nullptr;
         for (QToolButton* button : window->findChildren<QToolButton*>())
             if (button->text() == QStringLiteral("Calibrate..."))
@@ -119,7 +119,7 @@ TEST(Preview, CalibrationOpensOnTheReportsLabelStock)
         QString opened;
         bool noPrinterSaid = false;
         QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<TppCalibrationDialog*>(QApplication::activeModalWidget());
+            auto* dialog = qobject_cast<devices::TppCalibrationDialog*>(QApplication::activeModalWidget());
             if (!dialog)
                 return;
             opened = dialog->stockName();
@@ -165,7 +165,7 @@ public:
     int mostAlive = 0;
 
 private:
-    TppPageGenerator m_generator;
+    generator::TppPageGenerator m_generator;
 };
 
 TEST(PrintToPdf, StreamsOnePageAtATime)
@@ -173,7 +173,7 @@ TEST(PrintToPdf, StreamsOnePageAtATime)
     QTemporaryDir dir;
     Report r(300);
     Watched source(r.report);
-    EXPECT_EQ(TppPdfDevice(dir.filePath("stream.pdf")).print(source), 9);
+    EXPECT_EQ(devices::TppPdfDevice(dir.filePath("stream.pdf")).print(source), 9);
     EXPECT_EQ(source.mostAlive, 1);
 }
 
@@ -186,7 +186,7 @@ TEST(Print, ScreenShowsThePreviewUntilItIsClosed)
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* preview = qobject_cast<TppPreviewWindow*>(w);
+            if (auto* preview = qobject_cast<devices::TppPreviewWindow*>(w);
                 preview != nullptr && preview->isVisible() && !preview->generating()) {
                 shownPages = preview->pageCount();
                 preview->close();
@@ -206,7 +206,7 @@ TEST(Print, ClosingThePreviewWhileItMakesPagesStopsMakingThem)
     int shownPages = -1;
     QTimer::singleShot(0, [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* preview = qobject_cast<TppPreviewWindow*>(w); preview != nullptr && preview->generating()) {
+            if (auto* preview = qobject_cast<devices::TppPreviewWindow*>(w); preview != nullptr && preview->generating()) {
                 shownPages = preview->pageCount();
                 preview->close();
             }

@@ -19,7 +19,7 @@ constexpr int kPerColumnOther = (kFooterTop - kOtherPageTop) / kDetailHeight;  /
 
 TppPageList generate(TppReport& report)
 {
-    TppPageGenerator generator(report);
+    generator::TppPageGenerator generator(report);
     return TppPageList::collect(generator);
 }
 
@@ -199,7 +199,7 @@ TEST(Pagination, InvisibleBandsAndElementsPrintNothing)
 TEST(Pagination, PagesCarryTheReportsPaper)
 {
     Report r(1);
-    TppPageGenerator generator(r.report);
+    generator::TppPageGenerator generator(r.report);
     EXPECT_EQ(generator.setup().Orientation, draw::poLandscape);
     auto page = generator.nextPage();
     ASSERT_NE(page, nullptr);
@@ -261,7 +261,7 @@ TEST(Generation, DataThatCannotBeOpenedIsAClearErrorAndStopsTheRun)
     Report r(5);
     BrokenPipeline broken;
     r.report.setDataPipeline(&broken);
-    TppPageGenerator generator(r.report);
+    generator::TppPageGenerator generator(r.report);
     try {
         generator.nextPage();
         FAIL() << "no error";

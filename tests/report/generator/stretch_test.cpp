@@ -213,7 +213,7 @@ TEST(MemoOverflow, AMemoIsReadOnlyAsFarAsThePagesPrintedSoFar)
     r.report.setDataPipeline(&pipeline);
     TppDBMemo* memo = addMemo(r, r.detail, 0, 4000);
     memo->setDataPipeline(&pipeline);
-    TppPageGenerator generator(r.report);
+    generator::TppPageGenerator generator(r.report);
     ASSERT_NE(generator.nextPage(), nullptr);
     ASSERT_NE(pipeline.source, nullptr);
     const qsizetype firstPage = pipeline.source->furthest;

@@ -116,7 +116,7 @@ TppGroup* table::Report::addGroup(const QString& field, const QString& prefix)
 std::vector<std::unique_ptr<TppPage>> table::pages(TppReport& report)
 {
     std::vector<std::unique_ptr<TppPage>> out;
-    TppPageGenerator generator(report);
+    generator::TppPageGenerator generator(report);
     while (auto page = generator.nextPage())
         out.push_back(std::move(page));
     return out;

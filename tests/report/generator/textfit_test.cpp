@@ -142,7 +142,7 @@ struct Label {
     // The draw command each text printed, by its field.
     QMap<QString, const TppDrawText*> print()
     {
-        TppPageGenerator generator(report);
+        generator::TppPageGenerator generator(report);
         page = generator.nextPage();
         QMap<QString, const TppDrawText*> printed;
         QList<const TppDrawText*> texts;

@@ -10,7 +10,7 @@ namespace {
 
 using namespace fixture;
 
-TppPageList generate(TppPageGenerator& generator) { return TppPageList::collect(generator); }
+TppPageList generate(generator::TppPageGenerator& generator) { return TppPageList::collect(generator); }
 
 TEST(SystemVariables, PageCountAndPageSetAreKnownOnTheFirstPage)
 {
@@ -23,7 +23,7 @@ TEST(SystemVariables, PageCountAndPageSetAreKnownOnTheFirstPage)
     count->setmmHeight(4000);
     r.report.FindBand<TppHeaderBand>()->AddChild(count);
 
-    TppPageGenerator generator(r.report);
+    generator::TppPageGenerator generator(r.report);
     auto first = generator.nextPage();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(generator.pageCount(), 3);
@@ -46,7 +46,7 @@ TEST(SystemVariables, PrintDateTimeIsTheMomentPrintingBeganInTheCForm)
     for (const auto& c : cases) {
         QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
         Report r(100);
-        TppPageGenerator generator(r.report);
+        generator::TppPageGenerator generator(r.report);
         generator.setPrintDateTime(began);
         const TppPageList pages = generate(generator);
         ASSERT_EQ(pages.count(), 3);
@@ -72,7 +72,7 @@ TEST(Generation, EachElementPrintsThroughOnPrintFillAndCreateInThatOrder)
                          EXPECT_EQ(command->Component(), r.callsign);
                      });
     EXPECT_FALSE(r.callsign->IsReportGenerating());
-    TppPageGenerator generator(r.report);
+    generator::TppPageGenerator generator(r.report);
     const TppPageList pages = generate(generator);
     EXPECT_FALSE(r.callsign->IsReportGenerating());
     EXPECT_EQ(events, QStringList({"print ppDBText1", "create C001", "print ppDBText1", "create C002",
@@ -86,7 +86,7 @@ TEST(Generation, OnPrintMayHideTheElementForThisOccurrence)
     QObject::connect(r.callsign, &TppCustomComponent::OnPrint, [&](TppCustomComponent* sender) {
         sender->setVisible(r.pipeline.GetFieldAsString("Band") == "20m");
     });
-    TppPageGenerator generator(r.report);
+    generator::TppPageGenerator generator(r.report);
     const TppPageList pages = generate(generator);
     QStringList printed;
     for (auto* c : commandsOf(*pages.page(0), "ppDBText1"))
@@ -97,7 +97,7 @@ TEST(Generation, OnPrintMayHideTheElementForThisOccurrence)
 TEST(Generation, ClickOnACommandReachesItsElement)
 {
     Report r(1);
-    TppPageGenerator generator(r.report);
+    generator::TppPageGenerator generator(r.report);
     const TppPageList pages = generate(generator);
     int clicks = 0;
     QObject::connect(r.title, &TppCustomComponent::OnDrawCommandClick,
@@ -114,7 +114,7 @@ TEST(Generation, OpensAClosedPipelineForTheRunAndClosesItAfter)
 {
     Report r(10);
     {
-        TppPageGenerator generator(r.report);
+        generator::TppPageGenerator generator(r.report);
         generate(generator);
     }
     EXPECT_EQ(r.pipeline.opened, 1);
@@ -122,7 +122,7 @@ TEST(Generation, OpensAClosedPipelineForTheRunAndClosesItAfter)
 
     r.pipeline.Open();
     {
-        TppPageGenerator generator(r.report);
+        generator::TppPageGenerator generator(r.report);
         generate(generator);
     }
     EXPECT_TRUE(r.pipeline.Active());  // it was open before: left open
@@ -132,7 +132,7 @@ TEST(Generation, AbandonedRunStopsGenerating)
 {
     Report r(300);
     {
-        TppPageGenerator generator(r.report);
+        generator::TppPageGenerator generator(r.report);
         generator.nextPage();
         EXPECT_TRUE(r.report.Generating());
     }

@@ -474,16 +474,26 @@ namespace {
 // Long texts handed to SQLite with their storage, each freed when SQLite is
 // done with it: a memo of many megabytes is not copied once more.
 constexpr std::size_t kHandOverFrom = 1u << 20;
-std::mutex handedMutex;
-std::unordered_map<const void*, std::unique_ptr<std::string>> handed;
+
+struct Handed {
+    std::mutex mutex;
+    std::unordered_map<const void*, std::unique_ptr<std::string>> texts;
+};
+
+// Never destroyed: SQLite may free a value while the program ends.
+Handed& handed()
+{
+    static auto* all = new Handed;
+    return *all;
+}
 
 void freeHanded(void* text)
 {
     std::unique_ptr<std::string> owned;
-    std::lock_guard lock(handedMutex);
-    if (auto it = handed.find(text); it != handed.end()) {
+    std::lock_guard lock(handed().mutex);
+    if (auto it = handed().texts.find(text); it != handed().texts.end()) {
         owned = std::move(it->second);
-        handed.erase(it);
+        handed().texts.erase(it);
     }
 }
 
@@ -497,8 +507,8 @@ bool handOver(sqlite3_context* ctx, paradox::Value& value)
     value = std::monostate{};
     const char* text = owned->c_str();
     {
-        std::lock_guard lock(handedMutex);
-        handed.emplace(text, std::move(owned));
+        std::lock_guard lock(handed().mutex);
+        handed().texts.emplace(text, std::move(owned));
     }
     sqlite3_result_text(ctx, text, -1, freeHanded);
     return true;

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace devices {
+
 namespace {
 
 QSettings settings()
@@ -66,7 +68,7 @@ QString settingsProblem(const QString& fileName)
 
 }  // namespace
 
-std::optional<TppPrinterCalibration> devices::loadCalibration(const QString& printerName, QString* problem)
+std::optional<TppPrinterCalibration> loadCalibration(const QString& printerName, QString* problem)
 {
     QSettings s = settings();
     const auto refuse = [&](const QString& why) {
@@ -105,7 +107,7 @@ std::optional<TppPrinterCalibration> devices::loadCalibration(const QString& pri
     return c;
 }
 
-void devices::saveCalibration(const QString& printerName, const TppPrinterCalibration& c)
+void saveCalibration(const QString& printerName, const TppPrinterCalibration& c)
 {
     QSettings s = settings();
     if (c.IsIdentity()) {
@@ -118,3 +120,5 @@ void devices::saveCalibration(const QString& printerName, const TppPrinterCalibr
     s.setValue(QStringLiteral("ScaleX"), c.ScaleX);
     s.setValue(QStringLiteral("ScaleY"), c.ScaleY);
 }
+
+}  // namespace devices

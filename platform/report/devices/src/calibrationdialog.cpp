@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace devices {
+
 namespace {
 
 QDoubleSpinBox* spinBox(QWidget* parent, double low, double high, const QString& suffix)
@@ -180,3 +182,5 @@ void TppCalibrationDialog::accept()
     devices::saveCalibration(printerName(), calibration());
     QDialog::accept();
 }
+
+}  // namespace devices

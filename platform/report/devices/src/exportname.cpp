@@ -6,6 +6,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+namespace devices {
+
 namespace {
 
 QString settingsFile()
@@ -56,3 +58,5 @@ QString AskPdfFileName(QWidget* parent, const QString& title)
     const QString start = QDir(PdfExportFolder()).filePath(PdfFileNameFor(title));
     return QFileDialog::getSaveFileName(parent, QObject::tr("Export to PDF"), start, QObject::tr("PDF files (*.pdf)"));
 }
+
+}  // namespace devices

@@ -1,5 +1,7 @@
 #include "report/devices/pagesearch.h"
 
+namespace devices {
+
 namespace {
 
 bool isWordCharacter(QChar c)
@@ -35,3 +37,5 @@ QList<TppSearchMatch> FindInPages(const TppPageList& pages, const QString& text,
     });
     return matches;
 }
+
+}  // namespace devices

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 
-QPageLayout devices::pageLayout(const TppPageSetup& setup)
+namespace devices {
+
+QPageLayout pageLayout(const TppPageSetup& setup)
 {
     const double w = setup.mmPaperWidth / 1000.0;
     const double h = setup.mmPaperHeight / 1000.0;
@@ -33,7 +35,7 @@ bool sameLayout(const QPageLayout& a, const QPageLayout& b)
 
 }  // namespace
 
-int devices::renderPages(QPagedPaintDevice& device, const std::function<const TppPage*()>& next,
+int renderPages(QPagedPaintDevice& device, const std::function<const TppPage*()>& next,
                         const QTransform& correction)
 {
     const TppPage* page = next();
@@ -66,7 +68,7 @@ int devices::renderPages(QPagedPaintDevice& device, const std::function<const Tp
     return pages;
 }
 
-std::function<const TppPage*()> devices::streamOf(TppPageSource& source)
+std::function<const TppPage*()> streamOf(TppPageSource& source)
 {
     auto current = std::make_shared<std::unique_ptr<TppPage>>();
     return [&source, current]() -> const TppPage* {
@@ -76,7 +78,7 @@ std::function<const TppPage*()> devices::streamOf(TppPageSource& source)
     };
 }
 
-std::function<const TppPage*()> devices::pagesOf(const TppPageList& pages)
+std::function<const TppPage*()> pagesOf(const TppPageList& pages)
 {
     auto current = std::make_shared<std::shared_ptr<const TppPage>>();
     return [&pages, current, index = 0]() mutable -> const TppPage* {
@@ -84,3 +86,5 @@ std::function<const TppPage*()> devices::pagesOf(const TppPageList& pages)
         return current->get();
     };
 }
+
+}  // namespace devices

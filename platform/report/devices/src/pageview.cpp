@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace devices {
+
 TppPageView::TppPageView(QWidget* parent) : QWidget(parent)
 {
     setAutoFillBackground(false);
@@ -128,3 +130,5 @@ void TppPageView::mousePressEvent(QMouseEvent* event)
         emit drawCommandClicked(command);
     }
 }
+
+}  // namespace devices

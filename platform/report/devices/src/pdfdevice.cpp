@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+namespace devices {
+
 namespace {
 
 // Fine enough that rounding never shows; PDF coordinates are real numbers.
@@ -72,3 +74,5 @@ int TppPdfDevice::print(const TppPageList& pages)
 {
     return printPages(pages.setup(), devices::pagesOf(pages));
 }
+
+}  // namespace devices

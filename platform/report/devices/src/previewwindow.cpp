@@ -32,6 +32,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace devices {
+
 namespace {
 
 constexpr int kMinPercent = 10;
@@ -621,3 +623,5 @@ void TppPreviewWindow::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     applyZoom();
 }
+
+}  // namespace devices

@@ -6,6 +6,8 @@
 #include <QPrintDialog>
 #include <QPrinterInfo>
 
+namespace devices {
+
 TppPrinterDevice::TppPrinterDevice() : m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)) {}
 
 TppPrinterDevice::~TppPrinterDevice() = default;
@@ -66,3 +68,5 @@ int TppPrinterDevice::printWithDialog(TppPageSource& source, QWidget* parent)
         return 0;
     return print(source);
 }
+
+}  // namespace devices

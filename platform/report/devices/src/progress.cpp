@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace devices {
+
 TppProgressSource::TppProgressSource(TppPageSource& source, TppProgress progress)
     : m_source(source), m_progress(std::move(progress))
 {
@@ -34,7 +36,7 @@ struct DialogHolder {
 
 }  // namespace
 
-TppProgress devices::progressDialog(QWidget* parent, const QString& what, std::function<int()> total)
+TppProgress progressDialog(QWidget* parent, const QString& what, std::function<int()> total)
 {
     auto holder = std::make_shared<DialogHolder>();
     holder->dialog = new QProgressDialog(parent);
@@ -61,3 +63,5 @@ TppProgress devices::progressDialog(QWidget* parent, const QString& what, std::f
         return !d->wasCanceled();
     };
 }
+
+}  // namespace devices

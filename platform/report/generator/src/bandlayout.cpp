@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <limits>
 
+namespace generator {
+
 namespace {
 
 // Texts shorter than this are cut by the renderer alone.
@@ -226,3 +228,5 @@ int BandOccurrence::printPiece(int left, int top, int room, bool mustProgress, c
         m_frame->print(left, top, target);
     return height;
 }
+
+}  // namespace generator

@@ -16,7 +16,9 @@ class TppCustomComponent;
 class TppPage;
 class TppStretchLayout;
 
-namespace generator::detail {
+namespace generator {
+
+namespace detail {
 
 // Sums of layout lengths, held inside the int range.
 int addClamped(long long a, long long b);
@@ -89,4 +91,6 @@ private:
     bool m_finished = false;
 };
 
-}  // namespace generator::detail
+}  // namespace detail
+
+}  // namespace generator

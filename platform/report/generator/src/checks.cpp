@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 
+namespace generator {
+
 namespace {
 
 void check(const TppComponent& component)
@@ -25,3 +27,5 @@ void check(const TppComponent& component)
 }  // namespace
 
 void generator::detail::checkPipelines(const TppReport& report) { check(report); }
+
+}  // namespace generator

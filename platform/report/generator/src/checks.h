@@ -3,10 +3,14 @@
 
 class TppReport;
 
-namespace generator::detail {
+namespace generator {
+
+namespace detail {
 
 // EReportError naming the pipeline when an element, a group or the report
 // itself names a data pipeline that was not found when its template loaded.
 void checkPipelines(const TppReport& report);
 
-}  // namespace generator::detail
+}  // namespace detail
+
+}  // namespace generator

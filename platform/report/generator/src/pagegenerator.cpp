@@ -16,6 +16,8 @@
 
 #include <algorithm>
 
+namespace generator {
+
 namespace {
 
 using generator::detail::addClamped;
@@ -481,3 +483,5 @@ int TppPageGenerator::pageCount() const { return m_run->m_pageCount; }
 const std::vector<QList<qint64>>& TppPageGenerator::printedRecords() const { return m_run->m_printedRecords; }
 
 QString TppPageGenerator::recordTable() const { return m_run->m_recordTable; }
+
+}  // namespace generator

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace generator {
+
 using generator::detail::Job;
 using generator::detail::PlacedCalc;
 using generator::detail::RecordStream;
@@ -246,3 +248,5 @@ int RecordStream::measureGroup(int group, int budget)
     moveTo(start);
     return total;
 }
+
+}  // namespace generator

@@ -19,7 +19,9 @@ class TppDataPipeline;
 class TppGroup;
 class TppReport;
 
-namespace generator::detail {
+namespace generator {
+
+namespace detail {
 
 struct Job {
     enum Kind { GroupStart, Detail, GroupEnd, Summary };
@@ -90,4 +92,6 @@ private:
     int m_current = 0;
 };
 
-}  // namespace generator::detail
+}  // namespace detail
+
+}  // namespace generator

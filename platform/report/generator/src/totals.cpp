@@ -4,6 +4,8 @@
 #include "report/model/group.h"
 #include "report/model/report.h"
 
+namespace generator {
+
 namespace {
 
 using generator::detail::PlacedCalc;
@@ -72,3 +74,5 @@ QList<PlacedCalc> generator::detail::placedCalcs(const TppReport& report)
     }
     return out;
 }
+
+}  // namespace generator

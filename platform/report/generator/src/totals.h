@@ -25,7 +25,9 @@
 
 class TppReport;
 
-namespace generator::detail {
+namespace generator {
+
+namespace detail {
 
 struct PlacedCalc {
     enum Shows { Running, ReportTotal, PageTotal, GroupTotal };
@@ -40,4 +42,6 @@ QList<PlacedCalc> placedCalcs(const TppReport& report);
 // Whether the calc starts again with a start of `type` (of `group`).
 bool resetsWith(const TppDBCalc& calc, TppDBCalc::TppResetType type, const TppGroup* group = nullptr);
 
-}  // namespace generator::detail
+}  // namespace detail
+
+}  // namespace generator

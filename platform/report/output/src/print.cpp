@@ -40,7 +40,7 @@ bool output::confirmClippedTexts(TppReport& report, QWidget* parent)
     if (report.LabelStock().isEmpty())
         return true;
     {
-        TppPageGenerator generator(report);
+        generator::TppPageGenerator generator(report);
         while (generator.nextPage()) {
         }
     }
@@ -50,7 +50,7 @@ bool output::confirmClippedTexts(TppReport& report, QWidget* parent)
     return clipQuestion() ? clipQuestion()(warning, parent) : askWithMessageBox(warning, parent);
 }
 
-void output::showClipNotice(TppPreviewWindow& window, const TppReport& report)
+void output::showClipNotice(devices::TppPreviewWindow& window, const TppReport& report)
 {
     const TppClipLog& log = report.ClipLog();
     window.setNotice(model::ClipWarning(log), log.count() > 0 ? log.kept().first().PageNo : 0);
@@ -58,20 +58,20 @@ void output::showClipNotice(TppPreviewWindow& window, const TppReport& report)
 
 TppPageList output::generatePages(TppReport& report)
 {
-    TppPageGenerator generator(report);
+    generator::TppPageGenerator generator(report);
     return TppPageList::collect(generator);
 }
 
 int output::printToPdf(TppReport& report, const QString& fileName)
 {
-    TppPageGenerator generator(report);
-    return TppPdfDevice(fileName).print(generator);
+    generator::TppPageGenerator generator(report);
+    return devices::TppPdfDevice(fileName).print(generator);
 }
 
 namespace {
 
 // The first `pages` pages of what the generator handed out.
-void keepPrinted(devices::PrintedPages* printed, const TppPageGenerator& generator, int pages)
+void keepPrinted(devices::PrintedPages* printed, const generator::TppPageGenerator& generator, int pages)
 {
     if (printed == nullptr)
         return;
@@ -83,15 +83,15 @@ void keepPrinted(devices::PrintedPages* printed, const TppPageGenerator& generat
 
 }  // namespace
 
-int output::printToPdf(TppReport& report, const QString& fileName, const TppProgress& progress, devices::PrintedPages* printed)
+int output::printToPdf(TppReport& report, const QString& fileName, const devices::TppProgress& progress, devices::PrintedPages* printed)
 {
     if (printed != nullptr)
         *printed = {};
-    TppPageGenerator generator(report);
-    TppProgressSource source(generator, progress);
+    generator::TppPageGenerator generator(report);
+    devices::TppProgressSource source(generator, progress);
     // Only a file written and closed has pages: a cancelled or failed one
     // leaves none.
-    const int pages = TppPdfDevice(fileName).print(source);
+    const int pages = devices::TppPdfDevice(fileName).print(source);
     keepPrinted(printed, generator, pages);
     return pages;
 }
@@ -102,11 +102,11 @@ int output::printToPrinter(TppReport& report, QWidget* parent, devices::PrintedP
         *printed = {};
     if (!confirmClippedTexts(report, parent))
         return 0;
-    TppPageGenerator generator(report);
-    TppPrinterDevice printer;
+    generator::TppPageGenerator generator(report);
+    devices::TppPrinterDevice printer;
     if (!printer.choosePrinter(generator.setup(), parent))
         return 0;
-    TppProgressSource source(generator, devices::progressDialog(parent, QObject::tr("Printing"),
+    devices::TppProgressSource source(generator, devices::progressDialog(parent, QObject::tr("Printing"),
                                                        [&generator] { return generator.pageCount(); }));
     devices::PrintedPages done;
     int pages = 0;
@@ -138,11 +138,11 @@ QString output::ReportTitle(const TppReport& report)
     return name.isEmpty() ? report.PrinterSetup()->DocumentName() : name;
 }
 
-TppPreviewWindow* output::createPreview(TppReport& report, QWidget* parent)
+devices::TppPreviewWindow* output::createPreview(TppReport& report, QWidget* parent)
 {
     // The pages first: a run the user cancels opens no window.
     TppPageList pages = generatePages(report);
-    auto* window = new TppPreviewWindow(parent);
+    auto* window = new devices::TppPreviewWindow(parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowFlag(Qt::Window);
     window->setWindowTitle(ReportTitle(report));
@@ -162,17 +162,17 @@ void output::print(TppReport& report, QWidget* parent, const QString& pdfFileNam
         return;
     const QString device = report.DeviceType().trimmed();
     if (device.compare(QLatin1String("Screen"), Qt::CaseInsensitive) == 0) {
-        auto* window = new TppPreviewWindow(parent);
+        auto* window = new devices::TppPreviewWindow(parent);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setWindowFlag(Qt::Window);
         window->setWindowTitle(ReportTitle(report));
         window->setLabelStock(report.LabelStock());
         window->setWindowModality(Qt::ApplicationModal);
-        QPointer<TppPreviewWindow> alive(window);
+        QPointer<devices::TppPreviewWindow> alive(window);
         QEventLoop loop;
         QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
         window->show();
-        if (window->generate(std::make_unique<TppPageGenerator>(report)))
+        if (window->generate(std::make_unique<generator::TppPageGenerator>(report)))
             showClipNotice(*window, report);
         if (alive)
             loop.exec();

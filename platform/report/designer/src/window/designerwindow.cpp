@@ -49,11 +49,11 @@ TppDesignerWindow::TppDesignerWindow(TppDesigner& designer, TppReport& report, Q
     m_tabs->tabBar()->setAcceptDrops(true);
     setCentralWidget(m_tabs);
     buildDesignTab();
-    m_preview = new TppPreviewWindow(m_tabs);
+    m_preview = new devices::TppPreviewWindow(m_tabs);
     m_tabs->addTab(m_preview, tr("Preview"));
     // In a tab, the preview's Close goes back to the design.
     for (QToolButton* button : m_preview->findChildren<QToolButton*>())
-        if (button->text() == TppPreviewWindow::tr("Close")) {
+        if (button->text() == devices::TppPreviewWindow::tr("Close")) {
             button->disconnect(m_preview);
             connect(button, &QToolButton::clicked, this, [this] { m_tabs->setCurrentIndex(0); });
         }

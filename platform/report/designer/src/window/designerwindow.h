@@ -19,7 +19,9 @@ class TppBand;
 class TppCustomComponent;
 class TppDesigner;
 class TppGroup;
+namespace devices {
 class TppPreviewWindow;
+}
 class TppReport;
 
 namespace designer {
@@ -47,7 +49,7 @@ public:
     TppFormatToolBar& FormatToolBar() const { return *m_formatBar; }
     TppInspector& Inspector() const { return *m_inspector; }
     QTabWidget& Tabs() const { return *m_tabs; }
-    TppPreviewWindow& Preview() const { return *m_preview; }
+    devices::TppPreviewWindow& Preview() const { return *m_preview; }
     // The Data tab's page; the data workspace puts its widget in its layout.
     QWidget& DataPage() const { return *m_dataPage; }
     // A menu or tool bar command by its object name ("actionSave", ...).
@@ -114,7 +116,7 @@ private:
     TppFormatToolBar* m_formatBar = nullptr;
     TppInspector* m_inspector = nullptr;
     QTabWidget* m_tabs = nullptr;
-    TppPreviewWindow* m_preview = nullptr;
+    devices::TppPreviewWindow* m_preview = nullptr;
     QWidget* m_dataPage = nullptr;
     QHash<QString, QAction*> m_actions;
     TppDesignerPrompts m_prompts;

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace devices {
+
 struct TppPrinterCalibration {
     // Moves the page right and down, in millimetres.
     double OffsetX = 0;
@@ -25,8 +27,6 @@ struct TppPrinterCalibration {
 
     bool operator==(const TppPrinterCalibration&) const = default;
 };
-
-namespace devices {
 
 // The saved calibration of the printer (by its system name), or nothing.
 // The settings file is read with limits; a saved entry that cannot be used

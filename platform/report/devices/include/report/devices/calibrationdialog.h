@@ -10,6 +10,8 @@ class QComboBox;
 class QDoubleSpinBox;
 class QPrinter;
 
+namespace devices {
+
 class TppCalibrationDialog : public QDialog {
     Q_OBJECT
 
@@ -42,3 +44,5 @@ private:
     QDoubleSpinBox* m_scaleX;
     QDoubleSpinBox* m_scaleY;
 };
+
+}  // namespace devices

@@ -6,6 +6,8 @@
 
 class QWidget;
 
+namespace devices {
+
 // `title` as a file name with ".pdf": characters that a file name cannot hold
 // or that would make it a path become "-"; an empty title gives "Report.pdf".
 QString PdfFileNameFor(const QString& title);
@@ -18,3 +20,5 @@ void RememberPdfExportFolder(const QString& writtenFile);
 // The save dialog for the PDF of the report titled `title`; the chosen path,
 // empty when the user cancels.
 QString AskPdfFileName(QWidget* parent, const QString& title);
+
+}  // namespace devices

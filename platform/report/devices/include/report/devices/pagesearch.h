@@ -9,6 +9,8 @@
 #include <QRect>
 #include <QString>
 
+namespace devices {
+
 struct TppSearchOptions {
     bool MatchCase = false;
     // A match may not have a letter, digit or underscore on either side.
@@ -25,3 +27,5 @@ struct TppSearchMatch {
 // Every occurrence of `text` in the text commands of `pages`, in page order
 // and, within a page, in drawing order; several in one command each count.
 QList<TppSearchMatch> FindInPages(const TppPageList& pages, const QString& text, TppSearchOptions options);
+
+}  // namespace devices

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+namespace devices {
+
 class TppPageView : public QWidget {
     Q_OBJECT
 
@@ -58,3 +60,5 @@ private:
     QList<QRect> m_highlights;
     int m_currentHighlight = -1;
 };
+
+}  // namespace devices

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+namespace devices {
+
 class TppPdfDevice {
 public:
     explicit TppPdfDevice(QString fileName);
@@ -32,3 +34,5 @@ private:
     QString m_title;
     TppPrinterCalibration m_calibration;
 };
+
+}  // namespace devices

@@ -17,6 +17,8 @@ class QScrollArea;
 class QSpinBox;
 class QToolButton;
 
+namespace devices {
+
 class TppPreviewWindow : public QWidget {
     Q_OBJECT
 
@@ -160,3 +162,5 @@ private:
     QToolButton* m_noticeButton;
     int m_noticePage = 0;
 };
+
+}  // namespace devices

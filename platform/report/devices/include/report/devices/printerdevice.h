@@ -10,6 +10,8 @@
 
 class QWidget;
 
+namespace devices {
+
 class TppPrinterDevice {
 public:
     TppPrinterDevice();
@@ -45,3 +47,5 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     std::optional<TppPrinterCalibration> m_calibration;
 };
+
+}  // namespace devices

@@ -9,6 +9,8 @@
 
 class QWidget;
 
+namespace devices {
+
 // Called after each page with the number made so far; false cancels.
 using TppProgress = std::function<bool(int pagesDone)>;
 
@@ -26,8 +28,6 @@ private:
     TppProgress m_progress;
     int m_done = 0;
 };
-
-namespace devices {
 
 // A progress dialog over `parent` (shown once the work has run for a moment)
 // with a Cancel button; the function it answers updates it and keeps the

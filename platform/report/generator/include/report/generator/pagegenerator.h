@@ -38,6 +38,8 @@
 
 class TppReport;
 
+namespace generator {
+
 class TppPageGenerator : public TppPageSource {
 public:
     explicit TppPageGenerator(TppReport& report);
@@ -67,3 +69,5 @@ private:
     class Run;
     std::unique_ptr<Run> m_run;
 };
+
+}  // namespace generator

@@ -16,7 +16,9 @@
 
 class QWidget;
 class TppReport;
+namespace devices {
 class TppPreviewWindow;
+}
 
 namespace output {
 
@@ -29,7 +31,7 @@ TppPageList generatePages(TppReport& report);
 int printToPdf(TppReport& report, const QString& fileName);
 // The same, telling `progress` of each page; when it cancels, throws
 // draw::Cancelled and leaves no file (an older one stays as it was).
-int printToPdf(TppReport& report, const QString& fileName, const TppProgress& progress,
+int printToPdf(TppReport& report, const QString& fileName, const devices::TppProgress& progress,
                devices::PrintedPages* printed = nullptr);
 
 // The clip check (confirmClippedTexts), the print dialog, then the pages on
@@ -45,12 +47,12 @@ QString ReportTitle(const TppReport& report);
 
 // A preview window over the report's pages, not yet shown; it deletes itself
 // when closed.
-TppPreviewWindow* createPreview(TppReport& report, QWidget* parent = nullptr);
+devices::TppPreviewWindow* createPreview(TppReport& report, QWidget* parent = nullptr);
 
 // The clip warning of the report's last run (model::ClipWarning) in the
 // preview's status line, with a button to the page of the first clipped
 // text; nothing when none was clipped.
-void showClipNotice(TppPreviewWindow& window, const TppReport& report);
+void showClipNotice(devices::TppPreviewWindow& window, const TppReport& report);
 
 // Before a label report prints or exports: its pages made once, unprinted, to
 // count the texts clipped; when there are any, the user is told which and
