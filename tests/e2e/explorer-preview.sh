@@ -3,11 +3,14 @@
 # log, presses "Reporter", picks the first stored report in the explorer and
 # previews it. Screenshots go to SHOTS. Exit status 0 when every step's
 # window appeared. With SEARCH, the report asks a search value first: the
-# value typed over the one shown, then OK.
+# value typed over the one shown, then OK. With CANCEL set to "cancel", the
+# report's query runs long: its wait window's Cancel is clicked, the error
+# box answered, and the explorer must still be there.
 program=$1
 logfile=$2
 shots=$3
 search=$4
+cancel=$5
 mkdir -p "$shots"
 work=$(mktemp -d)
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
@@ -79,6 +82,32 @@ if [ -n "$search" ]; then
   xdotool type --delay 20 "$search"
   shot search
   xdotool key Return
+fi
+if [ "$cancel" = "cancel" ]; then
+  wait=$(wait_window "Running the query") || fail "query wait window"
+  # The elapsed time counts before Cancel is clicked.
+  sleep 1.5
+  shot wait
+  eval "$(xdotool getwindowgeometry --shell "$wait")"
+  xdotool mousemove --window "$wait" $((WIDTH - 50)) $((HEIGHT - 24)) click 1
+  error=$(wait_window "korvel-reporter") || fail "error box"
+  sleep 0.5
+  shot cancelled
+  xdotool windowfocus "$error" 2>/dev/null
+  xdotool key Return
+  sleep 0.5
+  xdotool search --onlyvisible --name "^Running the query\$" >/dev/null 2>&1 && fail "wait window still open"
+  xdotool search --onlyvisible --name "^log Book\$" >/dev/null 2>&1 && fail "a preview of the cancelled report"
+  explorer=$(wait_window "Report Explorer") || fail "explorer after the cancel"
+  xdotool windowfocus "$explorer" 2>/dev/null
+  shot explorer-after
+  xdotool key Escape
+  sleep 0.5
+  xdotool search --onlyvisible --name "^Report Explorer\$" >/dev/null 2>&1 && fail "explorer still open"
+  wait_window "Korvel Reporter" >/dev/null || fail "main window after the explorer"
+  shot back
+  echo "all steps done"
+  exit 0
 fi
 preview=$(wait_window "log Book") || fail "preview"
 sleep 1

@@ -89,15 +89,17 @@ struct PreviewRun {
     }
 
     // Runs the explorer script; its exit code, the output in `output`.
-    int run(const QString& shotsName, const QString& search = {})
+    int run(const QString& shotsName, const QString& search = {}, bool cancel = false)
     {
         shots = QDir(QStringLiteral(KORVEL_E2E_OUTPUT)).filePath(shotsName);
         QProcess process;
         process.setProcessChannelMode(QProcess::MergedChannels);
         QStringList arguments{QStringLiteral(KORVEL_REPORTER_PROGRAM),
                               QDir(data.path()).filePath(QStringLiteral("logSample.db")), shots};
-        if (!search.isEmpty())
+        if (!search.isEmpty() || cancel)
             arguments << search;
+        if (cancel)
+            arguments << QStringLiteral("cancel");
         process.start(QStringLiteral(KORVEL_EXPLORER_SCRIPT), arguments);
         EXPECT_TRUE(process.waitForFinished(180000));
         output = QString::fromLocal8Bit(process.readAll());
@@ -152,6 +154,28 @@ TEST(RealExplorer, AnAutoSearchAsksItsValueBeforeThePreviewAndTheValueChoosesThe
     const QImage page = preview.shot(QStringLiteral("preview"));
     ASSERT_FALSE(page.isNull());
     EXPECT_GT(inkPercent(page), 1.0);
+}
+
+// A report whose query takes minutes: its wait window shows over the
+// preview, its Cancel stops the query, the error box says why, and the
+// explorer is there to go on.
+TEST(RealExplorer, ASlowQueryIsCancelledInItsWaitWindow)
+{
+    PreviewRun preview([](TppReport& report) {
+        auto* view = qobject_cast<TdaQueryDataView*>(report.DataModule()->DataViews().first());
+        ASSERT_TRUE(view && view->SQL());
+        QStringList text = view->SQL()->SQLText();
+        text << QStringLiteral("WHERE Contacts.Callsign <> (WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 "
+                               "FROM c WHERE n < 1000000000) SELECT max(n) FROM c)");
+        view->SQL()->setSQLText(text);
+    });
+    ASSERT_EQ(preview.run(QStringLiteral("querycancel"), {}, true), 0) << preview.output.toStdString();
+    // The wait window and the error box have print on them.
+    for (const char* shot : {"wait", "cancelled", "explorer-after"}) {
+        const QImage image = preview.shot(QString::fromLatin1(shot));
+        ASSERT_FALSE(image.isNull()) << shot;
+        EXPECT_GT(inkPercent(image), 1.0) << shot;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include "engine/query.h"
 
+#include <algorithm>
+
 using paradox::FieldType;
 
 namespace {
@@ -80,7 +82,7 @@ class SqlBombs : public SqlBounds, public ::testing::WithParamInterface<Bomb> {}
 
 TEST_P(SqlBombs, StopWithTheirReason)
 {
-    engine::setSqlWatch({1000, {}});
+    engine::setSqlWatch({1000, {}, {}});
     EXPECT_EQ(run(QString::fromUtf8(GetParam().sql)), QString::fromUtf8(GetParam().message));
 }
 
@@ -112,8 +114,72 @@ TEST_F(SqlBounds, FormatsAndCommonTablesAnswer)
 TEST_F(SqlBounds, RunningQueryIsCancelled)
 {
     int asked = 0;
-    engine::setSqlWatch({0, [&] { return ++asked == 5; }});
+    engine::setSqlWatch({0, [&](int) { return ++asked == 5; }, {}});
     EXPECT_EQ(run(QStringLiteral("select count(*) from lb.db a, lb.db b, lb.db c")), QStringLiteral("wwQuery1: The query was cancelled"));
     EXPECT_EQ(asked, 5);
     EXPECT_EQ(run(QStringLiteral("select count(*) from lb.db")), QStringLiteral("600"));
+}
+
+// The question is told how long the call has run, and `ended` hears once of
+// each call that asked, also of one that was cancelled; a quick call asks
+// nothing and is not told.
+TEST_F(SqlBounds, QuestionsKnowTheirCallsTime)
+{
+    std::vector<int> elapsed;
+    int ended = 0;
+    engine::setSqlWatch({0, [&](int ms) {
+                             elapsed.push_back(ms);
+                             return ms >= 300;
+                         },
+                         [&] { ++ended; }});
+    EXPECT_EQ(run(QStringLiteral("select count(*) from lb.db a, lb.db b, lb.db c")), QStringLiteral("wwQuery1: The query was cancelled"));
+    ASSERT_GE(elapsed.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(elapsed.begin(), elapsed.end()));
+    EXPECT_GE(elapsed.back(), 300);
+    EXPECT_EQ(ended, 1);
+    elapsed.clear();
+    EXPECT_EQ(run(QStringLiteral("select count(*) from lb.db")), QStringLiteral("600"));
+    EXPECT_TRUE(elapsed.empty());
+    EXPECT_EQ(ended, 1);
+}
+
+// While a call on a query runs, what happens meanwhile (here: the question
+// itself) cannot use that query: every read, move, count and close is
+// refused without entering SQLite again, and the running call ends as it
+// would have.
+TEST_F(SqlBounds, RunningQueryRefusesCallsMadeMeanwhile)
+{
+    // The first row comes at once; the next never does.
+    query.SetSQL({QStringLiteral("with recursive c(n) as (select 1 union all select n + 1 from c) "
+                                 "select n from c where n = 1 or n = 0")});
+    const QString refused = QStringLiteral("wwQuery1: The query is still running");
+    QStringList meanwhile;
+    bool busy = false;
+    int asked = 0;
+    engine::setSqlWatch({0, [&](int) {
+                             busy = query.Busy();
+                             if (++asked == 3) {
+                                 meanwhile << errorOf([&] { query.Fields().front()->AsString(); })
+                                           << errorOf([&] { query.RecordCount(); })
+                                           << errorOf([&] { query.Next(); })
+                                           << errorOf([&] { query.First(); })
+                                           << errorOf([&] { query.SourceRecordPosition(); })
+                                           << errorOf([&] { query.Close(); });
+                             }
+                             return asked == 5;
+                         },
+                         {}});
+    query.Open();
+    ASSERT_EQ(query.Fields().front()->AsInteger(), 1);
+    asked = 0;
+    EXPECT_EQ(errorOf([&] { query.Next(); }), QStringLiteral("wwQuery1: The query was cancelled"));
+    EXPECT_TRUE(busy);
+    EXPECT_EQ(meanwhile, QStringList(6, refused));
+    EXPECT_FALSE(query.Busy());
+    EXPECT_TRUE(query.Active());
+    // The query stays usable: it reads again from its start, and the next
+    // one runs.
+    query.First();
+    EXPECT_EQ(query.Fields().front()->AsInteger(), 1);
+    EXPECT_EQ(run(QStringLiteral("select Call from lb.db where Call = 'K7'")), QStringLiteral("K7"));
 }

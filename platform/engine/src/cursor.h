@@ -58,6 +58,10 @@ public:
     // The file of that one table; empty where sourcePosition tells nothing.
     virtual QString sourceTable() const { return {}; }
 
+    // Whether a call on the cursor is running still: a query whose step
+    // lets events happen meanwhile (see SqlWatch) is running while they do.
+    virtual bool running() const { return false; }
+
     // Text for errors: the table or the query the cursor reads.
     virtual QString name() const = 0;
 };

@@ -157,10 +157,18 @@ void TDataSet::unbindFields()
     }
 }
 
+bool TDataSet::Busy() const
+{
+    return cursor_ && cursor_->running();
+}
+
 void TDataSet::Close()
 {
     if (!Active())
         return;
+    // The rows cannot go from under the call that reads them.
+    if (Busy())
+        DatabaseError(QStringLiteral("The query is still running"));
     // Posted records still kept for a batched write are written; the dataset
     // closes even when that write fails, and the failure is reported.
     std::exception_ptr unwritten;

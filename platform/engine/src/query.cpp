@@ -1,6 +1,7 @@
 #include "connection.h"
 #include "engine/errors.h"
 #include "engine/query.h"
+#include "sql/bounds.h"
 #include "sql/querycursor.h"
 
 namespace engine {
@@ -9,15 +10,23 @@ namespace {
 
 SqlWatch& currentWatch()
 {
-    static SqlWatch watch{2 * 60 * 1000, {}};
+    static SqlWatch watch{2 * 60 * 1000, {}, {}};
     return watch;
 }
+
+std::uint64_t generation = 0;
 
 }  // namespace
 
 void setSqlWatch(SqlWatch watch)
 {
     currentWatch() = std::move(watch);
+    ++generation;
+}
+
+std::uint64_t sqlWatchGeneration()
+{
+    return generation;
 }
 
 const SqlWatch& sqlWatch()

@@ -8,11 +8,16 @@
 #include "report/model/dataview.h"
 #include "report/model/errors.h"
 #include "report/model/report.h"
+#include "report/querywatch/querywatch.h"
 
 #include "engine/engine.h"
 
+#include <QDialog>
 #include <QFile>
 #include <QLocale>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QUndoStack>
 
 using namespace dataworkspace;
@@ -406,4 +411,38 @@ TEST_F(ViewEdit, HandEditedSQLStandsAsTypedThroughSaveAndReload)
     applyQueryEdit(*view, generated, &stack);
     EXPECT_FALSE(view->SQL()->EditSQLAsText());
     EXPECT_EQ(view->SQL()->SQLText()[1], "FROM \"QSLLabels.DB\" QSLLabels");
+}
+
+// SQL that runs for minutes, applied from the Query Designer: its trial run
+// shows the wait window, whose Cancel stops it with its reason; nothing of
+// the change is kept, and the view reads as before.
+TEST_F(ViewEdit, ASlowChangeCancelledInItsWaitWindowLeavesTheViewAsItWas)
+{
+    const report::TppQueryWatch watch;
+    const QByteArray before = report.SaveToText();
+    QUndoStack stack;
+    bool cancelled = false;
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        if (QDialog* wait = report::QueryWaitWindow(); wait && !cancelled) {
+            QTest::mouseClick(wait->findChild<QPushButton*>(QStringLiteral("queryCancel")), Qt::LeftButton);
+            cancelled = true;
+        }
+    });
+    cancel.start(10);
+    QString message;
+    try {
+        applyQueryEdit(*view, edited({QStringLiteral("WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c "
+                                                     "WHERE n < 1000000000) SELECT Call FROM QSLLabels, c")}),
+                       &stack);
+    } catch (const QueryChoiceError& e) {
+        message = e.why();
+    } catch (const EDatabaseError& e) {
+        message = e.Message();
+    }
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(message, QStringLiteral("Labels: The query was cancelled"));
+    EXPECT_EQ(stack.count(), 0);
+    EXPECT_EQ(report.SaveToText(), before);
+    EXPECT_EQ(rows(*view->Query(), {"Call"}).size(), 6);
 }

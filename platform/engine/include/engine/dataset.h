@@ -45,6 +45,11 @@ public:
     void Open();
     void Close();
     TDataSetState State() const { return state_; }
+    // Whether a call on the open rows is running still (a query whose step
+    // lets events happen, see engine::SqlWatch). A reader that comes then
+    // (a repaint) must wait for its end: every call on the rows fails
+    // meanwhile with "<name>: The query is still running", and so does Close.
+    bool Busy() const;
 
     void First();
     void Next();

@@ -31,15 +31,22 @@ namespace engine {
 // be at most kSqlMaxValueBytes long, and SQLite's heap is bounded; past them
 // the statement fails. A statement still running `timeLimitMs` after a step
 // of it began fails with "The query took longer than N seconds" (0: no
-// limit); `cancelled`, asked every few milliseconds while it runs, stops it
-// with "The query was cancelled" when it answers true.
+// limit). While a call on a query (its open, a move, a count) runs,
+// `cancelled` is asked every few milliseconds with the milliseconds since
+// the call began; true stops it with "The query was cancelled". `ended` is
+// told when a call that asked returns, however it ended.
+//
+// What `cancelled` lets happen meanwhile (a window shown, events processed)
+// may not use the running query again: any call on it then fails with
+// "<name>: The query is still running" and leaves the running call as it was.
 struct SqlWatch {
     int timeLimitMs = 0;
-    std::function<bool()> cancelled;
+    std::function<bool(int elapsedMs)> cancelled;
+    std::function<void()> ended;
 };
 constexpr int kSqlMaxValueBytes = 128 * 1024 * 1024;
-// The watch of every statement started after the call. By default a
-// statement may run two minutes.
+// The watch of every call on a query made after this one, also on a query
+// opened before. By default a statement may run two minutes.
 void setSqlWatch(SqlWatch watch);
 const SqlWatch& sqlWatch();
 

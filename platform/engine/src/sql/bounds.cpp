@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -203,9 +204,30 @@ void Watch::install(sqlite3* db)
     sqlite3_progress_handler(db, kProgressSteps, &Watch::progress, this);
 }
 
+void Watch::begin()
+{
+    if (generation_ != sqlWatchGeneration()) {
+        watch_ = sqlWatch();
+        generation_ = sqlWatchGeneration();
+    }
+    started_ = false;
+    asked_ = false;
+}
+
+void Watch::end()
+{
+    if (asked_ && watch_.ended)
+        watch_.ended();
+    asked_ = false;
+}
+
 void Watch::arm()
 {
     const auto now = std::chrono::steady_clock::now();
+    if (!started_) {
+        began_ = now;
+        started_ = true;
+    }
     deadline_ = watch_.timeLimitMs > 0 ? now + std::chrono::milliseconds(watch_.timeLimitMs)
                                        : std::chrono::steady_clock::time_point::max();
     nextAsk_ = now + kAskEvery;
@@ -225,7 +247,8 @@ QString Watch::reason() const
     return {};
 }
 
-// A non-zero answer interrupts the statement.
+// A non-zero answer interrupts the statement. Nothing the question throws
+// may pass into SQLite: it counts as no answer.
 int Watch::progress(void* self)
 {
     Watch& w = *static_cast<Watch*>(self);
@@ -234,12 +257,20 @@ int Watch::progress(void* self)
         w.stop_ = Stop::TimedOut;
         return 1;
     }
-    if (now >= w.nextAsk_) {
-        w.nextAsk_ = now + kAskEvery;
-        if (w.watch_.cancelled && w.watch_.cancelled()) {
-            w.stop_ = Stop::Cancelled;
-            return 1;
-        }
+    if (now < w.nextAsk_ || !w.watch_.cancelled)
+        return 0;
+    w.asked_ = true;
+    bool cancelled = false;
+    try {
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - w.began_).count();
+        cancelled = w.watch_.cancelled(int(std::min<long long>(elapsed, INT32_MAX)));
+    } catch (...) {
+    }
+    // The next question comes a while after this one has been answered.
+    w.nextAsk_ = std::chrono::steady_clock::now() + kAskEvery;
+    if (cancelled) {
+        w.stop_ = Stop::Cancelled;
+        return 1;
     }
     return 0;
 }

@@ -6,8 +6,14 @@
 #include <QString>
 
 #include <chrono>
+#include <cstdint>
 
 struct sqlite3;
+
+namespace engine {
+// Changes with each setSqlWatch.
+std::uint64_t sqlWatchGeneration();
+}  // namespace engine
 
 namespace engine::sql {
 
@@ -19,13 +25,19 @@ namespace engine::sql {
 bool bound(sqlite3* db);
 
 // Watches the statements of one connection: each step runs under the time
-// limit and the cancel question of `watch`.
+// limit, and each call on the connection under the cancel question, of
+// `watch`.
 class Watch {
 public:
     enum class Stop { None, TimedOut, Cancelled };
 
-    explicit Watch(SqlWatch watch) : watch_(std::move(watch)) {}
+    Watch() = default;
     void install(sqlite3* db);
+    // A call on the connection begins and ends: it is watched by the watch
+    // set then; its clock starts with its first step, and `ended` hears of
+    // its end when it asked.
+    void begin();
+    void end();
     // Starts the clock for one step of a statement.
     void arm();
     // Why the last step was stopped, in words; empty when it was not.
@@ -35,9 +47,13 @@ private:
     static int progress(void* self);
 
     SqlWatch watch_;
-    std::chrono::steady_clock::time_point deadline_;
-    std::chrono::steady_clock::time_point nextAsk_;
+    std::uint64_t generation_ = UINT64_MAX;
+    bool started_ = false;
+    std::chrono::steady_clock::time_point began_;
+    std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
+    std::chrono::steady_clock::time_point nextAsk_ = std::chrono::steady_clock::time_point::max();
     Stop stop_ = Stop::None;
+    bool asked_ = false;
 };
 
 }  // namespace engine::sql

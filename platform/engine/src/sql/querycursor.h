@@ -35,14 +35,20 @@ public:
     qint64 sourcePosition(int position) override;
     QString sourceTable() const override;
 
+    bool running() const override;
+
     // Whether the statement reads its values directly (directColumns).
     bool direct() const;
 
     // Runs the statement to its end (for statements that return no rows).
     void execute();
 
-private:
     struct Impl;
+
+private:
+    // seek() within a call that is already on the connection.
+    bool moveTo(int position);
+
     std::unique_ptr<Impl> d_;
     QString component_;
     QList<TFieldDef> defs_;

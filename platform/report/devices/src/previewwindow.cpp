@@ -264,22 +264,35 @@ bool TppPreviewWindow::makePages(TppPageSource& source)
     m_cancelButton->show();
     m_status->setText(tr("Making pages..."));
     bool whole = false;
-    while (!m_cancel) {
-        std::unique_ptr<TppPage> page = source.nextPage();
-        if (!page) {
-            whole = true;
-            break;
+    try {
+        while (!m_cancel) {
+            std::unique_ptr<TppPage> page = source.nextPage();
+            if (!page) {
+                whole = true;
+                break;
+            }
+            m_pages.append(std::move(page));
+            if (m_pages.count() == 1) {
+                m_current = 1;
+                showCurrent();
+            } else {
+                updateControls();
+            }
+            m_status->setText(tr("Making pages: %1 done").arg(m_pages.count()));
+            QApplication::processEvents();
         }
-        m_pages.append(std::move(page));
-        if (m_pages.count() == 1) {
-            m_current = 1;
-            showCurrent();
-        } else {
-            updateControls();
-        }
-        m_status->setText(tr("Making pages: %1 done").arg(m_pages.count()));
-        QApplication::processEvents();
+    } catch (...) {
+        // A failed page (a query cancelled, a table that cannot be read)
+        // ends the making as a cancel would; the caller tells the error.
+        endPages(false);
+        throw;
     }
+    endPages(whole);
+    return whole;
+}
+
+void TppPreviewWindow::endPages(bool whole)
+{
     m_generating = false;
     m_complete = whole;
     m_printButton->setEnabled(true);
@@ -290,7 +303,6 @@ bool TppPreviewWindow::makePages(TppPageSource& source)
     m_statusLine->setVisible(!whole);
     if (!m_findBox->text().isEmpty())
         searchFromBox();
-    return whole;
 }
 
 void TppPreviewWindow::setNotice(const QString& text, int pageNo)

@@ -3,6 +3,7 @@
 // menus. It holds no data rules: the repository and the designer do the work.
 #pragma once
 
+#include "report/querywatch/querywatch.h"
 #include "report/repository/repository.h"
 
 #include <QDialog>
@@ -97,6 +98,9 @@ private:
     std::optional<repository::TppItemKey> selectedReport() const;
 
     TppReportExplorer& m_explorer;
+    // A query of the workspace that runs long can be cancelled while the
+    // window is open.
+    report::TppQueryWatch m_queryWatch;
     explorer::TppFolderTree* m_folders;
     explorer::TppItemList* m_items;
     QSplitter* m_splitter;

@@ -172,8 +172,15 @@ void output::print(TppReport& report, QWidget* parent, const QString& pdfFileNam
         QEventLoop loop;
         QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
         window->show();
-        if (window->generate(std::make_unique<generator::TppPageGenerator>(report)))
-            showClipNotice(*window, report);
+        try {
+            if (window->generate(std::make_unique<generator::TppPageGenerator>(report)))
+                showClipNotice(*window, report);
+        } catch (...) {
+            // A report that failed on its way (a query cancelled) shows no
+            // pages as if they were the report: the error is told instead.
+            delete alive.data();
+            throw;
+        }
         if (alive)
             loop.exec();
     } else if (device.compare(QLatin1String("Printer"), Qt::CaseInsensitive) == 0) {

@@ -112,6 +112,7 @@ private:
     void replacePages(TppPageList pages);
     void startPages(const TppPageSetup& setup);
     bool makePages(TppPageSource& source);
+    void endPages(bool whole);
     bool readyForOutput();
     void showCurrent();
     void applyZoom();
