@@ -1,11 +1,19 @@
 #include "bureau/countryfile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
 #include <algorithm>
 #include <stdexcept>
+
+namespace {
+// The context of this file's texts for the translators.
+struct CountryFileText {
+    Q_DECLARE_TR_FUNCTIONS(CountryFileText)
+};
+}  // namespace
 
 namespace bureau {
 namespace {
@@ -25,7 +33,8 @@ QString bareEntry(QString entry)
 
 std::runtime_error badEntry(const QString& what, int number)
 {
-    return std::runtime_error(QStringLiteral("entity %1 of the country file: %2").arg(number).arg(what).toStdString());
+    return std::runtime_error(
+        CountryFileText::tr("entity %1 of the country file: %2").arg(number).arg(what).toStdString());
 }
 
 }  // namespace
@@ -63,10 +72,10 @@ TCountryFile TCountryFile::FromDat(const QByteArray& text)
         // offset and main prefix, each closed by a colon; then the entries.
         const QStringList parts = record.split(u':');
         if (parts.size() != 9)
-            throw badEntry(QStringLiteral("expected 8 header fields, found %1").arg(parts.size() - 1), number);
+            throw badEntry(CountryFileText::tr("expected 8 header fields, found %1").arg(parts.size() - 1), number);
         const TEntity entity{parts[0].trimmed(), parts[7].trimmed(), parts[3].trimmed()};
         if (entity.Name.isEmpty() || entity.MainPrefix.isEmpty())
-            throw badEntry(QStringLiteral("no name or main prefix"), number);
+            throw badEntry(CountryFileText::tr("no name or main prefix"), number);
         file.add(entity, parts[8].split(u',', Qt::SkipEmptyParts));
     }
     return file;
@@ -85,13 +94,13 @@ TCountryFile TCountryFile::FromCsv(const QByteArray& text)
         // longitude, time offset, then the entries split by blanks up to ';'.
         const QStringList parts = line.split(u',');
         if (parts.size() != 10)
-            throw badEntry(QStringLiteral("expected 10 fields, found %1").arg(parts.size()), number);
+            throw badEntry(CountryFileText::tr("expected 10 fields, found %1").arg(parts.size()), number);
         QString entries = parts[9].trimmed();
         if (entries.endsWith(u';'))
             entries.chop(1);
         const TEntity entity{parts[1].trimmed(), parts[0].trimmed(), parts[3].trimmed()};
         if (entity.Name.isEmpty() || entity.MainPrefix.isEmpty())
-            throw badEntry(QStringLiteral("no name or main prefix"), number);
+            throw badEntry(CountryFileText::tr("no name or main prefix"), number);
         file.add(entity, entries.split(u' ', Qt::SkipEmptyParts));
     }
     return file;
@@ -101,7 +110,7 @@ TCountryFile TCountryFile::Load(const QString& path)
 {
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("cannot read the country file %1: %2").arg(path, in.errorString()).toStdString());
+        throw std::runtime_error(CountryFileText::tr("cannot read the country file %1: %2").arg(path, in.errorString()).toStdString());
     const QByteArray text = in.readAll();
     try {
         TCountryFile file = path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive) ? FromCsv(text) : FromDat(text);
@@ -110,7 +119,7 @@ TCountryFile TCountryFile::Load(const QString& path)
         file.path_ = path;
         return file;
     } catch (const std::runtime_error& e) {
-        throw std::runtime_error(QStringLiteral("the country file %1: %2").arg(path, QString::fromUtf8(e.what())).toStdString());
+        throw std::runtime_error(CountryFileText::tr("the country file %1: %2").arg(path, QString::fromUtf8(e.what())).toStdString());
     }
 }
 
@@ -183,7 +192,7 @@ const TCountryFile* TCountryFileCache::Get(QString* notice)
     file_.reset();
     QString problem;
     if (path.isEmpty()) {
-        problem = QStringLiteral("No country file found in %1").arg(PackagedCountryFileDirectory());
+        problem = CountryFileText::tr("No country file found in %1").arg(PackagedCountryFileDirectory());
     } else {
         try {
             file_ = TCountryFile::Load(path);
@@ -192,7 +201,7 @@ const TCountryFile* TCountryFileCache::Get(QString* notice)
         }
     }
     if (notice && !problem.isEmpty())
-        *notice = problem + QStringLiteral(": the bureau order follows the log's Prefix field.");
+        *notice = problem + CountryFileText::tr(": the bureau order follows the log's Prefix field.");
     return file_ ? &*file_ : nullptr;
 }
 

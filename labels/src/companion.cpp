@@ -12,6 +12,7 @@
 
 #include <paradox/table.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +23,13 @@
 #include <functional>
 
 namespace labels {
+
+namespace {
+// The context of this file's texts for the translators.
+struct LabelCompanionText {
+    Q_DECLARE_TR_FUNCTIONS(LabelCompanionText)
+};
+}  // namespace
 
 namespace {
 
@@ -93,23 +101,72 @@ QString LabelTablePath(const QString& dataDir)
     return resolved(dataDir, QStringLiteral("QSLLabels.DB"));
 }
 
+namespace {
+
+// Whether the table's header holds the fields of the current layout, as
+// they are declared (reads the header only).
+bool hasCurrentLayout(const paradox::Table& table)
+{
+    const std::vector<paradox::FieldDef> wanted = ParadoxFields(LabelInfoRecord());
+    const std::vector<paradox::FieldDef>& fields = table.fields();
+    return fields.size() == wanted.size()
+           && std::equal(fields.begin(), fields.end(), wanted.begin(), [](const auto& a, const auto& b) {
+                  return QString::fromStdString(a.name).compare(QString::fromStdString(b.name), Qt::CaseInsensitive) == 0
+                         && a.type == b.type && (a.type != paradox::FieldType::Alpha || a.size == b.size);
+              });
+}
+
+// The rows of a table of an earlier layout in the current one: each field
+// taken by its name, the others blank.
+std::vector<paradox::Record> rowsInCurrentLayout(const paradox::Table& old)
+{
+    const std::vector<paradox::FieldDef> wanted = ParadoxFields(LabelInfoRecord());
+    std::vector<int> from;
+    for (const paradox::FieldDef& f : wanted) {
+        const int k = old.fieldIndex(f.name);
+        from.push_back(k >= 0 && old.fields()[std::size_t(k)].type == f.type ? k : -1);
+    }
+    std::vector<paradox::Record> rows;
+    for (auto c = old.cursor(); c.next();) {
+        paradox::Record r(wanted.size());
+        for (std::size_t i = 0; i < wanted.size(); ++i)
+            if (from[i] >= 0)
+                r[i] = c.value(from[i]);
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+}  // namespace
+
 // Laid under a working name and renamed into place, so that a crash while it
 // is made never leaves half a table under its own name.
 void EnsureLabelInfoTable(const QString& dataDir)
 {
     const QString path = LabelInfoPath(dataDir);
-    if (QFileInfo::exists(path))
-        return;
+    std::vector<paradox::Record> kept;
+    if (QFileInfo::exists(path)) {
+        try {
+            const paradox::Table old = paradox::Table::open(path.toStdString());
+            if (hasCurrentLayout(old))
+                return;
+            kept = rowsInCurrentLayout(old);
+        } catch (const paradox::Error& e) {
+            rethrow(e);
+        }
+    }
     const QString staged = QDir(dataDir).filePath(QStringLiteral("QSLLabelInfo-new.DB"));
     try {
-        paradox::Table::create(staged.toStdString(), ParadoxFields(LabelInfoRecord()));
+        paradox::Table table = paradox::Table::create(staged.toStdString(), ParadoxFields(LabelInfoRecord()));
+        if (!kept.empty())
+            table.appendAll(kept);
     } catch (const paradox::Error& e) {
         QFile::remove(staged);
         rethrow(e);
     }
     if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(path).constData()) != 0) {
         QFile::remove(staged);
-        throw EDBEngineError(TEngineErrorKind::Io, QStringLiteral("%1: cannot create the table").arg(QDir::toNativeSeparators(path)));
+        throw EDBEngineError(TEngineErrorKind::Io, LabelCompanionText::tr("%1: cannot create the table").arg(QDir::toNativeSeparators(path)));
     }
 }
 
@@ -119,7 +176,7 @@ struct TLabelInfoWriter::Fields {
         : LabelNo(field(t, "LabelNo")), BuildId(field(t, "BuildId")), Call(field(t, "Call")), Qsos(field(t, "Qsos")),
           RouteKind(field(t, "RouteKind")), RoutingCall(field(t, "RoutingCall")), Entity(field(t, "Entity")),
           MainPrefix(field(t, "MainPrefix")), CallArea(field(t, "CallArea")), Placed(field(t, "Placed")),
-          BureauKey(field(t, "BureauKey")), Record(t)
+          BureauKey(field(t, "BureauKey")), Route(field(t, "Route")), Record(t)
     {
         for (int n = 1; n <= 4; ++n) {
             const QString s = QString::number(n);
@@ -133,7 +190,7 @@ struct TLabelInfoWriter::Fields {
         TField *LogRec, *Date, *Time, *Band, *Mode;
     };
     TField *LabelNo, *BuildId, *Call, *Qsos;
-    TField *RouteKind, *RoutingCall, *Entity, *MainPrefix, *CallArea, *Placed, *BureauKey;
+    TField *RouteKind, *RoutingCall, *Entity, *MainPrefix, *CallArea, *Placed, *BureauKey, *Route;
     std::array<Slot, 4> Slots{};
     TTableRecord Record;
 };
@@ -288,6 +345,10 @@ void TLabelInfoWriter::write(const Row& row)
     r.SetText(f.CallArea, b.CallArea);
     r.SetBoolean(f.Placed, b.Placed);
     r.SetText(f.BureauKey, b.BureauKey);
+    // The Via line's route, taken as the label's Viacall takes it: the last
+    // route given, whole.
+    const auto via = std::find_if(row.Routes.crbegin(), row.Routes.crend(), [](const QString& s) { return !s.isEmpty(); });
+    r.SetText(f.Route, via == row.Routes.crend() ? QString() : *via);
     r.Append();
 }
 
@@ -322,8 +383,9 @@ std::vector<TLabelInfo> ReadLabelInfo(const QString& dataDir)
         const int labelNo = column(QStringLiteral("LabelNo")), build = column(QStringLiteral("BuildId")),
                   call = column(QStringLiteral("Call")), qsos = column(QStringLiteral("Qsos"));
         if (labelNo < 0 || build < 0 || call < 0 || qsos < 0)
-            throw EDBEngineError(TEngineErrorKind::NotParadox,
-                                 QStringLiteral("%1: not the label companion table").arg(LabelInfoPath(dataDir)));
+            throw EDBEngineError(
+                TEngineErrorKind::NotParadox,
+                LabelCompanionText::tr("%1: not the label companion table").arg(LabelInfoPath(dataDir)));
         paradox::Record r;
         for (auto c = table.cursor(); c.next();) {
             c.record(r);
@@ -342,10 +404,12 @@ std::vector<TLabelInfo> ReadLabelInfo(const QString& dataDir)
                 info.Qsos.append({rec.isNull() ? -1 : rec.toLongLong(), at(QStringLiteral("QDate")),
                                   at(QStringLiteral("QTime")), at(QStringLiteral("QBand")), at(QStringLiteral("QMode"))});
             }
-            info.Bureau = readBureau([&](const char* name) {
+            const auto named = [&](const char* name) {
                 const int k = column(QLatin1String(name));
                 return k < 0 ? QVariant() : variantOf(r[std::size_t(k)]);
-            });
+            };
+            info.Bureau = readBureau(named);
+            info.Route = named("Route").toString();
             rows.push_back(std::move(info));
         }
     } catch (const paradox::Error& e) {
@@ -358,18 +422,18 @@ QString LabelInfoRefusal(const QString& dataDir)
 {
     const std::optional<TBuildState> state = ReadBuildState(dataDir);
     if (!state)
-        return QStringLiteral("no label build has been recorded in %1: press Reporter again").arg(QDir::toNativeSeparators(dataDir));
+        return LabelCompanionText::tr("no label build has been recorded in %1: press Reporter again").arg(QDir::toNativeSeparators(dataDir));
     if (!state->Complete)
         return UnfinishedBuildWarning(dataDir);
     if (!QFileInfo::exists(LabelInfoPath(dataDir)))
-        return QStringLiteral("%1 is missing: press Reporter again").arg(QDir::toNativeSeparators(LabelInfoPath(dataDir)));
+        return LabelCompanionText::tr("%1 is missing: press Reporter again").arg(QDir::toNativeSeparators(LabelInfoPath(dataDir)));
     const qint64 labels = recordCount(LabelTablePath(dataDir));
     const std::vector<TLabelInfo> rows = ReadLabelInfo(dataDir);
     if (qint64(rows.size()) != labels)
-        return QStringLiteral("QSLLabelInfo.DB holds %1 rows for %2 label records: press Reporter again").arg(rows.size()).arg(labels);
+        return LabelCompanionText::tr("QSLLabelInfo.DB holds %1 rows for %2 label records: press Reporter again").arg(rows.size()).arg(labels);
     for (const TLabelInfo& row : rows)
         if (row.BuildId != state->BuildId)
-            return QStringLiteral("QSLLabelInfo.DB is not of the last label build: press Reporter again");
+            return LabelCompanionText::tr("QSLLabelInfo.DB is not of the last label build: press Reporter again");
     return {};
 }
 

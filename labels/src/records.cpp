@@ -79,6 +79,8 @@ QList<TRecordField> makeLabelInfoRecord()
     numbered(r, "QMode", 1, 4, ftString, 5);
     r.append({of("RouteKind", ftSmallint), text("RoutingCall", 15), text("Entity", 40), text("MainPrefix", 10),
               text("CallArea", 2), of("Placed", ftBoolean), text("BureauKey", 60)});
+    // The route of the label's Via line whole (the label's Viacall cuts it).
+    r.append(text("Route", 50));
     return r;
 }
 

@@ -6,11 +6,19 @@
 #include "markstore.h"
 #include "paradox/table.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+
+namespace {
+// The context of this file's texts for the translators.
+struct MarkingText {
+    Q_DECLARE_TR_FUNCTIONS(MarkingText)
+};
+}  // namespace
 
 namespace marking {
 
@@ -39,8 +47,8 @@ std::filesystem::path fsPath(const QString& path)
     const QString file = native(QFile::decodeName(QByteArray::fromStdString(e.file().string())));
     const QString cause = QString::fromStdString(e.cause());
     if (e.kind() == paradox::ErrorKind::Locked)
-        throw EMarkingError(Kind::Locked, QStringLiteral("The log %1 is in use by another program (%2). Close the "
-                                                         "logger and try again; nothing was changed.")
+        throw EMarkingError(Kind::Locked, MarkingText::tr("The log %1 is in use by another program (%2). Close the "
+                                                          "logger and try again; nothing was changed.")
                                               .arg(native(log), cause));
     throw EMarkingError(Kind::Io, QStringLiteral("%1: %2").arg(file, cause));
 }
@@ -63,8 +71,8 @@ void refuseForeignLocks(const QString& log)
     if (locks.empty())
         return;
     const QString lock = native(QFile::decodeName(QByteArray::fromStdString(locks.front().string())));
-    throw EMarkingError(Kind::Locked, QStringLiteral("The log %1 is in use by another program: its lock file %2 is "
-                                                     "there. Close the logger and try again; nothing was changed.")
+    throw EMarkingError(Kind::Locked, MarkingText::tr("The log %1 is in use by another program: its lock file %2 is "
+                                                      "there. Close the logger and try again; nothing was changed.")
                                           .arg(native(log), lock));
 }
 
@@ -81,8 +89,8 @@ TLogFields logFields(const paradox::Table& t, const QString& log)
         const bool fits =
             i >= 0 && std::find(types.begin(), types.end(), t.fields()[std::size_t(i)].type) != types.end();
         if (!fits)
-            throw EMarkingError(Kind::NotALog, QStringLiteral("%1 is not a log this program can mark: it has no %2 "
-                                                              "field of the type a log has.")
+            throw EMarkingError(Kind::NotALog, MarkingText::tr("%1 is not a log this program can mark: it has no %2 "
+                                                               "field of the type a log has.")
                                                    .arg(native(log), QLatin1String(name)));
         return i;
     };
@@ -193,7 +201,7 @@ TMarkOutcome MarkQslSent(const QString& logPath, const QList<TQsoIdentity>& qsos
                          const QString& dataDir)
 {
     if (!utcToday.isValid())
-        throw EMarkingError(Kind::Io, QStringLiteral("No valid date to mark the QSOs as sent on."));
+        throw EMarkingError(Kind::Io, MarkingText::tr("No valid date to mark the QSOs as sent on."));
     const QString log = QFileInfo(logPath).absoluteFilePath();
     TMarkOutcome out;
     out.LogPath = log;
@@ -270,7 +278,7 @@ TUndoOutcome UndoLastMarking(const QString& dataDir)
     QString file;
     const auto record = ReadLastMarking(dataDir, &file);
     if (!record)
-        throw EMarkingError(Kind::NothingToUndo, QStringLiteral("There is no marking to undo."));
+        throw EMarkingError(Kind::NothingToUndo, MarkingText::tr("There is no marking to undo."));
     const QString log = record->LogPath;
     TUndoOutcome out;
     out.LogPath = log;

@@ -2,6 +2,7 @@
 
 #include "paradox/table.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +16,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+// The context of this file's texts for the translators.
+struct MarkStoreText {
+    Q_DECLARE_TR_FUNCTIONS(MarkStoreText)
+};
+}  // namespace
 
 namespace marking {
 
@@ -42,11 +50,11 @@ void syncDirectory(const QString& dir)
 {
     const int fd = ::open(encoded(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        ioErrno(dir, QStringLiteral("cannot open the directory"));
+        ioErrno(dir, MarkStoreText::tr("cannot open the directory"));
     const int r = ::fsync(fd);
     ::close(fd);
     if (r != 0)
-        ioErrno(dir, QStringLiteral("cannot flush the directory"));
+        ioErrno(dir, MarkStoreText::tr("cannot flush the directory"));
 }
 
 // Writes `size` bytes of `data` to the open `fd` of `file`, through short
@@ -62,7 +70,7 @@ void writeAll(int fd, const QString& file, const char* data, qint64 size)
             const int e = errno;
             ::close(fd);
             errno = e;
-            ioErrno(file, QStringLiteral("cannot write"));
+            ioErrno(file, MarkStoreText::tr("cannot write"));
         }
         done += n;
     }
@@ -72,13 +80,13 @@ void writeAndSync(const QString& file, const char* data, qint64 size, int flags)
 {
     const int fd = ::open(encoded(file).constData(), O_WRONLY | O_CLOEXEC | flags, 0644);
     if (fd < 0)
-        ioErrno(file, QStringLiteral("cannot create"));
+        ioErrno(file, MarkStoreText::tr("cannot create"));
     writeAll(fd, file, data, size);
     if (::fsync(fd) != 0) {
         const int e = errno;
         ::close(fd);
         errno = e;
-        ioErrno(file, QStringLiteral("cannot flush"));
+        ioErrno(file, MarkStoreText::tr("cannot flush"));
     }
     ::close(fd);
 }
@@ -86,7 +94,7 @@ void writeAndSync(const QString& file, const char* data, qint64 size, int flags)
 void makeDirectory(const QString& dir)
 {
     if (!QDir().mkpath(dir))
-        ioError(dir, QStringLiteral("cannot create the directory"));
+        ioError(dir, MarkStoreText::tr("cannot create the directory"));
 }
 
 // Texts go percent-encoded (a call holds no tab or line end then); the
@@ -206,10 +214,10 @@ void copyAndSync(const QString& from, const QString& to)
 {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
-        ioError(from, QStringLiteral("cannot read: %1").arg(in.errorString()));
+        ioError(from, MarkStoreText::tr("cannot read: %1").arg(in.errorString()));
     const int fd = ::open(encoded(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)
-        ioErrno(to, QStringLiteral("cannot create"));
+        ioErrno(to, MarkStoreText::tr("cannot create"));
     QByteArray chunk;
     for (;;) {
         chunk = in.read(1 << 20);
@@ -221,9 +229,9 @@ void copyAndSync(const QString& from, const QString& to)
     const int synced = ::fsync(fd);
     ::close(fd);
     if (readFailed)
-        ioError(from, QStringLiteral("cannot read: %1").arg(in.errorString()));
+        ioError(from, MarkStoreText::tr("cannot read: %1").arg(in.errorString()));
     if (synced != 0)
-        ioErrno(to, QStringLiteral("cannot flush"));
+        ioErrno(to, MarkStoreText::tr("cannot flush"));
 }
 
 }  // namespace
@@ -239,7 +247,7 @@ void WriteFileAtomically(const QString& file, const QByteArray& bytes)
     QFile::remove(temp);
     writeAndSync(temp, bytes.constData(), bytes.size(), O_CREAT | O_TRUNC);
     if (::rename(encoded(temp).constData(), encoded(file).constData()) != 0)
-        ioErrno(file, QStringLiteral("cannot rename the new file into place"));
+        ioErrno(file, MarkStoreText::tr("cannot rename the new file into place"));
     syncDirectory(QFileInfo(file).absolutePath());
 }
 
@@ -272,9 +280,9 @@ TMarkingRecord ReadMarkingRecord(const QString& file)
 {
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
-        ioError(file, QStringLiteral("cannot read: %1").arg(in.errorString()));
+        ioError(file, MarkStoreText::tr("cannot read: %1").arg(in.errorString()));
     const QStringList lines = QString::fromUtf8(in.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    const auto damaged = [&] { ioError(file, QStringLiteral("the record of the marking is damaged")); };
+    const auto damaged = [&] { ioError(file, MarkStoreText::tr("the record of the marking is damaged")); };
     if (lines.size() < 6 || lines[0] != QLatin1String(kFirstLine))
         damaged();
     TMarkingRecord r;
@@ -329,7 +337,7 @@ void SetUndone(const QString& file)
     QString to = file;
     to.replace(to.size() - int(std::strlen(".marking")), int(std::strlen(".marking")), QStringLiteral(".undone"));
     if (::rename(encoded(file).constData(), encoded(to).constData()) != 0)
-        ioErrno(file, QStringLiteral("cannot rename"));
+        ioErrno(file, MarkStoreText::tr("cannot rename"));
     syncDirectory(QFileInfo(file).absolutePath());
 }
 
@@ -351,7 +359,7 @@ QString BackupFamily(const QString& logPath, const QString& dataDir, const QDate
     }
     syncDirectory(temp);
     if (::rename(encoded(temp).constData(), encoded(final).constData()) != 0)
-        ioErrno(final, QStringLiteral("cannot rename the backup into place"));
+        ioErrno(final, MarkStoreText::tr("cannot rename the backup into place"));
     syncDirectory(root);
 
     // The last five backups of this log stay, and unfinished ones go.

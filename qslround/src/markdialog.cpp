@@ -1,6 +1,7 @@
 #include "qslround/markdialog.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -26,7 +27,10 @@ QString settingsKey(const QString& reportName)
     return QStringLiteral("MarkSent/DontAsk/") + QString::fromLatin1(reportName.toUtf8().toHex());
 }
 
-const QString kTitle = QStringLiteral("Mark QSL Sent");
+QString title()
+{
+    return QCoreApplication::translate("TMarkSentDialog", "Mark QSL Sent");
+}
 
 }  // namespace
 
@@ -34,7 +38,7 @@ TMarkSentDialog::TMarkSentDialog(const TPrintedLabels& printed, const QString& r
     : QDialog(parent), m_printed(printed)
 {
     setObjectName(QStringLiteral("MarkSentDialog"));
-    setWindowTitle(kTitle);
+    setWindowTitle(title());
     auto* layout = new QVBoxLayout(this);
     m_question = new QLabel(this);
     m_question->setObjectName(QStringLiteral("Question"));
@@ -114,7 +118,7 @@ void AskToMarkPrinted(const devices::PrintedPages& pages, const QString& dataDir
         return;
     const TPrintedLabels printed = PrintedLabels(dataDir, pages.Table, pages.Pages);
     if (!printed.Refusal.isEmpty()) {
-        QMessageBox::warning(parent, kTitle, QObject::tr("These labels cannot be marked as sent: %1.").arg(printed.Refusal));
+        QMessageBox::warning(parent, title(), QObject::tr("These labels cannot be marked as sent: %1.").arg(printed.Refusal));
         return;
     }
     if (MarkingAskSuppressed(pages.DocumentName))
@@ -131,9 +135,9 @@ void AskToMarkPrinted(const devices::PrintedPages& pages, const QString& dataDir
     try {
         const marking::TMarkOutcome outcome =
             marking::MarkQslSent(printed.LogPath, selection.Qsos, QDateTime::currentDateTimeUtc().date(), dataDir);
-        QMessageBox::information(parent, kTitle, MarkSummary(outcome) + u'.');
+        QMessageBox::information(parent, title(), MarkSummary(outcome) + u'.');
     } catch (const marking::EMarkingError& e) {
-        QMessageBox::critical(parent, kTitle, e.message());
+        QMessageBox::critical(parent, title(), e.message());
     }
 }
 

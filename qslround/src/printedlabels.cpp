@@ -2,6 +2,7 @@
 
 #include "labels/buildstate.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -9,6 +10,13 @@
 #include <set>
 
 namespace qslround {
+
+namespace {
+// The context of this file's texts for the translators.
+struct PrintedLabelsText {
+    Q_DECLARE_TR_FUNCTIONS(PrintedLabelsText)
+};
+}  // namespace
 
 namespace {
 
@@ -60,9 +68,9 @@ TPrintedLabels PrintedLabels(const QString& dataDir, const QString& recordTable,
         return printed;
     }
     if (unknown || recordTable.isEmpty())
-        return refuse(QStringLiteral("This report does not tell which label records it printed"));
+        return refuse(PrintedLabelsText::tr("This report does not tell which label records it printed"));
     if (!IsLabelTable(dataDir, recordTable))
-        return refuse(QStringLiteral("This report does not print the labels of %1")
+        return refuse(PrintedLabelsText::tr("This report does not print the labels of %1")
                           .arg(QDir::toNativeSeparators(labels::LabelTablePath(dataDir))));
     if (const QString why = labels::LabelInfoRefusal(dataDir); !why.isEmpty())
         return refuse(why);
@@ -72,7 +80,7 @@ TPrintedLabels PrintedLabels(const QString& dataDir, const QString& recordTable,
         QList<qint64> labels;
         for (qint64 place : page) {
             if (place >= qint64(printed.Rows.size()))
-                return refuse(QStringLiteral("The labels changed while they printed: press Reporter again"));
+                return refuse(PrintedLabelsText::tr("The labels changed while they printed: press Reporter again"));
             labels.append(place + 1);
         }
         printed.Pages.push_back(labels);
@@ -120,9 +128,10 @@ QString PageRanges(const QList<int>& pages)
 
 QString MarkQuestion(const TMarkSelection& selection)
 {
-    const QString pages = selection.Pages.size() == 1 ? QStringLiteral("page %1").arg(selection.Pages.front())
-                                                      : QStringLiteral("pages %1").arg(PageRanges(selection.Pages));
-    return QStringLiteral("Mark the %1 QSOs on the %2 labels printed (%3) as QSL sent?")
+    const QString pages = selection.Pages.size() == 1
+                              ? PrintedLabelsText::tr("page %1").arg(selection.Pages.front())
+                              : PrintedLabelsText::tr("pages %1").arg(PageRanges(selection.Pages));
+    return PrintedLabelsText::tr("Mark the %1 QSOs on the %2 labels printed (%3) as QSL sent?")
         .arg(selection.Qsos.size())
         .arg(selection.Labels)
         .arg(pages);
@@ -130,7 +139,7 @@ QString MarkQuestion(const TMarkSelection& selection)
 
 QString MarkSummary(const marking::TMarkOutcome& outcome)
 {
-    return QStringLiteral("Marked %1 QSOs as QSL sent; skipped %2 already sent and %3 changed in the log since the labels were built")
+    return PrintedLabelsText::tr("Marked %1 QSOs as QSL sent; skipped %2 already sent and %3 changed in the log since the labels were built")
         .arg(outcome.Marked)
         .arg(outcome.AlreadySent)
         .arg(outcome.Changed.size());

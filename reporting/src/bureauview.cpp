@@ -1,5 +1,6 @@
 #include "bureauview.h"
 
+#include "labeldataview.h"
 #include "queryview.h"
 
 #include "labels/alias.h"
@@ -48,7 +49,8 @@ QStringList viewSql()
         " ELSE Call || ' (card to ' || RoutingCall || ')' END AS Calls FROM \"QSLLabelInfo.DB\""
         " WHERE Placed = False AND RouteKind <> 2 ORDER BY Calls))");
     return {
-        QStringLiteral("SELECT QSLLabels.*, QSLLabelInfo.RouteKind, QSLLabelInfo.RoutingCall, QSLLabelInfo.Entity,"),
+        QStringLiteral("SELECT ") + LabelColumnsSql() + QStringLiteral(","),
+        QStringLiteral(" QSLLabelInfo.RouteKind, QSLLabelInfo.RoutingCall, QSLLabelInfo.Entity,"),
         QStringLiteral(" QSLLabelInfo.MainPrefix, QSLLabelInfo.CallArea, QSLLabelInfo.Placed, QSLLabelInfo.BureauKey,"),
         QStringLiteral(" QSLLabelInfo.RouteKind || '|' || Bundles.Prefix AS Bundle,"),
         QStringLiteral(" ") + QString(kBundleName).arg(kInfo) + QStringLiteral(" || ' \u00B7 ' || Bundles.Cards || ") +
@@ -62,7 +64,7 @@ QStringList viewSql()
         QStringLiteral("  || (SELECT COUNT(*) FROM \"QSLLabelInfo.DB\" WHERE RouteKind = 2) || ' labels'"),
         QStringLiteral("  || char(10) || char(10) || 'Calls not placed: ' || COALESCE(") + unplaced + QStringLiteral(", 'none') AS Summary"),
         QStringLiteral("FROM \"QSLLabels.DB\" QSLLabels"),
-        QStringLiteral("JOIN \"QSLLabelInfo.DB\" QSLLabelInfo ON QSLLabelInfo.LabelNo = QSLLabels.rowid + 1"),
+        LabelInfoJoinSql(QStringLiteral("JOIN")),
         QStringLiteral("JOIN ") + bundles + QStringLiteral(" Bundles ON Bundles.RouteKind = QSLLabelInfo.RouteKind"),
         QStringLiteral(" AND Bundles.Prefix = COALESCE(QSLLabelInfo.MainPrefix, '')"),
         QStringLiteral("ORDER BY QSLLabelInfo.BureauKey"),
@@ -86,6 +88,7 @@ QList<ViewField> viewFields()
     QList<ViewField> fields;
     for (const labels::TRecordField& f : labels::LabelRecord())
         fields.append({f.Name, f.Size, dataTypeOf(f.Type), kLabels});
+    fields.append({kLabelPlaceField, 0, model::dtInteger, kLabels});
     for (const labels::TRecordField& f : labels::LabelInfoRecord())
         for (const char* name : {"RouteKind", "RoutingCall", "Entity", "MainPrefix", "CallArea", "Placed", "BureauKey"})
             if (f.Name == QLatin1String(name))

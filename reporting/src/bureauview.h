@@ -12,9 +12,10 @@ struct TppLabelStock;
 namespace reporting {
 
 // Adds the view "Query_QSLLabels" (pipeline "QSLLabels") over QSLLabels.DB
-// joined with QSLLabelInfo.DB (LabelNo = the label's record number), the
-// electronic-route labels left out, in the order of the companion's
-// BureauKey. Besides every label field and the bureau columns it gives
+// joined with QSLLabelInfo.DB (row n with label n), the electronic-route
+// labels left out, in the order of the companion's BureauKey. Besides every
+// label field (Call and Viacall whole, and LabelRec, see labeldataview.h)
+// and the bureau columns it gives
 // Bundle (route kind and main prefix, one value per bundle), BundleHeader
 // ("DL \u00B7 12 cards"), and on every row the last page's lists:
 // BundleList (one line per bundle), ElectronicQsos, ElectronicCards and

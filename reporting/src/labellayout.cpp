@@ -14,6 +14,15 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <QCoreApplication>
+
+namespace {
+// The context of this file's texts for the translators.
+struct LabelLayoutText {
+    Q_DECLARE_TR_FUNCTIONS(LabelLayoutText)
+};
+}  // namespace
+
 namespace reporting {
 namespace {
 
@@ -49,12 +58,17 @@ const QList<ColumnDef>& columnDefs()
     return defs;
 }
 
-// What the call line must hold beside the callsign: the longest callsign the
-// label table keeps and routes cut to its width.
+// What the call line must hold: a twelve-character callsign at the body
+// size, the longest one of the log (15 characters) at least at the smallest
+// size, and beside it common routes whole at the body size and a manager's
+// route at least at the smallest (the companion holds routes whole; longer
+// ones shrink, and clip at the smallest size).
 const QString kToRadio = QStringLiteral("To Radio");
 const QString kLongCall = QStringLiteral("VP8ABCDEFGHI");
-const QStringList kLongRoutes{labels::RouteLine(QStringLiteral("EA5KB direct")).left(12),
-                              labels::RouteLine(QStringLiteral("GM4WWW")).left(12)};
+const QString kLongestCall = QStringLiteral("VE3/DL1ABC/QRPP");
+const QStringList kLongRoutes{labels::RouteLine(QStringLiteral("EA5KB direct")), labels::RouteLine(QStringLiteral("via bureau")),
+                              labels::RouteLine(QStringLiteral("GM4WWW"))};
+const QString kLongestRoute = labels::RouteLine(QStringLiteral("QSL via DL1MGR/P"));
 
 std::unique_ptr<TppFont> font(int points, draw::TFontStyles style = {})
 {
@@ -113,10 +127,12 @@ LabelLayoutPlan planAt(const labelstock::TppLabelStock& stock, const LabelLayout
     int via = 0;
     for (const QString& route : kLongRoutes)
         via = std::max(via, need(route, *plain));
+    via = std::max(via, need(kLongestRoute, *font(kSmallestBody)));
     const int callWidth = stacked ? width : width - toRadio - via - 2 * gap;
     // The callsign stands out: at least four points above the body.
     if (used > width || callLine < lineSpacing(*font(body + 4, draw::fsBold))
-        || callWidth < need(kLongCall, *font(body, draw::fsBold)) || toRadio + gap + via > width)
+        || callWidth < need(kLongCall, *font(body, draw::fsBold))
+        || callWidth < need(kLongestCall, *font(kSmallestBody, draw::fsBold)) || toRadio + gap + via > width)
         return plan;
 
     int call = body + 4;
@@ -264,14 +280,14 @@ QString OmittedParts(const LabelLayoutOptions& options)
 {
     QStringList parts;
     if (!options.CountryLine)
-        parts << QStringLiteral("the country line");
+        parts << LabelLayoutText::tr("the country line");
     QStringList columns;
     for (int c = options.Columns; c < kLabelColumnCount; ++c)
         columns << QLatin1String(columnDefs()[c].heading);
     if (columns.size() == 1)
-        parts << QStringLiteral("the %1 column").arg(columns.first());
+        parts << LabelLayoutText::tr("the %1 column").arg(columns.first());
     else if (!columns.isEmpty())
-        parts << QStringLiteral("the %1 columns").arg(columns.join(QStringLiteral(" and ")));
+        parts << LabelLayoutText::tr("the %1 columns").arg(columns.join(QStringLiteral(" and ")));
     return parts.join(QStringLiteral(" and "));
 }
 

@@ -12,6 +12,15 @@
 #include "report/model/pipeline.h"
 #include "report/model/report.h"
 
+#include <QCoreApplication>
+
+namespace {
+// The context of this file's texts for the translators.
+struct TReportingWorkspaceText {
+    Q_DECLARE_TR_FUNCTIONS(TReportingWorkspaceText)
+};
+}  // namespace
+
 namespace reporting {
 
 namespace {
@@ -50,7 +59,7 @@ void ConfigureDictionary(TppDataDictionary& dictionary, TppBDEPipeline* tables, 
 void ConfigureDesigner(TppDesigner& designer, TppReport* report, TppDataDictionary* dictionary)
 {
     designer.setName(QStringLiteral("ppDesigner1"));
-    designer.setCaption(QStringLiteral("Report Designer"));
+    designer.setCaption(TReportingWorkspaceText::tr("Report Designer"));
     designer.setPosition(designer::poScreenCenter);
     designer.setWindowHeight(400);
     designer.setWindowLeft(100);
@@ -92,7 +101,7 @@ void ConfigureExplorer(TppReportExplorer& explorer, TppDesigner* designer, TppBD
     explorer.FolderFieldNames() = {};
     explorer.setItemPipeline(items);
     explorer.ItemFieldNames() = {};
-    explorer.setFormCaption(QStringLiteral("Report Explorer"));
+    explorer.setFormCaption(TReportingWorkspaceText::tr("Report Explorer"));
     explorer.setFormPosition(designer::poScreenCenter);
     explorer.setFormHeight(400);
     explorer.setFormLeft(100);

@@ -102,7 +102,7 @@ TEST(RealDesigner, AReportOpenedFromTheExplorerGetsALabelAndABoundTextSavedReope
     EXPECT_LT(label->mmLeft() + label->mmWidth(), text->mmLeft() + 1);
 
     // Every label of the PDF carries the caption with its record's call
-    // beside it: one per record of the label table.
+    // beside it, whole as the companion holds it: one per label record.
     QProcess pdftotext;
     pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(pdftotext.waitForFinished(60000));
@@ -112,7 +112,8 @@ TEST(RealDesigner, AReportOpenedFromTheExplorerGetsALabelAndABoundTextSavedReope
     for (auto it = beside.globalMatch(printed); it.hasNext();)
         calls.append(it.next().captured(1));
     calls.sort();
-    const QStringList records = columnOf(data.path(), QStringLiteral("QSLLabels.DB"), QStringLiteral("Call"));
+    const QStringList records = columnOf(data.path(), QStringLiteral("QSLLabelInfo.DB"), QStringLiteral("Call"));
+    EXPECT_EQ(records.size(), columnOf(data.path(), QStringLiteral("QSLLabels.DB"), QStringLiteral("Call")).size());
     EXPECT_GT(records.size(), 3);
     EXPECT_EQ(calls.join(u' ').toStdString(), records.join(u' ').toStdString());
 }

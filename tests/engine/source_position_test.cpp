@@ -1,6 +1,7 @@
 // A query that gives one table's rows as the table reads them tells, for
-// each row, the place of its record in the table's own order; any other
-// query tells none. Either way the rows are those of the query.
+// each row, the place of its record in the table's own order, and so does
+// one that selects a table's bare rowid, whatever it joins or sorts; any
+// other query tells none. Either way the rows are those of the query.
 #include "support.h"
 
 #include "engine/query.h"
@@ -35,6 +36,21 @@ const PositionCase positionCases[] = {
     {"GroupBy", "select Call, min(Place) as Place from pos.db group by Call", false},
     {"UnionAll", "select * from pos.db union all select * from pos.db", false},
     {"SelfJoin", "select a.* from pos.db a, pos.db b where a.Place = b.Place", false},
+    // A statement that selects a table's bare rowid tells its rows' places
+    // by it, however it joins, filters or sorts.
+    {"RowidThroughSQLitesSort", "select rowid as R, Call, Place from pos.db order by lower(Call)", true},
+    {"RowidOfAJoin",
+     "select a.Call, a.Place, a.rowid as LabelRec, b.Sent from pos.db a join pos.db b on b.rowid = a.rowid"
+     " order by lower(a.Call), a.Place desc",
+     true},
+    {"RowidOfALeftJoinFiltered",
+     "select a.rowid, a.Place from pos.db a left join pos.db b on b.rowid = a.Place + 1 where a.Place > 2 order by b.Call",
+     true},
+    {"RowidOfADerivedTable", "select x.r, x.Place from (select rowid as r, Place, Call from pos.db) x order by lower(x.Call)",
+     true},
+    {"RowidsTwice", "select a.rowid as A, b.rowid as B, a.Place from pos.db a join pos.db b on b.rowid = a.rowid", false},
+    {"RowidInAnExpression", "select rowid + 0 as R, Call, Place from pos.db order by lower(Call)", false},
+    {"RowidInAUnion", "select rowid, Call, Place from pos.db union all select rowid, Call, Place from pos.db", false},
 };
 
 class SourcePositions : public EngineTest, public ::testing::WithParamInterface<PositionCase> {
@@ -85,6 +101,7 @@ TEST_P(SourcePositions, AreThoseOfTheRowsRecordsOrNone)
                 EXPECT_EQ(cursor.sourcePosition(i), expected) << "row " << i << (direct ? " direct" : "");
             }
         EXPECT_EQ(cursor.sourcePosition(rows), -1) << "past the last row";
+        EXPECT_EQ(cursor.sourceTable().isEmpty(), !GetParam().known);
     }
     engine::sql::directColumns = savedDirect;
     engine::sql::sortChunkBytes = savedChunk;
@@ -144,4 +161,73 @@ TEST_F(SourcePositions, AreTheRowidsOfSql)
                 << sql << ", row " << rows;
         EXPECT_GT(rows, 0) << sql;
     }
+}
+
+// A record asked for by its rowid is read alone, found by its place: in a
+// table of many blocks, one with records removed from some, for each place,
+// and none for a place the table does not have.
+TEST_F(SourcePositions, ARowidFindsItsRecordAlone)
+{
+    constexpr int kRecords = 3000;
+    std::vector<paradox::Record> records;
+    for (int i = 0; i < kRecords; ++i)
+        records.push_back({std::string("N") + std::to_string(i) + "AB", std::int64_t(i), paradox::Value(i % 2 == 0)});
+    makeTable(QStringLiteral("big.db"),
+              {{"Call", FieldType::Alpha, 40}, {"Number", FieldType::Long, 0}, {"Sent", FieldType::Logical, 0}}, records);
+    // Some records of the first thousand removed: blocks left part full.
+    for (int number = 990; number > 0; number -= 37) {
+        paradox::Table t = paradox::Table::open(stdPath(QStringLiteral("big.db")), paradox::OpenMode::ReadWrite);
+        for (auto c = t.cursor(); c.next();)
+            if (std::get<std::int64_t>(c.value(1)) == number) {
+                t.remove(c.id());
+                break;
+            }
+    }
+    std::vector<std::int64_t> kept;
+    {
+        const paradox::Table t = paradox::Table::open(stdPath(QStringLiteral("big.db")));
+        for (auto c = t.cursor(); c.next();)
+            kept.push_back(std::get<std::int64_t>(c.value(1)));
+    }
+    ASSERT_LT(kept.size(), std::size_t(kRecords));
+    const auto rows = [&](const QString& sql) {
+        engine::sql::QueryCursor cursor(QStringLiteral("Query1"), path(QString()), sql, true);
+        std::vector<std::pair<qint64, qint64>> got;
+        for (int i = 0; cursor.seek(i); ++i)
+            got.emplace_back(cursor.value(i, 0).toLongLong(), cursor.value(i, 1).toLongLong());
+        return got;
+    };
+    // Each place joined to the place counted from the end.
+    const qint64 last = qint64(kept.size()) - 1;
+    const auto joined = rows(QStringLiteral("select a.rowid, b.Number from big.db a join big.db b on b.rowid = %1 - a.rowid")
+                                 .arg(last));
+    ASSERT_EQ(joined.size(), kept.size());
+    for (const auto& [place, number] : joined)
+        EXPECT_EQ(number, kept[std::size_t(last - place)]) << "place " << place;
+
+    struct Case {
+        const char* where;
+        std::vector<qint64> numbers;
+    };
+    const Case cases[] = {
+        {"rowid = 0", {kept[0]}},
+        {"rowid = 2.0", {kept[2]}},
+        {"rowid = '5'", {kept[5]}},
+        {"rowid = 2.5", {}},
+        {"rowid = -1", {}},
+        {"rowid = 999999", {}},
+        {"rowid = 'five'", {}},
+        {"rowid = null", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<qint64> numbers;
+        for (const auto& [rowid, number] : rows(QStringLiteral("select rowid, Number from big.db where %1").arg(QLatin1String(c.where))))
+            numbers.push_back(number);
+        EXPECT_EQ(numbers, c.numbers) << c.where;
+    }
+    // A left join keeps the rows whose place the other table has not.
+    const auto left = rows(QStringLiteral("select a.Number, b.Number from big.db a left join big.db b on b.rowid = a.rowid + %1")
+                               .arg(last));
+    ASSERT_EQ(left.size(), kept.size());
+    EXPECT_EQ(left[0].second, kept[std::size_t(last)]);
 }

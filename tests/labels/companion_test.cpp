@@ -10,12 +10,14 @@
 #include "labels/builder.h"
 #include "labels/buildstate.h"
 #include "labels/companion.h"
+#include "labels/records.h"
 
 #include "datadir.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 
 #include <random>
 
@@ -117,6 +119,57 @@ TEST_F(BuildState, TheCompanionIsRefusedUnlessTheLastBuildFinished)
         else
             EXPECT_NE(refusal.indexOf(QString::fromUtf8(c.refusal)), -1) << c.name << ": " << refusal.toStdString();
     }
+}
+
+// A companion laid by an earlier program, without the Route field: it is
+// laid again in the current layout, rows kept and Route blank, so the
+// labels still tell their QSOs; the next build fills it whole. A table of
+// the current layout is left as it is.
+TEST_F(BuildState, ACompanionOfAnEarlierLayoutIsLaidAgainKeepingItsRows)
+{
+    std::vector<TQso> qsos = logOf(3, 2);
+    for (TQso& q : qsos)
+        q.Route = "EA5KB direct";
+    const QString log = writeLog(QStringLiteral("log1.db"), qsos);
+    labels::BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
+    tbQSLLabels->Close();
+    const std::vector<labels::TLabelInfo> built = labels::ReadLabelInfo(dataDir());
+    ASSERT_EQ(built.size(), 3u);
+    EXPECT_EQ(built[0].Route, QStringLiteral("EA5KB direct"));
+
+    // The same rows in the layout before Route.
+    std::vector<paradox::FieldDef> earlier = labels::ParadoxFields(labels::LabelInfoRecord());
+    earlier.pop_back();
+    ASSERT_EQ(earlier.size() + 1, labels::ParadoxFields(labels::LabelInfoRecord()).size());
+    std::vector<paradox::Record> rows;
+    {
+        const paradox::Table current = paradox::Table::open(labels::LabelInfoPath(dataDir()).toStdString());
+        for (auto c = current.cursor(); c.next();) {
+            paradox::Record r = c.record();
+            r.pop_back();
+            rows.push_back(r);
+        }
+    }
+    QFile::remove(labels::LabelInfoPath(dataDir()));
+    paradox::Table::create(labels::LabelInfoPath(dataDir()).toStdString(), earlier).appendAll(rows);
+
+    labels::EnsureLabelInfoTable(dataDir());
+    const std::vector<labels::TLabelInfo> kept = labels::ReadLabelInfo(dataDir());
+    ASSERT_EQ(kept.size(), built.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(kept[i].Call, built[i].Call);
+        EXPECT_EQ(kept[i].BuildId, built[i].BuildId);
+        EXPECT_EQ(kept[i].Qsos.size(), built[i].Qsos.size());
+        EXPECT_EQ(kept[i].Bureau.BureauKey, built[i].Bureau.BureauKey);
+        EXPECT_TRUE(kept[i].Route.isEmpty());
+    }
+    EXPECT_EQ(labels::LabelInfoRefusal(dataDir()).toStdString(), "");
+    const QDateTime laid = QFileInfo(labels::LabelInfoPath(dataDir())).lastModified();
+    labels::EnsureLabelInfoTable(dataDir());
+    EXPECT_EQ(QFileInfo(labels::LabelInfoPath(dataDir())).lastModified(), laid);
+
+    labels::BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
+    expectCompanionOf(log);
 }
 
 // A build killed at random moments: afterwards the state is complete and

@@ -10,6 +10,7 @@
 #include "engine/query.h"
 #include "engine/table.h"
 #include "labels/alias.h"
+#include "labels/builder.h"
 #include "labels/buildstate.h"
 #include "labels/companion.h"
 #include "labels/labeltables.h"
@@ -197,6 +198,17 @@ void LabelTest::expectCompanionOf(const QString& log) const
         EXPECT_EQ(row.LabelNo, qint64(n + 1));
         EXPECT_EQ(row.BuildId, state->BuildId);
         EXPECT_EQ(variantOf(label[std::size_t(labelCall)]).toString(), row.Call.left(12)) << "label " << n + 1;
+        // The route whole: the last one its QSOs give, which the label's
+        // Via line holds cut.
+        QString route;
+        for (const labels::TLabelQso& q : row.Qsos)
+            if (const QString r = variantOf(qsos[std::size_t(std::max<qint64>(q.LogRec, 0))][column("Route")]).toString();
+                !r.isEmpty())
+                route = r;
+        EXPECT_EQ(row.Route, route) << "label " << n + 1;
+        EXPECT_EQ(variantOf(label[std::size_t(labels.fieldIndex("Viacall"))]).toString(),
+                  route.isEmpty() ? QString() : labels::RouteLine(route).left(12))
+            << "label " << n + 1;
         int filled = 0;
         for (int slot = 1; slot <= 4; ++slot)
             filled += !paradox::isBlank(label[std::size_t(labels.fieldIndex("Band" + std::to_string(slot)))]);

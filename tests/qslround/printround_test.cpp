@@ -206,6 +206,40 @@ TEST_F(PrintRound, PagesLeftOutAreNotMarked)
 }
 
 
+// The bureau-order report reads the label table joined with its companion:
+// it tells its label records by their rowid, and marking takes exactly the
+// QSOs of the labels it printed, not those of a label it leaves out (an
+// electronic route).
+TEST_F(PrintRound, ABureauOrderPrintMarksExactlyTheQsosOfItsLabels)
+{
+    std::vector<TQso> qsos = roundLog();
+    qsos[9].Route = "LoTW";           // W2XYZ and its twin: one label, left out
+    qsos[20].Route = "EA5KB direct";  // a DL call: printed in the direct bundle
+    log_ = writeLog(QStringLiteral("bureau2024.db"), qsos);
+    before_ = recordsOf(log_);
+    labels::BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
+    tbQSLLabels->Close();
+
+    TppReport report;
+    reportprint::loadStoredItem(report, QStringLiteral("korvel"), QStringLiteral("QSL Labels 3x7 (bureau order)"));
+    devices::PrintedPages pages;
+    output::printToPdf(report, dataDir() + QStringLiteral("/bureau.pdf"), {}, &pages);
+    const qslround::TPrintedLabels printed = qslround::PrintedLabels(dataDir(), pages.Table, pages.Pages);
+    ASSERT_TRUE(printed.Refusal.isEmpty()) << printed.Refusal.toStdString();
+    QList<int> all;
+    for (int p = 1; p <= int(printed.Pages.size()); ++p)
+        all << p;
+    const qslround::TMarkSelection chosen = qslround::SelectPages(printed, all);
+    EXPECT_EQ(chosen.Labels, 51 - 1);
+    const marking::TMarkOutcome outcome = marking::MarkQslSent(printed.LogPath, chosen.Qsos, QDateTime::currentDateTimeUtc().date(), dataDir());
+    std::set<qint64> expected = queried(before_);
+    expected.erase(9);
+    expected.erase(10);
+    EXPECT_EQ(outcome.Marked, qint64(expected.size()));
+    EXPECT_TRUE(outcome.Changed.isEmpty());
+    expectMarkedExactly(before_, log_, expected);
+}
+
 TEST_F(PrintRound, KorvelLabelsMarksExactlyWhatItPrintedAndASecondRunNothing)
 {
     QString memo;

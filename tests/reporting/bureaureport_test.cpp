@@ -139,14 +139,10 @@ TEST_P(BureauReport, BundlesRunInTheOrderOfASecondReadingWithTheirCountsAndALast
         }
         EXPECT_EQ(left, 0);
         EXPECT_EQ(printed, expected.bundles);
-        // Each bundle holds its own labels, each once (the label cuts a call
-        // to 12 characters).
-        for (const auto& [name, calls] : expected.callsOf) {
-            std::multiset<std::string> cut;
-            for (const std::string& call : calls)
-                cut.insert(call.substr(0, 12));
-            EXPECT_EQ(callsOf[name], cut) << name;
-        }
+        // Each bundle holds its own labels, each once, its callsigns whole
+        // (from the companion, though the label table cuts them to 12).
+        for (const auto& [name, calls] : expected.callsOf)
+            EXPECT_EQ(callsOf[name], calls) << name;
 
         // The last page (pages, for a long list) comes after the last label.
         ASSERT_GE(sheets.firstSummaryPage, 0);

@@ -3,6 +3,7 @@
 #include "reporting/labelreport.h"
 
 #include "datadir.h"
+#include "labeldata.h"
 #include "labels/records.h"
 
 #include "engine/datasource.h"
@@ -88,7 +89,7 @@ TEST(DataModuleInTheRepository, OneLabelQueryServesTwoNewLabelLayouts)
     const QString store = scratch.filePath(QStringLiteral("store"));
     QDir().mkpath(data);
     QDir().mkpath(store);
-    korvelsetup::WriteTable(data, korvelsetup::LabelTable(), {label("W1AW"), label("DL1ABC"), label("K100")});
+    WriteLabels(data, {label("W1AW"), label("DL1ABC"), label("K100")});
     Session().AddStandardAlias(QStringLiteral("korvel"), data, QStringLiteral("PARADOX"));
     for (const korvelsetup::TDataTable& table : korvelsetup::RepositoryTables())
         korvelsetup::WriteTable(store, table);

@@ -2,8 +2,9 @@
 // word boxes: each label's callsign and route whole inside the label, no two
 // words of a label on top of each other, blank dates blank, nothing clipped;
 // and a layout too narrow for its texts says how many it clipped.
+#include "labeldata.h"
 #include "logbookfixture.h"
-#include "pdftext.h"
+#include "labelwords.h"
 
 #include "reporting/labellayout.h"
 #include "reporting/labelreport.h"
@@ -31,6 +32,11 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using labelwords::Placed;
+using labelwords::expectNoOverlap;
+using labelwords::textsOf;
+using labelwords::wordsByLabel;
 
 std::size_t at(const QString& name)
 {
@@ -87,60 +93,6 @@ std::vector<paradox::Record> hardLabels()
     };
 }
 
-struct Placed {
-    int label = 0;  // record number, 0-based
-    pdftest::Word word;
-};
-
-QRectF labelBox(const labelstock::TppLabelStock& stock, int place)
-{
-    const QRect r = stock.LabelRect(place);
-    return {pdftest::points(r.left()), pdftest::points(r.top()), pdftest::points(r.width()),
-            pdftest::points(r.height())};
-}
-
-// Every word of the PDF with the label it lies in (labels fill each sheet
-// in order); a word outside every label fails the test.
-QList<Placed> wordsByLabel(const QString& pdf, const labelstock::TppLabelStock& stock)
-{
-    QList<Placed> placed;
-    for (const pdftest::Word& w : pdftest::words(pdf)) {
-        int found = -1;
-        for (int k = 0; k < stock.LabelsPerSheet() && found < 0; ++k)
-            if (labelBox(stock, k).adjusted(-0.3, -0.3, 0.3, 0.3).contains(w.box))
-                found = k;
-        EXPECT_GE(found, 0) << "\"" << w.text.toStdString() << "\" on page " << w.page << " leaves its label";
-        if (found >= 0)
-            placed.append({(w.page - 1) * stock.LabelsPerSheet() + found, w});
-    }
-    return placed;
-}
-
-QStringList textsOf(const QList<Placed>& placed, int label)
-{
-    QStringList texts;
-    for (const Placed& p : placed)
-        if (p.label == label)
-            texts << p.word.text;
-    return texts;
-}
-
-// Two words of one label whose boxes cross; word boxes take the font's
-// whole height, so lines one pitch apart may touch by a little.
-void expectNoOverlap(const QList<Placed>& placed)
-{
-    for (qsizetype i = 0; i < placed.size(); ++i)
-        for (qsizetype j = i + 1; j < placed.size(); ++j) {
-            if (placed[i].label != placed[j].label || placed[i].word.page != placed[j].word.page)
-                continue;
-            const QRectF a = placed[i].word.box.adjusted(0.1, 0.8, -0.1, -0.8);
-            const QRectF b = placed[j].word.box.adjusted(0.1, 0.8, -0.1, -0.8);
-            EXPECT_FALSE(a.intersects(b)) << "\"" << placed[i].word.text.toStdString() << "\" and \""
-                                          << placed[j].word.text.toStdString() << "\" overlap on label "
-                                          << placed[i].label;
-        }
-}
-
 class LabelLayouts : public testing::Test {
 protected:
     void SetUp() override
@@ -183,7 +135,7 @@ const QList<QPair<QString, QString>> kStocks{{"Avery", "5160"},  {"Avery", "L716
 TEST_F(LabelLayouts, PrintEveryCallAndRouteWholeWithNoWordsOnTopOfEachOtherOnEveryStock)
 {
     const std::vector<paradox::Record> records = hardLabels();
-    korvelsetup::WriteTable(data, korvelsetup::LabelTable(), records);
+    WriteLabels(data, records);
     for (const auto& [brand, part] : kStocks) {
         SCOPED_TRACE((brand + QLatin1Char(' ') + part).toStdString());
         const std::optional<labelstock::TppLabelStock> s = stock(brand, part);
@@ -259,7 +211,7 @@ const QString kSevenClipped = QStringLiteral(
 
 TEST_F(LabelLayouts, ALayoutTooNarrowForItsTextsCountsTheClippedOnesByLabel)
 {
-    korvelsetup::WriteTable(data, korvelsetup::LabelTable(), hardLabels());
+    WriteLabels(data, hardLabels());
     reporting::UseQslLabelLayouts();
     TppReport report;
     reporting::BuildLabelLayout(report, reporting::StockOf(reporting::ReadyLabelReports().at(0)));
@@ -273,7 +225,7 @@ TEST_F(LabelLayouts, ALayoutTooNarrowForItsTextsCountsTheClippedOnesByLabel)
 
 TEST_F(LabelLayouts, ClippedTextsAreToldBeforePrintingAndInThePreviewWithTheWayToTheFirst)
 {
-    korvelsetup::WriteTable(data, korvelsetup::LabelTable(), hardLabels());
+    WriteLabels(data, hardLabels());
     reporting::UseQslLabelLayouts();
     TppReport report;
     reporting::BuildLabelLayout(report, reporting::StockOf(reporting::ReadyLabelReports().at(0)));
@@ -316,7 +268,7 @@ TEST_F(LabelLayouts, ClippedTextsAreToldBeforePrintingAndInThePreviewWithTheWayT
 
 TEST_F(LabelLayouts, ReportPrintCountsTheClippedTextsOnStandardError)
 {
-    korvelsetup::WriteTable(data, korvelsetup::LabelTable(), hardLabels());
+    WriteLabels(data, hardLabels());
     for (bool narrow : {false, true}) {
         TppReport report;
         reporting::BuildLabelLayout(report, reporting::StockOf(reporting::ReadyLabelReports().at(0)));

@@ -34,12 +34,17 @@ QString sha256(const QByteArray& bytes)
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
+QList<reporting::ReadyLabelReport> allReady()
+{
+    return reporting::ReadyLabelReports() + reporting::BureauLabelReports();
+}
+
 QByteArray current(const QString& name, bool text)
 {
-    for (const reporting::ReadyLabelReport& ready : reporting::ReadyLabelReports())
+    for (const reporting::ReadyLabelReport& ready : allReady())
         if (ready.Name == name) {
             TppReport report;
-            reporting::BuildQslLabelLayout(report, reporting::StockOf(ready));
+            reporting::BuildReadyLabelLayout(report, ready);
             return text ? report.SaveToText() : report.SaveToBinary();
         }
     ADD_FAILURE() << "no ready report " << name.toStdString();
@@ -90,7 +95,7 @@ TEST(ReadyRenewal, TheEarlierLayoutIsRecognisedInBothStoredForms)
     EXPECT_TRUE(known.contains(sha256(loaded.SaveToBinary())));
     // The current layouts are recorded too, so that the next change of them
     // still recognises what this set-up stores.
-    for (const reporting::ReadyLabelReport& ready : reporting::ReadyLabelReports())
+    for (const reporting::ReadyLabelReport& ready : allReady())
         for (bool form : {true, false})
             EXPECT_TRUE(reporting::StoredReadyLayoutHashes(ready.Name).contains(sha256(current(ready.Name, form))))
                 << ready.Name.toStdString() << (form ? " text" : " binary")

@@ -121,6 +121,17 @@ TEST_F(Translations, KnownTextsOfEveryFolderAreGathered)
         {"print check", "The report cannot print: %1 uses the data pipeline '%2', which does not exist"},
         {"calibration page", "Calibration: %1"},
         {"label stock", "%1 on %2"},
+        // the QSL round, the label tables, the marking and the bureau order
+        {"mark dialog", "Mark QSL Sent"},
+        {"mark question", "Mark the %1 QSOs on the %2 labels printed (%3) as QSL sent?"},
+        {"label companion", "%1 is missing: press Reporter again"},
+        {"marking error", "There is no marking to undo."},
+        {"bureau notice", "No country file found in %1"},
+        {"workspace caption", "Report Explorer"},
+        // the engine's errors the user reads
+        {"engine error", "Table is locked by another user: %1"},
+        {"engine error", "Unknown alias: %1"},
+        {"engine error", "Cannot modify a read-only dataset"},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(gathered().contexts.contains(QString::fromUtf8(c.text)))

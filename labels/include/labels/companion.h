@@ -31,7 +31,9 @@ QString LabelInfoPath(const QString& dataDir);
 QString LabelTablePath(const QString& dataDir);
 
 // Creates the companion table in `dataDir` when it is missing; the table is
-// ours, so the builder lays it itself. Errors leave as EDBEngineError.
+// ours, so the builder lays it itself. A table of an earlier layout (its
+// header lacks a field of LabelInfoRecord) is laid again in the current one,
+// keeping its rows, the new fields blank. Errors leave as EDBEngineError.
 void EnsureLabelInfoTable(const QString& dataDir);
 
 // One QSO of a label: its 0-based record position in the log (-1 when the
@@ -51,6 +53,7 @@ struct TLabelInfo {
     QString Call;           // whole
     QList<TLabelQso> Qsos;  // 1 to 4
     bureau::TBureauInfo Bureau;  // where the card goes and its place in bureau order
+    QString Route;          // of the label's Via line, whole; empty when it has none
 };
 
 // Writes the companion rows of one build, batched like the labels, into an

@@ -33,7 +33,8 @@ const QList<TRecordField>& LabelRecord();
 // for every label record (row n: label n) what the builder knows beyond the
 // label itself: the build that wrote it, the whole callsign, and for each
 // QSO slot the QSO's record position in the log with its key fields; then
-// the columns of the card's route to the bureau.
+// the columns of the card's route to the bureau, and the route of the
+// label's Via line whole.
 const QList<TRecordField>& LabelInfoRecord();
 
 // Declares the record's fields on a closed dataset, each a field component

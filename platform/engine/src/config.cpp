@@ -5,6 +5,7 @@
 
 #include "engine/errors.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,13 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+namespace {
+// The context of this file's texts for the translators.
+struct EngineConfigText {
+    Q_DECLARE_TR_FUNCTIONS(EngineConfigText)
+};
+}  // namespace
+
 namespace engine {
 
 namespace {
@@ -24,7 +32,7 @@ namespace {
 [[noreturn]] void configError(const QString& what)
 {
     throw EDBEngineError(TEngineErrorKind::Config,
-                         QStringLiteral("Cannot use the engine configuration %1: %2")
+                         EngineConfigText::tr("Cannot use the engine configuration %1: %2")
                              .arg(QDir::toNativeSeparators(configFilePath()), what));
 }
 
@@ -40,13 +48,13 @@ QList<AliasEntry> parse(const QByteArray& content)
         if (line.startsWith(u'[') && line.endsWith(u']')) {
             const QString name = line.mid(1, line.size() - 2).trimmed();
             if (name.isEmpty())
-                configError(QStringLiteral("line %1 has an empty alias name").arg(lineNo));
+                configError(EngineConfigText::tr("line %1 has an empty alias name").arg(lineNo));
             aliases.append(AliasEntry{name, QStringLiteral("STANDARD"), {}, {}});
             continue;
         }
         const qsizetype eq = line.indexOf(u'=');
         if (eq <= 0 || aliases.isEmpty())
-            configError(QStringLiteral("line %1 is malformed").arg(lineNo));
+            configError(EngineConfigText::tr("line %1 is malformed").arg(lineNo));
         const QString key = line.left(eq).trimmed().toUpper();
         const QString value = line.mid(eq + 1).trimmed();
         AliasEntry& alias = aliases.last();
@@ -84,12 +92,14 @@ public:
     {
         fd_ = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (fd_ < 0)
-            configError(QStringLiteral("cannot open the lock file (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
+            configError(
+                EngineConfigText::tr("cannot open the lock file (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
         while (::flock(fd_, LOCK_EX) != 0) {
             if (errno != EINTR) {
                 const int err = errno;
                 ::close(fd_);
-                configError(QStringLiteral("cannot lock it (%1)").arg(QString::fromLocal8Bit(std::strerror(err))));
+                configError(
+                    EngineConfigText::tr("cannot lock it (%1)").arg(QString::fromLocal8Bit(std::strerror(err))));
             }
         }
     }
@@ -134,14 +144,14 @@ void addAlias(const AliasEntry& alias)
     const QString path = configFilePath();
     const QString dir = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(dir))
-        configError(QStringLiteral("cannot create the directory %1").arg(QDir::toNativeSeparators(dir)));
+        configError(EngineConfigText::tr("cannot create the directory %1").arg(QDir::toNativeSeparators(dir)));
 
     ConfigLock lock(path + QStringLiteral(".lock"));
     QList<AliasEntry> aliases = readAliases();
     for (const AliasEntry& a : aliases)
         if (sameName(a.name, alias.name))
             throw EDBEngineError(TEngineErrorKind::Config,
-                                 QStringLiteral("Alias already exists: %1").arg(alias.name));
+                                 EngineConfigText::tr("Alias already exists: %1").arg(alias.name));
     aliases.append(alias);
 
     // QSaveFile writes a temporary file beside the target, flushes it and

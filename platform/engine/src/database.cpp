@@ -99,7 +99,7 @@ void TDatabase::Open()
                              QStringLiteral("%1: no alias and no PATH to open").arg(objectName()));
     if (!QFileInfo(directory).isDir())
         throw EDBEngineError(TEngineErrorKind::NotFound,
-                             QStringLiteral("Directory does not exist: %1").arg(QDir::toNativeSeparators(directory)));
+                             tr("Directory does not exist: %1").arg(QDir::toNativeSeparators(directory)));
     handle_ = new engine::Connection{databaseName_.isEmpty() ? aliasName_ : databaseName_, directory,
                                      QStringLiteral("PARADOX")};
     engine::registerDatabase(this, true);

@@ -4,11 +4,21 @@
 
 #include <exception>
 
+#include <QCoreApplication>
+
+namespace {
+// The context of this file's texts for the translators.
+struct EngineDatasetText {
+    Q_DECLARE_TR_FUNCTIONS(EngineDatasetText)
+};
+}  // namespace
+
 namespace engine {
 
 int Cursor::append(const Row&)
 {
-    throw EDBEngineError(TEngineErrorKind::Other, QStringLiteral("Cannot modify a read-only dataset: %1").arg(name()));
+    throw EDBEngineError(TEngineErrorKind::Other,
+        EngineDatasetText::tr("Cannot modify a read-only dataset: %1").arg(name()));
 }
 
 int Cursor::update(int, const Row& row)
@@ -54,7 +64,7 @@ void TDataSet::DatabaseError(const QString& message) const
 void TDataSet::CheckInactive() const
 {
     if (Active())
-        DatabaseError(QStringLiteral("Cannot perform this operation on an open dataset"));
+        DatabaseError(tr("Cannot perform this operation on an open dataset"));
 }
 
 void TDataSet::addField(TField* field)
@@ -213,7 +223,7 @@ void TDataSet::loadCurrent()
 void TDataSet::checkActive() const
 {
     if (!Active())
-        DatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+        DatabaseError(tr("Cannot perform this operation on a closed dataset"));
 }
 
 // Completes a record in progress before a move or a new record: posted when
@@ -343,7 +353,7 @@ void TDataSet::Append()
 {
     checkBrowseMode();
     if (!cursor_->canModify())
-        DatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+        DatabaseError(tr("Cannot modify a read-only dataset"));
     record_.fill(QVariant(), fieldDefs_.size());
     posted_ = false;
     modified_ = false;
@@ -359,7 +369,7 @@ void TDataSet::beginRecordAppend()
 {
     checkBrowseMode();
     if (!cursor_->canModify())
-        DatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+        DatabaseError(tr("Cannot modify a read-only dataset"));
 }
 
 void TDataSet::endRecordAppend(int position)
@@ -381,7 +391,7 @@ void TDataSet::Edit()
     if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert)
         return;
     if (!cursor_->canModify())
-        DatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+        DatabaseError(tr("Cannot modify a read-only dataset"));
     readPosted();
     if (position_ < 0) {
         Append();
@@ -395,10 +405,10 @@ void TDataSet::Post()
 {
     checkActive();
     if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert)
-        DatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
+        DatabaseError(tr("Dataset not in edit or insert mode"));
     for (TField* f : fields_)
         if (f->Required() && f->DataType() != TFieldType::ftAutoInc && f->IsNull())
-            throw EDatabaseError(QStringLiteral("Field '%1' must have a value").arg(f->FieldName()));
+            throw EDatabaseError(tr("Field '%1' must have a value").arg(f->FieldName()));
     emit BeforePost();
     if (state_ == TDataSetState::dsInsert)
         position_ = cursor_->append(record_);
@@ -432,7 +442,7 @@ void TDataSet::Delete()
     if (state_ == TDataSetState::dsEdit)
         Cancel();
     if (position_ < 0)
-        DatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+        DatabaseError(tr("Cannot perform this operation on an empty dataset"));
     cursor_->remove(position_);
     const int n = cursor_->count();
     if (position_ >= n)
@@ -523,9 +533,9 @@ QVariant TDataSet::fieldValue(int column) const
 void TDataSet::setFieldValue(TField* field, const QVariant& value)
 {
     if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert)
-        DatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
+        DatabaseError(tr("Dataset not in edit or insert mode"));
     if (field->column_ < 0 || field->column_ >= record_.size())
-        DatabaseError(QStringLiteral("Field '%1' is not bound to a column").arg(field->FieldName()));
+        DatabaseError(tr("Field '%1' is not bound to a column").arg(field->FieldName()));
     record_[field->column_] = value;
     modified_ = true;
     emit DataChanged(field);
@@ -546,7 +556,7 @@ bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLoca
     else
         values = keyValues.toList();
     if (values.size() != names.size())
-        DatabaseError(QStringLiteral("Locate needs one value for each of the fields %1").arg(keyFields));
+        DatabaseError(tr("Locate needs one value for each of the fields %1").arg(keyFields));
 
     QList<int> columns;
     QList<QVariant> wanted;

@@ -6,8 +6,16 @@
 #include "paths.h"
 #include "values.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+
+namespace {
+// The context of this file's texts for the translators.
+struct EngineDirectText {
+    Q_DECLARE_TR_FUNCTIONS(EngineDirectText)
+};
+}  // namespace
 
 namespace engine {
 
@@ -20,7 +28,7 @@ namespace {
 
 [[noreturn]] void copyError(TEngineErrorKind kind, const QString& what)
 {
-    throw EDBEngineError(kind, QStringLiteral("Cannot copy the table: %1").arg(what));
+    throw EDBEngineError(kind, EngineDirectText::tr("Cannot copy the table: %1").arg(what));
 }
 
 QString native(const QString& path)
@@ -34,9 +42,9 @@ void copyTable(DatabaseHandle db, bool overwrite, const QString& source, const Q
                const QString& destination)
 {
     if (!db)
-        copyError(TEngineErrorKind::Other, QStringLiteral("no database"));
+        copyError(TEngineErrorKind::Other, EngineDirectText::tr("no database"));
     if (!driverType.isEmpty() && driverType.compare(QLatin1String("PARADOX"), Qt::CaseInsensitive) != 0)
-        copyError(TEngineErrorKind::Other, QStringLiteral("unknown driver type %1").arg(driverType));
+        copyError(TEngineErrorKind::Other, EngineDirectText::tr("unknown driver type %1").arg(driverType));
 
     const QString sourcePath = resolveTablePath(db->directory, source);
     // The source must open as a Paradox table: missing, locked, encrypted and
@@ -54,10 +62,12 @@ void copyTable(DatabaseHandle db, bool overwrite, const QString& source, const Q
     const QString destDir = destInfo.absolutePath();
     const QString destBase = destInfo.completeBaseName();
     if (!QFileInfo(destDir).isDir())
-        copyError(TEngineErrorKind::NotFound, QStringLiteral("directory does not exist: %1").arg(native(destDir)));
+        copyError(TEngineErrorKind::NotFound,
+            EngineDirectText::tr("directory does not exist: %1").arg(native(destDir)));
 
     if (!overwrite && QFileInfo::exists(resolveInDirectory(destDir, destInfo.fileName())))
-        copyError(TEngineErrorKind::Other, QStringLiteral("table already exists: %1").arg(native(destInfo.filePath())));
+        copyError(TEngineErrorKind::Other,
+            EngineDirectText::tr("table already exists: %1").arg(native(destInfo.filePath())));
 
     const QString sourceBase = QFileInfo(sourcePath).completeBaseName();
     QList<FamilyMember> members;

@@ -2,6 +2,7 @@
 
 #include "engine/errors.h"
 
+#include <QCoreApplication>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,13 @@
 #include <algorithm>
 #include <utility>
 #include <vector>
+
+namespace {
+// The context of this file's texts for the translators.
+struct EngineFamilycopyText {
+    Q_DECLARE_TR_FUNCTIONS(EngineFamilycopyText)
+};
+}  // namespace
 
 namespace engine {
 
@@ -52,7 +60,7 @@ TEngineErrorKind kindOfErrno(int err)
 
 [[noreturn]] void fail(int err, const QString& file)
 {
-    throw EDBEngineError(kindOfErrno(err), QStringLiteral("Cannot copy the table: %1: %2")
+    throw EDBEngineError(kindOfErrno(err), EngineFamilycopyText::tr("Cannot copy the table: %1: %2")
                                                .arg(QDir::toNativeSeparators(file),
                                                     QString::fromLocal8Bit(std::strerror(err))));
 }
@@ -326,7 +334,7 @@ void rollForward(int dirFd, const QByteArray& name, const QString& directory)
             continue;
         if (!statAt(staging.get(), m.name, st) || st.st_ino != m.inode)
             throw EDBEngineError(TEngineErrorKind::Io,
-                                 QStringLiteral("Cannot finish an interrupted table copy: %1 is missing")
+                                 EngineFamilycopyText::tr("Cannot finish an interrupted table copy: %1 is missing")
                                      .arg(QDir::toNativeSeparators(QDir(shown).filePath(QFile::decodeName(m.name)))));
         swapIn(staging.get(), dirFd, m.name, QDir(directory).filePath(QFile::decodeName(m.name)));
     }
@@ -466,7 +474,8 @@ void replaceFamily(const QString& directory, const QString& base, const QList<Fa
         const QByteArray name = encoded(member.name);
         struct stat st{};
         if (statAt(lock.fd(), name, st) && !S_ISREG(st.st_mode))
-            throw EDBEngineError(TEngineErrorKind::Io, QStringLiteral("Cannot copy the table: %1 is not a file")
+            throw EDBEngineError(TEngineErrorKind::Io,
+                EngineFamilycopyText::tr("Cannot copy the table: %1 is not a file")
                                                            .arg(QDir::toNativeSeparators(QDir(directory).filePath(QFile::decodeName(name)))));
     }
     step();

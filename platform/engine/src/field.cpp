@@ -74,14 +74,14 @@ TField::~TField()
 void TField::SetFieldName(const QString& name)
 {
     if (dataSet_ && dataSet_->Active())
-        dataSet_->DatabaseError(QStringLiteral("Cannot perform this operation on an open dataset"));
+        dataSet_->DatabaseError(tr("Cannot perform this operation on an open dataset"));
     fieldName_ = name;
 }
 
 void TField::SetSize(int size)
 {
     if (dataSet_ && dataSet_->Active())
-        dataSet_->DatabaseError(QStringLiteral("Cannot perform this operation on an open dataset"));
+        dataSet_->DatabaseError(tr("Cannot perform this operation on an open dataset"));
     size_ = size;
 }
 
@@ -137,7 +137,7 @@ QVariant TField::convertForStore(const QVariant& value) const
     if (!value.isValid() || value.isNull())
         return {};
     const auto invalid = [this](const QString& text, const char* kind) -> QVariant {
-        dataSet_->DatabaseError(QStringLiteral("'%1' is not a valid %2 value for field '%3'")
+        dataSet_->DatabaseError(tr("'%1' is not a valid %2 value for field '%3'")
                                     .arg(text, QLatin1String(kind), fieldName_));
     };
     const int typeId = value.typeId();
@@ -185,7 +185,7 @@ QVariant TField::convertForStore(const QVariant& value) const
             hi = std::numeric_limits<qlonglong>::max();
         }
         if (v < lo || v > hi)
-            dataSet_->DatabaseError(QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
+            dataSet_->DatabaseError(tr("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
                                         .arg(v).arg(fieldName_).arg(lo).arg(hi));
         return v;
     }
@@ -237,7 +237,7 @@ QVariant TField::convertForStore(const QVariant& value) const
             break;
         }
         default:
-            dataSet_->DatabaseError(QStringLiteral("Invalid value for field '%1'").arg(fieldName_));
+            dataSet_->DatabaseError(tr("Invalid value for field '%1'").arg(fieldName_));
         }
         if (dataType_ == TFieldType::ftDate)
             return date.isValid() ? QVariant(date) : QVariant();
@@ -284,13 +284,13 @@ qint64 TField::AsInteger() const
         bool ok = false;
         const qint64 i = v.toString().trimmed().toLongLong(&ok);
         if (!ok)
-            dataSet_->DatabaseError(QStringLiteral("'%1' is not a valid integer value").arg(v.toString()));
+            dataSet_->DatabaseError(tr("'%1' is not a valid integer value").arg(v.toString()));
         return i;
     }
     case QMetaType::LongLong: return held<qlonglong>(v);
     case QMetaType::Int: return v.toLongLong();
     default:
-        dataSet_->DatabaseError(QStringLiteral("Field '%1' cannot be read as an integer").arg(fieldName_));
+        dataSet_->DatabaseError(tr("Field '%1' cannot be read as an integer").arg(fieldName_));
     }
 }
 
@@ -312,11 +312,11 @@ bool TField::AsBoolean() const
     case QMetaType::QString: {
         const std::optional<bool> b = parseBoolean(v.toString());
         if (!b)
-            dataSet_->DatabaseError(QStringLiteral("'%1' is not a valid boolean value").arg(v.toString()));
+            dataSet_->DatabaseError(tr("'%1' is not a valid boolean value").arg(v.toString()));
         return *b;
     }
     default:
-        dataSet_->DatabaseError(QStringLiteral("Field '%1' cannot be read as a boolean").arg(fieldName_));
+        dataSet_->DatabaseError(tr("Field '%1' cannot be read as a boolean").arg(fieldName_));
     }
 }
 
@@ -339,11 +339,11 @@ double TField::AsFloat() const
         bool ok = false;
         const double d = v.toString().trimmed().toDouble(&ok);
         if (!ok)
-            dataSet_->DatabaseError(QStringLiteral("'%1' is not a valid floating point value").arg(v.toString()));
+            dataSet_->DatabaseError(tr("'%1' is not a valid floating point value").arg(v.toString()));
         return d;
     }
     default:
-        dataSet_->DatabaseError(QStringLiteral("Field '%1' cannot be read as a number").arg(fieldName_));
+        dataSet_->DatabaseError(tr("Field '%1' cannot be read as a number").arg(fieldName_));
     }
 }
 
@@ -367,10 +367,10 @@ QDateTime TField::AsDateTime() const
             return naive(dt.date(), dt.time());
         if (const QDate d = QDate::fromString(v.toString().trimmed(), Qt::ISODate); d.isValid())
             return naive(d, QTime(0, 0));
-        dataSet_->DatabaseError(QStringLiteral("'%1' is not a valid date and time").arg(v.toString()));
+        dataSet_->DatabaseError(tr("'%1' is not a valid date and time").arg(v.toString()));
     }
     default:
-        dataSet_->DatabaseError(QStringLiteral("Field '%1' cannot be read as a date and time").arg(fieldName_));
+        dataSet_->DatabaseError(tr("Field '%1' cannot be read as a date and time").arg(fieldName_));
     }
 }
 

@@ -3,11 +3,19 @@
 #include "engine/database.h"
 #include "engine/errors.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 
 #include <memory>
+
+namespace {
+// The context of this file's texts for the translators.
+struct EngineSessionText {
+    Q_DECLARE_TR_FUNCTIONS(EngineSessionText)
+};
+}  // namespace
 
 namespace engine {
 
@@ -38,7 +46,7 @@ QString aliasPath(const AliasEntry& alias)
 {
     if (alias.path.contains(QChar(u'\0')))
         throw EDBEngineError(TEngineErrorKind::Config,
-                             QStringLiteral("Invalid path of alias %1: the path holds a NUL character").arg(alias.name));
+                             EngineSessionText::tr("Invalid path of alias %1: the path holds a NUL character").arg(alias.name));
     return QDir::cleanPath(QDir(QDir::fromNativeSeparators(alias.path)).absolutePath());
 }
 
@@ -61,7 +69,7 @@ QString aliasDirectory(const QString& aliasName)
     const QList<AliasEntry> aliases = readAliases();
     const AliasEntry* alias = findAlias(aliases, aliasName);
     if (!alias)
-        throw EDBEngineError(TEngineErrorKind::NotFound, QStringLiteral("Unknown alias: %1").arg(aliasName));
+        throw EDBEngineError(TEngineErrorKind::NotFound, EngineSessionText::tr("Unknown alias: %1").arg(aliasName));
     return aliasPath(*alias);
 }
 
@@ -96,7 +104,7 @@ DatabaseHandle connectionFor(const QString& databaseName)
         slot->directory = cleanDirectory(databaseName);
         return slot.get();
     }
-    throw EDBEngineError(TEngineErrorKind::NotFound, QStringLiteral("Unknown database: %1").arg(databaseName));
+    throw EDBEngineError(TEngineErrorKind::NotFound, EngineSessionText::tr("Unknown database: %1").arg(databaseName));
 }
 
 }  // namespace engine
@@ -120,7 +128,7 @@ QStringList TSession::GetAliasParams(const QString& name) const
     const QList<engine::AliasEntry> aliases = engine::readAliases();
     const engine::AliasEntry* alias = engine::findAlias(aliases, name);
     if (!alias)
-        throw EDBEngineError(TEngineErrorKind::NotFound, QStringLiteral("Unknown alias: %1").arg(name));
+        throw EDBEngineError(TEngineErrorKind::NotFound, EngineSessionText::tr("Unknown alias: %1").arg(name));
     return {QStringLiteral("PATH=") + alias->path, QStringLiteral("DEFAULT DRIVER=") + alias->driver};
 }
 
@@ -130,12 +138,12 @@ void TSession::AddStandardAlias(const QString& name, const QString& path, const 
         return s.contains(u'\n') || s.contains(u'\r') || s.contains(QChar(u'\0'));
     };
     if (name.trimmed().isEmpty() || name.contains(u'[') || name.contains(u']') || bad(name) || bad(defaultDriver))
-        throw EDBEngineError(TEngineErrorKind::Config, QStringLiteral("Invalid alias: %1").arg(name));
+        throw EDBEngineError(TEngineErrorKind::Config, EngineSessionText::tr("Invalid alias: %1").arg(name));
     if (bad(path))
-        throw EDBEngineError(TEngineErrorKind::Config, QStringLiteral("Invalid path of alias %1: %2").arg(
+        throw EDBEngineError(TEngineErrorKind::Config, EngineSessionText::tr("Invalid path of alias %1: %2").arg(
                                                           name, path.contains(QChar(u'\0'))
-                                                                    ? QStringLiteral("the path holds a NUL character")
-                                                                    : QStringLiteral("the path holds a line break")));
+                                                                    ? EngineSessionText::tr("the path holds a NUL character")
+                                                                    : EngineSessionText::tr("the path holds a line break")));
     engine::addAlias(engine::AliasEntry{name.trimmed(), QStringLiteral("STANDARD"), path, defaultDriver});
 }
 

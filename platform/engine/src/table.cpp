@@ -78,7 +78,7 @@ std::unique_ptr<engine::Cursor> TTable::CreateCursor()
 void TTable::BeginBatch()
 {
     if (!Active())
-        DatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+        DatabaseError(tr("Cannot perform this operation on a closed dataset"));
     OpenCursor()->setBatched(true);
 }
 
@@ -91,7 +91,7 @@ void TTable::EndBatch()
 void TTable::CheckWritable() const
 {
     if (readOnly_)
-        throw EDBEngineError(TEngineErrorKind::PermissionDenied, QStringLiteral("Table is read-only: %1").arg(FilePath()));
+        throw EDBEngineError(TEngineErrorKind::PermissionDenied, tr("Table is read-only: %1").arg(FilePath()));
     const std::string path = FilePath().toStdString();
     engine::guarded([&] { paradox::Table::open(path, paradox::OpenMode::ReadWrite); });
 }

@@ -13,6 +13,15 @@
 #include <variant>
 #include <numeric>
 
+#include <QCoreApplication>
+
+namespace {
+// The context of this file's texts for the translators.
+struct EngineTablecursorText {
+    Q_DECLARE_TR_FUNCTIONS(EngineTablecursorText)
+};
+}  // namespace
+
 namespace engine {
 
 namespace {
@@ -74,7 +83,7 @@ TableCursor::TableCursor(const QString& path, const QStringList& indexFields, bo
         const int column = table_->fieldIndex(name.toStdString());
         if (column < 0)
             throw EDBEngineError(TEngineErrorKind::NotFound,
-                                 QStringLiteral("Index field '%1' not found in table %2").arg(name, path));
+                                 EngineTablecursorText::tr("Index field '%1' not found in table %2").arg(name, path));
         keyColumns_.push_back(column);
     }
     reload();
@@ -239,7 +248,8 @@ void TableCursor::openReader()
 paradox::Table TableCursor::openWriter() const
 {
     if (readOnly_)
-        throw EDBEngineError(TEngineErrorKind::PermissionDenied, QStringLiteral("Table is read-only: %1").arg(path_));
+        throw EDBEngineError(TEngineErrorKind::PermissionDenied,
+            EngineTablecursorText::tr("Table is read-only: %1").arg(path_));
     return openTable(path_, paradox::OpenMode::ReadWrite);
 }
 
@@ -321,8 +331,8 @@ paradox::RecordId TableCursor::locate(const paradox::Table& writer, int position
     }
     if (found.size() != 1)
         throw EDBEngineError(TEngineErrorKind::Other,
-                             QStringLiteral("The record was changed or deleted by another user since it was read; "
-                                            "read the table again: %1").arg(path_));
+                             EngineTablecursorText::tr("The record was changed or deleted by another user since it was read; "
+                                                       "read the table again: %1").arg(path_));
     return found.front();
 }
 

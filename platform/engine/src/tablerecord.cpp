@@ -9,6 +9,15 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include <QCoreApplication>
+
+namespace {
+// The context of this file's texts for the translators.
+struct EngineTablerecordText {
+    Q_DECLARE_TR_FUNCTIONS(EngineTablerecordText)
+};
+}  // namespace
+
 struct TTableRecord::Impl {
     TTable* table = nullptr;
     engine::TableCursor* cursor = nullptr;
@@ -31,7 +40,7 @@ TTableRecord::TTableRecord(TTable& table) : d_(std::make_unique<Impl>())
     d_->table = &table;
     d_->cursor = dynamic_cast<engine::TableCursor*>(static_cast<TDataSet&>(table).OpenCursor());
     if (!d_->cursor)
-        table.DatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+        table.DatabaseError(EngineTablerecordText::tr("Cannot perform this operation on a closed dataset"));
     for (const paradox::FieldDef& def : d_->cursor->paradoxFields())
         d_->types.push_back(def.type);
     d_->values.resize(d_->types.size());
@@ -141,7 +150,7 @@ void TTableRecord::Append()
 {
     for (const TField* f : d_->required)
         if (paradox::isBlank(d_->values[std::size_t(f->column_)]))
-            throw EDatabaseError(QStringLiteral("Field '%1' must have a value").arg(f->FieldName()));
+            throw EDatabaseError(EngineTablerecordText::tr("Field '%1' must have a value").arg(f->FieldName()));
     d_->table->beginRecordAppend();
     d_->table->endRecordAppend(d_->cursor->appendValues(d_->values));
 }

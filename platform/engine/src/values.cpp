@@ -3,9 +3,17 @@
 #include "engine/errors.h"
 #include "engine/memotext.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include <cmath>
+
+namespace {
+// The context of this file's texts for the translators.
+struct EngineValuesText {
+    Q_DECLARE_TR_FUNCTIONS(EngineValuesText)
+};
+}  // namespace
 
 namespace engine {
 
@@ -225,19 +233,19 @@ EDBEngineError engineError(const paradox::Error& error)
     const QString cause = QString::fromStdString(error.cause());
     switch (error.kind()) {
     case K::FileNotFound:
-        return EDBEngineError(TEngineErrorKind::NotFound, QStringLiteral("Table does not exist: %1").arg(file));
+        return EDBEngineError(TEngineErrorKind::NotFound, EngineValuesText::tr("Table does not exist: %1").arg(file));
     case K::PermissionDenied:
         // A cause beyond the file's own permissions (a read-only file system) is said.
         return EDBEngineError(TEngineErrorKind::PermissionDenied,
                              cause == QLatin1String("permission denied") || cause.isEmpty()
-                                 ? QStringLiteral("Permission denied: %1").arg(file)
-                                 : QStringLiteral("Permission denied: %1 (%2)").arg(file, cause));
+                                 ? EngineValuesText::tr("Permission denied: %1").arg(file)
+                                 : EngineValuesText::tr("Permission denied: %1 (%2)").arg(file, cause));
     case K::Locked:
         return EDBEngineError(TEngineErrorKind::Locked,
-                             QStringLiteral("Table is locked by another user: %1").arg(file));
+                             EngineValuesText::tr("Table is locked by another user: %1").arg(file));
     case K::Encrypted:
         return EDBEngineError(TEngineErrorKind::Encrypted,
-                             QStringLiteral("Table is password-protected: %1").arg(file));
+                             EngineValuesText::tr("Table is password-protected: %1").arg(file));
     case K::NotParadox:
     case K::Truncated:
     case K::VersionNotSupported:
@@ -246,14 +254,15 @@ EDBEngineError engineError(const paradox::Error& error)
     case K::BlobOutOfRange:
     case K::Damaged:
         return EDBEngineError(TEngineErrorKind::NotParadox,
-                             QStringLiteral("Not a Paradox table or damaged: %1 (%2)").arg(file, cause));
+                             EngineValuesText::tr("Not a Paradox table or damaged: %1 (%2)").arg(file, cause));
     case K::NotRegular:
         return EDBEngineError(TEngineErrorKind::NotParadox, QStringLiteral("%1: %2").arg(file, cause));
     case K::InvalidPath:
         return EDBEngineError(TEngineErrorKind::NotFound,
-                             QStringLiteral("Invalid path: %1 (it holds a NUL character)").arg(QString(file).replace(QChar(u'\0'), QStringLiteral("\\0"))));
+                             EngineValuesText::tr("Invalid path: %1 (it holds a NUL character)").arg(QString(file).replace(QChar(u'\0'), QStringLiteral("\\0"))));
     case K::Changed:
-        return EDBEngineError(TEngineErrorKind::Other, QStringLiteral("Table changed while reading: %1").arg(file));
+        return EDBEngineError(TEngineErrorKind::Other,
+            EngineValuesText::tr("Table changed while reading: %1").arg(file));
     case K::BadValue:
         return EDBEngineError(TEngineErrorKind::Other, detail);
     case K::Io:

@@ -52,7 +52,9 @@ std::vector<paradox::Record> ReadyLabelItemRecords(const std::vector<paradox::Fi
 // a ready report exactly as a set-up of this program stored it, byte for
 // byte (one of the layouts of the program's history), the current layout
 // takes its place; a report changed in any way, and
-// one that is not there, are left alone. Answers the names renewed. Throws
+// one that is not there, are left alone. The label table's companion, which
+// the layouts print from, is laid in its current layout first
+// (EnsureLabelInfoTable). Answers the names renewed. Throws
 // what the engine throws when the tables cannot be read or written.
 QStringList RenewReadyLabelReports(const QString& directory);
 

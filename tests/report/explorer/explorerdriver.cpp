@@ -162,6 +162,7 @@ void ExplorerWindow::layLabelTable(int count)
         labels.push_back(std::move(r));
     }
     korvelsetup::WriteTable(path(), korvelsetup::LabelTable(), labels);
+    korvelsetup::WriteTable(path(), korvelsetup::LabelInfoTable());
     Session().AddStandardAlias(QStringLiteral("korvel"), path(), QStringLiteral("PARADOX"));
     wire();
 }

@@ -38,6 +38,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -456,7 +457,9 @@ TEST_F(ExplorerWindow, AnAutoSearchIsAskedBeforeTheFirstLabelAndItsAnswerChooses
         auto* view = qobject_cast<TdaQueryDataView*>(labelReport.DataModule()->DataViews().first());
         ASSERT_TRUE(view && view->SQL());
         QStringList text = view->SQL()->SQLText();
-        text.insert(2, QStringLiteral("WHERE QSLLabels.Call >= ? "));
+        const qsizetype orderBy = text.indexOf(QRegularExpression(QStringLiteral("ORDER BY .*")));
+        ASSERT_GT(orderBy, 0);
+        text.insert(orderBy, QStringLiteral("WHERE QSLLabels.Call >= ? "));
         view->SQL()->setSQLText(text);
         auto* from = new TdaCriteria;
         from->setTableSQLAlias(QStringLiteral("QSLLabels"));

@@ -62,8 +62,10 @@ public:
     int RecNo() const;          // 1-based position of the current record; 0 when none
     void SetRecNo(int recNo);
     // The 0-based place in its table's own order of the record the current
-    // row comes from, for a table and for a query that gives one table's
-    // rows as it reads them; -1 otherwise, and when there is no current row.
+    // row comes from, for a table, for a query that gives one table's rows
+    // as it reads them, and for a query that selects one table's bare rowid
+    // (whatever it joins or sorts: the place in that table); -1 otherwise,
+    // and when there is no current row.
     qint64 SourceRecordPosition() const;
     // The file of that table while open; empty where the rows tell no place.
     QString SourceTable() const;

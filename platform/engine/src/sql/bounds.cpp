@@ -8,6 +8,15 @@
 #include <cstring>
 #include <string>
 
+#include <QCoreApplication>
+
+namespace {
+// The context of this file's texts for the translators.
+struct EngineBoundsText {
+    Q_DECLARE_TR_FUNCTIONS(EngineBoundsText)
+};
+}  // namespace
+
 namespace engine::sql {
 
 namespace {
@@ -241,7 +250,7 @@ QString Watch::reason() const
         const int seconds = (watch_.timeLimitMs + 999) / 1000;
         return QStringLiteral("The query took longer than %1 second%2 and was stopped").arg(seconds).arg(seconds == 1 ? "" : "s");
     }
-    case Stop::Cancelled: return QStringLiteral("The query was cancelled");
+    case Stop::Cancelled: return EngineBoundsText::tr("The query was cancelled");
     case Stop::None: break;
     }
     return {};

@@ -41,4 +41,27 @@ std::span<const Lookup::Entry> Lookup::find(std::int64_t value) const
     return {first, last};
 }
 
+PlaceIndex::PlaceIndex(const paradox::Table& table)
+{
+    std::int64_t place = 0;
+    for (paradox::Table::Cursor c = table.cursor(); c.next(); ++place) {
+        const std::uint16_t block = c.id().block;
+        if (blocks_.empty() || blocks_.back() != block) {
+            blocks_.push_back(block);
+            first_.push_back(place);
+        }
+    }
+    first_.push_back(place);
+}
+
+std::optional<Lookup::Entry> PlaceIndex::find(std::int64_t place) const
+{
+    if (place < 0 || place >= first_.back())
+        return std::nullopt;
+    const auto after = std::upper_bound(first_.begin(), first_.end(), place);
+    const std::size_t block = std::size_t(after - first_.begin()) - 1;
+    return Lookup::Entry{place, std::uint32_t(place),
+                         paradox::RecordId{blocks_[block], std::uint16_t(place - first_[block])}};
+}
+
 }  // namespace engine::sql

@@ -9,6 +9,7 @@
 #include <paradox/table.h>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -31,6 +32,21 @@ public:
 
 private:
     std::vector<Entry> entries_;   // by value, then place
+};
+
+// Where each data block's records start in the table's own order, so that
+// a record is found by its place (its rowid: "QSLLabelInfo.rowid =
+// QSLLabels.rowid") without reading those before it. Made by one pass that
+// decodes nothing.
+class PlaceIndex {
+public:
+    explicit PlaceIndex(const paradox::Table& table);
+    // The record at `place` (its value the place), or nothing.
+    std::optional<Lookup::Entry> find(std::int64_t place) const;
+
+private:
+    std::vector<std::int64_t> first_;    // place of each block's first record; one more: the record count
+    std::vector<std::uint16_t> blocks_;  // the blocks, in the table's order
 };
 
 // Whether a join may look `type` up by equality.

@@ -6,12 +6,14 @@
 #include "engine/errors.h"
 #include "authorizer.h"
 #include "bounds.h"
+#include "placecolumn.h"
 #include "rewrite.h"
 #include "scan.h"
 #include "vtab.h"
 
 #include <sqlite3.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -20,6 +22,13 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+
+namespace {
+// The context of this file's texts for the translators.
+struct EngineQuerycursorText {
+    Q_DECLARE_TR_FUNCTIONS(EngineQuerycursorText)
+};
+}  // namespace
 
 namespace engine::sql {
 
@@ -97,7 +106,8 @@ void refuseFieldsAlike(const paradox::Table& table, const QString& path, const s
     for (std::size_t i = 0; i < fields.size(); ++i)
         for (std::size_t j = i + 1; j < fields.size(); ++j)
             if (sqlite3_stricmp(fields[i].name.c_str(), fields[j].name.c_str()) == 0)
-                fail(QStringLiteral("Table %1 has two fields whose names differ only in letter case: \"%2\" and \"%3\"")
+                fail(
+                    EngineQuerycursorText::tr("Table %1 has two fields whose names differ only in letter case: \"%2\" and \"%3\"")
                          .arg(QDir::toNativeSeparators(path), QString::fromStdString(fields[i].name),
                               QString::fromStdString(fields[j].name)));
 }
@@ -180,7 +190,7 @@ QString bindParams(sqlite3_stmt* stmt, const QVariantList& params)
             }
         }
         if (rc != SQLITE_OK)
-            return QStringLiteral("cannot bind parameter %1").arg(at);
+            return EngineQuerycursorText::tr("cannot bind parameter %1").arg(at);
     }
     return {};
 }
@@ -299,6 +309,7 @@ struct QueryCursor::Impl {
     std::vector<int> direct;   // see directColumns: the table column of each result column
     Scan* scan = nullptr;      // a direct statement's scan, while it stands on a row
     bool inPlace = false;      // one table's rows, each given as its scan stands on it
+    PlaceColumn places;        // else the column that tells each row's record, if any
     int position = -1;      // row the statement stands on; -1 before the first
     bool done = false;
     bool running = false;   // a call is on the connection (see Call)
@@ -560,6 +571,8 @@ QueryCursor::QueryCursor(const QString& component, const QString& directory, con
     if (directColumns && allDeclared && rewritten.tables.size() == 1)
         d_->tryDirect(rewritten.tables.front(), rewritten.sql);
     d_->inPlace = rewritten.tables.size() == 1 && (!d_->direct.empty() || readsRowsInPlace(d_->db, d_->sql.toUtf8()));
+    if (!d_->inPlace)
+        d_->places = placeColumnOf(d_->stmt, d_->sql, d_->registry);
 
     // The first row tells the types of computed columns.
     bool haveRow = false;
@@ -622,12 +635,19 @@ bool QueryCursor::moveTo(int position)
 }
 
 // The statement's one table cursor stands on the row it gave; a count of
-// the rows runs on a cursor of its own that is closed again by then.
+// the rows runs on a cursor of its own that is closed again by then. Other
+// statements tell it where they select a table's rowid (placecolumn.h).
 qint64 QueryCursor::sourcePosition(int position)
 {
     const Call call(*d_, component_);
-    if (!d_->inPlace || ((position != d_->position || d_->done) && !moveTo(position)))
+    if (!d_->inPlace && d_->places.column < 0)
         return -1;
+    if ((position != d_->position || d_->done) && !moveTo(position))
+        return -1;
+    if (!d_->inPlace) {
+        const QVariant place = d_->column(d_->places.column);
+        return place.isNull() ? -1 : place.toLongLong();
+    }
     if (d_->scan)
         return d_->scan->place();
     const Scan* only = nullptr;
@@ -642,6 +662,8 @@ qint64 QueryCursor::sourcePosition(int position)
 
 QString QueryCursor::sourceTable() const
 {
+    if (!d_->inPlace && d_->places.column >= 0)
+        return QString::fromStdString(d_->registry.tables.value(d_->places.vtab)->path().string());
     if (!d_->inPlace || d_->registry.tables.size() != 1)
         return {};
     return QString::fromStdString(d_->registry.tables.begin().value()->path().string());

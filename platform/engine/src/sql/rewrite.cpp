@@ -1,7 +1,15 @@
 #include "rewrite.h"
 
+#include <QCoreApplication>
 #include <QSet>
 #include <QStringList>
+
+namespace {
+// The context of this file's texts for the translators.
+struct EngineRewriteText {
+    Q_DECLARE_TR_FUNCTIONS(EngineRewriteText)
+};
+}  // namespace
 
 namespace engine::sql {
 
@@ -176,7 +184,7 @@ private:
     QString vtabFor(const QString& name)
     {
         if (name.contains(u'/') || name.contains(u'\\') || name.contains(u':'))
-            throw RewriteError(QStringLiteral("a table outside the query's database cannot be named: %1")
+            throw RewriteError(EngineRewriteText::tr("a table outside the query's database cannot be named: %1")
                                    .arg(name).toStdString());
         for (const TableRef& ref : tables_)
             if (ref.name.compare(name, Qt::CaseInsensitive) == 0)
@@ -311,7 +319,8 @@ private:
                     out += QStringLiteral("CAST(strftime('%1', %2) AS INTEGER)").arg(format, parts[1].second);
                     return true;
                 }
-            throw RewriteError(QStringLiteral("EXTRACT of %1 is not supported").arg(parts[0].second).toStdString());
+            throw RewriteError(
+                EngineRewriteText::tr("EXTRACT of %1 is not supported").arg(parts[0].second).toStdString());
         }
         if (name == u"TRIM") {
             const auto parts = keywordArgs(open, close, {QStringLiteral("FROM")});

@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <cstdio>
+#include <cstring>
 
 namespace engine::sql {
 
@@ -29,7 +30,11 @@ struct VTab {
     // value, and the lookup made once a join asks again.
     std::map<int, int> equalsAsked;
     std::map<int, std::unique_ptr<Lookup>> lookups;
+    std::optional<PlaceIndex> places;   // made at the first record asked for by its rowid
 };
+
+// The plan of a scan that reads the one record of a rowid.
+const char kByPlace[] = "@";
 
 struct VCursor {
     sqlite3_vtab_cursor base{};
@@ -37,6 +42,7 @@ struct VCursor {
     std::optional<Scan> scan;
     sqlite3_int64 rowid = 0;
     std::size_t slot = 0;
+    Lookup::Entry placed{};   // the record a scan by place reads
 };
 
 const char* affinity(FieldType t)
@@ -108,6 +114,20 @@ int xDisconnect(sqlite3_vtab* base)
 int xBestIndex(sqlite3_vtab* base, sqlite3_index_info* info)
 {
     auto* vtab = reinterpret_cast<VTab*>(base);
+    // A record asked for by its rowid, as a join on another table's places
+    // does, is read alone.
+    for (int i = 0; i < info->nConstraint; ++i) {
+        const auto& c = info->aConstraint[i];
+        if (c.usable && c.iColumn == -1 && c.op == SQLITE_INDEX_CONSTRAINT_EQ) {
+            info->aConstraintUsage[i].argvIndex = 1;
+            info->estimatedRows = 1;
+            info->estimatedCost = 10;
+            info->idxFlags = SQLITE_INDEX_SCAN_UNIQUE;
+            info->idxStr = const_cast<char*>(kByPlace);
+            info->needToFreeIdxStr = 0;
+            return SQLITE_OK;
+        }
+    }
     const std::vector<paradox::FieldDef>& fields = vtab->table->fields();
     const double rows = std::max<double>(1, vtab->table->info().recordCount);
     std::string order, filters;
@@ -180,6 +200,28 @@ std::vector<std::string> split(const std::string& text, char by)
     return parts;
 }
 
+// The scan of the one record whose rowid is `rowid`; a rowid that is no
+// whole number is the place of no record.
+void filterByPlace(VCursor* c, sqlite3_value* rowid)
+{
+    std::int64_t place = -1;
+    if (rowid && sqlite3_value_numeric_type(rowid) == SQLITE_INTEGER)
+        place = sqlite3_value_int64(rowid);
+    else if (rowid && sqlite3_value_type(rowid) == SQLITE_FLOAT &&
+             std::floor(sqlite3_value_double(rowid)) == sqlite3_value_double(rowid))
+        place = std::int64_t(sqlite3_value_double(rowid));
+    if (!c->vtab->places)
+        c->vtab->places.emplace(*c->vtab->table);
+    c->rowid = 0;
+    c->vtab->registry->scans[c->slot] = nullptr;
+    c->scan.reset();
+    const std::optional<Lookup::Entry> found = c->vtab->places->find(place);
+    if (found)
+        c->placed = *found;
+    c->scan.emplace(*c->vtab->table, std::vector<Filter>{}, std::span<const Lookup::Entry>(&c->placed, found ? 1 : 0));
+    c->vtab->registry->scans[c->slot] = &*c->scan;
+}
+
 // The lookup of the first filter that asks for the records equal to an
 // integer, made when such a scan is asked for the second time (the inner
 // table of a join is asked once per outer row); the filter is moved to the
@@ -204,6 +246,10 @@ int xFilter(sqlite3_vtab_cursor* base, int, const char* idxStr, int argc, sqlite
 {
     auto* c = reinterpret_cast<VCursor*>(base);
     try {
+        if (idxStr && std::strcmp(idxStr, kByPlace) == 0) {
+            filterByPlace(c, argc > 0 ? argv[0] : nullptr);
+            return SQLITE_OK;
+        }
         const std::string plan = idxStr ? idxStr : ";";
         const std::size_t semicolon = plan.find(';');
         std::vector<OrderTerm> order;
