@@ -347,8 +347,8 @@ void TLabelInfoWriter::write(const Row& row)
     r.SetText(f.BureauKey, b.BureauKey);
     // The Via line's route, taken as the label's Viacall takes it: the last
     // route given, whole.
-    const auto via = std::find_if(row.Routes.crbegin(), row.Routes.crend(), [](const QString& s) { return !s.isEmpty(); });
-    r.SetText(f.Route, via == row.Routes.crend() ? QString() : *via);
+    const auto via = std::find_if(routes.crbegin(), routes.crend(), [](const QString& s) { return !s.isEmpty(); });
+    r.SetText(f.Route, via == routes.crend() ? QString() : *via);
     r.Append();
 }
 
