@@ -15,9 +15,9 @@ void RunAliasCheck(TKorvelApplication& app)
 {
     engine::initEngine();
     const QString name = QString::fromLatin1(labels::kAliasName);
-    if (Session().IsAlias(name))
+    if (engine::Session().IsAlias(name))
         return;
-    Session().AddStandardAlias(name, app.ProgramDirectory(), QStringLiteral("PARADOX"));
+    engine::Session().AddStandardAlias(name, app.ProgramDirectory(), QStringLiteral("PARADOX"));
     app.ShowNotice(QCoreApplication::translate("AliasCheck", "BDE Alias Added"),
                    QCoreApplication::translate("AliasCheck", "The database alias \"%1\" was added; the program keeps its tables in %2.")
                        .arg(name, QDir::toNativeSeparators(app.ProgramDirectory())));
@@ -26,7 +26,7 @@ void RunAliasCheck(TKorvelApplication& app)
 QString AliasDirectory()
 {
     const QString prefix = QStringLiteral("PATH=");
-    for (const QString& entry : Session().GetAliasParams(QString::fromLatin1(labels::kAliasName)))
+    for (const QString& entry : engine::Session().GetAliasParams(QString::fromLatin1(labels::kAliasName)))
         if (entry.startsWith(prefix, Qt::CaseInsensitive))
             return entry.mid(prefix.size());
     return {};
@@ -45,7 +45,7 @@ bool CheckAliasDirectory(TKorvelApplication& app)
         QCoreApplication::translate("AliasCheck", "\"Lay Out Folder\" puts the report repository, the empty label table and a sample log "
                        "there, as korvel-setup %1 does. To keep the tables elsewhere instead, change the "
                        "alias's PATH in %2 and start the program again.")
-            .arg(shown, QDir::toNativeSeparators(Session().ConfigFileName()));
+            .arg(shown, QDir::toNativeSeparators(engine::Session().ConfigFileName()));
     if (!app.Prompts().Ask(app.Title(), text, detail, QCoreApplication::translate("AliasCheck", "Lay Out Folder")))
         return false;
     LayOutDataDirectory(directory);

@@ -105,7 +105,7 @@ QString ExceptionMessage(std::exception_ptr error)
 {
     try {
         std::rethrow_exception(error);
-    } catch (const EDatabaseError& e) {
+    } catch (const engine::EDatabaseError& e) {
         return e.Message();
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());

@@ -48,18 +48,18 @@ namespace app {
 
 namespace {
 
-TTable* makeRepositoryTable(QObject* owner, const char* name, const char* tableName)
+engine::TTable* makeRepositoryTable(QObject* owner, const char* name, const char* tableName)
 {
-    auto* table = new TTable(owner);
+    auto* table = new engine::TTable(owner);
     table->setObjectName(QString::fromLatin1(name));
     table->SetDatabaseName(QString::fromLatin1(labels::kAliasName));
     table->SetTableName(QString::fromLatin1(tableName));
     return table;
 }
 
-TDataSource* makeDataSource(QObject* owner, const char* name, TDataSet* dataSet)
+engine::TDataSource* makeDataSource(QObject* owner, const char* name, engine::TDataSet* dataSet)
 {
-    auto* source = new TDataSource(owner);
+    auto* source = new engine::TDataSource(owner);
     source->setObjectName(QString::fromLatin1(name));
     source->SetDataSet(dataSet);
     return source;
@@ -186,7 +186,7 @@ void TmyEndUserSolution::createCountsPanel()
 
 void TmyEndUserSolution::createDataComponents()
 {
-    euDatabase = new TDatabase(this);
+    euDatabase = new engine::TDatabase(this);
     euDatabase->setObjectName(QStringLiteral("euDatabase"));
     euDatabase->SetAliasName(QString::fromLatin1(labels::kAliasName));
     euDatabase->SetDatabaseName(QStringLiteral("euDatabase"));
@@ -243,7 +243,7 @@ void TmyEndUserSolution::openDesignedTables()
     // The report object comes first: its look for the stored "log Book"
     // opens the item table; any failure there leaves the designed layout.
     reporting::LoadStoredLogBook(*ppReport1);
-    for (TTable* table : {tbJoin, tblField, tblTable, tblItem, tblFolder})
+    for (engine::TTable* table : {tbJoin, tblField, tblTable, tblItem, tblFolder})
         table->Open();
 }
 
@@ -272,7 +272,7 @@ void TmyEndUserSolution::FormCreate(QObject*)
 void TmyEndUserSolution::FormActivate(QObject*)
 {
     RunAliasCheck(app_);
-    for (TTable* table : {tblFolder, tblField, tblTable, tblItem})
+    for (engine::TTable* table : {tblFolder, tblField, tblTable, tblItem})
         table->Open();
 }
 
@@ -309,7 +309,7 @@ void TmyEndUserSolution::btnLaunchClick(QObject*)
                                   .arg(cancelled.LabelsWritten));
         layOutStatusLine();
         return;
-    } catch (const EDatabaseError& e) {
+    } catch (const engine::EDatabaseError& e) {
         failure = e.Message();
     }
     if (!built) {
@@ -350,7 +350,7 @@ void TmyEndUserSolution::showCounts(const std::optional<labels::TLabelCounts>& b
             const labels::TWorkingCopyCounts copy = labels::CountWorkingCopy(QString::fromLatin1(labels::kAliasName));
             countsText_ = LabelCountsLine(copy, *built);
             pnlCounts->setToolTip(LabelCountsSentence(copy, *built));
-        } catch (const EDatabaseError&) {
+        } catch (const engine::EDatabaseError&) {
         }
     }
     layOutStatusLine();

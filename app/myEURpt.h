@@ -24,17 +24,19 @@ class QLabel;
 class QToolButton;
 class QLineEdit;
 class QPushButton;
-class TDatabase;
-class TDataSource;
 class TppBDEPipeline;
 class TppDataDictionary;
 class TppDesigner;
 class TppReport;
 class TppReportExplorer;
+namespace engine {
+class TDatabase;
+class TDataSource;
 class TField;
 class TTable;
 class TwwQuery;
 class TwwTable;
+}
 
 namespace Ui {
 class TmyEndUserSolution;
@@ -81,18 +83,18 @@ public:
     QAction* actAbout;
     QLabel* pnlCounts;
 
-    TDatabase* euDatabase;
-    TTable* tbJoin;
-    TTable* tblField;
-    TTable* tblTable;
-    TTable* tblItem;
-    TTable* tblFolder;
+    engine::TDatabase* euDatabase;
+    engine::TTable* tbJoin;
+    engine::TTable* tblField;
+    engine::TTable* tblTable;
+    engine::TTable* tblItem;
+    engine::TTable* tblFolder;
 
-    TDataSource* dsFolder;
-    TDataSource* dsItem;
-    TDataSource* dsTable;
-    TDataSource* dsField;
-    TDataSource* dsJoin;
+    engine::TDataSource* dsFolder;
+    engine::TDataSource* dsItem;
+    engine::TDataSource* dsTable;
+    engine::TDataSource* dsField;
+    engine::TDataSource* dsJoin;
     TppBDEPipeline* plFolder;
     TppBDEPipeline* plItem;
     TppBDEPipeline* plTable;
@@ -103,9 +105,9 @@ public:
     TppDesigner* ppDesigner1;
     TppReport* ppReport1;
 
-    TTable* Table1;
-    TwwQuery* wwQuery1;
-    TwwTable* tbQSLLabels;
+    engine::TTable* Table1;
+    engine::TwwQuery* wwQuery1;
+    engine::TwwTable* tbQSLLabels;
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -56,19 +56,19 @@ Figures decodeOnce(const fs::path& db)
     return f;
 }
 
-void declareQsoFields(TDataSet* query)
+void declareQsoFields(engine::TDataSet* query)
 {
     using paradox::FieldType;
     for (const paradox::FieldDef& d : loggen::qsoFields()) {
         const QString name = QString::fromStdString(d.name);
         switch (d.type) {
-        case FieldType::Alpha: new TStringField(query, name, d.size); break;
-        case FieldType::Short: new TSmallintField(query, name); break;
-        case FieldType::Long: new TIntegerField(query, name); break;
-        case FieldType::Logical: new TBooleanField(query, name); break;
-        case FieldType::Date: new TDateField(query, name); break;
-        case FieldType::Time: new TTimeField(query, name); break;
-        default: new TMemoField(query, name, 50); break;
+        case FieldType::Alpha: new engine::TStringField(query, name, d.size); break;
+        case FieldType::Short: new engine::TSmallintField(query, name); break;
+        case FieldType::Long: new engine::TIntegerField(query, name); break;
+        case FieldType::Logical: new engine::TBooleanField(query, name); break;
+        case FieldType::Date: new engine::TDateField(query, name); break;
+        case FieldType::Time: new engine::TTimeField(query, name); break;
+        default: new engine::TMemoField(query, name, 50); break;
         }
     }
 }
@@ -79,10 +79,10 @@ Figures labelQuery(const fs::path& dir, const fs::path& log, bool readFields)
     Figures f;
     const QString dataDir = QString::fromStdString(dir.string());
     qputenv("XDG_CONFIG_HOME", (dataDir + QStringLiteral("/config")).toUtf8());
-    if (!Session().IsAlias(QStringLiteral("korvel")))
-        Session().AddStandardAlias(QStringLiteral("korvel"), dataDir + u'/', QStringLiteral("PARADOX"));
+    if (!engine::Session().IsAlias(QStringLiteral("korvel")))
+        engine::Session().AddStandardAlias(QStringLiteral("korvel"), dataDir + u'/', QStringLiteral("PARADOX"));
 
-    TTable table1;
+    engine::TTable table1;
     table1.SetDatabaseName(QStringLiteral("korvel"));
     table1.SetTableName(QString::fromStdString(log.string()));
     table1.Open();
@@ -92,7 +92,7 @@ Figures labelQuery(const fs::path& dir, const fs::path& log, bool readFields)
     f.copySeconds = since(start);
     table1.Close();
 
-    TwwQuery query;
+    engine::TwwQuery query;
     query.setObjectName(QStringLiteral("wwQuery1"));
     query.SetDatabaseName(QStringLiteral("korvel"));
     query.SQL() << QStringLiteral("select * from lb.db ") << QStringLiteral(" where qsent <> True")
@@ -102,18 +102,18 @@ Figures labelQuery(const fs::path& dir, const fs::path& log, bool readFields)
     query.Open();
     f.openSeconds = since(start);
     // The fields the label builder reads from every row, read as it reads them.
-    QList<TField*> texts;
+    QList<engine::TField*> texts;
     for (const char* name : {"Call", "Country", "Prefix", "Route", "Sent", "Mode"})
         texts.append(query.FieldByName(QString::fromLatin1(name)));
-    TField* date = query.FieldByName(QStringLiteral("Date"));
-    TField* time = query.FieldByName(QStringLiteral("Time"));
-    TField* band = query.FieldByName(QStringLiteral("Band"));
-    TField* qrcvd = query.FieldByName(QStringLiteral("QRcvd"));
+    engine::TField* date = query.FieldByName(QStringLiteral("Date"));
+    engine::TField* time = query.FieldByName(QStringLiteral("Time"));
+    engine::TField* band = query.FieldByName(QStringLiteral("Band"));
+    engine::TField* qrcvd = query.FieldByName(QStringLiteral("QRcvd"));
     for (; !query.Eof(); query.Next()) {
         ++f.rows;
         if (!readFields)
             continue;
-        for (TField* field : texts)
+        for (engine::TField* field : texts)
             f.checksum += double(field->AsString().size());
         f.checksum += double(date->AsDateTime().date().day() + time->AsDateTime().time().minute());
         f.checksum += double(band->AsInteger()) + (qrcvd->AsBoolean() ? 1 : 0);

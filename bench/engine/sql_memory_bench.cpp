@@ -68,21 +68,21 @@ Figures runCase(const Case& c, const QString& directory)
     const auto start = bench::Clock::now();
     try {
         if (c.read == Read::Sql) {
-            TQuery query;
+            engine::TQuery query;
             query.setObjectName(QStringLiteral("bench"));
             query.SetDatabaseName(directory);
             query.SQL() << QString::fromLatin1(c.sql);
             query.Open();
             f.length = query.Fields().front()->AsFloat();
         } else {
-            TTable table;
+            engine::TTable table;
             table.SetDatabaseName(directory);
             table.SetTableName(QStringLiteral("memo.db"));
             table.Open();
-            const TField* notes = table.FieldByName(QStringLiteral("Notes"));
+            const engine::TField* notes = table.FieldByName(QStringLiteral("Notes"));
             f.length = double(c.read == Read::TableString ? notes->AsString().size() : notes->AsMemoText().size());
         }
-    } catch (const EDatabaseError& e) {
+    } catch (const engine::EDatabaseError& e) {
         std::fprintf(stderr, "  (%s: %s)\n", c.name, e.what());
     }
     f.seconds = bench::since(start);

@@ -111,15 +111,15 @@ struct TComponents {
     TComponents(const fs::path& db, const fs::path& data)
     {
         qputenv("XDG_CONFIG_HOME", (data / "config").c_str());
-        Session().AddStandardAlias(QString::fromLatin1(labels::kAliasName), QString::fromStdString(data.string()),
+        engine::Session().AddStandardAlias(QString::fromLatin1(labels::kAliasName), QString::fromStdString(data.string()),
                                    QStringLiteral("PARADOX"));
         korvelsetup::WriteTable(QString::fromStdString(data.string()), korvelsetup::LabelTable());
         log->SetTableName(QString::fromStdString(db.string()));
     }
     QObject owner;
-    TTable* log = labels::MakeLogTable(&owner);
-    TwwQuery* query = labels::MakeLabelQuery(&owner);
-    TwwTable* labels = labels::MakeLabelTable(&owner);
+    engine::TTable* log = labels::MakeLogTable(&owner);
+    engine::TwwQuery* query = labels::MakeLabelQuery(&owner);
+    engine::TwwTable* labels = labels::MakeLabelTable(&owner);
 };
 
 // The country file the program reads when none is chosen; none when it is
@@ -184,17 +184,17 @@ Figures walkOnly(const fs::path& db, const fs::path& data)
     labels::CopyLogTable(c.log->DBHandle(), c.log->TableName(), labels::WorkingCopyPath(*c.query));
     c.log->Close();
     c.query->Open();
-    QList<TField*> texts;
+    QList<engine::TField*> texts;
     for (const char* name : {"Call", "Country", "Prefix", "Route", "Sent", "Mode"})
         texts.append(c.query->FieldByName(QString::fromLatin1(name)));
-    TField* date = c.query->FieldByName(QStringLiteral("Date"));
-    TField* time = c.query->FieldByName(QStringLiteral("Time"));
-    TField* band = c.query->FieldByName(QStringLiteral("Band"));
-    TField* qrcvd = c.query->FieldByName(QStringLiteral("QRcvd"));
+    engine::TField* date = c.query->FieldByName(QStringLiteral("Date"));
+    engine::TField* time = c.query->FieldByName(QStringLiteral("Time"));
+    engine::TField* band = c.query->FieldByName(QStringLiteral("Band"));
+    engine::TField* qrcvd = c.query->FieldByName(QStringLiteral("QRcvd"));
     Figures f;
     const auto start = Clock::now();
     for (; !c.query->Eof(); c.query->Next()) {
-        for (TField* field : texts)
+        for (engine::TField* field : texts)
             f.labels += double(field->AsString().size());
         f.labels += double(date->AsDateTime().date().day() + time->AsDateTime().time().minute());
         f.labels += double(band->AsInteger()) + (qrcvd->AsBoolean() ? 1 : 0);

@@ -94,21 +94,39 @@ Figures runLogBook(int contacts)
     return printAndGenerate(*report, QDir(scratch.data.path()).filePath(QStringLiteral("logbook.pdf")));
 }
 
-// Label records of one contact each, a callsign apiece, written in batches.
+// The index of a record field by name.
+std::size_t fieldAt(const QList<labels::TRecordField>& fields, const char* name)
+{
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        if (fields[i].Name == QLatin1String(name))
+            return std::size_t(i);
+    return std::size_t(0);
+}
+
+// Label records of one contact each, a callsign apiece, written in batches,
+// with the companion rows a build writes beside them (the ready report
+// prints the callsign and the route from there).
 void writeLabels(const QString& dir, int records)
 {
     const auto& fields = labels::LabelRecord();
-    auto at = [&](const char* name) {
-        for (qsizetype i = 0; i < fields.size(); ++i)
-            if (fields[i].Name == QLatin1String(name))
-                return std::size_t(i);
-        return std::size_t(0);
-    };
+    auto at = [&](const char* name) { return fieldAt(fields, name); };
+    const auto& infoFields = labels::LabelInfoRecord();
     korvelsetup::WriteTable(dir, korvelsetup::LabelTable());
+    korvelsetup::WriteTable(dir, korvelsetup::LabelInfoTable());
     paradox::Table table = paradox::Table::open(QDir(dir).filePath(korvelsetup::LabelTable().FileName).toStdString(),
                                                 paradox::OpenMode::ReadWrite);
-    std::vector<paradox::Record> batch;
+    paradox::Table info = paradox::Table::open(QDir(dir).filePath(korvelsetup::LabelInfoTable().FileName).toStdString(),
+                                               paradox::OpenMode::ReadWrite);
+    std::vector<paradox::Record> batch, infoBatch;
     for (int n = 0; n < records; ++n) {
+        paradox::Record row(std::size_t(infoFields.size()));
+        row[fieldAt(infoFields, "LabelNo")] = std::int64_t(n + 1);
+        row[fieldAt(infoFields, "BuildId")] = std::string("bench");
+        row[fieldAt(infoFields, "Call")] = "K" + std::to_string(100000 + n);
+        row[fieldAt(infoFields, "Qsos")] = std::int64_t(1);
+        row[fieldAt(infoFields, "QDate1")] = paradox::Date::fromYmd(2024, 1 + n % 12, 1 + n % 28);
+        row[fieldAt(infoFields, "QTime1")] = paradox::Time{(n % 1440) * 60000};
+        infoBatch.push_back(std::move(row));
         paradox::Record r(std::size_t(fields.size()));
         r[at("Call")] = "K" + std::to_string(100000 + n);
         r[at("Country")] = std::string("United States");
@@ -121,7 +139,9 @@ void writeLabels(const QString& dir, int records)
         batch.push_back(std::move(r));
         if (batch.size() == 5000 || n + 1 == records) {
             table.appendAll(batch);
+            info.appendAll(infoBatch);
             batch.clear();
+            infoBatch.clear();
         }
     }
 }
@@ -135,7 +155,7 @@ Figures runLabels(int records)
     QGuiApplication app(argc, argv);
     Scratch scratch;
     writeLabels(scratch.data.path(), records);
-    Session().AddStandardAlias(QStringLiteral("korvel"), scratch.data.path(), QStringLiteral("PARADOX"));
+    engine::Session().AddStandardAlias(QStringLiteral("korvel"), scratch.data.path(), QStringLiteral("PARADOX"));
     TppReport report;
     reporting::BuildQslLabelLayout(report, reporting::StockOf(reporting::ReadyLabelReports().at(0)));
     return printAndGenerate(report, QDir(scratch.data.path()).filePath(QStringLiteral("labels.pdf")));

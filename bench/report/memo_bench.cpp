@@ -125,8 +125,8 @@ Figures runOne(Source source, qsizetype size, const QString& directory)
     QGuiApplication app(argc, argv);
 
     std::unique_ptr<TppDataPipeline> pipeline;
-    TTable table;
-    TDataSource data;
+    engine::TTable table;
+    engine::TDataSource data;
     if (source == Source::Table) {
         table.SetDatabaseName(directory);
         table.SetTableName(QStringLiteral("memo.db"));

@@ -102,8 +102,8 @@ private:
 void pointAlias(const fs::path& data)
 {
     qputenv("XDG_CONFIG_HOME", (data / "config").c_str());
-    if (!Session().IsAlias(QString::fromLatin1(labels::kAliasName)))
-        Session().AddStandardAlias(QString::fromLatin1(labels::kAliasName), QString::fromStdString(data.string()),
+    if (!engine::Session().IsAlias(QString::fromLatin1(labels::kAliasName)))
+        engine::Session().AddStandardAlias(QString::fromLatin1(labels::kAliasName), QString::fromStdString(data.string()),
                                    QStringLiteral("PARADOX"));
 }
 
@@ -186,9 +186,9 @@ Built buildLabels(const fs::path& data, double qsos)
 {
     loggen::writeLog(data / "log.db", 1, std::uint64_t(qsos));
     QObject owner;
-    TTable* log = labels::MakeLogTable(&owner);
-    TwwQuery* query = labels::MakeLabelQuery(&owner);
-    TwwTable* labels = labels::MakeLabelTable(&owner);
+    engine::TTable* log = labels::MakeLogTable(&owner);
+    engine::TwwQuery* query = labels::MakeLabelQuery(&owner);
+    engine::TwwTable* labels = labels::MakeLabelTable(&owner);
     pointAlias(data);
     korvelsetup::WriteTable(QString::fromStdString(data.string()), korvelsetup::LabelTable());
     log->SetTableName(QString::fromStdString((data / "log.db").string()));

@@ -33,13 +33,13 @@ QDateTime dateTimeOf(const QVariant& value)
     case QMetaType::QDate: return QDateTime(value.toDate(), QTime(0, 0), Qt::UTC);
     case QMetaType::QTime: return QDateTime(QDate(1899, 12, 30), value.toTime(), Qt::UTC);
     case QMetaType::QDateTime: return value.toDateTime();
-    default: return TField::ZeroDateTime();
+    default: return engine::TField::ZeroDateTime();
     }
 }
 
 // The QSO's fields that reach a label, found once per run.
 struct TQsoFields {
-    explicit TQsoFields(const TQuery& q)
+    explicit TQsoFields(const engine::TQuery& q)
         : Call(q.FieldByName(QStringLiteral("Call"))), Country(q.FieldByName(QStringLiteral("Country"))),
           Prefix(q.FieldByName(QStringLiteral("Prefix"))), Route(q.FieldByName(QStringLiteral("Route"))),
           Date(q.FieldByName(QStringLiteral("Date"))), Time(q.FieldByName(QStringLiteral("Time"))),
@@ -47,15 +47,15 @@ struct TQsoFields {
           Mode(q.FieldByName(QStringLiteral("Mode"))), QRcvd(q.FieldByName(QStringLiteral("QRcvd")))
     {
     }
-    TField *Call, *Country, *Prefix, *Route, *Date, *Time, *Band, *Sent, *Mode, *QRcvd;
+    engine::TField *Call, *Country, *Prefix, *Route, *Date, *Time, *Band, *Sent, *Mode, *QRcvd;
 };
 
 struct TSlotFields {
-    TField *Date, *Utc, *Band, *Rst, *Mode, *Qsl;
+    engine::TField *Date, *Utc, *Band, *Rst, *Mode, *Qsl;
 };
 
 struct TLabelFields {
-    explicit TLabelFields(const TTable& t)
+    explicit TLabelFields(const engine::TTable& t)
         : Call(t.FieldByName(QStringLiteral("Call"))), Country(t.FieldByName(QStringLiteral("Country"))),
           Prefix(t.FieldByName(QStringLiteral("Prefix"))), Viacall(t.FieldByName(QStringLiteral("Viacall")))
     {
@@ -66,7 +66,7 @@ struct TLabelFields {
                                          t.FieldByName("2x" + s),   t.FieldByName("QSL" + s)};
         }
     }
-    TField *Call, *Country, *Prefix, *Viacall;
+    engine::TField *Call, *Country, *Prefix, *Viacall;
     std::array<TSlotFields, 4> Slots{};
 };
 
@@ -87,7 +87,7 @@ private:
 
 // Fills the slot from the QSO and answers the QSO's key fields as read,
 // for the companion row.
-TLabelQso fillSlot(TTableRecord& label, const TSlotFields& slot, const TQsoFields& qso, TBandTexts& bands)
+TLabelQso fillSlot(engine::TTableRecord& label, const TSlotFields& slot, const TQsoFields& qso, TBandTexts& bands)
 {
     TLabelQso key{-1, qso.Date->Value(), qso.Time->Value(), qso.Band->Value(), qso.Mode->Value()};
     if (key.Date.typeId() == QMetaType::QDate)
@@ -112,11 +112,11 @@ void CopyLogTable(engine::DatabaseHandle db, const QString& source, const QStrin
     engine::copyTable(db, true, source, QString(), destination);
 }
 
-QString WorkingCopyPath(const TQuery& query)
+QString WorkingCopyPath(const engine::TQuery& query)
 {
     // Resolved as the query resolves "lb.db", so an existing copy keeps the
     // letter case of its name.
-    TTable probe;
+    engine::TTable probe;
     probe.SetDatabaseName(query.DatabaseName());
     probe.SetTableName(QStringLiteral("lb.DB"));
     return QFileInfo(probe.FilePath()).absoluteFilePath();
@@ -146,11 +146,11 @@ constexpr qint64 kProgressEvery = 4096;
 // the next one starts, with the value rules of the label table's fields
 // (texts cut to their width): the same records as appending, writing the
 // fields and posting, without their per-value work.
-TLabelCounts fillLabels(TQuery& query, TTable& labels, TLabelInfoWriter* info, const TBuildProgress& progress)
+TLabelCounts fillLabels(engine::TQuery& query, engine::TTable& labels, TLabelInfoWriter* info, const TBuildProgress& progress)
 {
     const TQsoFields qso(query);
     const TLabelFields label(labels);
-    TTableRecord record(labels);
+    engine::TTableRecord record(labels);
     TBandTexts bands;
     QString labelCall;   // the label's Call as stored
     QString prefix;      // of the label's first QSO
@@ -242,7 +242,7 @@ qint64 expectedLabels(const QString& path)
             callRuns.append({QString::fromStdString(text), qsos});
         return ExpectedLabels(callRuns);
     } catch (const paradox::Error& e) {
-        throw EDBEngineError(TEngineErrorKind::Io, QString::fromStdString(e.what()));
+        throw engine::EDBEngineError(engine::TEngineErrorKind::Io, QString::fromStdString(e.what()));
     }
 }
 
@@ -258,7 +258,7 @@ std::future<qint64> countLabelsAside(const QString& path)
 
 // The log as the state remembers it: the file the user opened, with its
 // size and time at the copy.
-TBuildState stateOfLog(const TTable& log)
+TBuildState stateOfLog(const engine::TTable& log)
 {
     const QFileInfo file(log.FilePath());
     TBuildState state;
@@ -278,7 +278,7 @@ qint64 ExpectedLabels(const QList<QPair<QString, qint64>>& callRuns)
     return total;
 }
 
-TLabelCounts FillLabels(TQuery& query, TTable& labels, TLabelInfoWriter* info, const TBuildProgress& progress)
+TLabelCounts FillLabels(engine::TQuery& query, engine::TTable& labels, TLabelInfoWriter* info, const TBuildProgress& progress)
 {
     labels.BeginBatch();
     try {
@@ -299,7 +299,7 @@ TLabelCounts FillLabels(TQuery& query, TTable& labels, TLabelInfoWriter* info, c
 
 TWorkingCopyCounts CountWorkingCopy(const QString& databaseName)
 {
-    TQuery count;
+    engine::TQuery count;
     count.setObjectName(QStringLiteral("CountQuery"));
     count.SetDatabaseName(databaseName);
     count.SetSQL({QStringLiteral("select count(*) as Qsos,"),
@@ -310,7 +310,7 @@ TWorkingCopyCounts CountWorkingCopy(const QString& databaseName)
             count.FieldByName(QStringLiteral("BlankQSent"))->AsInteger()};
 }
 
-TLabelCounts BuildLabels(TTable& log, TQuery& query, TTable& labels, const bureau::TCountryFile* countryFile,
+TLabelCounts BuildLabels(engine::TTable& log, engine::TQuery& query, engine::TTable& labels, const bureau::TCountryFile* countryFile,
                          const TBuildProgress& progress)
 {
     const auto tell = [&](TBuildStep step) {

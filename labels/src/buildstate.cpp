@@ -25,7 +25,7 @@ const char kStateFile[] = "QSLLabels.build";
 
 [[noreturn]] void fail(const QString& path, int error)
 {
-    throw EDBEngineError(TEngineErrorKind::Io, QStringLiteral("%1: cannot write the label build state: %2")
+    throw engine::EDBEngineError(engine::TEngineErrorKind::Io, QStringLiteral("%1: cannot write the label build state: %2")
                                                    .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(error))));
 }
 

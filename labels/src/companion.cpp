@@ -37,7 +37,7 @@ const char kInfoTable[] = "QSLLabelInfo.DB";
 
 QString resolved(const QString& dataDir, const QString& tableName)
 {
-    TTable probe;
+    engine::TTable probe;
     probe.SetDatabaseName(dataDir);
     probe.SetTableName(tableName);
     return QFileInfo(probe.FilePath()).absoluteFilePath();
@@ -45,7 +45,7 @@ QString resolved(const QString& dataDir, const QString& tableName)
 
 [[noreturn]] void rethrow(const paradox::Error& e)
 {
-    throw EDBEngineError(TEngineErrorKind::Io, QString::fromStdString(e.what()));
+    throw engine::EDBEngineError(engine::TEngineErrorKind::Io, QString::fromStdString(e.what()));
 }
 
 qint64 recordCount(const QString& path)
@@ -166,13 +166,13 @@ void EnsureLabelInfoTable(const QString& dataDir)
     }
     if (std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(path).constData()) != 0) {
         QFile::remove(staged);
-        throw EDBEngineError(TEngineErrorKind::Io, LabelCompanionText::tr("%1: cannot create the table").arg(QDir::toNativeSeparators(path)));
+        throw engine::EDBEngineError(engine::TEngineErrorKind::Io, LabelCompanionText::tr("%1: cannot create the table").arg(QDir::toNativeSeparators(path)));
     }
 }
 
 // The companion's fields, found once, and the record appended from them.
 struct TLabelInfoWriter::Fields {
-    explicit Fields(TTable& t)
+    explicit Fields(engine::TTable& t)
         : LabelNo(field(t, "LabelNo")), BuildId(field(t, "BuildId")), Call(field(t, "Call")), Qsos(field(t, "Qsos")),
           RouteKind(field(t, "RouteKind")), RoutingCall(field(t, "RoutingCall")), Entity(field(t, "Entity")),
           MainPrefix(field(t, "MainPrefix")), CallArea(field(t, "CallArea")), Placed(field(t, "Placed")),
@@ -185,27 +185,27 @@ struct TLabelInfoWriter::Fields {
                                          t.FieldByName("QMode" + s)};
         }
     }
-    static TField* field(TTable& t, const char* name) { return t.FieldByName(QString::fromLatin1(name)); }
+    static engine::TField* field(engine::TTable& t, const char* name) { return t.FieldByName(QString::fromLatin1(name)); }
     struct Slot {
-        TField *LogRec, *Date, *Time, *Band, *Mode;
+        engine::TField *LogRec, *Date, *Time, *Band, *Mode;
     };
-    TField *LabelNo, *BuildId, *Call, *Qsos;
-    TField *RouteKind, *RoutingCall, *Entity, *MainPrefix, *CallArea, *Placed, *BureauKey, *Route;
+    engine::TField *LabelNo, *BuildId, *Call, *Qsos;
+    engine::TField *RouteKind, *RoutingCall, *Entity, *MainPrefix, *CallArea, *Placed, *BureauKey, *Route;
     std::array<Slot, 4> Slots{};
-    TTableRecord Record;
+    engine::TTableRecord Record;
 };
 
 // The query's fields that a companion row takes from a QSO, found at its
 // first QSO.
 struct TLabelInfoWriter::QueryFields {
-    explicit QueryFields(const TDataSet& q)
+    explicit QueryFields(const engine::TDataSet& q)
         : Query(&q), Date(field(q, "Date")), Time(field(q, "Time")), Band(field(q, "Band")), Mode(field(q, "Mode")),
           Route(field(q, "Route")), Prefix(field(q, "Prefix"))
     {
     }
-    static TField* field(const TDataSet& q, const char* name) { return q.FieldByName(QString::fromLatin1(name)); }
-    const TDataSet* Query;
-    TField *Date, *Time, *Band, *Mode, *Route, *Prefix;
+    static engine::TField* field(const engine::TDataSet& q, const char* name) { return q.FieldByName(QString::fromLatin1(name)); }
+    const engine::TDataSet* Query;
+    engine::TField *Date, *Time, *Band, *Mode, *Route, *Prefix;
 };
 
 // One companion row as the builder hands it over, written on the queue's
@@ -230,7 +230,7 @@ struct TLabelInfoWriter::Row {
 
 TLabelInfoWriter::TLabelInfoWriter(const QString& dataDir, const QString& buildId,
                                    const bureau::TCountryFile* countryFile)
-    : table_(std::make_unique<TTable>()), row_(std::make_unique<Row>()), buildId_(buildId), countryFile_(countryFile)
+    : table_(std::make_unique<engine::TTable>()), row_(std::make_unique<Row>()), buildId_(buildId), countryFile_(countryFile)
 {
     EnsureLabelInfoTable(dataDir);
     table_->setObjectName(QStringLiteral("tbQSLLabelInfo"));
@@ -279,7 +279,7 @@ void TLabelInfoWriter::AddQso(const TLabelQso& qso, const QString& route, const 
     ++row.Qsos;
 }
 
-void TLabelInfoWriter::AddQso(const TDataSet& query)
+void TLabelInfoWriter::AddQso(const engine::TDataSet& query)
 {
     if (!queryFields_ || queryFields_->Query != &query)
         queryFields_ = std::make_unique<QueryFields>(query);
@@ -304,7 +304,7 @@ void TLabelInfoWriter::post()
 void TLabelInfoWriter::write(const Row& row)
 {
     Fields& f = *fields_;
-    TTableRecord& r = f.Record;
+    engine::TTableRecord& r = f.Record;
     r.SetInteger(f.LabelNo, row.LabelNo);
     r.SetText(f.BuildId, buildId_);
     r.SetText(f.Call, row.Call);
@@ -383,8 +383,8 @@ std::vector<TLabelInfo> ReadLabelInfo(const QString& dataDir)
         const int labelNo = column(QStringLiteral("LabelNo")), build = column(QStringLiteral("BuildId")),
                   call = column(QStringLiteral("Call")), qsos = column(QStringLiteral("Qsos"));
         if (labelNo < 0 || build < 0 || call < 0 || qsos < 0)
-            throw EDBEngineError(
-                TEngineErrorKind::NotParadox,
+            throw engine::EDBEngineError(
+                engine::TEngineErrorKind::NotParadox,
                 LabelCompanionText::tr("%1: not the label companion table").arg(LabelInfoPath(dataDir)));
         paradox::Record r;
         for (auto c = table.cursor(); c.next();) {

@@ -8,9 +8,9 @@
 
 namespace labels {
 
-TTable* MakeLogTable(QObject* owner)
+engine::TTable* MakeLogTable(QObject* owner)
 {
-    auto* table = new TTable(owner);
+    auto* table = new engine::TTable(owner);
     table->setObjectName(QStringLiteral("Table1"));
     table->SetDatabaseName(QString::fromLatin1(kAliasName));
     return table;
@@ -22,9 +22,9 @@ QStringList LabelQueryText()
             QStringLiteral("order by call")};
 }
 
-TwwQuery* MakeLabelQuery(QObject* owner)
+engine::TwwQuery* MakeLabelQuery(QObject* owner)
 {
-    auto* query = new TwwQuery(owner);
+    auto* query = new engine::TwwQuery(owner);
     query->setObjectName(QStringLiteral("wwQuery1"));
     query->SetDatabaseName(QString::fromLatin1(kAliasName));
     query->SetSQL(LabelQueryText());
@@ -32,9 +32,9 @@ TwwQuery* MakeLabelQuery(QObject* owner)
     return query;
 }
 
-TwwTable* MakeLabelTable(QObject* owner)
+engine::TwwTable* MakeLabelTable(QObject* owner)
 {
-    auto* table = new TwwTable(owner);
+    auto* table = new engine::TwwTable(owner);
     table->setObjectName(QStringLiteral("tbQSLLabels"));
     table->SetDatabaseName(QString::fromLatin1(kAliasName));
     table->SetTableName(QStringLiteral("QSLLabels.DB"));

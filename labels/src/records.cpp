@@ -9,19 +9,19 @@ namespace labels {
 
 namespace {
 
-using enum TFieldType;
+using enum engine::TFieldType;
 
 TRecordField text(const char* name, int width, bool required = false)
 {
     return {QString::fromLatin1(name), ftString, width, required};
 }
 
-TRecordField of(const char* name, TFieldType type)
+TRecordField of(const char* name, engine::TFieldType type)
 {
     return {QString::fromLatin1(name), type, 0, false};
 }
 
-void numbered(QList<TRecordField>& record, const char* stem, int from, int to, TFieldType type,
+void numbered(QList<TRecordField>& record, const char* stem, int from, int to, engine::TFieldType type,
               int width = 0)
 {
     for (int n = from; n <= to; ++n)
@@ -84,22 +84,22 @@ QList<TRecordField> makeLabelInfoRecord()
     return r;
 }
 
-TField* makeField(TDataSet* dataSet, const TRecordField& f)
+engine::TField* makeField(engine::TDataSet* dataSet, const TRecordField& f)
 {
     switch (f.Type) {
-    case ftString: return new TStringField(dataSet, f.Name, f.Size);
-    case ftSmallint: return new TSmallintField(dataSet, f.Name);
-    case ftInteger: return new TIntegerField(dataSet, f.Name);
-    case ftBoolean: return new TBooleanField(dataSet, f.Name);
-    case ftDate: return new TDateField(dataSet, f.Name);
-    case ftTime: return new TTimeField(dataSet, f.Name);
-    case ftMemo: return new TMemoField(dataSet, f.Name, f.Size);
+    case ftString: return new engine::TStringField(dataSet, f.Name, f.Size);
+    case ftSmallint: return new engine::TSmallintField(dataSet, f.Name);
+    case ftInteger: return new engine::TIntegerField(dataSet, f.Name);
+    case ftBoolean: return new engine::TBooleanField(dataSet, f.Name);
+    case ftDate: return new engine::TDateField(dataSet, f.Name);
+    case ftTime: return new engine::TTimeField(dataSet, f.Name);
+    case ftMemo: return new engine::TMemoField(dataSet, f.Name, f.Size);
     default: break;
     }
     throw std::logic_error("record field of a type the records do not use");
 }
 
-paradox::FieldType paradoxType(TFieldType type)
+paradox::FieldType paradoxType(engine::TFieldType type)
 {
     using paradox::FieldType;
     switch (type) {
@@ -143,11 +143,11 @@ const QList<TRecordField>& LabelInfoRecord()
     return record;
 }
 
-QList<TField*> DeclareRecordFields(TDataSet* dataSet, const QList<TRecordField>& record)
+QList<engine::TField*> DeclareRecordFields(engine::TDataSet* dataSet, const QList<TRecordField>& record)
 {
-    QList<TField*> fields;
+    QList<engine::TField*> fields;
     for (const TRecordField& f : record) {
-        TField* field = makeField(dataSet, f);
+        engine::TField* field = makeField(dataSet, f);
         field->SetRequired(f.Required);
         fields.append(field);
     }

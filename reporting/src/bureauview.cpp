@@ -71,14 +71,14 @@ QStringList viewSql()
     };
 }
 
-model::TppDataType dataTypeOf(TFieldType type)
+model::TppDataType dataTypeOf(engine::TFieldType type)
 {
     switch (type) {
-    case TFieldType::ftDate: return model::dtDate;
-    case TFieldType::ftTime: return model::dtTime;
-    case TFieldType::ftSmallint:
-    case TFieldType::ftInteger: return model::dtInteger;
-    case TFieldType::ftBoolean: return model::dtBoolean;
+    case engine::TFieldType::ftDate: return model::dtDate;
+    case engine::TFieldType::ftTime: return model::dtTime;
+    case engine::TFieldType::ftSmallint:
+    case engine::TFieldType::ftInteger: return model::dtInteger;
+    case engine::TFieldType::ftBoolean: return model::dtBoolean;
     default: return model::dtString;
     }
 }

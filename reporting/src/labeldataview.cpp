@@ -19,13 +19,13 @@ namespace {
 const QString kTable = QStringLiteral("QSLLabels");
 const QString kTableFile = QStringLiteral("QSLLabels.DB");
 
-model::TppDataType dataTypeOf(TFieldType type)
+model::TppDataType dataTypeOf(engine::TFieldType type)
 {
     switch (type) {
-    case TFieldType::ftString: return model::dtString;
-    case TFieldType::ftDate: return model::dtDate;
-    case TFieldType::ftTime: return model::dtTime;
-    case TFieldType::ftInteger: return model::dtInteger;
+    case engine::TFieldType::ftString: return model::dtString;
+    case engine::TFieldType::ftDate: return model::dtDate;
+    case engine::TFieldType::ftTime: return model::dtTime;
+    case engine::TFieldType::ftInteger: return model::dtInteger;
     default: break;
     }
     throw std::logic_error("the label record holds a field of a type its data view does not show");
@@ -57,7 +57,7 @@ QString LabelColumnsSql()
                            .arg(same, labels::RouteLine(QString()))
                            .arg(def.Size);
         else
-            columns << QStringLiteral("QSLLabels.") + QuotedSQLName(def.Name);
+            columns << QStringLiteral("QSLLabels.") + engine::QuotedSQLName(def.Name);
     }
     columns << QStringLiteral("QSLLabels.rowid AS ") + kLabelPlaceField;
     return columns.join(QStringLiteral(", "));
@@ -84,7 +84,7 @@ TppDataPipeline* AddLabelDataView(TppReport& report, const QStringList& orderBy)
     query.sql->setEditSQLAsText(true);
 
     QList<labels::TRecordField> fields = labels::LabelRecord();
-    fields.append({kLabelPlaceField, TFieldType::ftInteger, 0, false});
+    fields.append({kLabelPlaceField, engine::TFieldType::ftInteger, 0, false});
     int position = 0;
     for (const labels::TRecordField& def : fields) {
         const model::TppDataType type = dataTypeOf(def.Type);

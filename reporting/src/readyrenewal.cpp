@@ -62,11 +62,11 @@ QByteArray sha256(const QByteArray& bytes) { return QCryptographicHash::hash(byt
 
 TppBDEPipeline* pipelineOver(QObject* owner, const QString& directory, const char* tableName)
 {
-    auto* table = new TTable(owner);
+    auto* table = new engine::TTable(owner);
     table->SetDatabaseName(directory);
     table->SetTableName(QString::fromLatin1(tableName));
     table->Open();
-    auto* source = new TDataSource(owner);
+    auto* source = new engine::TDataSource(owner);
     source->SetDataSet(table);
     auto* pipeline = new TppBDEPipeline(owner);
     pipeline->setDataSource(source);

@@ -27,7 +27,7 @@ namespace {
 const QString kAlias = QString::fromLatin1(labels::kAliasName);
 }
 
-TppBDEPipeline* MakePipeline(QObject* owner, const QString& name, TDataSource* source, const QString& userName,
+TppBDEPipeline* MakePipeline(QObject* owner, const QString& name, engine::TDataSource* source, const QString& userName,
                              bool visible)
 {
     auto* pipeline = new TppBDEPipeline(owner);

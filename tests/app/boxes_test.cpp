@@ -84,9 +84,9 @@ TEST_F(ApplicationObject, ExceptionLeavingAnEventHandlerGoesToTheErrorBox)
         const char* shown;
     };
     const Case cases[] = {
-        {[] { throw EDatabaseError(QStringLiteral("Table1: Cannot perform this operation on an open dataset")); },
+        {[] { throw engine::EDatabaseError(QStringLiteral("Table1: Cannot perform this operation on an open dataset")); },
          "Table1: Cannot perform this operation on an open dataset."},
-        {[] { throw EDBEngineError(TEngineErrorKind::NotFound, QStringLiteral("Table not found: rbItem.DB")); },
+        {[] { throw engine::EDBEngineError(engine::TEngineErrorKind::NotFound, QStringLiteral("Table not found: rbItem.DB")); },
          "Table not found: rbItem.DB."},
         {[] { throw std::runtime_error("disk full!"); }, "disk full!"},
         {[] { throw 42; }, "Unexpected error."},
@@ -115,7 +115,7 @@ TEST_F(ApplicationObject, GuardedHandlerStopsAtTheFailingStepAndTheProgramGoesOn
     QObject::connect(&button, &QPushButton::clicked, [&] {
         app().Guard([&] {
             ++stepsDone;
-            throw EDatabaseError(QStringLiteral("tbQSLLabels: Field 'Call' not found"));
+            throw engine::EDatabaseError(QStringLiteral("tbQSLLabels: Field 'Call' not found"));
             ++stepsDone;
         });
     });

@@ -73,7 +73,7 @@ void AppTest::layDataDirectory(const QString& directory)
 
 void AppTest::addAlias(const QString& directory)
 {
-    Session().AddStandardAlias(QString::fromLatin1(labels::kAliasName), directory, QStringLiteral("PARADOX"));
+    engine::Session().AddStandardAlias(QString::fromLatin1(labels::kAliasName), directory, QStringLiteral("PARADOX"));
 }
 
 std::unique_ptr<TmyEndUserSolution> AppTest::startUp()

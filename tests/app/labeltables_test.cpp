@@ -40,16 +40,16 @@ TEST_F(LabelTables, Settings)
     EXPECT_FALSE(window->tbQSLLabels->Active());
 }
 
-void expectDeclared(const TDataSet* dataSet, const QList<labels::TRecordField>& record)
+void expectDeclared(const engine::TDataSet* dataSet, const QList<labels::TRecordField>& record)
 {
-    const QList<TField*>& fields = dataSet->Fields();
+    const QList<engine::TField*>& fields = dataSet->Fields();
     ASSERT_EQ(fields.size(), record.size());
     for (qsizetype i = 0; i < record.size(); ++i) {
         SCOPED_TRACE(record[i].Name.toStdString());
         EXPECT_EQ(fields[i]->objectName(), dataSet->objectName() + record[i].Name);
         EXPECT_EQ(fields[i]->FieldName(), record[i].Name);
         EXPECT_EQ(fields[i]->DataType(), record[i].Type);
-        if (record[i].Type == TFieldType::ftString) {
+        if (record[i].Type == engine::TFieldType::ftString) {
             EXPECT_EQ(fields[i]->Size(), record[i].Size);
         }
         EXPECT_EQ(fields[i]->Required(), record[i].Required);
@@ -65,7 +65,7 @@ TEST_F(LabelTables, DeclaredFieldsAreNamedAfterTheirComponent)
     expectDeclared(window->tbQSLLabels, labels::LabelRecord());
     for (const char* name : {"wwQuery1Call", "wwQuery1OptionBox16", "wwQuery1NewBandMode",
                              "tbQSLLabelsCall", "tbQSLLabels2x1", "tbQSLLabelsPrefix"})
-        EXPECT_NE(window->findChild<TField*>(QString::fromLatin1(name)), nullptr) << name;
+        EXPECT_NE(window->findChild<engine::TField*>(QString::fromLatin1(name)), nullptr) << name;
 }
 
 TEST_F(LabelTables, TheQueryReadsTheUnsentQsosOfTheWorkingCopyByCallsign)
@@ -81,7 +81,7 @@ TEST_F(LabelTables, TheQueryReadsTheUnsentQsosOfTheWorkingCopyByCallsign)
         return std::get<bool>(r[std::size_t(sentColumn)]) == false;
     });
 
-    TwwQuery* query = window->wwQuery1;
+    engine::TwwQuery* query = window->wwQuery1;
     query->Open();
     int rows = 0;
     QString previous;
@@ -93,7 +93,7 @@ TEST_F(LabelTables, TheQueryReadsTheUnsentQsosOfTheWorkingCopyByCallsign)
         previous = call;
     }
     EXPECT_EQ(rows, unsent);
-    EXPECT_EQ(window->findChild<TField*>(QStringLiteral("wwQuery1Call"))->DataSet(), query);
+    EXPECT_EQ(window->findChild<engine::TField*>(QStringLiteral("wwQuery1Call"))->DataSet(), query);
 }
 
 struct LayoutCase {
@@ -118,7 +118,7 @@ void drop(std::vector<paradox::FieldDef>& fields, const char* name)
 
 // Writes the table of `fileName` in each case's layout and opens the dataset.
 template <std::size_t N>
-void expectOpenOutcomes(TDataSet& dataSet, const QString& dir, const char* fileName,
+void expectOpenOutcomes(engine::TDataSet& dataSet, const QString& dir, const char* fileName,
                         const QList<labels::TRecordField>& record, const LayoutCase (&cases)[N])
 {
     for (const LayoutCase& c : cases) {
@@ -134,7 +134,7 @@ void expectOpenOutcomes(TDataSet& dataSet, const QString& dir, const char* fileN
         try {
             dataSet.Open();
             ADD_FAILURE() << "the dataset opened";
-        } catch (const EDatabaseError& e) {
+        } catch (const engine::EDatabaseError& e) {
             EXPECT_EQ(e.Message(), QString::fromLatin1(c.error));
         }
         EXPECT_FALSE(dataSet.Active());
@@ -173,7 +173,7 @@ TEST_F(LabelTables, WithoutAWorkingCopyTheQueryFailsWithTheEnginesError)
 {
     auto window = startUp();
     ASSERT_NE(window, nullptr);
-    EXPECT_THROW(window->wwQuery1->Open(), EDatabaseError);
+    EXPECT_THROW(window->wwQuery1->Open(), engine::EDatabaseError);
 }
 
 TEST_F(LabelTables, TheLabelTableChecksItsColumns)
@@ -193,7 +193,7 @@ TEST_F(LabelTables, TheLabelTableTakesRepeatedCallsignsButNoBlankOne)
 {
     auto window = startUp();
     ASSERT_NE(window, nullptr);
-    TwwTable* labels = window->tbQSLLabels;
+    engine::TwwTable* labels = window->tbQSLLabels;
     labels->Open();
     for (int group = 0; group < 2; ++group) {
         labels->Append();
@@ -211,7 +211,7 @@ TEST_F(LabelTables, TheLabelTableTakesRepeatedCallsignsButNoBlankOne)
     try {
         labels->Post();
         ADD_FAILURE() << "a label without a callsign was stored";
-    } catch (const EDatabaseError& e) {
+    } catch (const engine::EDatabaseError& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Field 'Call' must have a value"));
     }
 }

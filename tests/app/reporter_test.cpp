@@ -91,7 +91,7 @@ TEST_F(Reporter, BuildsTheLabelsAndReportsTheExplorerAfterItCloses)
     EXPECT_GT(recordsIn(dataDir() + QStringLiteral("QSLLabels.DB")), 0u);
     EXPECT_FALSE(window->Table1->Active());
     EXPECT_TRUE(window->wwQuery1->Eof());
-    EXPECT_EQ(window->tbQSLLabels->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(window->tbQSLLabels->State(), engine::TDataSetState::dsBrowse);
 }
 
 // Beside the status text, which stays as it is, the counts of the build: the
@@ -244,7 +244,7 @@ TEST(BuildProgressWindow, TellsTheStepAndAnswersFalseOnceCancelled)
 TEST_F(Reporter, TheWaitCursorShowsWhileTheCommandBuilds)
 {
     QList<Qt::CursorShape> whileBuilding;
-    QObject::connect(window->wwQuery1, &TDataSet::StateChanged, window.get(), [&] {
+    QObject::connect(window->wwQuery1, &engine::TDataSet::StateChanged, window.get(), [&] {
         whileBuilding.append(QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor);
     });
     press();

@@ -27,7 +27,7 @@ namespace {
 
 QString aliasParam(const QString& param)
 {
-    const QStringList params = Session().GetAliasParams(QString::fromLatin1(labels::kAliasName));
+    const QStringList params = engine::Session().GetAliasParams(QString::fromLatin1(labels::kAliasName));
     for (const QString& entry : params)
         if (entry.startsWith(param + QLatin1Char('='), Qt::CaseInsensitive))
             return entry.mid(param.size() + 1);
@@ -75,7 +75,7 @@ TEST_F(StartUpTest, AnAliasThatPointsElsewhereIsLeftAsItIs)
     QTemporaryDir elsewhere;
     layDataDirectory(elsewhere.path());
     addAlias(elsewhere.path());
-    const QStringList before = Session().GetAliasParams(QString::fromLatin1(labels::kAliasName));
+    const QStringList before = engine::Session().GetAliasParams(QString::fromLatin1(labels::kAliasName));
 
     auto window = StartUp(app());   // the program's own directory holds no tables
     ASSERT_NE(window, nullptr);
@@ -83,8 +83,8 @@ TEST_F(StartUpTest, AnAliasThatPointsElsewhereIsLeftAsItIs)
     comeBackFromOwnWindow(*window);
 
     EXPECT_TRUE(shown.empty());
-    EXPECT_EQ(Session().GetAliasParams(QString::fromLatin1(labels::kAliasName)), before);
-    for (TTable* table : {window->tbJoin, window->tblField, window->tblTable, window->tblItem,
+    EXPECT_EQ(engine::Session().GetAliasParams(QString::fromLatin1(labels::kAliasName)), before);
+    for (engine::TTable* table : {window->tbJoin, window->tblField, window->tblTable, window->tblItem,
                           window->tblFolder}) {
         EXPECT_TRUE(table->Active()) << table->objectName().toStdString();
         EXPECT_TRUE(sameDirectory(QFileInfo(table->FilePath()).path(), elsewhere.path()))
@@ -117,9 +117,9 @@ TEST_F(StartUpTest, AnAliasOnAFolderWithoutTheTablesOffersToLayItOut)
             QFile stray(QDir(folder).filePath(QString::fromLatin1(c.strayFile)));
             ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
         }
-        QFile::remove(Session().ConfigFileName());
+        QFile::remove(engine::Session().ConfigFileName());
         addAlias(folder);
-        const QStringList before = Session().GetAliasParams(QString::fromLatin1(labels::kAliasName));
+        const QStringList before = engine::Session().GetAliasParams(QString::fromLatin1(labels::kAliasName));
         layDataDirectory();   // the program's own directory is not the alias's
         shown.clear();
         askAnswer = c.layOut;
@@ -131,8 +131,8 @@ TEST_F(StartUpTest, AnAliasOnAFolderWithoutTheTablesOffersToLayItOut)
         EXPECT_TRUE(shown[0].Text.contains(folder)) << shown[0].Text.toStdString();
         EXPECT_TRUE(shown[0].Text.contains(QStringLiteral("none of the program's tables")));
         EXPECT_TRUE(shown[0].Detail.contains(QStringLiteral("korvel-setup"))) << shown[0].Detail.toStdString();
-        EXPECT_TRUE(shown[0].Detail.contains(Session().ConfigFileName())) << "where to change the alias";
-        EXPECT_EQ(Session().GetAliasParams(QString::fromLatin1(labels::kAliasName)), before) << "the alias stays";
+        EXPECT_TRUE(shown[0].Detail.contains(engine::Session().ConfigFileName())) << "where to change the alias";
+        EXPECT_EQ(engine::Session().GetAliasParams(QString::fromLatin1(labels::kAliasName)), before) << "the alias stays";
         EXPECT_EQ(window != nullptr, c.layOut);
         if (!window) {
             EXPECT_FALSE(QFile::exists(QDir(folder).filePath(QStringLiteral("rbItem.DB"))));
@@ -154,8 +154,8 @@ TEST_F(StartUpTest, AnAliasRemovedWhileRunningIsAddedAgainAtTheNextActivation)
     showAndActivate(*window);
     shown.clear();
 
-    ASSERT_TRUE(QFile::remove(Session().ConfigFileName()));
-    ASSERT_FALSE(Session().IsAlias(QString::fromLatin1(labels::kAliasName)));
+    ASSERT_TRUE(QFile::remove(engine::Session().ConfigFileName()));
+    ASSERT_FALSE(engine::Session().IsAlias(QString::fromLatin1(labels::kAliasName)));
     comeBackFromOwnWindow(*window);
 
     ASSERT_EQ(shown.size(), 1u);
@@ -169,7 +169,7 @@ TEST_F(StartUpTest, TheRepositoryTablesAreOpenWhenTheWindowIsBuilt)
     auto window = startUp();
     ASSERT_NE(window, nullptr);
     struct Expected {
-        TTable* table;
+        engine::TTable* table;
         const char* name;
         const char* tableName;
     };

@@ -280,7 +280,7 @@ TEST_F(WindowTest, ComingBackFromAnOwnWindowReopensFourTablesWhereTheyWere)
 {
     auto window = startUp();
     ASSERT_NE(window, nullptr);
-    TTable* folders = window->tblFolder;
+    engine::TTable* folders = window->tblFolder;
     for (const char* name : {"Labels", "Logs", "Contests"}) {
         folders->Append();
         folders->FieldByName(QStringLiteral("Name"))->SetAsString(QString::fromLatin1(name));
@@ -292,7 +292,7 @@ TEST_F(WindowTest, ComingBackFromAnOwnWindowReopensFourTablesWhereTheyWere)
     showAndActivate(*window);
     shown.clear();
 
-    for (TTable* table : {window->tblField, window->tblTable, window->tblItem, window->tbJoin})
+    for (engine::TTable* table : {window->tblField, window->tblTable, window->tblItem, window->tbJoin})
         table->Close();
     comeBackFromOwnWindow(*window);
 
@@ -364,7 +364,7 @@ TEST_F(WindowTest, ComingBackFromTheErrorBoxDoesNotRunTheActivationHandler)
         box.accept();
     });
     window->SetOpenDialogRunner([](QFileDialog&) -> std::optional<QString> {
-        throw EDatabaseError(QStringLiteral("Table1: Cannot perform this operation on an open dataset"));
+        throw engine::EDatabaseError(QStringLiteral("Table1: Cannot perform this operation on an open dataset"));
     });
     QTest::mouseClick(window->Opent, Qt::LeftButton);
 

@@ -45,8 +45,8 @@ TEST_F(WorkspaceTest, EveryComponentCarriesItsDesignedSettings)
     const TmyEndUserSolution& w = *window;
 
     struct Wiring {
-        TDataSource* source;
-        TTable* table;
+        engine::TDataSource* source;
+        engine::TTable* table;
         TppBDEPipeline* pipeline;
         const char* userName;
     };

@@ -60,7 +60,7 @@ protected:
         m_config = qgetenv("XDG_CONFIG_HOME");
         QDir().mkpath(m_dir.filePath("config"));
         qputenv("XDG_CONFIG_HOME", m_dir.filePath("config").toUtf8());
-        Session().AddStandardAlias("chkdata", m_dir.path(), "PARADOX");
+        engine::Session().AddStandardAlias("chkdata", m_dir.path(), "PARADOX");
         m_values = expectedValues();
         ASSERT_EQ(m_values.size(), 4);
     }

@@ -179,8 +179,8 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    TTable m_table;
-    TDataSource m_source;
+    engine::TTable m_table;
+    engine::TDataSource m_source;
     TppBDEPipeline m_pipeline;
 };
 

@@ -25,7 +25,7 @@ namespace {
 // folder korvel-setup lays), read from the item table.
 QByteArray storedLayout(const QString& dataDir, const QString& name)
 {
-    TTable items;
+    engine::TTable items;
     items.SetDatabaseName(dataDir);
     items.SetTableName(QStringLiteral("rbItem.DB"));
     items.Open();
@@ -39,7 +39,7 @@ QByteArray storedLayout(const QString& dataDir, const QString& name)
 // The values of one field over every record of a table, sorted.
 QStringList columnOf(const QString& dataDir, const QString& tableName, const QString& field)
 {
-    TTable table;
+    engine::TTable table;
     table.SetDatabaseName(dataDir);
     table.SetTableName(tableName);
     table.Open();

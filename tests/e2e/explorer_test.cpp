@@ -30,7 +30,7 @@ void storeLogBook(const QString& dataDir, const std::function<void(TppReport&)>&
     const std::unique_ptr<TppReport> logBook = reporting::CreateLogBookReport(nullptr);
     if (adjust)
         adjust(*logBook);
-    TTable items;
+    engine::TTable items;
     items.SetDatabaseName(dataDir);
     items.SetTableName(QStringLiteral("rbItem.DB"));
     items.Open();
@@ -46,7 +46,7 @@ void storeLogBook(const QString& dataDir, const std::function<void(TppReport&)>&
     items.Close();
 
     // A folder with a sub-folder beside it, as a user's repository has them.
-    TTable folders;
+    engine::TTable folders;
     folders.SetDatabaseName(dataDir);
     folders.SetTableName(QStringLiteral("rbFolder.db"));
     folders.Open();
@@ -82,7 +82,7 @@ struct PreviewRun {
         EXPECT_TRUE(config.isValid() && data.isValid());
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
         korvelsetup::SetUpDataDirectory(data.path(), false);
-        Session().AddStandardAlias(QStringLiteral("korvel"), data.path(), QStringLiteral("PARADOX"));
+        engine::Session().AddStandardAlias(QStringLiteral("korvel"), data.path(), QStringLiteral("PARADOX"));
         harwick::writeContacts(data.path(), 30);
         harwick::addAlias(data.path());
         storeLogBook(data.path(), adjust);
@@ -124,7 +124,7 @@ TEST(RealExplorer, ReporterOpensTheExplorerAndAStoredReportPreviews)
     EXPECT_GT(inkPercent(page), 5.0);
 
     // The labels were built and the explorer closed normally.
-    TTable labels;
+    engine::TTable labels;
     labels.SetDatabaseName(data.path());
     labels.SetTableName(QStringLiteral("QSLLabels.DB"));
     labels.Open();

@@ -18,5 +18,5 @@ inline void layDataDirectory(const QTemporaryDir& config, const QTemporaryDir& d
     setup.start(QStringLiteral(KORVEL_SETUP_PROGRAM), {data.path()});
     ASSERT_TRUE(setup.waitForFinished(60000));
     ASSERT_EQ(setup.exitCode(), 0) << setup.readAllStandardError().toStdString();
-    Session().AddStandardAlias(QStringLiteral("korvel"), data.path(), QStringLiteral("PARADOX"));
+    engine::Session().AddStandardAlias(QStringLiteral("korvel"), data.path(), QStringLiteral("PARADOX"));
 }

@@ -40,7 +40,7 @@ TEST(RealNewReport, GetsAWizardViewOfTheLabelsAndPreviewsEveryCallInOrder)
 
     // One line per record of the label table (filled by "Reporter"), its
     // call, in Call order: the view's rows, not one record, not the log's.
-    TTable labels;
+    engine::TTable labels;
     labels.SetDatabaseName(data.path());
     labels.SetTableName(QStringLiteral("QSLLabels.DB"));
     labels.Open();

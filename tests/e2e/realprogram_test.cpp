@@ -72,7 +72,7 @@ protected:
 TEST_F(RealProgram, MainWindowAppearsWithItsCaptionAndSize)
 {
     korvelsetup::SetUpDataDirectory(data.path(), false);
-    Session().AddStandardAlias(QStringLiteral("korvel"), data.path(), QStringLiteral("PARADOX"));
+    engine::Session().AddStandardAlias(QStringLiteral("korvel"), data.path(), QStringLiteral("PARADOX"));
 
     const XRun run = runUntilWindow(QStringLiteral("Korvel Reporter"));
     ASSERT_TRUE(run.appeared) << run.output.toStdString();
@@ -88,7 +88,7 @@ TEST_F(RealProgram, FirstStartShowsTheNoticeBeforeTheMainWindow)
     ASSERT_TRUE(run.appeared) << run.output.toStdString();
     EXPECT_TRUE(centredOnScreen(run.output, QStringLiteral("korvel-reporter"))) << run.output.toStdString();
     EXPECT_FALSE(run.output.contains(QStringLiteral("\"Korvel Reporter\":"))) << run.output.toStdString();
-    EXPECT_TRUE(Session().IsAlias(QStringLiteral("korvel")));
+    EXPECT_TRUE(engine::Session().IsAlias(QStringLiteral("korvel")));
 }
 
 // A user opens the sample log, presses "Reporter", sees the explorer, closes
@@ -97,7 +97,7 @@ TEST_F(RealProgram, FirstStartShowsTheNoticeBeforeTheMainWindow)
 TEST_F(RealProgram, ReporterOpensTheExplorerAndReportsItsLaunch)
 {
     korvelsetup::SetUpDataDirectory(data.path(), false);
-    Session().AddStandardAlias(QStringLiteral("korvel"), data.path(), QStringLiteral("PARADOX"));
+    engine::Session().AddStandardAlias(QStringLiteral("korvel"), data.path(), QStringLiteral("PARADOX"));
     QTemporaryDir shots;
     ASSERT_TRUE(shots.isValid());
     QProcess script;
@@ -137,7 +137,7 @@ TEST_F(RealProgram, TheReadyLabelReportPreviewsFindsACallAndPrintsToPdf)
     setup.start(QStringLiteral(KORVEL_SETUP_PROGRAM), {data.path()});
     ASSERT_TRUE(setup.waitForFinished(60000));
     ASSERT_EQ(setup.exitCode(), 0) << setup.readAllStandardError().toStdString();
-    Session().AddStandardAlias(QStringLiteral("korvel"), data.path(), QStringLiteral("PARADOX"));
+    engine::Session().AddStandardAlias(QStringLiteral("korvel"), data.path(), QStringLiteral("PARADOX"));
     QTemporaryDir shots;
     ASSERT_TRUE(shots.isValid());
     const QString pdf = shots.filePath(QStringLiteral("labels.pdf"));

@@ -9,22 +9,22 @@
 
 TEST_F(EngineTest, AliasIsAddedPersistentlyAndRead)
 {
-    EXPECT_FALSE(Session().IsAlias(QStringLiteral("korvel")));
-    Session().AddStandardAlias(QStringLiteral("korvel"), QStringLiteral("/ham/korvel/"), QStringLiteral("PARADOX"));
-    EXPECT_TRUE(Session().IsAlias(QStringLiteral("korvel")));
-    EXPECT_TRUE(Session().IsAlias(QStringLiteral("KORVEL")));
-    EXPECT_EQ(Session().GetAliasParams(QStringLiteral("korvel")),
+    EXPECT_FALSE(engine::Session().IsAlias(QStringLiteral("korvel")));
+    engine::Session().AddStandardAlias(QStringLiteral("korvel"), QStringLiteral("/ham/korvel/"), QStringLiteral("PARADOX"));
+    EXPECT_TRUE(engine::Session().IsAlias(QStringLiteral("korvel")));
+    EXPECT_TRUE(engine::Session().IsAlias(QStringLiteral("KORVEL")));
+    EXPECT_EQ(engine::Session().GetAliasParams(QStringLiteral("korvel")),
               (QStringList{"PATH=/ham/korvel/", "DEFAULT DRIVER=PARADOX"}));
-    EXPECT_EQ(Session().ConfigFileName(), QDir(dir_->path()).filePath(QStringLiteral("config/korvel/engine.conf")));
-    EXPECT_TRUE(QFile::exists(Session().ConfigFileName()));
-    EXPECT_EQ(errorOf([] { Session().AddStandardAlias(QStringLiteral("Korvel"), QStringLiteral("/x"), QStringLiteral("PARADOX")); }),
+    EXPECT_EQ(engine::Session().ConfigFileName(), QDir(dir_->path()).filePath(QStringLiteral("config/korvel/engine.conf")));
+    EXPECT_TRUE(QFile::exists(engine::Session().ConfigFileName()));
+    EXPECT_EQ(errorOf([] { engine::Session().AddStandardAlias(QStringLiteral("Korvel"), QStringLiteral("/x"), QStringLiteral("PARADOX")); }),
               QStringLiteral("Alias already exists: Korvel"));
-    EXPECT_EQ(Session().GetAliasParams(QStringLiteral("korvel")).first(), QStringLiteral("PATH=/ham/korvel/"));
+    EXPECT_EQ(engine::Session().GetAliasParams(QStringLiteral("korvel")).first(), QStringLiteral("PATH=/ham/korvel/"));
 }
 
 TEST_F(EngineTest, UnreadableConfigurationStopsTheEngineSayingWhy)
 {
-    const QString config = Session().ConfigFileName();
+    const QString config = engine::Session().ConfigFileName();
     struct Case {
         const char* name;
         std::function<void()> spoil;
@@ -45,12 +45,12 @@ TEST_F(EngineTest, UnreadableConfigurationStopsTheEngineSayingWhy)
         try {
             engine::initEngine();
             FAIL() << "engine started";
-        } catch (const EDBEngineError& e) {
-            EXPECT_EQ(e.Kind(), TEngineErrorKind::Config);
+        } catch (const engine::EDBEngineError& e) {
+            EXPECT_EQ(e.Kind(), engine::TEngineErrorKind::Config);
             EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Cannot use the engine configuration ") + config))
                 << e.Message().toStdString();
         }
-        EXPECT_THROW(Session().IsAlias(QStringLiteral("korvel")), EDBEngineError);
+        EXPECT_THROW(engine::Session().IsAlias(QStringLiteral("korvel")), engine::EDBEngineError);
     }
 }
 
@@ -65,7 +65,7 @@ TEST_F(EngineTest, TwoProcessesAddingAtOnceLoseNothing)
             int rc = 0;
             for (int i = 0; i < perProcess; ++i) {
                 try {
-                    Session().AddStandardAlias(QStringLiteral("p%1_%2").arg(p).arg(i), QStringLiteral("/d/%1").arg(i),
+                    engine::Session().AddStandardAlias(QStringLiteral("p%1_%2").arg(p).arg(i), QStringLiteral("/d/%1").arg(i),
                                                QStringLiteral("PARADOX"));
                 } catch (...) {
                     rc = 1;
@@ -79,7 +79,7 @@ TEST_F(EngineTest, TwoProcessesAddingAtOnceLoseNothing)
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    const QStringList names = Session().GetAliasNames();
+    const QStringList names = engine::Session().GetAliasNames();
     EXPECT_EQ(names.size(), 2 * perProcess);
     for (int p = 0; p < 2; ++p)
         for (int i = 0; i < perProcess; ++i)
@@ -92,7 +92,7 @@ TEST_F(EngineTest, DatabasePathParamReplacesTheAliasDirectoryForThatConnectionOn
     QDir(dir_->path()).mkpath(QStringLiteral("other"));
     const QString other = QDir(dir_->path()).filePath(QStringLiteral("other"));
 
-    TDatabase db;
+    engine::TDatabase db;
     db.setObjectName(QStringLiteral("euDatabase"));
     db.SetAliasName(QStringLiteral("korvel"));
     db.SetDatabaseName(QStringLiteral("euDatabase"));
@@ -107,15 +107,15 @@ TEST_F(EngineTest, DatabasePathParamReplacesTheAliasDirectoryForThatConnectionOn
     EXPECT_EQ(db.Params(), QStringList{QStringLiteral("PATH=") + other + u'/'});
     db.Open();
     EXPECT_EQ(db.Directory(), other);
-    EXPECT_EQ(Session().GetDatabaseNames(), QStringList{QStringLiteral("euDatabase")});
+    EXPECT_EQ(engine::Session().GetDatabaseNames(), QStringList{QStringLiteral("euDatabase")});
 
     // The session tells each database's folder as its tables find it.
-    EXPECT_EQ(Session().DatabaseDirectory(QStringLiteral("euDatabase")), other);
-    EXPECT_EQ(Session().DatabaseDirectory(QStringLiteral("korvel")), QDir::cleanPath(path(QString())));
+    EXPECT_EQ(engine::Session().DatabaseDirectory(QStringLiteral("euDatabase")), other);
+    EXPECT_EQ(engine::Session().DatabaseDirectory(QStringLiteral("korvel")), QDir::cleanPath(path(QString())));
 
     // Tables naming the alias keep the alias's own directory.
     makeTable(QStringLiteral("t.db"), {{"A", paradox::FieldType::Alpha, 3}});
-    TTable t;
+    engine::TTable t;
     t.SetDatabaseName(QStringLiteral("korvel"));
     t.SetTableName(QStringLiteral("t.db"));
     EXPECT_TRUE(t.Exists());
@@ -130,13 +130,13 @@ TEST_F(EngineTest, DatabasePathParamReplacesTheAliasDirectoryForThatConnectionOn
 
 TEST_F(EngineTest, UnknownAliasOrDatabaseIsTheEnginesError)
 {
-    TDatabase db;
+    engine::TDatabase db;
     db.SetAliasName(QStringLiteral("nowhere"));
     EXPECT_EQ(errorOf([&] { db.Open(); }), QStringLiteral("Unknown alias: nowhere"));
-    TTable t;
+    engine::TTable t;
     t.SetDatabaseName(QStringLiteral("nowhere"));
     t.SetTableName(QStringLiteral("t.db"));
     EXPECT_EQ(errorOf([&] { t.Open(); }), QStringLiteral("Unknown database: nowhere"));
-    EXPECT_EQ(errorOf([] { Session().DatabaseDirectory(QStringLiteral("nowhere")); }),
+    EXPECT_EQ(errorOf([] { engine::Session().DatabaseDirectory(QStringLiteral("nowhere")); }),
               QStringLiteral("Unknown database: nowhere"));
 }

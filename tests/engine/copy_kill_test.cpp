@@ -127,7 +127,7 @@ protected:
 
     QString prog;
     Files alpha, bravo;
-    TTable table;
+    engine::TTable table;
 };
 
 TEST_F(CopyKill, EveryStepOfTheCopyLeavesTheOldOrTheNewFamily)
@@ -212,14 +212,14 @@ TEST_F(CopyKill, CopiesKilledAtRandomMomentsNeverLoseTheTable)
 TEST_F(CopyKill, ReadersAfterAKillSeeTheOldOrTheNewRows)
 {
     engine::initEngine();
-    const auto rowsOf = [](TDataSet& data) {
+    const auto rowsOf = [](engine::TDataSet& data) {
         QStringList rows;
         for (data.First(); !data.Eof(); data.Next())
             rows.append(data.FieldByName(QStringLiteral("Call"))->AsString() + u' ' +
                         data.FieldByName(QStringLiteral("Notes"))->AsString());
         return rows;
     };
-    TTable source;
+    engine::TTable source;
     source.SetDatabaseName(path(QString()));
     QStringList alphaRows, bravoRows;
     for (const auto& [name, rows] : {std::pair{"alpha.db", &alphaRows}, std::pair{"bravo.db", &bravoRows}}) {
@@ -233,13 +233,13 @@ TEST_F(CopyKill, ReadersAfterAKillSeeTheOldOrTheNewRows)
     for (; step < 40; ++step) {
         SCOPED_TRACE("step " + std::to_string(step));
         const bool killed = copyInChild(step % 2 ? "bravo.db" : "alpha.db", step);
-        TTable lb;
+        engine::TTable lb;
         lb.SetDatabaseName(prog);
         lb.SetTableName(QStringLiteral("lb.DB"));
-        TQuery query;
+        engine::TQuery query;
         query.SetDatabaseName(prog);
         query.SQL() << QStringLiteral("select Call, Notes from lb.db");
-        for (TDataSet* reader : {static_cast<TDataSet*>(&lb), static_cast<TDataSet*>(&query)}) {
+        for (engine::TDataSet* reader : {static_cast<engine::TDataSet*>(&lb), static_cast<engine::TDataSet*>(&query)}) {
             QStringList rows;
             EXPECT_EQ(errorOf([&] {
                           reader->Open();

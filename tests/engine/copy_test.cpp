@@ -47,7 +47,7 @@ protected:
         engine::copyTable(table.DBHandle(), true, source, QString(), dest(QStringLiteral("lb.DB")));
     }
     QString prog;
-    TTable table;
+    engine::TTable table;
 };
 
 }  // namespace
@@ -58,7 +58,7 @@ TEST_F(TableCopy, CopiesTheWholeFamilyUnderTheNewName)
     copy(table.TableName());
     table.Close();
     EXPECT_EQ(QDir(prog).entryList(QDir::Files | QDir::Hidden), (QStringList{"lb.DB", "lb.MB"}));
-    TTable lb;
+    engine::TTable lb;
     lb.SetDatabaseName(prog);
     lb.SetTableName(QStringLiteral("lb.db"));
     lb.Open();
@@ -92,7 +92,7 @@ namespace {
 
 struct CopyFailure {
     const char* name;
-    TEngineErrorKind kind;
+    engine::TEngineErrorKind kind;
 };
 
 void PrintTo(const CopyFailure& c, std::ostream* os)
@@ -102,11 +102,11 @@ void PrintTo(const CopyFailure& c, std::ostream* os)
 
 
 const CopyFailure copyFailures[] = {
-    {"MissingSource", TEngineErrorKind::NotFound},
-    {"NotAParadoxTable", TEngineErrorKind::NotParadox},
-    {"EncryptedSource", TEngineErrorKind::Encrypted},
-    {"DestinationDirectoryMissing", TEngineErrorKind::NotFound},
-    {"NoOverwrite", TEngineErrorKind::Other},
+    {"MissingSource", engine::TEngineErrorKind::NotFound},
+    {"NotAParadoxTable", engine::TEngineErrorKind::NotParadox},
+    {"EncryptedSource", engine::TEngineErrorKind::Encrypted},
+    {"DestinationDirectoryMissing", engine::TEngineErrorKind::NotFound},
+    {"NoOverwrite", engine::TEngineErrorKind::Other},
 };
 
 class CopyFailures : public TableCopy, public ::testing::WithParamInterface<CopyFailure> {};
@@ -137,7 +137,7 @@ TEST_P(CopyFailures, LeaveTheDestinationAsItWas)
     try {
         engine::copyTable(table.DBHandle(), overwrite, source, QString(), destination);
         FAIL() << "copied";
-    } catch (const EDBEngineError& e) {
+    } catch (const engine::EDBEngineError& e) {
         EXPECT_EQ(e.Kind(), GetParam().kind) << e.Message().toStdString();
         EXPECT_FALSE(e.Message().isEmpty());
     }

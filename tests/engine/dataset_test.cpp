@@ -30,8 +30,8 @@ protected:
             calls.append(paradox::isBlank(r[1]) ? QString() : QString::fromStdString(std::get<std::string>(r[1])));
         return calls;
     }
-    TField* call() const { return table.FieldByName(QStringLiteral("Call")); }
-    TwwTable table;
+    engine::TField* call() const { return table.FieldByName(QStringLiteral("Call")); }
+    engine::TwwTable table;
 };
 
 struct Script {
@@ -96,25 +96,25 @@ INSTANTIATE_TEST_SUITE_P(Engine, StateMachine, ::testing::ValuesIn(scripts),
 
 TEST_F(LabelTable, StatesAndTheirErrors)
 {
-    EXPECT_EQ(table.State(), TDataSetState::dsInactive);
+    EXPECT_EQ(table.State(), engine::TDataSetState::dsInactive);
     table.SetActive(true);
-    EXPECT_EQ(table.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(table.State(), engine::TDataSetState::dsBrowse);
     EXPECT_TRUE(table.Eof());
     EXPECT_EQ(call()->AsString(), QString());   // empty table, no record in progress
     EXPECT_EQ(errorOf([&] { call()->SetAsString(QStringLiteral("X")); }),
               QStringLiteral("tbQSLLabels: Dataset not in edit or insert mode"));
     EXPECT_EQ(errorOf([&] { table.Post(); }), QStringLiteral("tbQSLLabels: Dataset not in edit or insert mode"));
     table.Append();
-    EXPECT_EQ(table.State(), TDataSetState::dsInsert);
+    EXPECT_EQ(table.State(), engine::TDataSetState::dsInsert);
     table.FieldByName(QStringLiteral("Viacall"))->SetAsString(QStringLiteral("Via: W1AW"));
     EXPECT_EQ(errorOf([&] { table.Post(); }), QStringLiteral("Field 'Call' must have a value"));
-    EXPECT_EQ(table.State(), TDataSetState::dsInsert);
+    EXPECT_EQ(table.State(), engine::TDataSetState::dsInsert);
     call()->SetAsString(QStringLiteral("W1AW"));
     table.Post();
-    EXPECT_EQ(table.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(table.State(), engine::TDataSetState::dsBrowse);
     EXPECT_EQ(call()->AsString(), QStringLiteral("W1AW"));
     table.Close();
-    EXPECT_EQ(table.State(), TDataSetState::dsInactive);
+    EXPECT_EQ(table.State(), engine::TDataSetState::dsInactive);
 }
 
 TEST_F(LabelTable, SettingActiveToItsValueDoesNothing)
@@ -191,20 +191,20 @@ TEST_F(EngineTest, LocateOnSeveralFieldsIgnoringCase)
                {std::monostate{}, std::int64_t(3), std::int64_t(1), std::string("Labels")},
                {std::monostate{}, std::int64_t(0), std::int64_t(2), std::string("LOG BOOK")},
                {std::monostate{}, std::int64_t(0), std::int64_t(1), std::string("Labels")}});
-    TTable items;
+    engine::TTable items;
     items.setObjectName(QStringLiteral("tblItem"));
     items.SetDatabaseName(path(QString()));
     items.SetTableName(QStringLiteral("rbitem.db"));
     items.Open();
     const QString keys = QStringLiteral("FolderId;ItemType;Name");
-    EXPECT_TRUE(items.Locate(keys, QVariantList{0, 1, QStringLiteral("LABELS")}, loCaseInsensitive));
+    EXPECT_TRUE(items.Locate(keys, QVariantList{0, 1, QStringLiteral("LABELS")}, engine::loCaseInsensitive));
     EXPECT_EQ(items.FieldByName(QStringLiteral("ItemId"))->AsInteger(), 4);
-    EXPECT_TRUE(items.Locate(keys, QVariantList{0, 2, QStringLiteral("log book")}, loCaseInsensitive));
+    EXPECT_TRUE(items.Locate(keys, QVariantList{0, 2, QStringLiteral("log book")}, engine::loCaseInsensitive));
     EXPECT_EQ(items.FieldByName(QStringLiteral("ItemId"))->AsInteger(), 3);
     EXPECT_FALSE(items.Locate(keys, QVariantList{0, 2, QStringLiteral("log book")}, 0));
     EXPECT_EQ(items.FieldByName(QStringLiteral("ItemId"))->AsInteger(), 3);   // stays put
-    EXPECT_FALSE(items.Locate(keys, QVariantList{5, 1, QStringLiteral("Labels")}, loCaseInsensitive));
-    EXPECT_TRUE(items.Locate(QStringLiteral("Name"), QStringLiteral("lab"), loCaseInsensitive | loPartialKey));
+    EXPECT_FALSE(items.Locate(keys, QVariantList{5, 1, QStringLiteral("Labels")}, engine::loCaseInsensitive));
+    EXPECT_TRUE(items.Locate(QStringLiteral("Name"), QStringLiteral("lab"), engine::loCaseInsensitive | engine::loPartialKey));
     EXPECT_EQ(items.FieldByName(QStringLiteral("ItemId"))->AsInteger(), 2);
     EXPECT_EQ(errorOf([&] { items.Locate(QStringLiteral("Nope"), 1); }), QStringLiteral("tblItem: Field 'Nope' not found"));
 }
@@ -215,7 +215,7 @@ TEST_F(EngineTest, IndexFieldNamesOrdersTheRows)
     makeTable(QStringLiteral("rbField.db"), {{"TableName", FieldType::Alpha, 60}, {"FieldName", FieldType::Alpha, 60}},
               {row("lb", "Call"), row("QSLLabels", "Call"), row("LB", "Band"), row("qsllabels", "Band"),
                row("lb", "band")});
-    TTable fields;
+    engine::TTable fields;
     fields.SetDatabaseName(path(QString()));
     fields.SetTableName(QStringLiteral("rbField.db"));
     fields.SetIndexFieldNames(QStringLiteral("TableName;FieldName"));
@@ -241,7 +241,7 @@ TEST_F(EngineTest, IndexFieldNamesOrdersTheRows)
 TEST_F(EngineTest, TableFilesResolveWithoutRegardToCaseExactFirst)
 {
     makeTable(QStringLiteral("rbFolder.DB"), {{"Name", FieldType::Alpha, 10}}, {{std::string("lower")}});
-    TTable t;
+    engine::TTable t;
     t.SetDatabaseName(path(QString()));
     t.SetTableName(QStringLiteral("RBFOLDER.db"));
     EXPECT_TRUE(t.Exists());
@@ -263,7 +263,7 @@ TEST_F(EngineTest, FullPathIsUsedWhereItLies)
     const QString logPath = QDir(dir_->path()).filePath(QStringLiteral("elsewhere/log2024.db"));
     paradox::Table::create(logPath.toStdString(), {{"Call", FieldType::Alpha, 15}}).append({std::string("K1ABC")});
     addKorvelAlias();
-    TTable t;
+    engine::TTable t;
     t.SetDatabaseName(QStringLiteral("korvel"));
     t.SetTableName(logPath);
     t.Open();
@@ -275,7 +275,7 @@ namespace {
 
 struct OpenFailure {
     const char* name;
-    TEngineErrorKind kind;
+    engine::TEngineErrorKind kind;
     const char* cause;
 };
 
@@ -286,10 +286,10 @@ void PrintTo(const OpenFailure& c, std::ostream* os)
 
 
 const OpenFailure openFailures[] = {
-    {"Missing", TEngineErrorKind::NotFound, "Table does not exist: "},
-    {"NotParadox", TEngineErrorKind::NotParadox, "Not a Paradox table or damaged: "},
-    {"Encrypted", TEngineErrorKind::Encrypted, "Table is password-protected: "},
-    {"PermissionDenied", TEngineErrorKind::PermissionDenied, "Permission denied: "},
+    {"Missing", engine::TEngineErrorKind::NotFound, "Table does not exist: "},
+    {"NotParadox", engine::TEngineErrorKind::NotParadox, "Not a Paradox table or damaged: "},
+    {"Encrypted", engine::TEngineErrorKind::Encrypted, "Table is password-protected: "},
+    {"PermissionDenied", engine::TEngineErrorKind::PermissionDenied, "Permission denied: "},
 };
 
 class OpenFailures : public EngineTest, public ::testing::WithParamInterface<OpenFailure> {};
@@ -315,14 +315,14 @@ TEST_P(OpenFailures, GiveTheEnginesErrorNamingTheTable)
         makeTable(QStringLiteral("t.db"), {{"A", FieldType::Alpha, 4}});
         QFile::setPermissions(file, QFileDevice::WriteOwner);
     }
-    TTable t;
+    engine::TTable t;
     t.setObjectName(QStringLiteral("Table1"));
     t.SetDatabaseName(path(QString()));
     t.SetTableName(QStringLiteral("t.db"));
     try {
         t.Open();
         FAIL() << "opened";
-    } catch (const EDBEngineError& e) {
+    } catch (const engine::EDBEngineError& e) {
         EXPECT_EQ(e.Kind(), c.kind);
         EXPECT_TRUE(e.Message().startsWith(QString::fromLatin1(c.cause))) << e.Message().toStdString();
         EXPECT_TRUE(e.Message().contains(QStringLiteral("t.db"))) << e.Message().toStdString();
@@ -342,7 +342,7 @@ TEST_F(LabelTable, AWriterHoldsTheTableOnlyWhileWriting)
     call()->SetAsString(QStringLiteral("A"));
     table.Post();
 
-    TTable second;
+    engine::TTable second;
     second.setObjectName(QStringLiteral("tbSecond"));
     second.SetDatabaseName(QStringLiteral("korvel"));
     second.SetTableName(QStringLiteral("qsllabels.db"));
@@ -358,8 +358,8 @@ TEST_F(LabelTable, AWriterHoldsTheTableOnlyWhileWriting)
         try {
             second.Post();
             FAIL() << "posted";
-        } catch (const EDBEngineError& e) {
-            EXPECT_EQ(e.Kind(), TEngineErrorKind::Locked);
+        } catch (const engine::EDBEngineError& e) {
+            EXPECT_EQ(e.Kind(), engine::TEngineErrorKind::Locked);
             EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Table is locked by another user: "))) << e.Message().toStdString();
         }
     }
@@ -371,15 +371,15 @@ TEST_F(LabelTable, AWriterHoldsTheTableOnlyWhileWriting)
 
 TEST_F(LabelTable, DataSourceForwardsTheDataSetsNotices)
 {
-    TDataSource source;
+    engine::TDataSource source;
     int states = 0;
-    QList<TField*> changed;
-    QObject::connect(&source, &TDataSource::StateChange, [&] { ++states; });
-    QObject::connect(&source, &TDataSource::DataChange, [&](TField* f) { changed.append(f); });
-    EXPECT_EQ(source.State(), TDataSetState::dsInactive);
+    QList<engine::TField*> changed;
+    QObject::connect(&source, &engine::TDataSource::StateChange, [&] { ++states; });
+    QObject::connect(&source, &engine::TDataSource::DataChange, [&](engine::TField* f) { changed.append(f); });
+    EXPECT_EQ(source.State(), engine::TDataSetState::dsInactive);
     source.SetDataSet(&table);
     table.Open();
-    EXPECT_EQ(source.State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(source.State(), engine::TDataSetState::dsBrowse);
     table.Append();
     call()->SetAsString(QStringLiteral("A"));
     EXPECT_EQ(states, 2);   // open, insert

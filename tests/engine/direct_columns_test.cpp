@@ -77,7 +77,7 @@ protected:
     }
 
     struct Result {
-        QList<TFieldDef> defs;
+        QList<engine::TFieldDef> defs;
         QList<engine::Row> rows;
         int count = 0;
         bool direct = false;

@@ -8,7 +8,7 @@ namespace {
 
 struct MatchCase {
     const char* name;
-    TFieldType declared;
+    engine::TFieldType declared;
     FieldType column;
     int size;
     const char* actualName;   // nullptr: the column matches
@@ -21,50 +21,50 @@ void PrintTo(const MatchCase& c, std::ostream* os)
 
 
 const MatchCase matchCases[] = {
-    {"StringAlpha", TFieldType::ftString, FieldType::Alpha, 20, nullptr},
-    {"StringLong", TFieldType::ftString, FieldType::Long, 0, "Integer"},
-    {"StringMemo", TFieldType::ftString, FieldType::Memo, 11, "Memo"},
-    {"SmallIntShort", TFieldType::ftSmallint, FieldType::Short, 0, nullptr},
-    {"SmallIntLong", TFieldType::ftSmallint, FieldType::Long, 0, nullptr},
-    {"SmallIntAutoInc", TFieldType::ftSmallint, FieldType::AutoInc, 0, nullptr},
-    {"SmallIntNumber", TFieldType::ftSmallint, FieldType::Number, 0, "Float"},
-    {"IntegerShort", TFieldType::ftInteger, FieldType::Short, 0, nullptr},
-    {"IntegerLong", TFieldType::ftInteger, FieldType::Long, 0, nullptr},
-    {"IntegerAutoInc", TFieldType::ftInteger, FieldType::AutoInc, 0, nullptr},
-    {"IntegerAlpha", TFieldType::ftInteger, FieldType::Alpha, 5, "String"},
-    {"IntegerCurrency", TFieldType::ftInteger, FieldType::Currency, 0, "Currency"},
-    {"BooleanLogical", TFieldType::ftBoolean, FieldType::Logical, 0, nullptr},
-    {"BooleanShort", TFieldType::ftBoolean, FieldType::Short, 0, "SmallInt"},
-    {"BooleanAlpha", TFieldType::ftBoolean, FieldType::Alpha, 1, "String"},
-    {"DateDate", TFieldType::ftDate, FieldType::Date, 0, nullptr},
-    {"DateTime", TFieldType::ftDate, FieldType::Time, 0, nullptr},
-    {"DateTimestamp", TFieldType::ftDate, FieldType::Timestamp, 0, nullptr},
-    {"DateAlpha", TFieldType::ftDate, FieldType::Alpha, 10, "String"},
-    {"TimeTime", TFieldType::ftTime, FieldType::Time, 0, nullptr},
-    {"TimeDate", TFieldType::ftTime, FieldType::Date, 0, nullptr},
-    {"TimeTimestamp", TFieldType::ftTime, FieldType::Timestamp, 0, nullptr},
-    {"TimeLong", TFieldType::ftTime, FieldType::Long, 0, "Integer"},
-    {"MemoMemo", TFieldType::ftMemo, FieldType::Memo, 50, nullptr},
-    {"MemoBlob", TFieldType::ftMemo, FieldType::Blob, 11, nullptr},
-    {"MemoFmtMemo", TFieldType::ftMemo, FieldType::FmtMemo, 11, nullptr},
-    {"MemoGraphic", TFieldType::ftMemo, FieldType::Graphic, 11, nullptr},
-    {"MemoOle", TFieldType::ftMemo, FieldType::OLE, 11, nullptr},
-    {"MemoAlpha", TFieldType::ftMemo, FieldType::Alpha, 50, "String"},
-    {"MemoBytes", TFieldType::ftMemo, FieldType::Bytes, 10, "Bytes"},
+    {"StringAlpha", engine::TFieldType::ftString, FieldType::Alpha, 20, nullptr},
+    {"StringLong", engine::TFieldType::ftString, FieldType::Long, 0, "Integer"},
+    {"StringMemo", engine::TFieldType::ftString, FieldType::Memo, 11, "Memo"},
+    {"SmallIntShort", engine::TFieldType::ftSmallint, FieldType::Short, 0, nullptr},
+    {"SmallIntLong", engine::TFieldType::ftSmallint, FieldType::Long, 0, nullptr},
+    {"SmallIntAutoInc", engine::TFieldType::ftSmallint, FieldType::AutoInc, 0, nullptr},
+    {"SmallIntNumber", engine::TFieldType::ftSmallint, FieldType::Number, 0, "Float"},
+    {"IntegerShort", engine::TFieldType::ftInteger, FieldType::Short, 0, nullptr},
+    {"IntegerLong", engine::TFieldType::ftInteger, FieldType::Long, 0, nullptr},
+    {"IntegerAutoInc", engine::TFieldType::ftInteger, FieldType::AutoInc, 0, nullptr},
+    {"IntegerAlpha", engine::TFieldType::ftInteger, FieldType::Alpha, 5, "String"},
+    {"IntegerCurrency", engine::TFieldType::ftInteger, FieldType::Currency, 0, "Currency"},
+    {"BooleanLogical", engine::TFieldType::ftBoolean, FieldType::Logical, 0, nullptr},
+    {"BooleanShort", engine::TFieldType::ftBoolean, FieldType::Short, 0, "SmallInt"},
+    {"BooleanAlpha", engine::TFieldType::ftBoolean, FieldType::Alpha, 1, "String"},
+    {"DateDate", engine::TFieldType::ftDate, FieldType::Date, 0, nullptr},
+    {"DateTime", engine::TFieldType::ftDate, FieldType::Time, 0, nullptr},
+    {"DateTimestamp", engine::TFieldType::ftDate, FieldType::Timestamp, 0, nullptr},
+    {"DateAlpha", engine::TFieldType::ftDate, FieldType::Alpha, 10, "String"},
+    {"TimeTime", engine::TFieldType::ftTime, FieldType::Time, 0, nullptr},
+    {"TimeDate", engine::TFieldType::ftTime, FieldType::Date, 0, nullptr},
+    {"TimeTimestamp", engine::TFieldType::ftTime, FieldType::Timestamp, 0, nullptr},
+    {"TimeLong", engine::TFieldType::ftTime, FieldType::Long, 0, "Integer"},
+    {"MemoMemo", engine::TFieldType::ftMemo, FieldType::Memo, 50, nullptr},
+    {"MemoBlob", engine::TFieldType::ftMemo, FieldType::Blob, 11, nullptr},
+    {"MemoFmtMemo", engine::TFieldType::ftMemo, FieldType::FmtMemo, 11, nullptr},
+    {"MemoGraphic", engine::TFieldType::ftMemo, FieldType::Graphic, 11, nullptr},
+    {"MemoOle", engine::TFieldType::ftMemo, FieldType::OLE, 11, nullptr},
+    {"MemoAlpha", engine::TFieldType::ftMemo, FieldType::Alpha, 50, "String"},
+    {"MemoBytes", engine::TFieldType::ftMemo, FieldType::Bytes, 10, "Bytes"},
 };
 
 class FieldMatch : public EngineTest, public ::testing::WithParamInterface<MatchCase> {};
 
-TField* declare(TDataSet* ds, TFieldType type, const QString& name)
+engine::TField* declare(engine::TDataSet* ds, engine::TFieldType type, const QString& name)
 {
     switch (type) {
-    case TFieldType::ftString: return new TStringField(ds, name, 10);
-    case TFieldType::ftSmallint: return new TSmallintField(ds, name);
-    case TFieldType::ftInteger: return new TIntegerField(ds, name);
-    case TFieldType::ftBoolean: return new TBooleanField(ds, name);
-    case TFieldType::ftDate: return new TDateField(ds, name);
-    case TFieldType::ftTime: return new TTimeField(ds, name);
-    case TFieldType::ftMemo: return new TMemoField(ds, name, 50);
+    case engine::TFieldType::ftString: return new engine::TStringField(ds, name, 10);
+    case engine::TFieldType::ftSmallint: return new engine::TSmallintField(ds, name);
+    case engine::TFieldType::ftInteger: return new engine::TIntegerField(ds, name);
+    case engine::TFieldType::ftBoolean: return new engine::TBooleanField(ds, name);
+    case engine::TFieldType::ftDate: return new engine::TDateField(ds, name);
+    case engine::TFieldType::ftTime: return new engine::TTimeField(ds, name);
+    case engine::TFieldType::ftMemo: return new engine::TMemoField(ds, name, 50);
     default: return nullptr;
     }
 }
@@ -79,7 +79,7 @@ TEST_P(FieldMatch, OnTableAndQuery)
     const QString expected = c.actualName ? QStringLiteral("Type mismatch for field 'Col', expecting: %1 actual: %2")
                                                 .arg(FieldTypeName(c.declared), QString::fromLatin1(c.actualName))
                                           : QString();
-    TTable table;
+    engine::TTable table;
     table.setObjectName(QStringLiteral("tbM"));
     table.SetDatabaseName(path(QString()));
     table.SetTableName(QStringLiteral("m.db"));
@@ -87,7 +87,7 @@ TEST_P(FieldMatch, OnTableAndQuery)
     EXPECT_EQ(errorOf([&] { table.Open(); }), expected.isEmpty() ? QString() : QStringLiteral("tbM: ") + expected);
     EXPECT_EQ(table.Active(), expected.isEmpty());
 
-    TQuery query;
+    engine::TQuery query;
     query.setObjectName(QStringLiteral("wwQuery1"));
     query.SetDatabaseName(path(QString()));
     query.SQL() << QStringLiteral("select * from m.db");
@@ -101,24 +101,24 @@ INSTANTIATE_TEST_SUITE_P(Engine, FieldMatch, ::testing::ValuesIn(matchCases),
 // Types that no Paradox table has, checked on the rule itself.
 TEST(FieldTypeFamilies, KindsOutsideParadox)
 {
-    EXPECT_TRUE(FieldTypesCompatible(TFieldType::ftString, TFieldType::ftFixedChar));
-    EXPECT_TRUE(FieldTypesCompatible(TFieldType::ftSmallint, TFieldType::ftWord));
-    EXPECT_TRUE(FieldTypesCompatible(TFieldType::ftInteger, TFieldType::ftWord));
-    EXPECT_FALSE(FieldTypesCompatible(TFieldType::ftInteger, TFieldType::ftLargeint));
-    EXPECT_FALSE(FieldTypesCompatible(TFieldType::ftBoolean, TFieldType::ftInteger));
-    EXPECT_EQ(FieldTypeName(TFieldType::ftParadoxOle), QStringLiteral("ParadoxOle"));
-    EXPECT_EQ(FieldTypeName(TFieldType::ftSmallint), QStringLiteral("SmallInt"));
+    EXPECT_TRUE(FieldTypesCompatible(engine::TFieldType::ftString, engine::TFieldType::ftFixedChar));
+    EXPECT_TRUE(FieldTypesCompatible(engine::TFieldType::ftSmallint, engine::TFieldType::ftWord));
+    EXPECT_TRUE(FieldTypesCompatible(engine::TFieldType::ftInteger, engine::TFieldType::ftWord));
+    EXPECT_FALSE(FieldTypesCompatible(engine::TFieldType::ftInteger, engine::TFieldType::ftLargeint));
+    EXPECT_FALSE(FieldTypesCompatible(engine::TFieldType::ftBoolean, engine::TFieldType::ftInteger));
+    EXPECT_EQ(FieldTypeName(engine::TFieldType::ftParadoxOle), QStringLiteral("ParadoxOle"));
+    EXPECT_EQ(FieldTypeName(engine::TFieldType::ftSmallint), QStringLiteral("SmallInt"));
 }
 
 TEST_F(EngineTest, MissingDeclaredFieldFailsTheOpenNamingIt)
 {
     makeTable(QStringLiteral("m.db"), {{"Call", FieldType::Alpha, 15}, {"Extra", FieldType::Long, 0}});
-    TTable table;
+    engine::TTable table;
     table.setObjectName(QStringLiteral("tbQSLLabels"));
     table.SetDatabaseName(path(QString()));
     table.SetTableName(QStringLiteral("m.db"));
-    new TStringField(&table, QStringLiteral("Call"), 12);
-    new TBooleanField(&table, QStringLiteral("NewBandMode"));
+    new engine::TStringField(&table, QStringLiteral("Call"), 12);
+    new engine::TBooleanField(&table, QStringLiteral("NewBandMode"));
     EXPECT_EQ(errorOf([&] { table.Open(); }), QStringLiteral("tbQSLLabels: Field 'NewBandMode' not found"));
     EXPECT_FALSE(table.Active());
 }
@@ -127,11 +127,11 @@ TEST_F(EngineTest, DeclaredFieldsAreTheOnlyOnesAndTakeTheColumnsWidth)
 {
     makeTable(QStringLiteral("m.db"), {{"call", FieldType::Alpha, 15}, {"Extra", FieldType::Long, 0}},
               {{std::string("DL1ABCDEFGHIJKL"), std::int64_t(5)}});
-    TTable table;
+    engine::TTable table;
     table.setObjectName(QStringLiteral("tbM"));
     table.SetDatabaseName(path(QString()));
     table.SetTableName(QStringLiteral("m.db"));
-    TField* call = new TStringField(&table, QStringLiteral("Call"), 12);
+    engine::TField* call = new engine::TStringField(&table, QStringLiteral("Call"), 12);
     table.Open();
     EXPECT_EQ(table.FieldCount(), 1);
     EXPECT_EQ(call->AsString(), QStringLiteral("DL1ABCDEFGHIJKL"));   // read whole, whatever the declared width

@@ -40,7 +40,7 @@ protected:
             out.push_back({std::string(tag) + std::to_string(1000 + i)});
         return out;
     }
-    TwwQuery query;
+    engine::TwwQuery query;
 };
 
 }  // namespace
@@ -115,18 +115,18 @@ TEST_F(Hostile, UnreadableDirectoryIsPermissionDenied)
 TEST_F(Hostile, ANulInAnAliasPathSaysThePathIsInvalid)
 {
     const QString withNul = path(QString()) + QChar(u'\0') + QStringLiteral("x");
-    EXPECT_EQ(errorOf([&] { Session().AddStandardAlias(QStringLiteral("korvel"), withNul, QStringLiteral("PARADOX")); }),
+    EXPECT_EQ(errorOf([&] { engine::Session().AddStandardAlias(QStringLiteral("korvel"), withNul, QStringLiteral("PARADOX")); }),
               QStringLiteral("Invalid path of alias korvel: the path holds a NUL character"));
-    EXPECT_FALSE(Session().IsAlias(QStringLiteral("korvel")));
+    EXPECT_FALSE(engine::Session().IsAlias(QStringLiteral("korvel")));
 
     // The same path in a configuration file written by hand.
-    QDir().mkpath(QFileInfo(Session().ConfigFileName()).path());
-    QFile config(Session().ConfigFileName());
+    QDir().mkpath(QFileInfo(engine::Session().ConfigFileName()).path());
+    QFile config(engine::Session().ConfigFileName());
     ASSERT_TRUE(config.open(QIODevice::WriteOnly));
     config.write("[korvel]\nTYPE=STANDARD\nPATH=" + withNul.toUtf8() + "\nDEFAULT DRIVER=PARADOX\n");
     config.close();
     makeTable(QStringLiteral("contacts.db"), {{"Call", FieldType::Alpha, 10}});
-    TTable table;
+    engine::TTable table;
     table.setObjectName(QStringLiteral("Table1"));
     table.SetDatabaseName(QStringLiteral("korvel"));
     table.SetTableName(QStringLiteral("contacts.db"));
@@ -160,7 +160,7 @@ TEST_F(Hostile, SortedQueryStopsWhenTheTableChangesUnderIt)
 TEST_F(Hostile, OpenTableStopsWhenAnotherWriterChangesIt)
 {
     makeTable(QStringLiteral("log.db"), {{"Call", FieldType::Alpha, 10}}, calls(5, "OLD"));
-    TTable table;
+    engine::TTable table;
     table.setObjectName(QStringLiteral("Table1"));
     table.SetDatabaseName(path(QString()));
     table.SetTableName(QStringLiteral("log.db"));
@@ -268,7 +268,7 @@ TEST_F(Hostile, HeaderSizeRaisedPastTheFileIsTruncation)
     const QString expected = QStringLiteral("Not a Paradox table or damaged: %1 (truncated: the header counts 1 blocks of")
                                  .arg(path(QStringLiteral("raised.db")));
     EXPECT_TRUE(openQuery(QStringLiteral("select * from raised.db")).contains(expected)) << openQuery(QStringLiteral("select * from raised.db")).toStdString();
-    TTable table;
+    engine::TTable table;
     table.SetDatabaseName(path(QString()));
     table.SetTableName(QStringLiteral("raised.db"));
     const QString message = errorOf([&] { table.Open(); });
@@ -289,7 +289,7 @@ TEST_F(Hostile, LargeMemosReadBackWhole)
                {std::int64_t(4), ascii + "b"}});
     const QStringList expected = {QString::fromStdString(ascii), QString::fromStdString(accented), QStringLiteral("short"),
                                   QString::fromStdString(ascii + "b")};
-    TTable table;
+    engine::TTable table;
     table.SetDatabaseName(path(QString()));
     table.SetTableName(QStringLiteral("memos.db"));
     table.Open();

@@ -10,18 +10,18 @@ using paradox::FieldType;
 
 namespace {
 
-void declareQsoFields(TDataSet* query)
+void declareQsoFields(engine::TDataSet* query)
 {
     for (const paradox::FieldDef& f : loggen::qsoFields()) {
         const QString name = QString::fromStdString(f.name);
         switch (f.type) {
-        case FieldType::Alpha: new TStringField(query, name, f.size); break;
-        case FieldType::Short: new TSmallintField(query, name); break;
-        case FieldType::Long: new TIntegerField(query, name); break;
-        case FieldType::Logical: new TBooleanField(query, name); break;
-        case FieldType::Date: new TDateField(query, name); break;
-        case FieldType::Time: new TTimeField(query, name); break;
-        case FieldType::Memo: new TMemoField(query, name, 50); break;
+        case FieldType::Alpha: new engine::TStringField(query, name, f.size); break;
+        case FieldType::Short: new engine::TSmallintField(query, name); break;
+        case FieldType::Long: new engine::TIntegerField(query, name); break;
+        case FieldType::Logical: new engine::TBooleanField(query, name); break;
+        case FieldType::Date: new engine::TDateField(query, name); break;
+        case FieldType::Time: new engine::TTimeField(query, name); break;
+        case FieldType::Memo: new engine::TMemoField(query, name, 50); break;
         default: FAIL() << "unexpected type in the QSO record: " << f.name;
         }
     }
@@ -69,7 +69,7 @@ protected:
         declareQsoFields(&query);
     }
     std::vector<paradox::Record> records;
-    TwwQuery query;
+    engine::TwwQuery query;
 };
 
 }  // namespace
@@ -105,7 +105,7 @@ TEST_F(LabelQuery, SelectsTheUnsentQsosOrderedByCall)
 
     query.Open();
     EXPECT_EQ(query.FieldCount(), 60);
-    TField* callField = query.FieldByName(QStringLiteral("Call"));
+    engine::TField* callField = query.FieldByName(QStringLiteral("Call"));
     EXPECT_EQ(callField->objectName(), QStringLiteral("wwQuery1Call"));
     std::size_t n = 0;
     for (; !query.Eof(); query.Next(), ++n) {

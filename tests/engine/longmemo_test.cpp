@@ -60,9 +60,9 @@ protected:
         table_.SetTableName(QStringLiteral("memos.db"));
         table_.Open();
     }
-    TField* notes() { return table_.FieldByName(QStringLiteral("Notes")); }
+    engine::TField* notes() { return table_.FieldByName(QStringLiteral("Notes")); }
 
-    TTable table_;
+    engine::TTable table_;
 };
 
 TEST_F(LongMemo, ReadsAsTheTableLibraryDecodesItInEveryCodePage)
@@ -73,7 +73,7 @@ TEST_F(LongMemo, ReadsAsTheTableLibraryDecodesItInEveryCodePage)
         const QString expected = QString::fromStdString(std::get<std::string>(libraryMemos()[0]));
         ASSERT_EQ(expected.size(), qsizetype(kLong));
         open();
-        const TMemoText memo = notes()->AsMemoText();
+        const engine::TMemoText memo = notes()->AsMemoText();
         ASSERT_FALSE(memo.isNull());
         EXPECT_EQ(memo.size(), expected.size());
         EXPECT_TRUE(notes()->AsString() == expected);
@@ -129,7 +129,7 @@ TEST_F(LongMemo, StandsBesideShortAndBlankMemos)
     makeMemos(1252, {std::monostate{}, text, std::string("short"), std::string(), text + "!"});
     struct Expected {
         bool null;
-        bool held;   // as TMemoText
+        bool held;   // as engine::TMemoText
         QString text;
     };
     const Expected expected[] = {{true, false, {}},

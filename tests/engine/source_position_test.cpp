@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Engine, SourcePositions, ::testing::ValuesIn(positionCa
 // or at no row.
 TEST_F(SourcePositions, ReachTheDatasetsCurrentRow)
 {
-    TQuery query;
+    engine::TQuery query;
     query.setObjectName(QStringLiteral("Query1"));
     EXPECT_EQ(query.SourceRecordPosition(), -1);
     query.SetDatabaseName(path(QString()));
@@ -126,7 +126,7 @@ TEST_F(SourcePositions, ReachTheDatasetsCurrentRow)
         EXPECT_EQ(query.SourceRecordPosition(), query.FieldByName(QStringLiteral("Place"))->AsInteger());
     EXPECT_EQ(rows, 3);
 
-    TTable table;
+    engine::TTable table;
     table.setObjectName(QStringLiteral("Table1"));
     table.SetDatabaseName(path(QString()));
     table.SetTableName(QStringLiteral("pos.db"));
@@ -150,7 +150,7 @@ TEST_F(SourcePositions, AreTheRowidsOfSql)
         "select b.rowid as R, a.Place from pos.db a join pos.db b on b.rowid = a.Place order by a.Call",
     };
     for (const char* sql : sqls) {
-        TQuery query;
+        engine::TQuery query;
         query.setObjectName(QStringLiteral("Query1"));
         query.SetDatabaseName(path(QString()));
         query.SetSQL({QString::fromLatin1(sql)});

@@ -42,7 +42,7 @@ protected:
         });
         return error.isEmpty() ? out.join(u',') : error;
     }
-    TwwQuery query;
+    engine::TwwQuery query;
     engine::SqlWatch saved_;
 };
 

@@ -51,7 +51,7 @@ protected:
         return out;
     }
 
-    TwwQuery query;
+    engine::TwwQuery query;
 };
 
 struct JoinCase {

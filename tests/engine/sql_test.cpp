@@ -98,7 +98,7 @@ protected:
             out.append(query.FieldByName(field)->AsString());
         return out;
     }
-    TwwQuery query;
+    engine::TwwQuery query;
 };
 
 }  // namespace
@@ -186,13 +186,13 @@ TEST_F(LocalSql, SelectStarKeepsTheParadoxTypes)
 {
     query.SQL() << QStringLiteral("select * from Contacts.db");
     query.Open();
-    const QList<TFieldDef>& defs = query.FieldDefs();
+    const QList<engine::TFieldDef>& defs = query.FieldDefs();
     ASSERT_EQ(defs.size(), 4);
-    EXPECT_EQ(defs[0].DataType, TFieldType::ftString);
+    EXPECT_EQ(defs[0].DataType, engine::TFieldType::ftString);
     EXPECT_EQ(defs[0].Size, 15);
-    EXPECT_EQ(defs[1].DataType, TFieldType::ftDate);
-    EXPECT_EQ(defs[2].DataType, TFieldType::ftBoolean);
-    EXPECT_EQ(defs[3].DataType, TFieldType::ftSmallint);
+    EXPECT_EQ(defs[1].DataType, engine::TFieldType::ftDate);
+    EXPECT_EQ(defs[2].DataType, engine::TFieldType::ftBoolean);
+    EXPECT_EQ(defs[3].DataType, engine::TFieldType::ftSmallint);
     EXPECT_EQ(query.FieldByName(QStringLiteral("Date"))->AsDateTime().date(), QDate(2020, 1, 2));
     EXPECT_TRUE(query.FieldByName(QStringLiteral("QSent"))->AsBoolean());
     EXPECT_EQ(query.RecordCount(), 4);
@@ -204,7 +204,7 @@ TEST_F(LocalSql, ClassicFormsRun)
                                     "WHERE Contacts.QSent = False ORDER BY Contacts.\"Date\""),
                      QStringLiteral("Date_2")),
               (QStringList{"2021-01-02", "2022-01-02"}));
-    EXPECT_EQ(query.FieldDefs()[0].DataType, TFieldType::ftDate);
+    EXPECT_EQ(query.FieldDefs()[0].DataType, engine::TFieldType::ftDate);
     EXPECT_EQ(column(QStringLiteral("select c.Call, b.Name from contacts.db c join bands.db b on b.Band = c.Band "
                                     "where upper(c.Call) = 'K1ABC' order by b.Name"),
                      QStringLiteral("Name")),

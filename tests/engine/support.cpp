@@ -58,7 +58,7 @@ std::vector<paradox::Record> EngineTest::readAll(const QString& name) const
 
 void EngineTest::addKorvelAlias()
 {
-    Session().AddStandardAlias(QStringLiteral("korvel"), path(QString()), QStringLiteral("PARADOX"));
+    engine::Session().AddStandardAlias(QStringLiteral("korvel"), path(QString()), QStringLiteral("PARADOX"));
 }
 
 std::vector<paradox::FieldDef> labelFields()
@@ -80,21 +80,21 @@ std::vector<paradox::FieldDef> labelFields()
     return f;
 }
 
-void declareLabelFields(TDataSet* table)
+void declareLabelFields(engine::TDataSet* table)
 {
-    new TStringField(table, QStringLiteral("Viacall"), 12);
-    (new TStringField(table, QStringLiteral("Call"), 12))->SetRequired(true);
+    new engine::TStringField(table, QStringLiteral("Viacall"), 12);
+    (new engine::TStringField(table, QStringLiteral("Call"), 12))->SetRequired(true);
     for (int n = 1; n <= 4; ++n) {
         const QString s = QString::number(n);
-        new TDateField(table, QStringLiteral("Date") + s);
-        new TTimeField(table, QStringLiteral("Utc") + s);
-        new TStringField(table, QStringLiteral("Rst") + s, 3);
-        new TStringField(table, QStringLiteral("2x") + s, 6);
+        new engine::TDateField(table, QStringLiteral("Date") + s);
+        new engine::TTimeField(table, QStringLiteral("Utc") + s);
+        new engine::TStringField(table, QStringLiteral("Rst") + s, 3);
+        new engine::TStringField(table, QStringLiteral("2x") + s, 6);
     }
     for (int n = 1; n <= 4; ++n)
-        new TStringField(table, QStringLiteral("Band") + QString::number(n), 4);
-    new TStringField(table, QStringLiteral("Country"), 40);
+        new engine::TStringField(table, QStringLiteral("Band") + QString::number(n), 4);
+    new engine::TStringField(table, QStringLiteral("Country"), 40);
     for (int n = 1; n <= 4; ++n)
-        new TStringField(table, QStringLiteral("QSL") + QString::number(n), 15);
-    new TStringField(table, QStringLiteral("Prefix"), 5);
+        new engine::TStringField(table, QStringLiteral("QSL") + QString::number(n), 15);
+    new engine::TStringField(table, QStringLiteral("Prefix"), 5);
 }

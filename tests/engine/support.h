@@ -45,7 +45,7 @@ void PrintTo(const QStringList& list, std::ostream* os);
 std::vector<paradox::FieldDef> labelFields();
 
 // Declares the label record's fields on `table`, Call required.
-void declareLabelFields(TDataSet* table);
+void declareLabelFields(engine::TDataSet* table);
 
 // Runs `f` and answers the message of the EDatabaseError it throws ("" when none).
 template <typename F>
@@ -53,7 +53,7 @@ QString errorOf(F&& f)
 {
     try {
         f();
-    } catch (const EDatabaseError& e) {
+    } catch (const engine::EDatabaseError& e) {
         return e.Message();
     }
     return {};

@@ -33,7 +33,7 @@ const Case cases[] = {
     {"EmptyTextIsBlank", {{"Call", QStringLiteral("K1ABC")}, {"Prefix", QString()}, {"Rst1", QStringLiteral("")}}},
     {"TextOutsideAscii", {{"Call", QStringLiteral("OH0ÅÄÖ")}, {"Country", QStringLiteral("Åland Islands")}}},
     {"DateTakesTheDateTimeTakesTheTime", {{"Call", QStringLiteral("W1AW")}, {"Date1", kWhen}, {"Utc1", kWhen}}},
-    {"ZeroDateTime", {{"Call", QStringLiteral("W1AW")}, {"Date2", TField::ZeroDateTime()}, {"Utc2", TField::ZeroDateTime()}}},
+    {"ZeroDateTime", {{"Call", QStringLiteral("W1AW")}, {"Date2", engine::TField::ZeroDateTime()}, {"Utc2", engine::TField::ZeroDateTime()}}},
     {"InvalidDateTimeIsBlank", {{"Call", QStringLiteral("W1AW")}, {"Date3", QDateTime()}, {"Utc3", QDateTime()}}},
 };
 
@@ -49,9 +49,9 @@ protected:
     // The table `name`, filled with three copies of the case's record (the
     // third appended after reading the second back), by `write`.
     std::vector<paradox::Record> fill(const QString& name,
-                                      const std::function<void(TTable&, const Case&)>& write)
+                                      const std::function<void(engine::TTable&, const Case&)>& write)
     {
-        TTable table;
+        engine::TTable table;
         table.setObjectName(QStringLiteral("tb"));
         table.SetDatabaseName(path(QString()));
         table.SetTableName(name);
@@ -70,10 +70,10 @@ protected:
 
 TEST_P(TableRecord, StoresWhatTheFieldsStore)
 {
-    const auto byFields = [](TTable& table, const Case& c) {
+    const auto byFields = [](engine::TTable& table, const Case& c) {
         table.Append();
         for (const Value& v : c.values) {
-            TField* f = table.FieldByName(QString::fromLatin1(v.field));
+            engine::TField* f = table.FieldByName(QString::fromLatin1(v.field));
             if (v.value.typeId() == QMetaType::QDateTime)
                 f->SetAsDateTime(v.value.toDateTime());
             else
@@ -81,10 +81,10 @@ TEST_P(TableRecord, StoresWhatTheFieldsStore)
         }
         table.Post();
     };
-    const auto byRecord = [](TTable& table, const Case& c) {
-        TTableRecord record(table);
+    const auto byRecord = [](engine::TTable& table, const Case& c) {
+        engine::TTableRecord record(table);
         for (const Value& v : c.values) {
-            const TField* f = table.FieldByName(QString::fromLatin1(v.field));
+            const engine::TField* f = table.FieldByName(QString::fromLatin1(v.field));
             if (v.value.typeId() == QMetaType::QDateTime)
                 record.SetDateTime(f, v.value.toDateTime());
             else
@@ -113,13 +113,13 @@ protected:
         declareLabelFields(&table);
         table.Open();
     }
-    TField* field(const char* name) const { return table.FieldByName(QString::fromLatin1(name)); }
-    TTable table;
+    engine::TField* field(const char* name) const { return table.FieldByName(QString::fromLatin1(name)); }
+    engine::TTable table;
 };
 
 TEST_F(TableRecordRules, ABlankRequiredFieldIsRefusedAsPostRefusesIt)
 {
-    TTableRecord record(table);
+    engine::TTableRecord record(table);
     record.SetText(field("Country"), QStringLiteral("Germany"));
     EXPECT_EQ(errorOf([&] { record.Append(); }), QStringLiteral("Field 'Call' must have a value"));
     EXPECT_EQ(table.RecordCount(), 0);
@@ -127,7 +127,7 @@ TEST_F(TableRecordRules, ABlankRequiredFieldIsRefusedAsPostRefusesIt)
 
 TEST_F(TableRecordRules, TheStoredTextIsCutAndTheTableStandsOnTheNewRecord)
 {
-    TTableRecord record(table);
+    engine::TTableRecord record(table);
     record.SetText(field("Call"), QStringLiteral("9A/OH0OWN/QRP"));
     EXPECT_EQ(record.Text(field("Call")), QStringLiteral("9A/OH0OWN/QR"));
     record.Append();
@@ -141,7 +141,7 @@ TEST_F(TableRecordRules, AppendingCompletesTheRecordInProgressFirst)
 {
     table.Append();
     field("Call")->SetAsString(QStringLiteral("FIRST"));
-    TTableRecord record(table);
+    engine::TTableRecord record(table);
     record.SetText(field("Call"), QStringLiteral("SECOND"));
     record.Append();
     table.Close();
@@ -154,11 +154,11 @@ TEST_F(TableRecordRules, AppendingCompletesTheRecordInProgressFirst)
 TEST_F(TableRecordRules, AClosedOrReadOnlyTableIsRefused)
 {
     table.Close();
-    EXPECT_EQ(errorOf([&] { TTableRecord record(table); }),
+    EXPECT_EQ(errorOf([&] { engine::TTableRecord record(table); }),
               QStringLiteral("tbQSLLabels: Cannot perform this operation on a closed dataset"));
     table.SetReadOnly(true);
     table.Open();
-    TTableRecord record(table);
+    engine::TTableRecord record(table);
     record.SetText(field("Call"), QStringLiteral("K1ABC"));
     EXPECT_EQ(errorOf([&] { record.Append(); }), QStringLiteral("tbQSLLabels: Cannot modify a read-only dataset"));
 }

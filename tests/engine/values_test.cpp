@@ -11,8 +11,8 @@ namespace {
 struct ValueCase {
     const char* name;
     const char* field;
-    std::function<void(TField*)> write;
-    std::function<void(TField*)> check;
+    std::function<void(engine::TField*)> write;
+    std::function<void(engine::TField*)> check;
 };
 
 void PrintTo(const ValueCase& c, std::ostream* os)
@@ -24,80 +24,80 @@ void PrintTo(const ValueCase& c, std::ostream* os)
 const QDateTime someMoment(QDate(2024, 3, 5), QTime(14, 30, 15), Qt::UTC);
 
 const ValueCase valueCases[] = {
-    {"TextCutToWidth", "S", [](TField* f) { f->SetAsString(QStringLiteral("ABCDEFG")); },
-     [](TField* f) { EXPECT_EQ(f->AsString(), QStringLiteral("ABCDE")); }},
-    {"TextOfExactWidthKept", "S", [](TField* f) { f->SetAsString(QStringLiteral("abcde")); },
-     [](TField* f) { EXPECT_EQ(f->AsString(), QStringLiteral("abcde")); }},
-    {"EmptyTextIsBlank", "S", [](TField* f) { f->SetAsString(QString()); },
-     [](TField* f) {
+    {"TextCutToWidth", "S", [](engine::TField* f) { f->SetAsString(QStringLiteral("ABCDEFG")); },
+     [](engine::TField* f) { EXPECT_EQ(f->AsString(), QStringLiteral("ABCDE")); }},
+    {"TextOfExactWidthKept", "S", [](engine::TField* f) { f->SetAsString(QStringLiteral("abcde")); },
+     [](engine::TField* f) { EXPECT_EQ(f->AsString(), QStringLiteral("abcde")); }},
+    {"EmptyTextIsBlank", "S", [](engine::TField* f) { f->SetAsString(QString()); },
+     [](engine::TField* f) {
          EXPECT_TRUE(f->IsNull());
          EXPECT_EQ(f->AsString(), QString());
      }},
-    {"BlankTextReadsEmpty", "S", [](TField*) {}, [](TField* f) { EXPECT_EQ(f->AsString(), QString()); }},
-    {"BlankSmallIntReadsZero", "N", [](TField*) {},
-     [](TField* f) {
+    {"BlankTextReadsEmpty", "S", [](engine::TField*) {}, [](engine::TField* f) { EXPECT_EQ(f->AsString(), QString()); }},
+    {"BlankSmallIntReadsZero", "N", [](engine::TField*) {},
+     [](engine::TField* f) {
          EXPECT_TRUE(f->IsNull());
          EXPECT_EQ(f->AsInteger(), 0);
          EXPECT_EQ(f->AsString(), QString());
      }},
-    {"BlankIntegerReadsZero", "L", [](TField*) {}, [](TField* f) { EXPECT_EQ(f->AsInteger(), 0); }},
-    {"BlankBooleanReadsFalse", "B", [](TField*) {},
-     [](TField* f) {
+    {"BlankIntegerReadsZero", "L", [](engine::TField*) {}, [](engine::TField* f) { EXPECT_EQ(f->AsInteger(), 0); }},
+    {"BlankBooleanReadsFalse", "B", [](engine::TField*) {},
+     [](engine::TField* f) {
          EXPECT_TRUE(f->IsNull());
          EXPECT_FALSE(f->AsBoolean());
      }},
-    {"BlankDateReadsZeroPoint", "D", [](TField*) {},
-     [](TField* f) { EXPECT_EQ(f->AsDateTime(), QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC)); }},
-    {"BlankTimeReadsZeroPoint", "T", [](TField*) {},
-     [](TField* f) { EXPECT_EQ(f->AsDateTime(), QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC)); }},
-    {"BlankTimestampReadsZeroPoint", "TS", [](TField*) {},
-     [](TField* f) { EXPECT_EQ(f->AsDateTime(), TField::ZeroDateTime()); }},
-    {"DateTimeIntoDateKeepsDate", "D", [](TField* f) { f->SetAsDateTime(someMoment); },
-     [](TField* f) { EXPECT_EQ(f->AsDateTime(), QDateTime(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC)); }},
-    {"DateTimeIntoTimeKeepsTimeOfDay", "T", [](TField* f) { f->SetAsDateTime(someMoment); },
-     [](TField* f) { EXPECT_EQ(f->AsDateTime(), QDateTime(QDate(1899, 12, 30), QTime(14, 30, 15), Qt::UTC)); }},
-    {"ZeroPointIntoDateIsStoredAsThatDate", "D", [](TField* f) { f->SetAsDateTime(TField::ZeroDateTime()); },
-     [](TField* f) {
+    {"BlankDateReadsZeroPoint", "D", [](engine::TField*) {},
+     [](engine::TField* f) { EXPECT_EQ(f->AsDateTime(), QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC)); }},
+    {"BlankTimeReadsZeroPoint", "T", [](engine::TField*) {},
+     [](engine::TField* f) { EXPECT_EQ(f->AsDateTime(), QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC)); }},
+    {"BlankTimestampReadsZeroPoint", "TS", [](engine::TField*) {},
+     [](engine::TField* f) { EXPECT_EQ(f->AsDateTime(), engine::TField::ZeroDateTime()); }},
+    {"DateTimeIntoDateKeepsDate", "D", [](engine::TField* f) { f->SetAsDateTime(someMoment); },
+     [](engine::TField* f) { EXPECT_EQ(f->AsDateTime(), QDateTime(QDate(2024, 3, 5), QTime(0, 0), Qt::UTC)); }},
+    {"DateTimeIntoTimeKeepsTimeOfDay", "T", [](engine::TField* f) { f->SetAsDateTime(someMoment); },
+     [](engine::TField* f) { EXPECT_EQ(f->AsDateTime(), QDateTime(QDate(1899, 12, 30), QTime(14, 30, 15), Qt::UTC)); }},
+    {"ZeroPointIntoDateIsStoredAsThatDate", "D", [](engine::TField* f) { f->SetAsDateTime(engine::TField::ZeroDateTime()); },
+     [](engine::TField* f) {
          EXPECT_FALSE(f->IsNull());
          EXPECT_EQ(f->AsDateTime().date(), QDate(1899, 12, 30));
      }},
-    {"DateTimeIntoTimestampKeepsBoth", "TS", [](TField* f) { f->SetAsDateTime(someMoment); },
-     [](TField* f) { EXPECT_EQ(f->AsDateTime(), someMoment); }},
+    {"DateTimeIntoTimestampKeepsBoth", "TS", [](engine::TField* f) { f->SetAsDateTime(someMoment); },
+     [](engine::TField* f) { EXPECT_EQ(f->AsDateTime(), someMoment); }},
     {"LocalDateTimeKeepsItsWallClock", "TS",
-     [](TField* f) { f->SetAsDateTime(QDateTime(QDate(2024, 3, 31), QTime(2, 30), Qt::LocalTime)); },
-     [](TField* f) { EXPECT_EQ(f->AsDateTime().time().hour(), 2); }},
-    {"IntegerFromText", "L", [](TField* f) { f->SetAsString(QStringLiteral(" 42 ")); },
-     [](TField* f) {
+     [](engine::TField* f) { f->SetAsDateTime(QDateTime(QDate(2024, 3, 31), QTime(2, 30), Qt::LocalTime)); },
+     [](engine::TField* f) { EXPECT_EQ(f->AsDateTime().time().hour(), 2); }},
+    {"IntegerFromText", "L", [](engine::TField* f) { f->SetAsString(QStringLiteral(" 42 ")); },
+     [](engine::TField* f) {
          EXPECT_EQ(f->AsInteger(), 42);
          EXPECT_EQ(f->AsString(), QStringLiteral("42"));
      }},
-    {"NegativeSmallInt", "N", [](TField* f) { f->SetAsInteger(-20); },
-     [](TField* f) { EXPECT_EQ(f->AsString(), QStringLiteral("-20")); }},
-    {"BooleanTrue", "B", [](TField* f) { f->SetAsBoolean(true); },
-     [](TField* f) {
+    {"NegativeSmallInt", "N", [](engine::TField* f) { f->SetAsInteger(-20); },
+     [](engine::TField* f) { EXPECT_EQ(f->AsString(), QStringLiteral("-20")); }},
+    {"BooleanTrue", "B", [](engine::TField* f) { f->SetAsBoolean(true); },
+     [](engine::TField* f) {
          EXPECT_TRUE(f->AsBoolean());
          EXPECT_EQ(f->AsString(), QStringLiteral("True"));
      }},
-    {"BooleanFalseIsNotBlank", "B", [](TField* f) { f->SetAsBoolean(false); },
-     [](TField* f) {
+    {"BooleanFalseIsNotBlank", "B", [](engine::TField* f) { f->SetAsBoolean(false); },
+     [](engine::TField* f) {
          EXPECT_FALSE(f->IsNull());
          EXPECT_FALSE(f->AsBoolean());
      }},
-    {"BooleanFromText", "B", [](TField* f) { f->SetAsString(QStringLiteral("t")); },
-     [](TField* f) { EXPECT_TRUE(f->AsBoolean()); }},
-    {"FloatValue", "F", [](TField* f) { f->SetAsFloat(2.5); },
-     [](TField* f) {
+    {"BooleanFromText", "B", [](engine::TField* f) { f->SetAsString(QStringLiteral("t")); },
+     [](engine::TField* f) { EXPECT_TRUE(f->AsBoolean()); }},
+    {"FloatValue", "F", [](engine::TField* f) { f->SetAsFloat(2.5); },
+     [](engine::TField* f) {
          EXPECT_DOUBLE_EQ(f->AsFloat(), 2.5);
          EXPECT_EQ(f->AsInteger(), 3);
      }},
-    {"MemoKeepsLongText", "M", [](TField* f) { f->SetAsString(QString(300, u'x') + QStringLiteral("é")); },
-     [](TField* f) { EXPECT_EQ(f->AsString(), QString(300, u'x') + QStringLiteral("é")); }},
+    {"MemoKeepsLongText", "M", [](engine::TField* f) { f->SetAsString(QString(300, u'x') + QStringLiteral("é")); },
+     [](engine::TField* f) { EXPECT_EQ(f->AsString(), QString(300, u'x') + QStringLiteral("é")); }},
     {"ClearMakesBlank", "L",
-     [](TField* f) {
+     [](engine::TField* f) {
          f->SetAsInteger(7);
          f->Clear();
      },
-     [](TField* f) { EXPECT_TRUE(f->IsNull()); }},
+     [](engine::TField* f) { EXPECT_TRUE(f->IsNull()); }},
 };
 
 class ValueRules : public EngineTest, public ::testing::WithParamInterface<ValueCase> {
@@ -119,7 +119,7 @@ protected:
         table.SetDatabaseName(path(QString()));
         table.SetTableName(QStringLiteral("values.db"));
     }
-    TTable table;
+    engine::TTable table;
 };
 
 }  // namespace
@@ -129,7 +129,7 @@ TEST_P(ValueRules, HoldInTheRecordAndAfterPost)
     const ValueCase& c = GetParam();
     table.Open();
     table.Append();
-    TField* f = table.FieldByName(QString::fromLatin1(c.field));
+    engine::TField* f = table.FieldByName(QString::fromLatin1(c.field));
     c.write(f);
     {
         SCOPED_TRACE("in the record in progress");
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Engine, ValueRules, ::testing::ValuesIn(valueCases),
 TEST_F(EngineTest, ValuesThatDoNotFitAreRefusedNamingTheField)
 {
     makeTable(QStringLiteral("v.db"), {{"N", FieldType::Short, 0}, {"B", FieldType::Logical, 0}});
-    TTable table;
+    engine::TTable table;
     table.setObjectName(QStringLiteral("tbV"));
     table.SetDatabaseName(path(QString()));
     table.SetTableName(QStringLiteral("v"));
@@ -166,11 +166,11 @@ TEST_F(EngineTest, ValuesThatDoNotFitAreRefusedNamingTheField)
 TEST_F(EngineTest, AutoIncrementFieldsAreNumberedByTheTable)
 {
     makeTable(QStringLiteral("auto.db"), {{"Id", FieldType::AutoInc, 0}, {"Name", FieldType::Alpha, 10}});
-    TTable table;
+    engine::TTable table;
     table.SetDatabaseName(path(QString()));
     table.SetTableName(QStringLiteral("auto.db"));
     table.Open();
-    EXPECT_EQ(table.FieldByName(QStringLiteral("Id"))->DataType(), TFieldType::ftAutoInc);
+    EXPECT_EQ(table.FieldByName(QStringLiteral("Id"))->DataType(), engine::TFieldType::ftAutoInc);
     QList<qint64> ids;
     for (const char* name : {"a", "b", "c"}) {
         table.Append();

@@ -63,7 +63,7 @@ protected:
         table.Edit();
         table.FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Report C2"));
     }
-    TTable table;
+    engine::TTable table;
 };
 
 }  // namespace

@@ -143,7 +143,7 @@ TEST_P(LabelRecords, FromTheLog)
     EXPECT_FALSE(Table1->Active());
     EXPECT_TRUE(wwQuery1->Active());
     EXPECT_TRUE(wwQuery1->Eof());
-    EXPECT_EQ(tbQSLLabels->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(tbQSLLabels->State(), engine::TDataSetState::dsBrowse);
 }
 
 INSTANTIATE_TEST_SUITE_P(Builder, LabelRecords, ::testing::ValuesIn(labelCases()),

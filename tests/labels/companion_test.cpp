@@ -241,7 +241,7 @@ TEST_F(BuildState, ADiskThatFillsDuringTheFillKeepsWhatWasPosted)
     try {
         labels::BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
         ADD_FAILURE() << "the build fitted";
-    } catch (const EDBEngineError& e) {
+    } catch (const engine::EDBEngineError& e) {
         EXPECT_NE(e.Message().indexOf(QStringLiteral("No space left on device")), -1) << e.Message().toStdString();
     }
     tbQSLLabels->Close();

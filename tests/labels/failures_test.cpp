@@ -192,7 +192,7 @@ TEST_P(Failures, EndTheCommandAtTheirStep)
     try {
         labels::BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
         FAIL() << "built";
-    } catch (const EDatabaseError& e) {
+    } catch (const engine::EDatabaseError& e) {
         EXPECT_NE(e.Message().indexOf(QString::fromLatin1(GetParam().message)), -1) << e.Message().toStdString();
     }
     EXPECT_FALSE(Table1->Active());
@@ -235,7 +235,7 @@ protected:
         try {
             labels::BuildLabels(*Table1, *wwQuery1, *tbQSLLabels);
             FAIL() << "built";
-        } catch (const EDBEngineError& e) {
+        } catch (const engine::EDBEngineError& e) {
             EXPECT_NE(e.Message().indexOf(QString::fromLatin1(message)), -1) << e.Message().toStdString();
         }
         EXPECT_FALSE(Table1->Active());

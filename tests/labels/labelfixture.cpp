@@ -116,7 +116,7 @@ void LabelTest::SetUp()
 {
     ASSERT_TRUE(config_.isValid() && data_.isValid() && logs_.isValid());
     qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
-    Session().AddStandardAlias(QString::fromLatin1(labels::kAliasName), dataDir(), QStringLiteral("PARADOX"));
+    engine::Session().AddStandardAlias(QString::fromLatin1(labels::kAliasName), dataDir(), QStringLiteral("PARADOX"));
     korvelsetup::WriteTable(dataDir(), korvelsetup::LabelTable());
     Table1 = labels::MakeLogTable(&owner);
     wwQuery1 = labels::MakeLabelQuery(&owner);
@@ -125,7 +125,7 @@ void LabelTest::SetUp()
 
 void LabelTest::TearDown()
 {
-    for (TDataSet* d : std::initializer_list<TDataSet*>{Table1, wwQuery1, tbQSLLabels})
+    for (engine::TDataSet* d : std::initializer_list<engine::TDataSet*>{Table1, wwQuery1, tbQSLLabels})
         d->Close();
 }
 

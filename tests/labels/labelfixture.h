@@ -15,9 +15,11 @@
 #include <string>
 #include <vector>
 
+namespace engine {
 class TTable;
 class TwwQuery;
 class TwwTable;
+}
 
 // One QSO of a test log; what a case does not set has a plain value.
 struct TQso {
@@ -62,9 +64,9 @@ protected:
     void expectCompanionOf(const QString& log) const;
 
     QObject owner;
-    TTable* Table1 = nullptr;
-    TwwQuery* wwQuery1 = nullptr;
-    TwwTable* tbQSLLabels = nullptr;
+    engine::TTable* Table1 = nullptr;
+    engine::TwwQuery* wwQuery1 = nullptr;
+    engine::TwwTable* tbQSLLabels = nullptr;
 
 private:
     QTemporaryDir config_;

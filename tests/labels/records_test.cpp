@@ -8,7 +8,7 @@ namespace {
 struct Place {
     int position;   // from 1, as the layouts count
     const char* name;
-    TFieldType type;
+    engine::TFieldType type;
     int size;
 };
 
@@ -22,7 +22,7 @@ void expectPlaces(const QList<labels::TRecordField>& record, std::initializer_li
     }
 }
 
-using enum TFieldType;
+using enum engine::TFieldType;
 
 TEST(QsoRecord, SixtyFieldsInTheLogsOrder)
 {

@@ -88,9 +88,9 @@ protected:
         loggen::writeLog(log, seed, 1500, true);
         const bureau::TCountryFile cty = bureau::TCountryFile::Load(QLatin1String(kPackagedDat));
         QObject owner;
-        TTable* table = labels::MakeLogTable(&owner);
-        TwwQuery* query = labels::MakeLabelQuery(&owner);
-        TwwTable* labels = labels::MakeLabelTable(&owner);
+        engine::TTable* table = labels::MakeLogTable(&owner);
+        engine::TwwQuery* query = labels::MakeLabelQuery(&owner);
+        engine::TwwTable* labels = labels::MakeLabelTable(&owner);
         table->SetTableName(QString::fromStdString(log));
         labels::BuildLabels(*table, *query, *labels, &cty);
         return log;

@@ -56,11 +56,11 @@ void whenChooser(std::function<void(QDialog&)> fill)
 
 TppBDEPipeline* tablePipeline(QObject& owner, const QString& dir, const QString& tableName)
 {
-    auto* table = new TTable(&owner);
+    auto* table = new engine::TTable(&owner);
     table->SetDatabaseName(dir);
     table->SetTableName(tableName);
     table->Open();
-    auto* source = new TDataSource(&owner);
+    auto* source = new engine::TDataSource(&owner);
     source->SetDataSet(table);
     auto* pipeline = new TppBDEPipeline(&owner);
     pipeline->setDataSource(source);
@@ -90,7 +90,7 @@ TEST(DataModuleInTheRepository, OneLabelQueryServesTwoNewLabelLayouts)
     QDir().mkpath(data);
     QDir().mkpath(store);
     WriteLabels(data, {label("W1AW"), label("DL1ABC"), label("K100")});
-    Session().AddStandardAlias(QStringLiteral("korvel"), data, QStringLiteral("PARADOX"));
+    engine::Session().AddStandardAlias(QStringLiteral("korvel"), data, QStringLiteral("PARADOX"));
     for (const korvelsetup::TDataTable& table : korvelsetup::RepositoryTables())
         korvelsetup::WriteTable(store, table);
 

@@ -89,7 +89,7 @@ void writeContacts(const QString& dir, int count)
 
 void addAlias(const QString& dir)
 {
-    Session().AddStandardAlias(QStringLiteral("Harwick"), dir, QStringLiteral("PARADOX"));
+    engine::Session().AddStandardAlias(QStringLiteral("Harwick"), dir, QStringLiteral("PARADOX"));
 }
 
 }  // namespace harwick

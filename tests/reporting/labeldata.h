@@ -26,6 +26,6 @@ inline QString LayLabelData(QTemporaryDir& scratch, const std::vector<paradox::R
     const QString data = scratch.filePath(QStringLiteral("data"));
     QDir().mkpath(data);
     WriteLabels(data, labels);
-    Session().AddStandardAlias(QStringLiteral("korvel"), data, QStringLiteral("PARADOX"));
+    engine::Session().AddStandardAlias(QStringLiteral("korvel"), data, QStringLiteral("PARADOX"));
     return data;
 }

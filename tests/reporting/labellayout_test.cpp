@@ -101,7 +101,7 @@ protected:
         qputenv("XDG_CONFIG_HOME", scratch.filePath(QStringLiteral("config")).toUtf8());
         data = scratch.filePath(QStringLiteral("data"));
         QDir().mkpath(data);
-        Session().AddStandardAlias(QString::fromLatin1(labels::kAliasName), data, QStringLiteral("PARADOX"));
+        engine::Session().AddStandardAlias(QString::fromLatin1(labels::kAliasName), data, QStringLiteral("PARADOX"));
     }
 
     // Prints the stock's layout into the test output, where the pages can be
@@ -178,7 +178,7 @@ TEST_F(LabelLayouts, PrintAGeneratedLogWithNothingClippedAndNoZeroDate)
     loggen::writeLog(log.toStdString(), 7, 2000);
     {
         QObject owner;
-        TTable* table = labels::MakeLogTable(&owner);
+        engine::TTable* table = labels::MakeLogTable(&owner);
         table->SetTableName(log);
         korvelsetup::WriteTable(data, korvelsetup::LabelTable());
         labels::BuildLabels(*table, *labels::MakeLabelQuery(&owner), *labels::MakeLabelTable(&owner));

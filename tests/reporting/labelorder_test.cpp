@@ -120,8 +120,8 @@ void shuffleLabels(const QString& from, const QString& to)
 void pointAlias(const QString& data)
 {
     qputenv("XDG_CONFIG_HOME", (data + QStringLiteral("/config")).toUtf8());
-    if (!Session().IsAlias(QStringLiteral("korvel")))
-        Session().AddStandardAlias(QStringLiteral("korvel"), data, QStringLiteral("PARADOX"));
+    if (!engine::Session().IsAlias(QStringLiteral("korvel")))
+        engine::Session().AddStandardAlias(QStringLiteral("korvel"), data, QStringLiteral("PARADOX"));
 }
 
 TEST(LabelOrder, TheLabelsOfAShuffledTablePrintAsThoseInCallOrder)
@@ -132,9 +132,9 @@ TEST(LabelOrder, TheLabelsOfAShuffledTablePrintAsThoseInCallOrder)
     loggen::writeLog(log, 3, 2400);
     {
         QObject owner;
-        TTable* table = labels::MakeLogTable(&owner);
-        TwwQuery* query = labels::MakeLabelQuery(&owner);
-        TwwTable* labels = labels::MakeLabelTable(&owner);
+        engine::TTable* table = labels::MakeLogTable(&owner);
+        engine::TwwQuery* query = labels::MakeLabelQuery(&owner);
+        engine::TwwTable* labels = labels::MakeLabelTable(&owner);
         table->SetTableName(QString::fromStdString(log));
         labels::BuildLabels(*table, *query, *labels);
     }

@@ -220,11 +220,11 @@ TEST(ReadyLabelsInTheRepository, ANewRepositoryHoldsThemInTheirFolderAsBuilt)
 
         QObject owner;
         auto pipeline = [&](const char* tableName) {
-            auto* table = new TTable(&owner);
+            auto* table = new engine::TTable(&owner);
             table->SetDatabaseName(dir.path());
             table->SetTableName(QString::fromLatin1(tableName));
             table->Open();
-            auto* source = new TDataSource(&owner);
+            auto* source = new engine::TDataSource(&owner);
             source->SetDataSet(table);
             auto* p = new TppBDEPipeline(&owner);
             p->setDataSource(source);

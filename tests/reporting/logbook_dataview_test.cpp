@@ -96,7 +96,7 @@ TEST_P(LogBookDataTab, ShowsTheViewAtItsStoredPlaceWithItsFields)
 TEST_P(LogBookDataTab, ItsQueryReadsTheLogUnderTheStoredFieldNames)
 {
     view->OpenData();
-    TQuery* query = view->Query();
+    engine::TQuery* query = view->Query();
     ASSERT_TRUE(query->Active());
     QStringList calls, dates, remarks;
     query->First();
@@ -134,7 +134,7 @@ TEST_P(LogBookDataTab, TheQueryDesignersOkKeepsItReadingUnderTheSameNames)
     ASSERT_TRUE(opened);
     // The stored SQL names the columns Date_2 and Time_2, which the data texts read.
     view->OpenData();
-    TQuery* query = view->Query();
+    engine::TQuery* query = view->Query();
     ASSERT_TRUE(query->Active());
     EXPECT_EQ(query->RecordCount(), kContacts);
     query->First();

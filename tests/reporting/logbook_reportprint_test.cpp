@@ -140,7 +140,7 @@ TEST_P(ReportPrintStored, FindsTheReportByNameWithoutRegardToCase)
     const bool memo = GetParam().templateType == paradox::FieldType::Memo;
     writeItemTable(repository.path(), GetParam().templateType, QStringLiteral("log Book"), memo ? textTemplate : binaryTemplate);
     const QString alias = QStringLiteral("repo_%1").arg(GetParam().label);
-    Session().AddStandardAlias(alias, repository.path(), QStringLiteral("PARADOX"));
+    engine::Session().AddStandardAlias(alias, repository.path(), QStringLiteral("PARADOX"));
 
     const QString pdf = outputPath(QStringLiteral("logbook-item-%1.pdf").arg(GetParam().label));
     const RunResult r = runReportPrint({"--item", "LOG BOOK", "--alias", alias, pdf});
@@ -170,16 +170,16 @@ TEST_P(ReportPrintFails, WithOneLineOnStandardErrorAndExitOne)
     writeFile(scratch.filePath(QStringLiteral("garbage.txt")), QByteArray("object ppReport1: TppReport\n  Columns = "));
     writeItemTable(scratch.path(), paradox::FieldType::Memo, QStringLiteral("log Book"), textTemplate);
     const QString alias = QStringLiteral("scratch_%1").arg(GetParam().label);
-    Session().AddStandardAlias(alias, scratch.path(), QStringLiteral("PARADOX"));
+    engine::Session().AddStandardAlias(alias, scratch.path(), QStringLiteral("PARADOX"));
     QTemporaryDir graphic;
     writeItemTable(graphic.path(), paradox::FieldType::Graphic, QStringLiteral("log Book"), textTemplate);
-    Session().AddStandardAlias(alias + QStringLiteral("_graphic"), graphic.path(), QStringLiteral("PARADOX"));
+    engine::Session().AddStandardAlias(alias + QStringLiteral("_graphic"), graphic.path(), QStringLiteral("PARADOX"));
     // Named pipes where a template, an output and an item table belong.
     QTemporaryDir piped;
     for (const QString& pipe : {scratch.filePath(QStringLiteral("pipe.txt")), scratch.filePath(QStringLiteral("pipe.pdf")),
                                 piped.filePath(QStringLiteral("rbItem.DB"))})
         ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
-    Session().AddStandardAlias(alias + QStringLiteral("_pipe"), piped.path(), QStringLiteral("PARADOX"));
+    engine::Session().AddStandardAlias(alias + QStringLiteral("_pipe"), piped.path(), QStringLiteral("PARADOX"));
 
     QStringList args;
     for (QString a : GetParam().args)
@@ -233,8 +233,8 @@ protected:
     }
 
     QTemporaryDir repository;
-    TTable table;
-    TDataSource source;
+    engine::TTable table;
+    engine::TDataSource source;
     TppBDEPipeline items;
 };
 
@@ -275,10 +275,10 @@ TEST_F(StoredLogBook, KeepsTheBuiltInLayoutWhenNothingCanBeLoaded)
         SCOPED_TRACE(c.label);
         QTemporaryDir dir;
         c.prepare(dir.path());
-        TTable itemTable;
+        engine::TTable itemTable;
         itemTable.SetDatabaseName(dir.path());
         itemTable.SetTableName(QStringLiteral("rbItem.DB"));
-        TDataSource itemSource;
+        engine::TDataSource itemSource;
         itemSource.SetDataSet(&itemTable);
         TppBDEPipeline pipeline;
         pipeline.setDataSource(&itemSource);

@@ -59,11 +59,11 @@ struct Repository {
     }
     TppBDEPipeline* pipeline(const QString& dir, const char* name)
     {
-        auto* table = new TTable(&owner);
+        auto* table = new engine::TTable(&owner);
         table->SetDatabaseName(dir);
         table->SetTableName(QString::fromLatin1(name));
         table->Open();
-        auto* source = new TDataSource(&owner);
+        auto* source = new engine::TDataSource(&owner);
         source->SetDataSet(table);
         auto* p = new TppBDEPipeline(&owner);
         p->setDataSource(source);

@@ -84,7 +84,7 @@ protected:
         const QString log = scratch.filePath(QStringLiteral("log.DB"));
         writeLog(log);
         QObject owner;
-        TTable* table = labels::MakeLogTable(&owner);
+        engine::TTable* table = labels::MakeLogTable(&owner);
         table->SetTableName(log);
         labels::BuildLabels(*table, *labels::MakeLabelQuery(&owner), *labels::MakeLabelTable(&owner));
     }

@@ -93,11 +93,11 @@ std::variant<Options, std::string> interpret(const options::Parsed& parsed)
 
 // With --data the database "korvel" is the directory given, for the build
 // and for the report's data views alike; the alias is left as it is.
-void openDataDirectory(TDatabase& database, const QString& dataDir)
+void openDataDirectory(engine::TDatabase& database, const QString& dataDir)
 {
     const QFileInfo dir(dataDir);
     if (!dir.isDir())
-        throw EDBEngineError(TEngineErrorKind::NotFound,
+        throw engine::EDBEngineError(engine::TEngineErrorKind::NotFound,
                              QStringLiteral("Directory does not exist: %1").arg(QDir::toNativeSeparators(dir.filePath())));
     database.SetDatabaseName(QString::fromLatin1(labels::kAliasName));
     database.SetParamValue(QStringLiteral("PATH"), dir.absoluteFilePath());
@@ -107,9 +107,9 @@ void openDataDirectory(TDatabase& database, const QString& dataDir)
 void build(const Options& o, QString& dataDir, QTextStream& err)
 {
     QObject owner;
-    TTable* log = labels::MakeLogTable(&owner);
-    TwwQuery* query = labels::MakeLabelQuery(&owner);
-    TwwTable* labels = labels::MakeLabelTable(&owner);
+    engine::TTable* log = labels::MakeLogTable(&owner);
+    engine::TwwQuery* query = labels::MakeLabelQuery(&owner);
+    engine::TwwTable* labels = labels::MakeLabelTable(&owner);
     log->SetTableName(o.log);
     dataDir = QFileInfo(labels->FilePath()).absolutePath();
     // The country file places the calls of the companion's bureau columns.
@@ -201,7 +201,7 @@ int main(int argc, char** argv)
         return 1;
     };
     try {
-        TDatabase database;
+        engine::TDatabase database;
         if (!options.dataDir.isEmpty())
             openDataDirectory(database, options.dataDir);
         build(options, dataDir, err);

@@ -112,7 +112,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "report-print: %s\n", model::ClipWarning(report.ClipLog()).toLocal8Bit().constData());
     } catch (const EReportError& e) {
         return fail(e.Message());
-    } catch (const EDatabaseError& e) {
+    } catch (const engine::EDatabaseError& e) {
         return fail(e.Message());
     } catch (const std::exception& e) {
         return fail(QString::fromLocal8Bit(e.what()));

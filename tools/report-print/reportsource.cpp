@@ -68,14 +68,14 @@ void loadTemplateFile(TppReport& report, const QString& fileName)
 
 void loadStoredItem(TppReport& report, const QString& alias, const QString& name)
 {
-    if (!Session().IsAlias(alias) && !Session().GetDatabaseNames().contains(alias, Qt::CaseInsensitive))
+    if (!engine::Session().IsAlias(alias) && !engine::Session().GetDatabaseNames().contains(alias, Qt::CaseInsensitive))
         throw EReportError(QStringLiteral("alias '%1' does not exist").arg(alias));
 
-    TTable table;
+    engine::TTable table;
     table.SetDatabaseName(alias);
     table.SetTableName(QStringLiteral("rbItem.DB"));
     table.SetReadOnly(true);
-    TDataSource source;
+    engine::TDataSource source;
     source.SetDataSet(&table);
     TppBDEPipeline items;
     items.setName(QStringLiteral("plItem"));

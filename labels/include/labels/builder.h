@@ -16,8 +16,10 @@
 namespace bureau {
 class TCountryFile;
 }
+namespace engine {
 class TQuery;
 class TTable;
+}
 
 namespace labels {
 
@@ -33,7 +35,7 @@ void CopyLogTable(engine::DatabaseHandle db, const QString& source, const QStrin
 
 // Where the working copy goes: lb.DB in the directory that the query's
 // database (the alias) points at, which is where the query reads it.
-QString WorkingCopyPath(const TQuery& query);
+QString WorkingCopyPath(const engine::TQuery& query);
 
 // The texts of a label slot.
 QString BandText(qint64 band);           // "20m", "160m", "1296" (cut to 4)
@@ -68,7 +70,7 @@ public:
 // callsign four to a record, and posts the last record. A QSO with a blank
 // callsign is skipped. With `info`, the companion row of each label is
 // written beside it. `progress`, when given, is told every few thousand QSOs.
-TLabelCounts FillLabels(TQuery& query, TTable& labels, TLabelInfoWriter* info = nullptr,
+TLabelCounts FillLabels(engine::TQuery& query, engine::TTable& labels, TLabelInfoWriter* info = nullptr,
                         const TBuildProgress& progress = {});
 
 // The label records the fill makes of the label query's QSOs given as runs
@@ -92,7 +94,7 @@ TWorkingCopyCounts CountWorkingCopy(const QString& databaseName);
 // `countryFile` places the routing calls of the companion's bureau columns;
 // null keys them by the log's Prefix field. `progress`, when given, is told
 // the steps and the label records written of those expected.
-TLabelCounts BuildLabels(TTable& log, TQuery& query, TTable& labels,
+TLabelCounts BuildLabels(engine::TTable& log, engine::TQuery& query, engine::TTable& labels,
                          const bureau::TCountryFile* countryFile = nullptr, const TBuildProgress& progress = {});
 
 }  // namespace labels

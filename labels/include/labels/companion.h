@@ -20,8 +20,10 @@
 #include <optional>
 #include <vector>
 
+namespace engine {
 class TDataSet;
 class TTable;
+}
 
 namespace labels {
 
@@ -74,7 +76,7 @@ public:
     // Starts the row of the next label (completing the one in progress).
     void StartLabel(const QString& call);
     // Adds the current QSO of `query` to the row in progress (slots 1 to 4).
-    void AddQso(const TDataSet& query);
+    void AddQso(const engine::TDataSet& query);
     // The same for a QSO whose fields are read already (its key fields in
     // the query's stored form: QDate, QTime, qlonglong, QString).
     void AddQso(const TLabelQso& qso, const QString& route, const QString& prefix);
@@ -92,7 +94,7 @@ private:
     struct Row;
     void post();
     void write(const Row& row);
-    std::unique_ptr<TTable> table_;
+    std::unique_ptr<engine::TTable> table_;
     std::unique_ptr<Fields> fields_;            // the table's fields and the record filled from them
     std::unique_ptr<QueryFields> queryFields_;  // the query's fields, found at its first QSO
     std::unique_ptr<Row> row_;                  // the row in progress

@@ -11,14 +11,16 @@
 
 #include <vector>
 
+namespace engine {
 class TDataSet;
 class TField;
+}
 
 namespace labels {
 
 struct TRecordField {
     QString Name;
-    TFieldType Type = TFieldType::ftString;
+    engine::TFieldType Type = engine::TFieldType::ftString;
     int Size = 0;          // width of text fields, in-record size of the memo
     bool Required = false;
 };
@@ -39,7 +41,7 @@ const QList<TRecordField>& LabelInfoRecord();
 
 // Declares the record's fields on a closed dataset, each a field component
 // named after the dataset followed by the field name (wwQuery1Call).
-QList<TField*> DeclareRecordFields(TDataSet* dataSet, const QList<TRecordField>& record);
+QList<engine::TField*> DeclareRecordFields(engine::TDataSet* dataSet, const QList<TRecordField>& record);
 
 // A record layout as the columns of a Paradox table.
 std::vector<paradox::FieldDef> ParadoxFields(const QList<TRecordField>& record);

@@ -7,10 +7,10 @@
 #include <QString>
 #include <QVariant>
 
+namespace engine {
+
 class TDataSet;
 class TField;
-
-namespace engine {
 
 // A field of the class that fits `type`, owned by `dataSet`.
 TField* createField(TDataSet* dataSet, const QString& name, TFieldType type, int size);

@@ -6,9 +6,9 @@
 #include <QFileInfo>
 
 namespace engine {
+
 void registerDatabase(TDatabase* db, bool open);
 QString aliasDirectory(const QString& aliasName);
-}  // namespace engine
 
 TDatabase::TDatabase(QObject* owner) : QObject(owner) {}
 
@@ -118,3 +118,5 @@ QString TDatabase::Directory() const
 {
     return handle_ ? handle_->directory : QString();
 }
+
+}  // namespace engine

@@ -31,8 +31,6 @@ void Cursor::remove(int)
     append({});
 }
 
-}  // namespace engine
-
 namespace {
 
 QStringList splitNames(const QString& names)
@@ -610,3 +608,5 @@ bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLoca
     }
     return false;
 }
+
+}  // namespace engine

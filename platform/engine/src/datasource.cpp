@@ -1,5 +1,7 @@
 #include "engine/datasource.h"
 
+namespace engine {
+
 TDataSource::TDataSource(QObject* owner) : QObject(owner) {}
 
 void TDataSource::SetDataSet(TDataSet* dataSet)
@@ -21,3 +23,5 @@ TDataSetState TDataSource::State() const
 {
     return dataSet_ ? dataSet_->State() : TDataSetState::dsInactive;
 }
+
+}  // namespace engine

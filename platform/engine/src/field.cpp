@@ -7,6 +7,8 @@
 #include <optional>
 #include <limits>
 
+namespace engine {
+
 namespace {
 
 bool isTextType(TFieldType t)
@@ -391,8 +393,6 @@ void TField::SetAsBytes(const QByteArray& value)
 {
     SetValue(value.isNull() ? QVariant() : QVariant(value));
 }
-
-namespace engine {
 
 TField* createField(TDataSet* dataSet, const QString& name, TFieldType type, int size)
 {

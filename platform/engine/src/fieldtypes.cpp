@@ -1,5 +1,7 @@
 #include "engine/fieldtypes.h"
 
+namespace engine {
+
 QString FieldTypeName(TFieldType type)
 {
     switch (type) {
@@ -91,3 +93,5 @@ bool FieldTypesCompatible(TFieldType declared, TFieldType actual)
     const Family family = familyOf(declared);
     return family != Family::Other && family == familyOf(actual);
 }
+
+}  // namespace engine

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace engine {
+
 namespace {
 
 // A variant holding a memo's text converts to a string as one holding the
@@ -42,3 +44,5 @@ std::string TMemoText::toUtf8() const
 {
     return paradox::decodeText(bytes(), codePage_);
 }
+
+}  // namespace engine

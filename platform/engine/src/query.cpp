@@ -34,8 +34,6 @@ const SqlWatch& sqlWatch()
     return currentWatch();
 }
 
-}  // namespace engine
-
 TQuery::TQuery(QObject* owner) : TDataSet(owner) {}
 
 TQuery::~TQuery()
@@ -85,3 +83,5 @@ QString QuotedSQLName(const QString& name)
     inner.replace(u'"', QStringLiteral("\"\""));
     return u'"' + inner + u'"';
 }
+
+}  // namespace engine

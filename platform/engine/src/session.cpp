@@ -107,8 +107,6 @@ DatabaseHandle connectionFor(const QString& databaseName)
     throw EDBEngineError(TEngineErrorKind::NotFound, EngineSessionText::tr("Unknown database: %1").arg(databaseName));
 }
 
-}  // namespace engine
-
 bool TSession::IsAlias(const QString& name) const
 {
     const QList<engine::AliasEntry> aliases = engine::readAliases();
@@ -170,3 +168,5 @@ TSession& Session()
     static TSession session;
     return session;
 }
+
+}  // namespace engine

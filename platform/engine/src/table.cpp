@@ -7,6 +7,8 @@
 
 #include <QFileInfo>
 
+namespace engine {
+
 TTable::TTable(QObject* owner) : TDataSet(owner) {}
 
 TTable::~TTable()
@@ -111,3 +113,5 @@ void TTable::EmptyTable()
         table.empty();
     });
 }
+
+}  // namespace engine

@@ -18,6 +18,8 @@ struct EngineTablerecordText {
 };
 }  // namespace
 
+namespace engine {
+
 struct TTableRecord::Impl {
     TTable* table = nullptr;
     engine::TableCursor* cursor = nullptr;
@@ -154,3 +156,5 @@ void TTableRecord::Append()
     d_->table->beginRecordAppend();
     d_->table->endRecordAppend(d_->cursor->appendValues(d_->values));
 }
+
+}  // namespace engine

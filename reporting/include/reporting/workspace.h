@@ -3,7 +3,6 @@
 // each with its designed settings.
 #pragma once
 
-class TDataSource;
 class TppBDEPipeline;
 class TppDataDictionary;
 class TppDesigner;
@@ -11,12 +10,15 @@ class TppReport;
 class TppReportExplorer;
 class QObject;
 class QString;
+namespace engine {
+class TDataSource;
+}
 
 namespace reporting {
 
 // A pipeline named `name` (its component name) over `source` (may be
 // nullptr), shown to users as `userName`, offered as report data or not.
-TppBDEPipeline* MakePipeline(QObject* owner, const QString& name, TDataSource* source, const QString& userName,
+TppBDEPipeline* MakePipeline(QObject* owner, const QString& name, engine::TDataSource* source, const QString& userName,
                              bool visible);
 
 // The dictionary over the table and field lists; no join pipeline.

@@ -114,10 +114,10 @@ protected:
 private:
     TppBDEPipeline* pipelineOver(const QString& file, const QString& name)
     {
-        auto* table = new TTable(&owner_);
+        auto* table = new engine::TTable(&owner_);
         table->SetDatabaseName(QStringLiteral("korvel"));
         table->SetTableName(file);
-        auto* data = new TDataSource(&owner_);
+        auto* data = new engine::TDataSource(&owner_);
         data->SetDataSet(table);
         auto* pipeline = new TppBDEPipeline(&owner_);
         pipeline->setName(name);
@@ -331,7 +331,7 @@ TEST_F(DictionaryInUse, AWizardOverADictionaryListingNoTableOfTheDatabaseSaysSo)
     try {
         TdaQueryWizard wizard(source());
         FAIL() << "the wizard opened";
-    } catch (const EDatabaseError& e) {
+    } catch (const engine::EDatabaseError& e) {
         EXPECT_EQ(e.Message(), "The data dictionary lists no table of the database 'korvel'");
     }
 }

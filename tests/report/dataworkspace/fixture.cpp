@@ -38,7 +38,7 @@ void DataFixture::SetUp()
     hadXdg_ = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
     savedXdg_ = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", QDir(dir_->path()).filePath(QStringLiteral("config")).toUtf8());
-    Session().AddStandardAlias(QStringLiteral("korvel"), dataPath(QString()), QStringLiteral("PARADOX"));
+    engine::Session().AddStandardAlias(QStringLiteral("korvel"), dataPath(QString()), QStringLiteral("PARADOX"));
 
     // Values chosen to look like SQL: a quote, a semicolon, SQL words.
     const char* labels[][3] = {
@@ -90,7 +90,7 @@ QString DataFixture::dataPath(const QString& name) const
     return QDir(dir_->path()).filePath(QStringLiteral("data/") + name);
 }
 
-QStringList DataFixture::column(TDataSet& data, const QString& field)
+QStringList DataFixture::column(engine::TDataSet& data, const QString& field)
 {
     QStringList values;
     data.First();

@@ -12,7 +12,9 @@
 #include <memory>
 
 class QWidget;
+namespace engine {
 class TDataSet;
+}
 
 class DataFixture : public ::testing::Test {
 protected:
@@ -22,7 +24,7 @@ protected:
     QString dataPath(const QString& name) const;
 
     // The values of column `field` of every row of `data`, as text, in order.
-    static QStringList column(TDataSet& data, const QString& field);
+    static QStringList column(engine::TDataSet& data, const QString& field);
 
     std::unique_ptr<QTemporaryDir> dir_;
     QByteArray savedXdg_;

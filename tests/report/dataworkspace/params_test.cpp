@@ -15,14 +15,14 @@ protected:
         query.setObjectName(QStringLiteral("qParams"));
         query.SetDatabaseName(QStringLiteral("korvel"));
     }
-    TQuery query;
+    engine::TQuery query;
 };
 
-QString errorOf(TQuery& query)
+QString errorOf(engine::TQuery& query)
 {
     try {
         query.Open();
-    } catch (const EDatabaseError& e) {
+    } catch (const engine::EDatabaseError& e) {
         return e.Message();
     }
     return {};

@@ -237,7 +237,7 @@ TEST_F(QueryBuilder, RefusesChoicesTheDatabaseDoesNotHave)
     QueryChoices missing = labelsBy({}, {});
     missing.tables = {table(QStringLiteral("Nothere.DB"))};
     TdaSQL sql;
-    EXPECT_THROW(buildSQL(sql, missing), EDatabaseError);
+    EXPECT_THROW(buildSQL(sql, missing), engine::EDatabaseError);
 }
 
 TEST_F(QueryBuilder, MakesAnOpenViewWithPipelineFields)
@@ -265,7 +265,7 @@ TEST_F(QueryBuilder, MakesAnOpenViewWithPipelineFields)
     EXPECT_THROW(createQueryDataView(report, QStringLiteral("query_qsllabels"), choices), QueryChoiceError);
     QueryChoices missing = choices;
     missing.tables = {table(QStringLiteral("Gone.DB"))};
-    EXPECT_THROW(createQueryDataView(report, QStringLiteral("Other"), missing), EDatabaseError);
+    EXPECT_THROW(createQueryDataView(report, QStringLiteral("Other"), missing), engine::EDatabaseError);
     EXPECT_EQ(report.DataModule()->DataViews().size(), 1);
 
     TdaBDEQueryDataView* second = createQueryDataView(report, QStringLiteral("Log view"), labelsBy({}));

@@ -57,7 +57,7 @@ ConditionChoice cond(const QString& table, const char* field, model::TdaCriteria
 }
 
 // Every row of `data` as its `fields` joined by "|".
-QStringList rows(TDataSet& data, const QStringList& fields)
+QStringList rows(engine::TDataSet& data, const QStringList& fields)
 {
     QStringList result;
     data.First();
@@ -367,7 +367,7 @@ TEST_F(ViewEdit, AFailingChangeLeavesTheViewAsItWas)
         QString message;
         try {
             applyQueryEdit(*view, c.edit, &stack);
-        } catch (const EDatabaseError& e) {
+        } catch (const engine::EDatabaseError& e) {
             message = e.Message();
         } catch (const QueryChoiceError& e) {
             message = e.why();
@@ -437,7 +437,7 @@ TEST_F(ViewEdit, ASlowChangeCancelledInItsWaitWindowLeavesTheViewAsItWas)
                        &stack);
     } catch (const QueryChoiceError& e) {
         message = e.why();
-    } catch (const EDatabaseError& e) {
+    } catch (const engine::EDatabaseError& e) {
         message = e.Message();
     }
     EXPECT_TRUE(cancelled);

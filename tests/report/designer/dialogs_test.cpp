@@ -87,9 +87,9 @@ TEST(DataSettingsDialog, OfferedOnlyWhenAllowed)
 TEST(DataSettingsDialog, OffersTheAliasesAndTheSessionsDatabases)
 {
     QTemporaryDir data;
-    if (!Session().IsAlias(QStringLiteral("korvel")))
-        Session().AddStandardAlias(QStringLiteral("korvel"), data.path(), QStringLiteral("PARADOX"));
-    TDatabase euDatabase;
+    if (!engine::Session().IsAlias(QStringLiteral("korvel")))
+        engine::Session().AddStandardAlias(QStringLiteral("korvel"), data.path(), QStringLiteral("PARADOX"));
+    engine::TDatabase euDatabase;
     euDatabase.SetAliasName(QStringLiteral("korvel"));
     euDatabase.SetDatabaseName(QStringLiteral("euDatabase"));
     euDatabase.SetLoginPrompt(false);

@@ -163,6 +163,6 @@ void ExplorerWindow::layLabelTable(int count)
     }
     korvelsetup::WriteTable(path(), korvelsetup::LabelTable(), labels);
     korvelsetup::WriteTable(path(), korvelsetup::LabelInfoTable());
-    Session().AddStandardAlias(QStringLiteral("korvel"), path(), QStringLiteral("PARADOX"));
+    engine::Session().AddStandardAlias(QStringLiteral("korvel"), path(), QStringLiteral("PARADOX"));
     wire();
 }

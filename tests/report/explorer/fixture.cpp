@@ -30,11 +30,11 @@ namespace {
 TRepositoryParts makeParts(QObject* owner, const QString& directory, const char* tableName, const char* pipeline,
                            const char* userName)
 {
-    auto* table = new TTable(owner);
+    auto* table = new engine::TTable(owner);
     table->setObjectName(QString::fromLatin1(pipeline).replace(0, 2, QStringLiteral("tbl")));
     table->SetDatabaseName(directory);
     table->SetTableName(QString::fromLatin1(tableName));
-    auto* source = new TDataSource(owner);
+    auto* source = new engine::TDataSource(owner);
     source->SetDataSet(table);
     auto* pipe = reporting::MakePipeline(owner, QString::fromLatin1(pipeline), source, QString::fromLatin1(userName),
                                          false);
@@ -64,14 +64,14 @@ void RepositoryTest::wire()
 
 QList<QVariantMap> RepositoryTest::records(const QString& tableName) const
 {
-    TTable table;
+    engine::TTable table;
     table.SetDatabaseName(path());
     table.SetTableName(tableName);
     table.Open();
     QList<QVariantMap> rows;
     for (table.First(); !table.Eof(); table.Next()) {
         QVariantMap row;
-        for (TField* f : table.Fields())
+        for (engine::TField* f : table.Fields())
             row.insert(f->FieldName(), f->IsNull() ? QVariant() : f->Value());
         rows.append(row);
     }

@@ -28,8 +28,8 @@ inline void PrintTo(const QString& text, std::ostream* out)
 }
 
 struct TRepositoryParts {
-    TTable* Table;
-    TDataSource* Source;
+    engine::TTable* Table;
+    engine::TDataSource* Source;
     TppBDEPipeline* Pipeline;
 };
 

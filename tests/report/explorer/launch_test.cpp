@@ -39,7 +39,7 @@ void dictionaryOn(RepositoryTest& t)
     (*t.designer).DataSettings()->setUseDataDictionary(true);
 }
 
-void removeFile(TTable* table)
+void removeFile(engine::TTable* table)
 {
     QFile::remove(table->FilePath());
 }

@@ -112,7 +112,7 @@ TEST_F(NewReport, MadeFromNothingGroupedAndBoundIsStoredReopenedAndPreviewed)
                {{std::string("DL1ABC"), std::string("Germany")}, {std::string("F5AA"), std::string("France")},
                 {std::string("G4XYZ"), std::string("England")}, {std::string("DL2XX"), std::string("Germany")},
                 {std::string("F6BB"), std::string("France")}});
-    Session().AddStandardAlias(QStringLiteral("contacts"), path(), QStringLiteral("PARADOX"));
+    engine::Session().AddStandardAlias(QStringLiteral("contacts"), path(), QStringLiteral("PARADOX"));
     wire();
     whenModalShown();
     ASSERT_TRUE(explorer->Execute());

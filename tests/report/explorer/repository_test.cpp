@@ -418,7 +418,7 @@ TEST_F(Repository, ATableLockedByAnotherProgramGivesAnErrorNamingItAndStaysAsItW
                 << e.Message().toStdString();
             EXPECT_TRUE(e.Message().contains(QStringLiteral("locked"))) << e.Message().toStdString();
         }
-        EXPECT_EQ(items.Table->State(), TDataSetState::dsBrowse);
+        EXPECT_EQ(items.Table->State(), engine::TDataSetState::dsBrowse);
     }
     EXPECT_EQ(itemRows(), before);
     repository().SaveTemplate({0, kReport, QStringLiteral("Four up"), -1}, "saved");

@@ -86,7 +86,7 @@ protected:
         std::vector<QVariantList> rows;
         table_.Open();
         for (; !table_.Eof(); table_.Next()) {
-            const TField* notes = table_.FieldByName(QStringLiteral("Notes"));
+            const engine::TField* notes = table_.FieldByName(QStringLiteral("Notes"));
             rows.push_back({table_.FieldByName(QStringLiteral("Call"))->AsString(),
                             notes->IsNull() ? QVariant() : QVariant(notes->AsString())});
         }
@@ -95,8 +95,8 @@ protected:
     }
 
     QTemporaryDir dir_;
-    TTable table_;
-    TDataSource source_;
+    engine::TTable table_;
+    engine::TDataSource source_;
     TppBDEPipeline pipeline_;
 };
 

@@ -27,8 +27,8 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         QDir().mkpath(m_dir.filePath("config"));
         qputenv("XDG_CONFIG_HOME", m_dir.filePath("config").toUtf8());
-        if (!Session().IsAlias("mtest"))
-            Session().AddStandardAlias("mtest", m_dir.path(), "PARADOX");
+        if (!engine::Session().IsAlias("mtest"))
+            engine::Session().AddStandardAlias("mtest", m_dir.path(), "PARADOX");
     }
 
     std::string path(const char* file) const { return m_dir.filePath(file).toStdString(); }
@@ -123,7 +123,7 @@ TEST_F(DataDir, PipelineMovesToARecordByItsPlace)
 TEST_F(DataDir, DataViewOpensOnADatabaseOfTheSessionByItsName)
 {
     makeContacts();
-    TDatabase database;
+    engine::TDatabase database;
     database.SetAliasName("mtest");
     database.SetDatabaseName("euDatabase");
     database.SetLoginPrompt(false);
@@ -201,8 +201,8 @@ protected:
         report.Template()->DatabaseSettings()->setTemplateField("Template");
     }
 
-    TTable m_table;
-    TDataSource m_source;
+    engine::TTable m_table;
+    engine::TDataSource m_source;
     TppBDEPipeline m_pipeline;
 };
 
@@ -267,7 +267,7 @@ TEST_F(TemplateTable, UnreadableStoredTemplateKeepsTheLayout)
 {
     makeItems(paradox::FieldType::Memo, 11);
     {
-        TTable table;
+        engine::TTable table;
         table.SetDatabaseName("mtest");
         table.SetTableName("rbItem.DB");
         table.Open();

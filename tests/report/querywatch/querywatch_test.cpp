@@ -36,7 +36,7 @@ QString errorOf(F&& f)
 {
     try {
         f();
-    } catch (const EDatabaseError& e) {
+    } catch (const engine::EDatabaseError& e) {
         return e.Message();
     }
     return {};
@@ -95,14 +95,14 @@ protected:
 
     QTemporaryDir dir;
     engine::SqlWatch saved;
-    TQuery query;
+    engine::TQuery query;
 };
 
 // A grid of the current row: each paint reads the dataset as any data view
 // of a window would, and notes what it got.
 class RowGrid : public QWidget {
 public:
-    explicit RowGrid(TDataSet& rows) : m_rows(rows) { resize(200, 40); }
+    explicit RowGrid(engine::TDataSet& rows) : m_rows(rows) { resize(200, 40); }
     QStringList read, refused;
 
 protected:
@@ -115,7 +115,7 @@ protected:
     }
 
 private:
-    TDataSet& m_rows;
+    engine::TDataSet& m_rows;
 };
 
 }  // namespace

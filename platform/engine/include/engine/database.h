@@ -13,10 +13,11 @@
 #include <QStringList>
 
 namespace engine {
+
 struct Connection;
+
 // The engine's handle of an open database, taken by the direct engine calls.
 using DatabaseHandle = Connection*;
-}
 
 class TSession {
 public:
@@ -77,3 +78,5 @@ private:
     QStringList params_;
     engine::DatabaseHandle handle_ = nullptr;
 };
+
+}  // namespace engine

@@ -26,8 +26,9 @@
 #include <memory>
 
 namespace engine {
+
 class Cursor;
-}
+
 
 enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 
@@ -144,3 +145,5 @@ private:
     bool eof_ = true;
     bool modified_ = false;
 };
+
+}  // namespace engine

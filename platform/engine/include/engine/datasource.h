@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QPointer>
 
+namespace engine {
+
 class TDataSource : public QObject {
     Q_OBJECT
 public:
@@ -24,3 +26,5 @@ private:
     QPointer<TDataSet> dataSet_;
     QList<QMetaObject::Connection> links_;
 };
+
+}  // namespace engine

@@ -10,3 +10,7 @@
 #include "engine/fieldtypes.h"
 #include "engine/query.h"
 #include "engine/table.h"
+
+namespace engine {
+
+}  // namespace engine

@@ -12,6 +12,8 @@
 #include <exception>
 #include <string>
 
+namespace engine {
+
 class EDatabaseError : public std::exception {
 public:
     explicit EDatabaseError(QString message);
@@ -44,3 +46,5 @@ public:
 private:
     TEngineErrorKind kind_;
 };
+
+}  // namespace engine

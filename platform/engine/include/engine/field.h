@@ -25,6 +25,8 @@
 #include <QTime>
 #include <QVariant>
 
+namespace engine {
+
 class TDataSet;
 
 class TField : public QObject {
@@ -126,3 +128,5 @@ KORVEL_FIELD_CLASS(TBytesField, TFieldType::ftBytes)
 KORVEL_FIELD_CLASS(TVarBytesField, TFieldType::ftVarBytes)
 
 #undef KORVEL_FIELD_CLASS
+
+}  // namespace engine

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+namespace engine {
+
 enum class TFieldType {
     ftUnknown,
     ftString,
@@ -53,3 +55,5 @@ struct TFieldDef {
     int Size = 0;          // width of text and bytes columns, in-record size of blobs
     bool Required = false;
 };
+
+}  // namespace engine

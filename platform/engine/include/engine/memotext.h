@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+namespace engine {
+
 class TMemoText {
 public:
     TMemoText() = default;
@@ -41,4 +43,5 @@ private:
     int codePage_ = 0;
 };
 
-Q_DECLARE_METATYPE(TMemoText)
+}  // namespace engine
+Q_DECLARE_METATYPE(engine::TMemoText)

@@ -50,8 +50,6 @@ constexpr int kSqlMaxValueBytes = 128 * 1024 * 1024;
 void setSqlWatch(SqlWatch watch);
 const SqlWatch& sqlWatch();
 
-}  // namespace engine
-
 // "name" with inner quotes doubled: a quoted identifier of the engine's SQL.
 QString QuotedSQLName(const QString& name);
 
@@ -90,3 +88,5 @@ class TwwQuery : public TQuery {
 public:
     explicit TwwQuery(QObject* owner = nullptr) : TQuery(owner) {}
 };
+
+}  // namespace engine

@@ -9,6 +9,8 @@
 #include "engine/database.h"
 #include "engine/dataset.h"
 
+namespace engine {
+
 class TTable : public TDataSet {
     Q_OBJECT
 public:
@@ -62,3 +64,5 @@ class TwwTable : public TTable {
 public:
     explicit TwwTable(QObject* owner = nullptr) : TTable(owner) {}
 };
+
+}  // namespace engine

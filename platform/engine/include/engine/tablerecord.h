@@ -18,6 +18,8 @@
 
 #include <memory>
 
+namespace engine {
+
 class TField;
 class TTable;
 
@@ -52,3 +54,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d_;
 };
+
+}  // namespace engine

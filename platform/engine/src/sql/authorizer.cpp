@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <iterator>
 
-namespace engine::sql {
+namespace engine {
+
+namespace sql {
 
 namespace {
 
@@ -101,4 +103,6 @@ int Authorizer::check(void* self, int action, const char*, const char* arg2, con
     }
 }
 
-}  // namespace engine::sql
+}  // namespace sql
+
+}  // namespace engine

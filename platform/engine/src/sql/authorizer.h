@@ -6,7 +6,9 @@
 
 struct sqlite3;
 
-namespace engine::sql {
+namespace engine {
+
+namespace sql {
 
 // Whether local SQL lets a statement call the function `name` (any case).
 bool functionAllowed(const char* name);
@@ -30,4 +32,6 @@ private:
     QString refusedFunction_;
 };
 
-}  // namespace engine::sql
+}  // namespace sql
+
+}  // namespace engine

@@ -17,7 +17,9 @@ struct EngineBoundsText {
 };
 }  // namespace
 
-namespace engine::sql {
+namespace engine {
+
+namespace sql {
 
 namespace {
 
@@ -284,4 +286,6 @@ int Watch::progress(void* self)
     return 0;
 }
 
-}  // namespace engine::sql
+}  // namespace sql
+
+}  // namespace engine

@@ -13,9 +13,8 @@ struct sqlite3;
 namespace engine {
 // Changes with each setSqlWatch.
 std::uint64_t sqlWatchGeneration();
-}  // namespace engine
 
-namespace engine::sql {
+namespace sql {
 
 // Sets SQLite's limits on `db` (the length of a value and of the SQL text,
 // the size of a statement's program, placeholders, nesting), bounds
@@ -56,4 +55,6 @@ private:
     bool asked_ = false;
 };
 
-}  // namespace engine::sql
+}  // namespace sql
+
+}  // namespace engine

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <variant>
 
-namespace engine::sql {
+namespace engine {
+
+namespace sql {
 
 bool lookupType(paradox::FieldType type)
 {
@@ -64,4 +66,6 @@ std::optional<Lookup::Entry> PlaceIndex::find(std::int64_t place) const
                          paradox::RecordId{blocks_[block], std::uint16_t(place - first_[block])}};
 }
 
-}  // namespace engine::sql
+}  // namespace sql
+
+}  // namespace engine

@@ -13,7 +13,9 @@
 #include <span>
 #include <vector>
 
-namespace engine::sql {
+namespace engine {
+
+namespace sql {
 
 class Lookup {
 public:
@@ -52,4 +54,6 @@ private:
 // Whether a join may look `type` up by equality.
 bool lookupType(paradox::FieldType type);
 
-}  // namespace engine::sql
+}  // namespace sql
+
+}  // namespace engine

@@ -30,7 +30,9 @@ struct EngineQuerycursorText {
 };
 }  // namespace
 
-namespace engine::sql {
+namespace engine {
+
+namespace sql {
 
 namespace {
 
@@ -97,7 +99,6 @@ TFieldType typeOfValue(int sqliteType)
     }
 }
 
-
 // SQL names columns without regard to letter case, so a table whose field
 // names differ only in it cannot be a table of local SQL.
 void refuseFieldsAlike(const paradox::Table& table, const QString& path, const std::function<void(const QString&)>& fail)
@@ -147,7 +148,6 @@ const char* textBytes(sqlite3_stmt* stmt, int i)
 {
     return static_cast<const char*>(sqlite3_column_blob(stmt, i));
 }
-
 
 // Binds `params` to the placeholders of `stmt` in order; the reason when
 // they do not fit ("" when bound).
@@ -721,4 +721,6 @@ void QueryCursor::execute()
     }
 }
 
-}  // namespace engine::sql
+}  // namespace sql
+
+}  // namespace engine

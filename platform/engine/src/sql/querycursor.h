@@ -7,7 +7,9 @@
 
 #include <memory>
 
-namespace engine::sql {
+namespace engine {
+
+namespace sql {
 
 // Whether a statement that selects only one table's columns, with nothing
 // done after the table's own scan (no sort of SQLite's, grouping, DISTINCT,
@@ -54,4 +56,6 @@ private:
     QList<TFieldDef> defs_;
 };
 
-}  // namespace engine::sql
+}  // namespace sql
+
+}  // namespace engine

@@ -11,7 +11,9 @@ struct EngineRewriteText {
 };
 }  // namespace
 
-namespace engine::sql {
+namespace engine {
+
+namespace sql {
 
 namespace {
 
@@ -430,4 +432,6 @@ std::optional<QString> afterPlainColumns(const QString& sql)
     return rest;
 }
 
-}  // namespace engine::sql
+}  // namespace sql
+
+}  // namespace engine

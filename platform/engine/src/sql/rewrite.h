@@ -17,7 +17,9 @@
 #include <optional>
 #include <stdexcept>
 
-namespace engine::sql {
+namespace engine {
+
+namespace sql {
 
 struct TableRef {
     QString name;      // as written, without quotes
@@ -43,4 +45,6 @@ Rewritten rewrite(const QString& sql);
 // the text from FROM on. Nothing for any other statement.
 std::optional<QString> afterPlainColumns(const QString& sql);
 
-}  // namespace engine::sql
+}  // namespace sql
+
+}  // namespace engine

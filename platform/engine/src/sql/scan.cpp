@@ -10,10 +10,11 @@
 #include <mutex>
 #include <unordered_map>
 
-namespace engine::sql {
+namespace engine {
+
+namespace sql {
 
 namespace {
-
 
 using paradox::FieldType;
 
@@ -543,4 +544,6 @@ ColumnValue Scan::column(int column)
     return paradoxValue(held_, formatted_);
 }
 
-}  // namespace engine::sql
+}  // namespace sql
+
+}  // namespace engine

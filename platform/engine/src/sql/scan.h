@@ -24,7 +24,9 @@
 
 struct sqlite3_context;
 
-namespace engine::sql {
+namespace engine {
+
+namespace sql {
 
 // About how many bytes of records one chunk of a sort holds (records in
 // their stored size; memos stay in the table's .MB). Tests lower it to make
@@ -114,4 +116,6 @@ private:
     char formatted_[64];                  // the last date or time asked for, as text
 };
 
-}  // namespace engine::sql
+}  // namespace sql
+
+}  // namespace engine

@@ -16,7 +16,9 @@
 #include <cstdio>
 #include <cstring>
 
-namespace engine::sql {
+namespace engine {
+
+namespace sql {
 
 namespace {
 
@@ -386,4 +388,6 @@ void registerModule(sqlite3* db, TableRegistry* registry)
     sqlite3_create_module_v2(db, "paradox", &module, registry, nullptr);
 }
 
-}  // namespace engine::sql
+}  // namespace sql
+
+}  // namespace engine

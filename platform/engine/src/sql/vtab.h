@@ -30,7 +30,9 @@
 
 struct sqlite3;
 
-namespace engine::sql {
+namespace engine {
+
+namespace sql {
 
 class Scan;
 
@@ -63,4 +65,6 @@ void registerModule(sqlite3* db, TableRegistry* registry);
 // The declared type of a column for a Paradox field, as described above.
 QString declaredType(const paradox::FieldDef& field);
 
-}  // namespace engine::sql
+}  // namespace sql
+
+}  // namespace engine

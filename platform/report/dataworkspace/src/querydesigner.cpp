@@ -145,7 +145,7 @@ TdaQueryDesigner::TdaQueryDesigner(const QueryEdit& edit, bool allowEditSQL, QWi
     try {
         for (const OfferedTable& t : offeredTables(m_source))
             m_newTable->addItem(t.alias, t.tableName);
-    } catch (const EDatabaseError& e) {
+    } catch (const engine::EDatabaseError& e) {
         m_error->setText(e.Message());
     }
     // Every heading whole: the narrow columns fit their contents, the wide
@@ -315,7 +315,7 @@ const QList<OfferedField>* TdaQueryDesigner::offeredOf(const QString& tableName)
     if (!m_offered.contains(key)) {
         try {
             m_offered.insert(key, offeredFields(m_source, tableName));
-        } catch (const EDatabaseError& e) {
+        } catch (const engine::EDatabaseError& e) {
             m_error->setText(e.Message());
             return nullptr;
         }
@@ -614,7 +614,7 @@ void TdaQueryDesigner::showSQL()
     } catch (const QueryChoiceError& e) {
         m_sqlText->clear();
         m_error->setText(e.why());
-    } catch (const EDatabaseError& e) {
+    } catch (const engine::EDatabaseError& e) {
         m_sqlText->clear();
         m_error->setText(e.Message());
     }

@@ -22,10 +22,10 @@ namespace {
 
 // Pipeline fields from the columns the query really returns, for SQL whose
 // columns only the engine knows.
-void addQueryFields(TppDataPipeline& pipeline, const TQuery& query)
+void addQueryFields(TppDataPipeline& pipeline, const engine::TQuery& query)
 {
     int position = 0;
-    for (const TField* column : query.Fields()) {
+    for (const engine::TField* column : query.Fields()) {
         auto* field = new TppField;
         field->setFieldName(column->FieldName());
         field->setFieldAlias(column->FieldName());
@@ -117,7 +117,7 @@ TdaViewState stateFor(const TdaBDEQueryDataView& view, const QueryEdit& edit)
         try {
             buildSQL(*sql, edit.choices);
         } catch (const QueryChoiceError&) {
-        } catch (const EDatabaseError&) {
+        } catch (const engine::EDatabaseError&) {
         }
         sql->setEditSQLAsText(true);
         sql->setSQLText(edit.sqlText);
@@ -125,7 +125,7 @@ TdaViewState stateFor(const TdaBDEQueryDataView& view, const QueryEdit& edit)
 
     // The query runs once on its own first: a bad text, a missing table or
     // a locked file stops here with the engine's message.
-    TQuery query;
+    engine::TQuery query;
     query.setObjectName(labelOf(view));
     QVariantList params;
     try {

@@ -87,7 +87,7 @@ TdaQueryWizard::TdaQueryWizard(const SchemaSource& source, QWidget* parent)
     setWindowTitle(tr("Query Wizard"));
     const QList<OfferedTable> tables = offeredTables(source);
     if (tables.isEmpty())
-        throw EDatabaseError(source.dictionary
+        throw engine::EDatabaseError(source.dictionary
                                  ? tr("The data dictionary lists no table of the database '%1'")
                                        .arg(source.databaseName)
                                  : tr("The database '%1' holds no tables").arg(source.databaseName));

@@ -24,14 +24,14 @@ const FieldInfo* TableInfo::field(const QString& name) const
 
 QStringList tableNames(const QString& databaseName)
 {
-    const QDir dir(Session().DatabaseDirectory(databaseName));
+    const QDir dir(engine::Session().DatabaseDirectory(databaseName));
     QStringList names = dir.entryList({QStringLiteral("*.db")}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
     return names;
 }
 
 TableInfo readTable(const QString& databaseName, const QString& tableName)
 {
-    TTable table;
+    engine::TTable table;
     table.setObjectName(tableName);
     table.SetDatabaseName(databaseName);
     table.SetTableName(tableName);
@@ -39,7 +39,7 @@ TableInfo readTable(const QString& databaseName, const QString& tableName)
     table.Open();
     TableInfo info;
     info.tableName = QFileInfo(table.FilePath()).fileName();
-    for (const TFieldDef& def : table.FieldDefs())
+    for (const engine::TFieldDef& def : table.FieldDefs())
         info.fields.append({def.Name, ppDataTypeOf(int(def.DataType)), def.Size});
     table.Close();
     return info;

@@ -34,7 +34,7 @@ QString joinKeyword(model::TdaJoinType type)
 
 QString quoted(const QString& name)
 {
-    return QuotedSQLName(name);
+    return engine::QuotedSQLName(name);
 }
 
 QStringList sqlText(const CheckedQuery& query)

@@ -238,7 +238,7 @@ void TdaDataWorkspace::NewDataView()
     } catch (const QueryChoiceError& e) {
         ShowError(e.why());
         return;
-    } catch (const EDatabaseError& e) {
+    } catch (const engine::EDatabaseError& e) {
         ShowError(e.Message());
         return;
     } catch (const EReportError& e) {
@@ -306,7 +306,7 @@ void TdaDataWorkspace::SaveDataModule()
         host->SaveDataModule([this](bool textForm) { return dataworkspace::SaveDataModule(*m_report, textForm); }, this);
     } catch (const EReportError& e) {
         ShowError(e.Message());
-    } catch (const EDatabaseError& e) {
+    } catch (const engine::EDatabaseError& e) {
         ShowError(e.Message());
     }
 }
@@ -336,7 +336,7 @@ void TdaDataWorkspace::LoadDataModule()
         LoadDataModule(*stored, mode);
     } catch (const EReportError& e) {
         ShowError(e.Message());
-    } catch (const EDatabaseError& e) {
+    } catch (const engine::EDatabaseError& e) {
         ShowError(e.Message());
     }
 }

@@ -61,7 +61,7 @@ void TdaDataWorkspace::EditDataView(TdaDataView* dataView)
             });
         } catch (const QueryChoiceError& e) {
             return e.why();
-        } catch (const EDatabaseError& e) {
+        } catch (const engine::EDatabaseError& e) {
             return e.Message();
         } catch (const EReportError& e) {
             return e.Message();

@@ -269,7 +269,7 @@ template <class F> bool TppExplorerWindow::guard(F&& work)
         return true;
     } catch (const EReportError& e) {
         m_explorer.ShowError(e.Message(), this);
-    } catch (const EDatabaseError& e) {
+    } catch (const engine::EDatabaseError& e) {
         m_explorer.ShowError(e.Message(), this);
     } catch (const std::exception& e) {
         m_explorer.ShowError(QString::fromLocal8Bit(e.what()), this);

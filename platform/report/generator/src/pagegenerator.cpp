@@ -145,7 +145,7 @@ private:
 qint64 TppPageGenerator::Run::sourceRecord()
 {
     const auto* pipeline = qobject_cast<TppBDEPipeline*>(m_report.DataPipeline());
-    const TDataSet* dataSet = pipeline != nullptr ? pipeline->DataSet() : nullptr;
+    const engine::TDataSet* dataSet = pipeline != nullptr ? pipeline->DataSet() : nullptr;
     if (dataSet == nullptr)
         return -1;
     if (m_recordTable.isEmpty())

@@ -24,7 +24,7 @@ QString placeholders(int count)
 
 QString condition(const TdaWhereTerm& t)
 {
-    const QString col = t.TableSQLAlias + u'.' + QuotedSQLName(t.FieldName);
+    const QString col = t.TableSQLAlias + u'.' + engine::QuotedSQLName(t.FieldName);
     switch (t.Operator) {
     case model::dacoEqual: return col + QStringLiteral(" = ?");
     case model::dacoNotEqual: return col + QStringLiteral(" <> ?");

@@ -122,7 +122,7 @@ bool TdaQueryDataView::CanHold(const TppComponent* child) const
 }
 
 TdaBDEQueryDataView::TdaBDEQueryDataView(QObject* owner)
-    : TdaQueryDataView(owner), m_query(std::make_unique<TQuery>()), m_dataSource(std::make_unique<TDataSource>())
+    : TdaQueryDataView(owner), m_query(std::make_unique<engine::TQuery>()), m_dataSource(std::make_unique<engine::TDataSource>())
 {
     m_dataSource->SetDataSet(m_query.get());
 }
@@ -152,9 +152,9 @@ bool databaseExists(const QString& name)
 {
     if (name.isEmpty())
         return false;
-    if (Session().GetDatabaseNames().contains(name, Qt::CaseInsensitive))
+    if (engine::Session().GetDatabaseNames().contains(name, Qt::CaseInsensitive))
         return true;
-    return Session().IsAlias(name);
+    return engine::Session().IsAlias(name);
 }
 }  // namespace
 
@@ -183,7 +183,7 @@ void TdaBDEQueryDataView::OpenData()
         m_query->SetSQL(sql->RunSQLText());
         m_query->SetParams(params);
         m_query->Open();
-    } catch (const EDatabaseError& e) {
+    } catch (const engine::EDatabaseError& e) {
         const QString prefix = label + QLatin1String(": ");
         throw EDataError(e.Message().startsWith(prefix) ? e.Message() : prefix + e.Message());
     }
@@ -193,7 +193,7 @@ void TdaBDEQueryDataView::CloseData()
 {
     try {
         m_query->Close();
-    } catch (const EDatabaseError& e) {
+    } catch (const engine::EDatabaseError& e) {
         throw EDataError(e.Message());
     }
 }

@@ -157,13 +157,13 @@ void TppDataPipeline::RemoveAutoCreatedFields()
         }
 }
 
-void TppDataPipeline::CreateFieldsFrom(TDataSet* dataSet)
+void TppDataPipeline::CreateFieldsFrom(engine::TDataSet* dataSet)
 {
     RemoveAutoCreatedFields();
     if (!dataSet)
         return;
     int position = 0;
-    for (TField* source : dataSet->Fields()) {
+    for (engine::TField* source : dataSet->Fields()) {
         auto* field = new TppField;
         field->setAutoCreated(true);
         field->setFieldName(source->FieldName());
@@ -178,44 +178,44 @@ void TppDataPipeline::CreateFieldsFrom(TDataSet* dataSet)
 
 model::TppDataType ppDataTypeOf(int engineFieldType)
 {
-    switch (TFieldType(engineFieldType)) {
-    case TFieldType::ftString:
-    case TFieldType::ftFixedChar:
-    case TFieldType::ftWideString: return model::dtString;
-    case TFieldType::ftSmallint:
-    case TFieldType::ftWord:
-    case TFieldType::ftAutoInc: return model::dtInteger;
-    case TFieldType::ftInteger:
-    case TFieldType::ftLargeint: return model::dtLongint;
-    case TFieldType::ftBoolean: return model::dtBoolean;
-    case TFieldType::ftFloat:
-    case TFieldType::ftBCD: return model::dtDouble;
-    case TFieldType::ftCurrency: return model::dtCurrency;
-    case TFieldType::ftDate: return model::dtDate;
-    case TFieldType::ftTime: return model::dtTime;
-    case TFieldType::ftDateTime: return model::dtDateTime;
-    case TFieldType::ftMemo: return model::dtMemo;
-    case TFieldType::ftGraphic: return model::dtGraphic;
-    case TFieldType::ftBlob:
-    case TFieldType::ftFmtMemo:
-    case TFieldType::ftParadoxOle:
-    case TFieldType::ftDBaseOle:
-    case TFieldType::ftTypedBinary:
-    case TFieldType::ftBytes:
-    case TFieldType::ftVarBytes: return model::dtBLOB;
-    case TFieldType::ftUnknown: break;
+    switch (engine::TFieldType(engineFieldType)) {
+    case engine::TFieldType::ftString:
+    case engine::TFieldType::ftFixedChar:
+    case engine::TFieldType::ftWideString: return model::dtString;
+    case engine::TFieldType::ftSmallint:
+    case engine::TFieldType::ftWord:
+    case engine::TFieldType::ftAutoInc: return model::dtInteger;
+    case engine::TFieldType::ftInteger:
+    case engine::TFieldType::ftLargeint: return model::dtLongint;
+    case engine::TFieldType::ftBoolean: return model::dtBoolean;
+    case engine::TFieldType::ftFloat:
+    case engine::TFieldType::ftBCD: return model::dtDouble;
+    case engine::TFieldType::ftCurrency: return model::dtCurrency;
+    case engine::TFieldType::ftDate: return model::dtDate;
+    case engine::TFieldType::ftTime: return model::dtTime;
+    case engine::TFieldType::ftDateTime: return model::dtDateTime;
+    case engine::TFieldType::ftMemo: return model::dtMemo;
+    case engine::TFieldType::ftGraphic: return model::dtGraphic;
+    case engine::TFieldType::ftBlob:
+    case engine::TFieldType::ftFmtMemo:
+    case engine::TFieldType::ftParadoxOle:
+    case engine::TFieldType::ftDBaseOle:
+    case engine::TFieldType::ftTypedBinary:
+    case engine::TFieldType::ftBytes:
+    case engine::TFieldType::ftVarBytes: return model::dtBLOB;
+    case engine::TFieldType::ftUnknown: break;
     }
     return model::dtNotKnown;
 }
 
 TppBDEPipeline::TppBDEPipeline(QObject* owner) : TppDataPipeline(owner) {}
 
-void TppBDEPipeline::setDataSource(TDataSource* source)
+void TppBDEPipeline::setDataSource(engine::TDataSource* source)
 {
     m_dataSource = source;
 }
 
-TDataSet* TppBDEPipeline::DataSet() const
+engine::TDataSet* TppBDEPipeline::DataSet() const
 {
     return m_dataSource ? m_dataSource->DataSet() : nullptr;
 }
@@ -224,33 +224,33 @@ template <class F> auto TppBDEPipeline::guarded(F&& f) const -> decltype(f())
 {
     try {
         return f();
-    } catch (const EDatabaseError& e) {
+    } catch (const engine::EDatabaseError& e) {
         throw EDataError(e.Message());
     }
 }
 
-TDataSet* TppBDEPipeline::requireDataSet() const
+engine::TDataSet* TppBDEPipeline::requireDataSet() const
 {
-    TDataSet* dataSet = DataSet();
+    engine::TDataSet* dataSet = DataSet();
     if (!dataSet)
         throw EDataError(QStringLiteral("%1: no dataset is connected").arg(Name()));
     return dataSet;
 }
 
-TField* TppBDEPipeline::field(const QString& fieldName) const
+engine::TField* TppBDEPipeline::field(const QString& fieldName) const
 {
-    TDataSet* dataSet = DataSet();
+    engine::TDataSet* dataSet = DataSet();
     if (!dataSet || !dataSet->Active())
         return nullptr;
     // Every record asks for the same few names: the last place of each is
     // tried first, and checked, so a changed field list still finds the field.
-    const QList<TField*>& fields = dataSet->Fields();
+    const QList<engine::TField*>& fields = dataSet->Fields();
     if (auto it = m_fieldPlaces.constFind(fieldName); it != m_fieldPlaces.constEnd() && *it < fields.size()) {
-        TField* known = fields.at(*it);
+        engine::TField* known = fields.at(*it);
         if (known->FieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
             return known;
     }
-    TField* found = dataSet->FindField(fieldName);
+    engine::TField* found = dataSet->FindField(fieldName);
     if (found)
         m_fieldPlaces.insert(fieldName, fields.indexOf(found));
     return found;
@@ -258,7 +258,7 @@ TField* TppBDEPipeline::field(const QString& fieldName) const
 
 void TppBDEPipeline::Open()
 {
-    TDataSet* dataSet = requireDataSet();
+    engine::TDataSet* dataSet = requireDataSet();
     guarded([&] { dataSet->Open(); });
     if (AutoCreateFields())
         CreateFieldsFrom(dataSet);
@@ -266,13 +266,13 @@ void TppBDEPipeline::Open()
 
 void TppBDEPipeline::Close()
 {
-    if (TDataSet* dataSet = DataSet())
+    if (engine::TDataSet* dataSet = DataSet())
         guarded([&] { dataSet->Close(); });
 }
 
 bool TppBDEPipeline::Active() const
 {
-    TDataSet* dataSet = DataSet();
+    engine::TDataSet* dataSet = DataSet();
     return dataSet && dataSet->Active();
 }
 
@@ -294,7 +294,7 @@ void TppBDEPipeline::MoveTo(int index)
         return;
     // Past the last record is the end, as stepping there would be.
     guarded([&] {
-        TDataSet* data = DataSet();
+        engine::TDataSet* data = DataSet();
         if (index >= data->RecordCount()) {
             data->Last();
             data->Next();
@@ -328,13 +328,13 @@ QStringList TppBDEPipeline::FieldNames() const
 
 QString TppBDEPipeline::GetFieldAsString(const QString& fieldName) const
 {
-    TField* f = field(fieldName);
+    engine::TField* f = field(fieldName);
     return f ? guarded([&] { return f->AsString(); }) : QString();
 }
 
 QVariant TppBDEPipeline::GetFieldValue(const QString& fieldName) const
 {
-    TField* f = field(fieldName);
+    engine::TField* f = field(fieldName);
     return f ? guarded([&] { return f->Value(); }) : QVariant();
 }
 
@@ -343,20 +343,20 @@ namespace {
 // A memo's text read a piece at a time from the bytes its table holds.
 class MemoTextSource : public TppTextSource {
 public:
-    explicit MemoTextSource(TMemoText memo) : m_memo(std::move(memo)) {}
+    explicit MemoTextSource(engine::TMemoText memo) : m_memo(std::move(memo)) {}
     qsizetype size() const override { return m_memo.size(); }
     QString read(qsizetype from, qsizetype count) const override { return m_memo.mid(from, count); }
 
 private:
-    TMemoText m_memo;
+    engine::TMemoText m_memo;
 };
 
 }  // namespace
 
 std::shared_ptr<const TppTextSource> TppBDEPipeline::GetFieldTextSource(const QString& fieldName) const
 {
-    if (TField* f = field(fieldName)) {
-        TMemoText memo = guarded([&] { return f->AsMemoText(); });
+    if (engine::TField* f = field(fieldName)) {
+        engine::TMemoText memo = guarded([&] { return f->AsMemoText(); });
         if (!memo.isNull())
             return std::make_shared<MemoTextSource>(std::move(memo));
     }
@@ -365,38 +365,38 @@ std::shared_ptr<const TppTextSource> TppBDEPipeline::GetFieldTextSource(const QS
 
 model::TppDataType TppBDEPipeline::GetFieldDataType(const QString& fieldName) const
 {
-    if (TField* f = field(fieldName))
+    if (engine::TField* f = field(fieldName))
         return ppDataTypeOf(int(f->DataType()));
     return TppDataPipeline::GetFieldDataType(fieldName);
 }
 
 void TppBDEPipeline::Edit()
 {
-    TDataSet* dataSet = requireDataSet();
+    engine::TDataSet* dataSet = requireDataSet();
     guarded([&] { dataSet->Edit(); });
 }
 
 void TppBDEPipeline::Append()
 {
-    TDataSet* dataSet = requireDataSet();
+    engine::TDataSet* dataSet = requireDataSet();
     guarded([&] { dataSet->Append(); });
 }
 
 void TppBDEPipeline::Post()
 {
-    TDataSet* dataSet = requireDataSet();
+    engine::TDataSet* dataSet = requireDataSet();
     guarded([&] { dataSet->Post(); });
 }
 
 void TppBDEPipeline::Cancel()
 {
-    if (TDataSet* dataSet = DataSet())
+    if (engine::TDataSet* dataSet = DataSet())
         guarded([&] { dataSet->Cancel(); });
 }
 
 void TppBDEPipeline::SetFieldValue(const QString& fieldName, const QVariant& value)
 {
-    TDataSet* dataSet = requireDataSet();
+    engine::TDataSet* dataSet = requireDataSet();
     guarded([&] { dataSet->FieldByName(fieldName)->SetValue(value); });
 }
 

@@ -22,19 +22,19 @@ QString ItemTypeName(int itemType)
 
 namespace {
 
-QString tableName(const TDataSet* table)
+QString tableName(const engine::TDataSet* table)
 {
-    if (auto* t = qobject_cast<const TTable*>(table))
+    if (auto* t = qobject_cast<const engine::TTable*>(table))
         return t->TableName();
     return table->objectName();
 }
 
-QString cannotWrite(const TDataSet* table, const QString& reason)
+QString cannotWrite(const engine::TDataSet* table, const QString& reason)
 {
     return TppRepository::tr("The table '%1' cannot be written: %2").arg(tableName(table), reason);
 }
 
-TDataSet* openDataSet(TppDataPipeline* pipeline, const char* role)
+engine::TDataSet* openDataSet(TppDataPipeline* pipeline, const char* role)
 {
     auto* bde = qobject_cast<TppBDEPipeline*>(pipeline);
     if (!bde || !bde->DataSet())
@@ -58,12 +58,12 @@ TppRepository::TppRepository(TppDataPipeline* folders, TppDataPipeline* items, T
 {
 }
 
-TDataSet* TppRepository::folderSet() const
+engine::TDataSet* TppRepository::folderSet() const
 {
     return openDataSet(m_folders, "folder");
 }
 
-TDataSet* TppRepository::itemSet() const
+engine::TDataSet* TppRepository::itemSet() const
 {
     return openDataSet(m_items, "item");
 }
@@ -75,15 +75,15 @@ bool TppRepository::HasItemType() const
 
 bool TppRepository::TemplateIsText() const
 {
-    return itemSet()->FieldByName(m_itemFields.Template)->DataType() == TFieldType::ftMemo;
+    return itemSet()->FieldByName(m_itemFields.Template)->DataType() == engine::TFieldType::ftMemo;
 }
 
 // A read-only file is caught before the first change, so an operation of
 // several steps never stops half done; any other refusal of the engine
 // cancels the record in progress.
-void TppRepository::checkWritable(TDataSet* table) const
+void TppRepository::checkWritable(engine::TDataSet* table) const
 {
-    auto* t = qobject_cast<TTable*>(table);
+    auto* t = qobject_cast<engine::TTable*>(table);
     if (!t)
         return;
     // The file's own read-only mark counts even for a user the system would let write.
@@ -94,19 +94,19 @@ void TppRepository::checkWritable(TDataSet* table) const
         throw ERepositoryError(cannotWrite(table, tr("the file is read-only.")));
 }
 
-template <class F> void TppRepository::write(TDataSet* table, F&& change) const
+template <class F> void TppRepository::write(engine::TDataSet* table, F&& change) const
 {
     checkWritable(table);
     try {
         change();
-    } catch (const EDatabaseError& e) {
-        if (table->State() == TDataSetState::dsEdit || table->State() == TDataSetState::dsInsert)
+    } catch (const engine::EDatabaseError& e) {
+        if (table->State() == engine::TDataSetState::dsEdit || table->State() == engine::TDataSetState::dsInsert)
             table->Cancel();
         throw ERepositoryError(cannotWrite(table, e.Message()));
     } catch (const ERepositoryError&) {
         throw;
     } catch (const EReportError& e) {
-        if (table->State() == TDataSetState::dsEdit || table->State() == TDataSetState::dsInsert)
+        if (table->State() == engine::TDataSetState::dsEdit || table->State() == engine::TDataSetState::dsInsert)
             table->Cancel();
         throw ERepositoryError(cannotWrite(table, e.Message()));
     }
@@ -114,7 +114,7 @@ template <class F> void TppRepository::write(TDataSet* table, F&& change) const
 
 QList<TppFolderRecord> TppRepository::Folders() const
 {
-    TDataSet* t = folderSet();
+    engine::TDataSet* t = folderSet();
     QList<TppFolderRecord> folders;
     for (t->First(); !t->Eof(); t->Next())
         folders.append({int(t->FieldByName(m_folderFields.FolderId)->AsInteger()),
@@ -125,16 +125,16 @@ QList<TppFolderRecord> TppRepository::Folders() const
 
 TppItemRecord TppRepository::readItem() const
 {
-    TDataSet* t = itemSet();
+    engine::TDataSet* t = itemSet();
     auto dateTime = [&](const QString& name) {
-        TField* f = t->FindField(name);
+        engine::TField* f = t->FindField(name);
         return f && !f->IsNull() ? f->AsDateTime() : QDateTime();
     };
     TppItemRecord item;
     item.ItemId = int(t->FieldByName(m_itemFields.ItemId)->AsInteger());
     item.FolderId = int(t->FieldByName(m_itemFields.FolderId)->AsInteger());
     item.Name = t->FieldByName(m_itemFields.Name)->AsString();
-    if (TField* type = t->FindField(m_itemFields.ItemType))
+    if (engine::TField* type = t->FindField(m_itemFields.ItemType))
         item.ItemType = int(type->AsInteger());
     item.Modified = dateTime(m_itemFields.Modified);
     item.Size = int(t->FieldByName(m_itemFields.Size)->AsInteger());
@@ -144,8 +144,8 @@ TppItemRecord TppRepository::readItem() const
 
 QList<TppItemRecord> TppRepository::Items(int folderId) const
 {
-    TDataSet* t = itemSet();
-    TField* folder = t->FieldByName(m_itemFields.FolderId);
+    engine::TDataSet* t = itemSet();
+    engine::TField* folder = t->FieldByName(m_itemFields.FolderId);
     QList<TppItemRecord> items;
     for (t->First(); !t->Eof(); t->Next())
         if (folder->AsInteger() == folderId)
@@ -160,15 +160,15 @@ bool TppRepository::locateFolder(int folderId) const
 
 bool TppRepository::locateItem(const TppItemKey& item) const
 {
-    TDataSet* t = itemSet();
+    engine::TDataSet* t = itemSet();
     // Same-named items gather in the Recycle Bin; there the identity tells them apart.
     if (item.FolderId == kRecycleBinId && item.ItemId >= 0)
         return t->Locate(m_itemFields.ItemId, item.ItemId);
     if (!HasItemType())
         return t->Locate(m_itemFields.FolderId + u';' + m_itemFields.Name, QVariantList{item.FolderId, item.Name},
-                         loCaseInsensitive);
+                         engine::loCaseInsensitive);
     return t->Locate(m_itemFields.FolderId + u';' + m_itemFields.ItemType + u';' + m_itemFields.Name,
-                     QVariantList{item.FolderId, item.ItemType, item.Name}, loCaseInsensitive);
+                     QVariantList{item.FolderId, item.ItemType, item.Name}, engine::loCaseInsensitive);
 }
 
 bool TppRepository::FolderNameUsed(int parentId, const QString& name, int exceptFolderId) const
@@ -216,7 +216,7 @@ int TppRepository::NewFolder(const QString& name, int parentId)
         throw ERepositoryError(tr("A folder needs a name"));
     if (FolderNameUsed(parentId, name))
         throw ERepositoryError(tr("A folder named '%1' already exists here").arg(name));
-    TDataSet* t = folderSet();
+    engine::TDataSet* t = folderSet();
     const QString key = m_folderFields.Name + u';' + m_folderFields.ParentId;
     auto insert = [&] {
         write(t, [&] {
@@ -227,7 +227,7 @@ int TppRepository::NewFolder(const QString& name, int parentId)
         });
     };
     auto readBack = [&]() -> int {
-        if (!t->Locate(key, QVariantList{name, parentId}, loCaseInsensitive))
+        if (!t->Locate(key, QVariantList{name, parentId}, engine::loCaseInsensitive))
             return kNoFolder;
         return int(t->FieldByName(m_folderFields.FolderId)->AsInteger());
     };
@@ -253,7 +253,7 @@ void TppRepository::RenameFolder(int folderId, const QString& newName)
     const int parentId = int(folderSet()->FieldByName(m_folderFields.ParentId)->AsInteger());
     if (FolderNameUsed(parentId, newName, folderId))
         throw ERepositoryError(tr("A folder named '%1' already exists here").arg(newName));
-    TDataSet* t = folderSet();
+    engine::TDataSet* t = folderSet();
     locateFolder(folderId);
     write(t, [&] {
         t->Edit();
@@ -288,7 +288,7 @@ bool TppRepository::MoveFolder(int folderId, int newParentId, const Confirm& con
         throw ERepositoryError(tr("A folder cannot be moved into itself or into one of its sub-folders"));
     if (!locateFolder(folderId))
         throw ERepositoryError(tr("The folder no longer exists"));
-    TDataSet* t = folderSet();
+    engine::TDataSet* t = folderSet();
     const QString name = t->FieldByName(m_folderFields.Name)->AsString();
     if (t->FieldByName(m_folderFields.ParentId)->AsInteger() == newParentId)
         return true;
@@ -335,7 +335,7 @@ void TppRepository::mergeFolder(int movedId, int targetId)
             mergeFolder(sub.FolderId, twin);
             continue;
         }
-        TDataSet* t = folderSet();
+        engine::TDataSet* t = folderSet();
         locateFolder(sub.FolderId);
         write(t, [&] {
             t->Edit();
@@ -343,7 +343,7 @@ void TppRepository::mergeFolder(int movedId, int targetId)
             t->Post();
         });
     }
-    TDataSet* t = folderSet();
+    engine::TDataSet* t = folderSet();
     if (locateFolder(movedId))
         write(t, [&] { t->Delete(); });
 }
@@ -358,7 +358,7 @@ void TppRepository::DeleteFolder(int folderId)
     for (int id : folders)
         for (const TppItemRecord& item : Items(id))
             moveItemRecord({id, item.ItemType, item.Name, item.ItemId}, kRecycleBinId);
-    TDataSet* t = folderSet();
+    engine::TDataSet* t = folderSet();
     for (auto it = folders.crbegin(); it != folders.crend(); ++it)
         if (locateFolder(*it))
             write(t, [&] { t->Delete(); });
@@ -366,7 +366,7 @@ void TppRepository::DeleteFolder(int folderId)
 
 void TppRepository::moveItemRecord(const TppItemKey& item, int targetFolderId)
 {
-    TDataSet* t = itemSet();
+    engine::TDataSet* t = itemSet();
     // Locate by identity: the key may name one of several same-named items.
     const bool found = item.ItemId >= 0 ? t->Locate(m_itemFields.ItemId, item.ItemId) : locateItem(item);
     if (!found)
@@ -380,7 +380,7 @@ void TppRepository::moveItemRecord(const TppItemKey& item, int targetFolderId)
 
 void TppRepository::deleteItemRecord(const TppItemKey& item)
 {
-    TDataSet* t = itemSet();
+    engine::TDataSet* t = itemSet();
     if (!locateItem(item))
         throw ERepositoryError(tr("The %1 '%2' no longer exists").arg(lowerTypeName(item.ItemType), item.Name));
     write(t, [&] { t->Delete(); });
@@ -408,7 +408,7 @@ void TppRepository::RenameItem(const TppItemKey& item, const QString& newName)
     if (item.FolderId != kRecycleBinId && !sameName && ItemNameUsed(item.FolderId, item.ItemType, newName))
         throw ERepositoryError(tr("A %1 named '%2' already exists in this folder")
                                    .arg(lowerTypeName(item.ItemType), newName));
-    TDataSet* t = itemSet();
+    engine::TDataSet* t = itemSet();
     if (!locateItem(item))
         throw ERepositoryError(tr("The %1 '%2' no longer exists").arg(lowerTypeName(item.ItemType), item.Name));
     write(t, [&] {
@@ -444,7 +444,7 @@ QByteArray TppRepository::LoadTemplate(const TppItemKey& item) const
 {
     if (!locateItem(item))
         throw ERepositoryError(tr("The %1 '%2' no longer exists").arg(lowerTypeName(item.ItemType), item.Name));
-    TField* field = itemSet()->FieldByName(m_itemFields.Template);
+    engine::TField* field = itemSet()->FieldByName(m_itemFields.Template);
     const QVariant value = field->Value();
     return value.typeId() == QMetaType::QString ? value.toString().toUtf8() : value.toByteArray();
 }
@@ -453,7 +453,7 @@ void TppRepository::SaveTemplate(const TppItemKey& item, const QByteArray& data)
 {
     if (item.Name.trimmed().isEmpty())
         throw ERepositoryError(tr("A %1 needs a name").arg(lowerTypeName(item.ItemType)));
-    TDataSet* t = itemSet();
+    engine::TDataSet* t = itemSet();
     const bool text = TemplateIsText();
     const TppItemKey key{item.FolderId, item.ItemType, item.Name, -1};
     const bool found = locateItem(key);
@@ -464,7 +464,7 @@ void TppRepository::SaveTemplate(const TppItemKey& item, const QByteArray& data)
             t->Append();
             t->FieldByName(m_itemFields.Name)->SetAsString(item.Name);
         }
-        if (TField* type = t->FindField(m_itemFields.ItemType))
+        if (engine::TField* type = t->FindField(m_itemFields.ItemType))
             type->SetAsInteger(item.ItemType);
         t->FieldByName(m_itemFields.FolderId)->SetAsInteger(item.FolderId);
         t->FieldByName(m_itemFields.Size)->SetAsInteger(data.size());

@@ -30,7 +30,7 @@ template <class Enum> QComboBox* enumBox(Enum current, QWidget* parent)
 QStringList databaseNames()
 {
     QStringList names;
-    for (const QString& name : Session().GetAliasNames() + Session().GetDatabaseNames())
+    for (const QString& name : engine::Session().GetAliasNames() + engine::Session().GetDatabaseNames())
         if (!names.contains(name, Qt::CaseInsensitive))
             names.append(name);
     return names;

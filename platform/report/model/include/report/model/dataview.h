@@ -15,7 +15,9 @@
 
 #include <memory>
 
+namespace engine {
 class TQuery;
+}
 
 class TdaField : public TppComponent {
     Q_OBJECT
@@ -371,7 +373,7 @@ public:
     ~TdaBDEQueryDataView() override;
 
     TppChildBDEPipeline* Pipeline() const;
-    TQuery* Query() const { return m_query.get(); }
+    engine::TQuery* Query() const { return m_query.get(); }
 
     // "<UserName>: database '<name>' does not exist" when DatabaseName names
     // neither; the engine's message after "<UserName>: " when the query fails.
@@ -382,8 +384,8 @@ protected:
     void ChildAdded(TppComponent* child) override;
 
 private:
-    std::unique_ptr<TQuery> m_query;
-    std::unique_ptr<TDataSource> m_dataSource;
+    std::unique_ptr<engine::TQuery> m_query;
+    std::unique_ptr<engine::TDataSource> m_dataSource;
 };
 
 class TdaDataModule : public TppComponent {

@@ -154,7 +154,7 @@ protected:
     void ChildAdded(TppComponent* child) override;
     void ChildDetached(TppComponent* child) override;
     // Replaces the auto-created fields by those of the open dataset.
-    void CreateFieldsFrom(TDataSet* dataSet);
+    void CreateFieldsFrom(engine::TDataSet* dataSet);
     void RemoveAutoCreatedFields();
 
 private:
@@ -169,9 +169,9 @@ class TppBDEPipeline : public TppDataPipeline {
 public:
     Q_INVOKABLE explicit TppBDEPipeline(QObject* owner = nullptr);
 
-    TDataSource* DataSource() const { return m_dataSource; }
-    void setDataSource(TDataSource* source);
-    TDataSet* DataSet() const;
+    engine::TDataSource* DataSource() const { return m_dataSource; }
+    void setDataSource(engine::TDataSource* source);
+    engine::TDataSet* DataSet() const;
 
     void Open() override;
     void Close() override;
@@ -197,11 +197,11 @@ public:
 protected:
     // Runs a data layer call, turning its failures into EDataError.
     template <class F> auto guarded(F&& f) const -> decltype(f());
-    TField* field(const QString& fieldName) const;
-    TDataSet* requireDataSet() const;
+    engine::TField* field(const QString& fieldName) const;
+    engine::TDataSet* requireDataSet() const;
 
 private:
-    QPointer<TDataSource> m_dataSource;
+    QPointer<engine::TDataSource> m_dataSource;
     // Where each field asked for by name was last found in the dataset.
     mutable QHash<QString, qsizetype> m_fieldPlaces;
 };

@@ -16,8 +16,10 @@
 
 #include <functional>
 
-class TDataSet;
 class TppDataPipeline;
+namespace engine {
+class TDataSet;
+}
 
 namespace repository {
 
@@ -133,8 +135,8 @@ public:
     bool HasItemType() const;
 
 private:
-    TDataSet* folderSet() const;
-    TDataSet* itemSet() const;
+    engine::TDataSet* folderSet() const;
+    engine::TDataSet* itemSet() const;
     bool locateFolder(int folderId) const;
     bool locateItem(const TppItemKey& item) const;
     QList<int> folderAndDescendants(int folderId) const;
@@ -143,8 +145,8 @@ private:
     void deleteItemRecord(const TppItemKey& item);
     TppItemRecord readItem() const;
     // A table whose file is marked read-only fails before anything changes.
-    void checkWritable(TDataSet* table) const;
-    template <class F> void write(TDataSet* table, F&& change) const;
+    void checkWritable(engine::TDataSet* table) const;
+    template <class F> void write(engine::TDataSet* table, F&& change) const;
 
     QPointer<TppDataPipeline> m_folders;
     QPointer<TppDataPipeline> m_items;
