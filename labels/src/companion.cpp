@@ -210,13 +210,22 @@ struct TLabelInfoWriter::QueryFields {
 
 // One companion row as the builder hands it over, written on the queue's
 // thread.
+// A slot's values are kept typed (a blank is invalid or empty), so that a
+// row is cheap to hand over.
 struct TLabelInfoWriter::Row {
+    struct Slot {
+        qint64 LogRec = -1;
+        QDate Date;
+        QTime Time;
+        std::optional<qint64> Band;
+        QString Mode;
+        QString Route;
+    };
     qint64 LabelNo = 0;
     QString Call;
     int Qsos = 0;
-    std::array<TLabelQso, 4> Slots;
-    QStringList Routes;   // of the row's QSOs, in slot order
-    QString Prefix;       // the log's Prefix of its first QSO
+    std::array<Slot, 4> Slots;
+    QString Prefix;   // the log's Prefix of its first QSO
 };
 
 TLabelInfoWriter::TLabelInfoWriter(const QString& dataDir, const QString& buildId,
@@ -249,7 +258,6 @@ void TLabelInfoWriter::StartLabel(const QString& call)
     row.LabelNo = written_ + 1;
     row.Call = call;
     row.Qsos = 0;
-    row.Routes.clear();
     row.Prefix.clear();
     inProgress_ = true;
 }
@@ -259,10 +267,15 @@ void TLabelInfoWriter::AddQso(const TLabelQso& qso, const QString& route, const 
     Row& row = *row_;
     if (!inProgress_ || row.Qsos >= 4)
         return;
-    row.Slots[std::size_t(row.Qsos)] = qso;
+    Row::Slot& slot = row.Slots[std::size_t(row.Qsos)];
+    slot.LogRec = qso.LogRec;
+    slot.Date = qso.Date.toDate();
+    slot.Time = qso.Time.toTime();
+    slot.Band = qso.Band.isValid() ? std::optional<qint64>(qso.Band.toLongLong()) : std::nullopt;
+    slot.Mode = qso.Mode.toString();
+    slot.Route = route;
     if (row.Qsos == 0)
         row.Prefix = prefix;
-    row.Routes.append(route);
     ++row.Qsos;
 }
 
@@ -296,28 +309,28 @@ void TLabelInfoWriter::write(const Row& row)
     r.SetText(f.BuildId, buildId_);
     r.SetText(f.Call, row.Call);
     r.SetInteger(f.Qsos, row.Qsos);
+    QStringList routes;
     for (int n = 0; n < 4; ++n) {
         const Fields::Slot& slot = f.Slots[std::size_t(n)];
-        const TLabelQso empty;
-        const TLabelQso& qso = n < row.Qsos ? row.Slots[std::size_t(n)] : empty;
+        const Row::Slot empty;
+        const Row::Slot& qso = n < row.Qsos ? row.Slots[std::size_t(n)] : empty;
         if (qso.LogRec >= 0)
             r.SetInteger(slot.LogRec, qso.LogRec);
         else
             r.SetBlank(slot.LogRec);
-        r.SetDate(slot.Date, qso.Date.toDate());
-        r.SetTime(slot.Time, qso.Time.toTime());
-        if (qso.Band.isValid())
-            r.SetInteger(slot.Band, qso.Band.toLongLong());
+        r.SetDate(slot.Date, qso.Date);
+        r.SetTime(slot.Time, qso.Time);
+        if (qso.Band)
+            r.SetInteger(slot.Band, *qso.Band);
         else
             r.SetBlank(slot.Band);
-        if (qso.Mode.isValid())
-            r.SetText(slot.Mode, qso.Mode.toString());
-        else
-            r.SetBlank(slot.Mode);
+        r.SetText(slot.Mode, qso.Mode);
+        if (n < row.Qsos)
+            routes.append(qso.Route);
     }
     // The labels of one call with many QSOs follow one another, mostly
     // with the same route: their bureau columns are worked out once.
-    const QString route = bureau::LabelRoute(row.Routes);
+    const QString route = bureau::LabelRoute(routes);
     if (!lastBureau_ || lastCall_ != row.Call || lastRoute_ != route || lastPrefix_ != row.Prefix) {
         lastBureau_ = bureau::BureauInfoOf(row.Call, route, row.Prefix, countryFile_);
         lastCall_ = row.Call;
@@ -334,8 +347,8 @@ void TLabelInfoWriter::write(const Row& row)
     r.SetText(f.BureauKey, b.BureauKey);
     // The Via line's route, taken as the label's Viacall takes it: the last
     // route given, whole.
-    const auto via = std::find_if(row.Routes.crbegin(), row.Routes.crend(), [](const QString& s) { return !s.isEmpty(); });
-    r.SetText(f.Route, via == row.Routes.crend() ? QString() : *via);
+    const auto via = std::find_if(routes.crbegin(), routes.crend(), [](const QString& s) { return !s.isEmpty(); });
+    r.SetText(f.Route, via == routes.crend() ? QString() : *via);
     r.Append();
 }
 

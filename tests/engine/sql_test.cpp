@@ -161,6 +161,27 @@ TEST_F(LocalSql, SortsAndFiltersAlikeInAnyChunkSize)
     engine::sql::sortChunkBytes = saved;
 }
 
+// Keys alike in their first bytes, keys that begin others, and ties (which
+// keep the table's order), in one chunk and across many.
+TEST_F(LocalSql, SortedRowsFollowTheWholeKeyAndTiesKeepTheTablesOrder)
+{
+    const char* calls[] = {"DL1ABCDEFG2", "DL1ABCDE", "DL1ABCDEFG1", "DL1ABCDEF", "DL1ABCDEFG1", "dl1abcdefg1",
+                           "DL1ABCD",     "DL1ABCDE", "",            "DL1ABCDEFG10", "DL1ABCDEFG"};
+    std::vector<paradox::Record> rows;
+    for (std::int64_t n = 0; n < std::int64_t(std::size(calls)); ++n)
+        rows.push_back({*calls[n] ? paradox::Value(std::string(calls[n])) : paradox::Value(), n});
+    makeTable(QStringLiteral("alike.db"), {{"Call", FieldType::Alpha, 15}, {"N", FieldType::Short, 0}}, rows);
+    const QStringList expected{"8",  "6", "1", "7", "3", "10", "2",
+                               "4", "9", "0", "5"};
+    const std::size_t saved = engine::sql::sortChunkBytes;
+    for (const std::size_t chunk : {saved, std::size_t(1)}) {
+        engine::sql::sortChunkBytes = chunk;
+        EXPECT_EQ(column(QStringLiteral("select * from alike.db order by call"), QStringLiteral("N")), expected)
+            << "chunk " << chunk;
+    }
+    engine::sql::sortChunkBytes = saved;
+}
+
 TEST_F(LocalSql, SelectStarKeepsTheParadoxTypes)
 {
     query.SQL() << QStringLiteral("select * from Contacts.db");

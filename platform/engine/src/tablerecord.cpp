@@ -67,11 +67,12 @@ void TTableRecord::SetText(const TField* field, const QString& text)
         return;
     }
     const int width = field->Size();
-    const QString stored = width > 0 && text.size() > width ? text.left(width) : text;
-    if (stored.isEmpty())
+    if (text.isEmpty())
         d_->values[column] = std::monostate{};
+    else if (width > 0 && text.size() > width)
+        engine::assignText(text.left(width), d_->values[column]);
     else
-        engine::assignParadox(stored, paradox::FieldType::Alpha, d_->values[column]);
+        engine::assignText(text, d_->values[column]);
 }
 
 void TTableRecord::SetDateTime(const TField* field, const QDateTime& value)

@@ -204,18 +204,22 @@ void assignUtf8(const QString& text, std::string& out)
 
 }  // namespace
 
+void assignText(const QString& text, paradox::Value& out)
+{
+    if (auto* held = std::get_if<std::string>(&out)) {
+        assignUtf8(text, *held);
+    } else {
+        std::string s;
+        assignUtf8(text, s);
+        out = std::move(s);
+    }
+}
+
 void assignParadox(const QVariant& value, paradox::FieldType type, paradox::Value& out)
 {
     using P = paradox::FieldType;
     if ((type == P::Alpha || type == P::Memo) && value.typeId() == QMetaType::QString && !value.isNull()) {
-        const QString& text = *static_cast<const QString*>(value.constData());
-        if (auto* held = std::get_if<std::string>(&out)) {
-            assignUtf8(text, *held);
-        } else {
-            std::string s;
-            assignUtf8(text, s);
-            out = std::move(s);
-        }
+        assignText(*static_cast<const QString*>(value.constData()), out);
         return;
     }
     out = toParadox(value, type);

@@ -26,6 +26,8 @@ constexpr std::size_t kMemoBytesFrom = 1u << 20;
 paradox::Value toParadox(const QVariant& value, paradox::FieldType type);
 // The same into `out`, reusing the storage of a text it holds.
 void assignParadox(const QVariant& value, paradox::FieldType type, paradox::Value& out);
+// A text field's value `text` into `out`, as assignParadox stores it.
+void assignText(const QString& text, paradox::Value& out);
 
 QDate toQDate(paradox::Date date);
 paradox::Date toParadoxDate(const QDate& date);

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <numeric>
 #include <unordered_map>
 
 namespace engine {
@@ -256,14 +255,7 @@ Scan::Scan(const paradox::Table& table, std::vector<Filter> filters, std::vector
             chunk_.append(reinterpret_cast<const char*>(c.stored()), recordSize_);
     }
     keyAt.push_back(std::uint32_t(keys.size()));
-    std::vector<std::uint32_t> byKey(order_.size());
-    std::iota(byKey.begin(), byKey.end(), 0U);
-    const char* base = keys.data();
-    std::stable_sort(byKey.begin(), byKey.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const std::size_t la = keyAt[a + 1] - keyAt[a], lb = keyAt[b + 1] - keyAt[b];
-        const int c = std::memcmp(base + keyAt[a], base + keyAt[b], std::min(la, lb));
-        return c != 0 ? c < 0 : la < lb;
-    });
+    std::vector<std::uint32_t> byKey = sortedByKey(keys, keyAt);
     // Held, the rows lie in chunk_ as the pass met them: in byKey's terms.
     if (holdsAll) {
         chunk_.append(paradox::Table::kStoredPadding, '\0');
@@ -275,6 +267,46 @@ Scan::Scan(const paradox::Table& table, std::vector<Filter> filters, std::vector
     atEnd_ = order_.empty();
     if (!atEnd_ && !holdsAll)
         loadChunk();
+}
+
+namespace {
+
+// A row to sort: the first 8 bytes of its key as one number (big-endian,
+// filled with zeros), which orders most keys without a look at the rest.
+struct Ranked {
+    std::uint64_t head;
+    std::uint32_t row;
+};
+
+}  // namespace
+
+// The rows 0..n-1 in the order of their keys (`keyAt` has one entry more than
+// there are rows), ties in row order.
+std::vector<std::uint32_t> Scan::sortedByKey(const std::string& keys, const std::vector<std::uint32_t>& keyAt)
+{
+    const std::size_t rows = keyAt.size() - 1;
+    const auto* base = reinterpret_cast<const unsigned char*>(keys.data());
+    std::vector<Ranked> ranked(rows);
+    for (std::uint32_t r = 0; r < rows; ++r) {
+        const std::size_t n = std::min<std::size_t>(8, keyAt[r + 1] - keyAt[r]);
+        std::uint64_t head = 0;
+        for (std::size_t k = 0; k < 8; ++k)
+            head = (head << 8) | (k < n ? base[keyAt[r] + k] : 0u);
+        ranked[r] = {head, r};
+    }
+    std::sort(ranked.begin(), ranked.end(), [&](const Ranked& a, const Ranked& b) {
+        if (a.head != b.head)
+            return a.head < b.head;
+        const std::size_t la = keyAt[a.row + 1] - keyAt[a.row], lb = keyAt[b.row + 1] - keyAt[b.row];
+        const int c = std::memcmp(base + keyAt[a.row], base + keyAt[b.row], std::min(la, lb));
+        if (c != 0)
+            return c < 0;
+        return la != lb ? la < lb : a.row < b.row;
+    });
+    std::vector<std::uint32_t> order(rows);
+    for (std::size_t i = 0; i < rows; ++i)
+        order[i] = ranked[i].row;
+    return order;
 }
 
 // How many records one chunk holds.

@@ -85,6 +85,7 @@ private:
     void advanceScan();
     void settleFound();
     void loadChunk();
+    static std::vector<std::uint32_t> sortedByKey(const std::string& keys, const std::vector<std::uint32_t>& keyAt);
     std::size_t rowsPerChunk() const;
     bool overflows(std::size_t passing, std::size_t seen, std::size_t chunkRows) const;
 
