@@ -1,5 +1,6 @@
 // A writer killed at any moment leaves a table that opens, whose records
 // all read whole, holding the state before or after the write in flight.
+#include <fstream>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -252,6 +253,57 @@ TEST(BulkFill, EndsWithTheHeaderCountingEveryRecord) {
     for (auto cursor = table.cursor(); cursor.next(); ++k)
         ASSERT_EQ(paradox_test::compareRecords(kFields, {recordFor(k)}, {cursor.record()}), "");
     EXPECT_EQ(k, 231);
+}
+
+}  // namespace
+
+namespace {
+
+// A writer killed inside the write of a new block past the end of the file
+// leaves part of that block: the kernel stops a write to a file at a page
+// boundary when the writer is killed. The next writer must not count that
+// part as a block, or the table it leaves is refused as truncated.
+TEST(KillTest, APartBlockLeftByAKilledWriterIsNotCountedByTheNextOne) {
+    paradox_test::TempDir dir;
+    const fs::path file = dir / "TORN.DB";
+    Table::create(file, kFields);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        try {
+            Table table = Table::open(file, OpenMode::ReadWrite);
+            table.beginBulk();
+            std::vector<Record> records;
+            for (int i = 0; i < 500; ++i) records.push_back(recordFor(i));
+            table.appendAll(records);
+        } catch (...) {
+            _exit(2);
+        }
+        _exit(0);   // as if killed: the bulk never ended
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    {
+        std::ofstream torn(file, std::ios::binary | std::ios::app);
+        const std::string part(1000, '\x5a');
+        torn.write(part.data(), std::streamsize(part.size()));
+    }
+    {
+        Table table = Table::open(file, OpenMode::ReadWrite);
+        table.append(recordFor(500));
+    }
+    for (int reopen = 0; reopen < 2; ++reopen) {
+        std::vector<std::int64_t> found;
+        std::uint32_t headerCount = 0;
+        readAfterKill(file, 0, found, headerCount);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(found.size(), 501u);
+        EXPECT_EQ(headerCount, 501u);
+        for (std::size_t i = 0; i < found.size(); ++i) ASSERT_EQ(found[i], std::int64_t(i));
+        Table table = Table::open(file, OpenMode::ReadWrite);   // a writer opens it too
+        EXPECT_EQ(fs::file_size(file) % 1024, 0u);
+    }
 }
 
 }  // namespace

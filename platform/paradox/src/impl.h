@@ -91,6 +91,7 @@ struct Table::Impl {
 
     // Walks the chain once, for the writer: block order, counts, free blocks.
     void prepareWrite();
+    void dropTornTail();
     // The chain's blocks and their record counts, from the block heads.
     std::vector<detail::ChainEntry> walkChain(std::uint32_t& records);
     // The highest autoincrement value the records of `blocks` hold.

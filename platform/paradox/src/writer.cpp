@@ -103,6 +103,7 @@ void Table::Impl::checkRecordCount(std::uint32_t found) const {
 void Table::Impl::prepareWrite() {
     fileBlocks = dataBlocksInFile(header, db.size());
     chain = walkChain(recordTotal);
+    if (interrupted()) dropTornTail();
     std::vector<bool> used(fileBlocks + 1u, false);
     for (const auto& c : chain) used[c.block] = true;
     freeBlocks.clear();
@@ -115,6 +116,21 @@ void Table::Impl::prepareWrite() {
     }
     autoInc = autoIncInUse(chain, autoInc);
     writeHeader();
+}
+
+// A writer killed while it wrote a new block past the end of the file can
+// leave part of that block behind. Nothing reaches such a block (a new block
+// is linked in only after it was written whole), so it is cut off: counted
+// as a block, it would make the header count more than the file holds.
+void Table::Impl::dropTornTail() {
+    const auto headerSize = static_cast<std::uint64_t>(header.info.headerSize);
+    if (db.size() <= headerSize || (db.size() - headerSize) % header.blockSize == 0) return;
+    const auto whole = static_cast<std::uint32_t>((db.size() - headerSize) / header.blockSize);
+    for (const auto& c : chain)
+        if (c.block > whole) return;   // reached by the chain: damage, not a torn write
+    db.truncate(headerSize + std::uint64_t(whole) * header.blockSize);
+    db.sync();
+    fileBlocks = whole;
 }
 
 void Table::Impl::checkWritable() const {
