@@ -211,7 +211,8 @@ private:
     int fd_;
 };
 
-TSetUpResult SetUpDataDirectory(const QString& directory, bool force, const TTableSeed& seed)
+TSetUpResult SetUpDataDirectory(const QString& directory, bool force, const TTableSeed& seed,
+                                const TAfterLaying& after)
 {
     if (!QFileInfo(directory).isDir())
         throw std::runtime_error("no such directory: " + directory.toStdString());
@@ -234,6 +235,8 @@ TSetUpResult SetUpDataDirectory(const QString& directory, bool force, const TTab
     for (const TDataTable& table : tables)
         lay(table, [&] { return seed ? seed(table) : std::vector<paradox::Record>{}; });
     lay(log, [] { return SampleLogRecords(); });
+    if (after)
+        result.Renewed = after();
     return result;
 }
 

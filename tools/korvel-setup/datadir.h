@@ -28,6 +28,7 @@ TDataTable SampleLogTable(); // logSample.db, the QSO record
 struct TSetUpResult {
     QStringList Created;
     QStringList Kept;        // existed already and were left alone
+    QStringList Renewed;     // what the after-laying step answered
 };
 
 // The records a new table is laid with (the sample log has its own); called
@@ -35,9 +36,16 @@ struct TSetUpResult {
 // the label table and its companion.
 using TTableSeed = std::function<std::vector<paradox::Record>(const TDataTable& table)>;
 
+// A step run once the tables are laid, while the directory is still held
+// (renewing the ready reports); it answers the names of what it changed.
+using TAfterLaying = std::function<QStringList()>;
+
 // Creates every table of the data directory in `directory` (which must exist).
 // An existing table is kept unless `force`, in which case it is replaced.
-TSetUpResult SetUpDataDirectory(const QString& directory, bool force, const TTableSeed& seed = {});
+// The directory is held for the whole run, `after` included: a second run
+// waits, so it never replaces a table the first one still reads.
+TSetUpResult SetUpDataDirectory(const QString& directory, bool force, const TTableSeed& seed = {},
+                                const TAfterLaying& after = {});
 
 // Writes one table, replacing any table of that name in `directory`. The
 // table is built whole under a temporary name and then renamed into place.

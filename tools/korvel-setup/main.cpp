@@ -4,6 +4,8 @@
 
 #include "readyreports.h"
 
+#include "engine/engine.h"
+
 #include <QGuiApplication>
 #include <QStringList>
 #include <QTextStream>
@@ -38,13 +40,25 @@ int main(int argc, char** argv)
     QTextStream err(stderr);
     try {
         const QString directory = QString::fromLocal8Bit(parsed.operands.front());
-        const korvelsetup::TSetUpResult result = korvelsetup::SetUpDataDirectory(directory, parsed.has("--force"), korvelsetup::ReadyReportsSeed(directory));
+        // The ready reports are renewed while the directory is held, so a
+        // second run cannot replace a table the renewal reads. A cut-off
+        // table copy left there would make the renewal wait for the copy
+        // lock, which the hold takes too: then it runs after the hold.
+        bool renewedHeld = false;
+        const korvelsetup::TSetUpResult result = korvelsetup::SetUpDataDirectory(
+            directory, parsed.has("--force"), korvelsetup::ReadyReportsSeed(directory), [&] {
+                if (engine::HasInterruptedCopies(directory))
+                    return QStringList();
+                renewedHeld = true;
+                return korvelsetup::RenewReadyReports(directory);
+            });
+        const QStringList renewed = renewedHeld ? result.Renewed : korvelsetup::RenewReadyReports(directory);
         QTextStream out(stdout);
         for (const QString& name : result.Created)
             out << "created " << name << '\n';
         for (const QString& name : result.Kept)
             out << "kept " << name << '\n';
-        for (const QString& name : korvelsetup::RenewReadyReports(directory))
+        for (const QString& name : renewed)
             out << "renewed " << name << '\n';
 
         return 0;

@@ -450,16 +450,20 @@ void recoverInterruptedCopies(const QString& directory)
     recoverLocked(lock.fd(), directory);
 }
 
+bool HasInterruptedCopies(const QString& directory)
+{
+    const Fd dir(::open(encoded(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0)
+        return false;   // the table's own open says what is wrong
+    const QList<QByteArray> entries = entriesOf(dir.get());
+    return std::any_of(entries.begin(), entries.end(), [](const QByteArray& e) { return e.startsWith(kStagingPrefix); });
+}
+
 void settleBeforeOpening(const QString& tablePath)
 {
     const QString directory = QFileInfo(tablePath).absolutePath();
-    const Fd dir(::open(encoded(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() < 0)
-        return;   // the table's own open says what is wrong
-    const QList<QByteArray> entries = entriesOf(dir.get());
-    if (std::none_of(entries.begin(), entries.end(), [](const QByteArray& e) { return e.startsWith(kStagingPrefix); }))
-        return;
-    recoverInterruptedCopies(directory);
+    if (HasInterruptedCopies(directory))
+        recoverInterruptedCopies(directory);
 }
 
 void replaceFamily(const QString& directory, const QString& base, const QList<FamilyMember>& members)

@@ -13,4 +13,9 @@
 
 namespace engine {
 
+// Whether a copy of a table family into `directory` was cut off and is left
+// for the next opener of a table there to finish; that opener then waits
+// for the directory's copy lock.
+bool HasInterruptedCopies(const QString& directory);
+
 }  // namespace engine
