@@ -23,14 +23,6 @@
 
 namespace {
 
-std::size_t column(const char* name)
-{
-    const QList<labels::TRecordField>& record = labels::QsoRecord();
-    for (qsizetype i = 0; i < record.size(); ++i)
-        if (record[i].Name == QLatin1String(name))
-            return std::size_t(i);
-    throw std::logic_error(name);
-}
 
 template <class T>
 paradox::Value valueOf(const std::optional<T>& v)
@@ -62,23 +54,32 @@ QVariant variantOf(const paradox::Value& v)
 
 }  // namespace
 
+std::size_t QsoColumn(const char* name)
+{
+    const QList<labels::TRecordField>& record = labels::QsoRecord();
+    for (qsizetype i = 0; i < record.size(); ++i)
+        if (record[i].Name == QLatin1String(name))
+            return std::size_t(i);
+    throw std::logic_error(name);
+}
+
 paradox::Record QsoRecordOf(const TQso& qso)
 {
     paradox::Record r(std::size_t(labels::QsoRecord().size()));
     if (qso.Day > 0)
-        r[column("Date")] = paradox::Date::fromYmd(2024, 5, qso.Day);
+        r[QsoColumn("Date")] = paradox::Date::fromYmd(2024, 5, qso.Day);
     if (qso.Minute >= 0)
-        r[column("Time")] = paradox::Time{qso.Minute * 60'000};
-    r[column("Call")] = textOf(qso.Call);
-    r[column("Band")] = valueOf(qso.Band);
-    r[column("QSent")] = valueOf(qso.QSent);
-    r[column("QRcvd")] = valueOf(qso.QRcvd);
-    r[column("Route")] = textOf(qso.Route);
-    r[column("Country")] = textOf(qso.Country);
-    r[column("Prefix")] = textOf(qso.Prefix);
-    r[column("Sent")] = textOf(qso.Sent);
-    r[column("Mode")] = textOf(qso.Mode);
-    r[column("Notes")] = std::string("worked on a quiet band");
+        r[QsoColumn("Time")] = paradox::Time{qso.Minute * 60'000};
+    r[QsoColumn("Call")] = textOf(qso.Call);
+    r[QsoColumn("Band")] = valueOf(qso.Band);
+    r[QsoColumn("QSent")] = valueOf(qso.QSent);
+    r[QsoColumn("QRcvd")] = valueOf(qso.QRcvd);
+    r[QsoColumn("Route")] = textOf(qso.Route);
+    r[QsoColumn("Country")] = textOf(qso.Country);
+    r[QsoColumn("Prefix")] = textOf(qso.Prefix);
+    r[QsoColumn("Sent")] = textOf(qso.Sent);
+    r[QsoColumn("Mode")] = textOf(qso.Mode);
+    r[QsoColumn("Notes")] = std::string("worked on a quiet band");
     return r;
 }
 
@@ -176,8 +177,8 @@ void LabelTest::expectCompanionOf(const QString& log) const
         qsos.push_back(c.record());
     std::vector<qint64> queried;
     for (std::size_t i = 0; i < qsos.size(); ++i) {
-        const paradox::Value& sent = qsos[i][column("QSent")];
-        const QString call = variantOf(qsos[i][column("Call")]).toString();
+        const paradox::Value& sent = qsos[i][QsoColumn("QSent")];
+        const QString call = variantOf(qsos[i][QsoColumn("Call")]).toString();
         if (std::holds_alternative<bool>(sent) && !std::get<bool>(sent) && !call.trimmed().isEmpty())
             queried.push_back(qint64(i));
     }
@@ -202,7 +203,7 @@ void LabelTest::expectCompanionOf(const QString& log) const
         // Via line holds cut.
         QString route;
         for (const labels::TLabelQso& q : row.Qsos)
-            if (const QString r = variantOf(qsos[std::size_t(std::max<qint64>(q.LogRec, 0))][column("Route")]).toString();
+            if (const QString r = variantOf(qsos[std::size_t(std::max<qint64>(q.LogRec, 0))][QsoColumn("Route")]).toString();
                 !r.isEmpty())
                 route = r;
         EXPECT_EQ(row.Route, route) << "label " << n + 1;
@@ -217,11 +218,11 @@ void LabelTest::expectCompanionOf(const QString& log) const
             ASSERT_GE(q.LogRec, 0);
             ASSERT_LT(q.LogRec, qint64(qsos.size()));
             const paradox::Record& qso = qsos[std::size_t(q.LogRec)];
-            EXPECT_EQ(variantOf(qso[column("Call")]).toString(), row.Call) << "label " << n + 1;
-            EXPECT_EQ(variantOf(qso[column("Date")]), q.Date) << "label " << n + 1;
-            EXPECT_EQ(variantOf(qso[column("Time")]), q.Time) << "label " << n + 1;
-            EXPECT_EQ(variantOf(qso[column("Band")]), q.Band) << "label " << n + 1;
-            EXPECT_EQ(variantOf(qso[column("Mode")]), q.Mode) << "label " << n + 1;
+            EXPECT_EQ(variantOf(qso[QsoColumn("Call")]).toString(), row.Call) << "label " << n + 1;
+            EXPECT_EQ(variantOf(qso[QsoColumn("Date")]), q.Date) << "label " << n + 1;
+            EXPECT_EQ(variantOf(qso[QsoColumn("Time")]), q.Time) << "label " << n + 1;
+            EXPECT_EQ(variantOf(qso[QsoColumn("Band")]), q.Band) << "label " << n + 1;
+            EXPECT_EQ(variantOf(qso[QsoColumn("Mode")]), q.Mode) << "label " << n + 1;
             onLabels.push_back(q.LogRec);
         }
     }

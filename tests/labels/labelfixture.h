@@ -39,6 +39,9 @@ struct TQso {
 // The 60 fields of a QSO record, with the values of `qso`.
 paradox::Record QsoRecordOf(const TQso& qso);
 
+// The place of the field `name` in a QSO record.
+std::size_t QsoColumn(const char* name);
+
 // One slot of an expected label: "date|time|band|rst|mode|qsl".
 // An expected label in the dump form of paradox-dump, from its parts.
 std::string LabelLine(const std::string& via, const std::string& call, const std::string& country,

@@ -38,15 +38,6 @@
 
 namespace {
 
-std::size_t column(const char* name)
-{
-    const QList<labels::TRecordField>& record = labels::QsoRecord();
-    for (qsizetype i = 0; i < record.size(); ++i)
-        if (record[i].Name == QLatin1String(name))
-            return std::size_t(i);
-    throw std::logic_error(name);
-}
-
 TQso q(const std::string& call, int day, int minute = 720)
 {
     TQso qso;
@@ -105,8 +96,8 @@ void expectMarkedExactly(const std::vector<paradox::Record>& before, const QStri
     for (std::size_t i = 0; i < before.size(); ++i) {
         paradox::Record expected = before[i];
         if (marked.count(qint64(i))) {
-            expected[column("QSent")] = true;
-            expected[column("QslSentDate")] = paradox::Date::fromYmd(today.year(), today.month(), today.day());
+            expected[QsoColumn("QSent")] = true;
+            expected[QsoColumn("QslSentDate")] = paradox::Date::fromYmd(today.year(), today.month(), today.day());
         }
         EXPECT_TRUE(after[i] == expected) << "row " << i << (marked.count(qint64(i)) ? " (marked)" : "");
     }
@@ -117,8 +108,8 @@ std::set<qint64> queried(const std::vector<paradox::Record>& log)
 {
     std::set<qint64> rows;
     for (std::size_t i = 0; i < log.size(); ++i) {
-        const auto* sent = std::get_if<bool>(&log[i][column("QSent")]);
-        const auto* call = std::get_if<std::string>(&log[i][column("Call")]);
+        const auto* sent = std::get_if<bool>(&log[i][QsoColumn("QSent")]);
+        const auto* call = std::get_if<std::string>(&log[i][QsoColumn("Call")]);
         if (sent && !*sent && call && !QString::fromStdString(*call).trimmed().isEmpty())
             rows.insert(qint64(i));
     }
