@@ -2,6 +2,7 @@
 // written, through append, update, remove, empty and reopening.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "support.h"
@@ -217,6 +218,54 @@ TEST_F(WriteTest, RemoveKeepsTheOthersInOrder) {
     }
     EXPECT_EQ(table.info().recordCount, expected.size());
     EXPECT_EQ(compareRecords(kAllTypes, expected, readAll(Table::open(file))), "");
+}
+
+// Records appended many at once go into the blocks that removals freed,
+// wherever those lie in the file, and only then past its end; the chain
+// reads them back in the order appended.
+TEST_F(WriteTest, ABulkAppendFillsFreedBlocksBeforeTheFileEnd) {
+    const std::vector<FieldDef> fields = {{"Text", FieldType::Alpha, 100}, {"N", FieldType::Long, 0}};
+    const fs::path small = dir / "SMALL.DB";
+    Table table = Table::create(small, fields);
+    const int perBlock = (4096 - 6) / 104;
+    const auto records = [](int from, int n) {
+        std::vector<Record> out;
+        for (int i = from; i < from + n; ++i) out.push_back({std::string("record ") + std::to_string(i), std::int64_t(i)});
+        return out;
+    };
+    std::vector<Record> expected = records(0, 6 * perBlock);
+    table.appendAll(expected);
+    // Empty the 2nd and the 4th block.
+    std::vector<std::uint16_t> blocks;
+    for (const RecordId& id : ids(table))
+        if (blocks.empty() || blocks.back() != id.block) blocks.push_back(id.block);
+    ASSERT_EQ(blocks.size(), 6u);
+    for (const std::uint16_t emptied : {blocks[1], blocks[3]}) {
+        for (std::vector<RecordId> now = ids(table);; now = ids(table)) {
+            const auto it = std::find_if(now.begin(), now.end(), [&](RecordId id) { return id.block == emptied; });
+            if (it == now.end()) break;
+            const std::size_t index = std::size_t(it - now.begin());
+            table.remove(*it);
+            expected.erase(expected.begin() + std::ptrdiff_t(index));
+        }
+    }
+    std::uint16_t lastBefore = 0;
+    for (const RecordId& id : ids(table)) lastBefore = std::max(lastBefore, id.block);
+    const std::size_t kept = expected.size();
+    const std::vector<Record> more = records(1000, 4 * perBlock + 3);
+    table.appendAll(more);
+    expected.insert(expected.end(), more.begin(), more.end());
+    EXPECT_EQ(compareRecords(fields, expected, readAll(table)), "");
+    EXPECT_EQ(compareRecords(fields, expected, readAll(Table::open(small))), "");
+    // The new records' blocks: some freed ones before the end, and not one
+    // run of blocks in the file.
+    std::vector<std::uint16_t> appended;
+    const std::vector<RecordId> now = ids(table);
+    for (std::size_t i = kept; i < now.size(); ++i)
+        if (appended.empty() || appended.back() != now[i].block) appended.push_back(now[i].block);
+    EXPECT_TRUE(std::any_of(appended.begin(), appended.end(), [&](std::uint16_t b) { return b < lastBefore; }));
+    EXPECT_FALSE(std::is_sorted(appended.begin(), appended.end()) &&
+                 appended.back() - appended.front() + 1 == static_cast<int>(appended.size()));
 }
 
 TEST_F(WriteTest, RemovingEveryRecordLeavesAnEmptyTable) {

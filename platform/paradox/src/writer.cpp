@@ -45,6 +45,10 @@ Source& Table::Impl::writableBlobFile() {
 }
 
 namespace {
+// New blocks that follow one another in the file are written together, up
+// to this many bytes at a time.
+constexpr std::size_t kWriteRun = std::size_t(1) << 20;
+
 std::uint32_t dataBlocksInFile(const Header& h, std::uint64_t fileSize) {
     const std::uint64_t dataBytes =
         fileSize > static_cast<std::uint64_t>(h.info.headerSize) ? fileSize - h.info.headerSize : 0;
@@ -304,24 +308,34 @@ void Table::Impl::appendBytes(const std::vector<std::uint8_t>& bytes, std::int64
     const auto freeBefore = t.freeBlocks;
     const auto fileBlocksBefore = t.fileBlocks;
     try {
-        std::vector<std::uint8_t> block(t.header.blockSize);
+        // The new blocks are numbered first, so that each is laid whole with
+        // its links; blocks that follow one another in the file (new blocks
+        // at its end mostly do) go out in one write.
         while (done < total) {
-            const std::uint16_t n = t.takeSpareBlock();
             const std::size_t count = std::min<std::size_t>(total - done, static_cast<std::size_t>(perBlock));
-            added.push_back({n, static_cast<int>(count)});
-            std::fill(block.begin(), block.end(), 0);
-            put16(block.data() + 4, static_cast<std::uint16_t>((count - 1) * rs));
-            std::memcpy(block.data() + 6, bytes.data() + done * rs, count * rs);
-            const std::uint16_t prev = added.size() > 1 ? added[added.size() - 2].block : last.block;
-            put16(block.data() + 2, prev);
-            if (added.size() > 1) {   // link the previous new block to this one
-                std::uint8_t link[2];
-                put16(link, n);
-                t.db.write(t.blockOffset(prev), link, 2);
-            }
-            t.db.write(t.blockOffset(n), block.data(), block.size());
+            added.push_back({t.takeSpareBlock(), static_cast<int>(count)});
             done += count;
         }
+        const std::size_t bs = t.header.blockSize;
+        std::vector<std::uint8_t> run;
+        std::uint16_t runStart = 0;
+        done = intoLast;
+        for (std::size_t i = 0; i < added.size(); ++i) {
+            const ChainEntry& b = added[i];
+            if (!run.empty() && (b.block != runStart + run.size() / bs || run.size() >= kWriteRun)) {
+                t.db.write(t.blockOffset(runStart), run.data(), run.size());
+                run.clear();
+            }
+            if (run.empty()) runStart = b.block;
+            run.resize(run.size() + bs, 0);
+            std::uint8_t* block = run.data() + run.size() - bs;
+            put16(block, i + 1 < added.size() ? added[i + 1].block : 0);
+            put16(block + 2, i > 0 ? added[i - 1].block : last.block);
+            put16(block + 4, static_cast<std::uint16_t>((b.count - 1) * rs));
+            std::memcpy(block + 6, bytes.data() + done * rs, static_cast<std::size_t>(b.count) * rs);
+            done += static_cast<std::size_t>(b.count);
+        }
+        if (!run.empty()) t.db.write(t.blockOffset(runStart), run.data(), run.size());
         if (!t.bulk) t.db.sync();
     } catch (...) {
         t.freeBlocks = freeBefore;
