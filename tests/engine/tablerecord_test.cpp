@@ -163,4 +163,140 @@ TEST_F(TableRecordRules, AClosedOrReadOnlyTableIsRefused)
     EXPECT_EQ(errorOf([&] { record.Append(); }), QStringLiteral("tbQSLLabels: Cannot modify a read-only dataset"));
 }
 
+// Every kind of value the record takes, on a table whose fields all lie in
+// the record (kept as the record's bytes) and on one that also has an
+// autoincrement field and a memo (kept as values and encoded at Append):
+// stored as writing the fields and posting stores them.
+class TableRecordKinds : public EngineTest, public ::testing::WithParamInterface<bool> {
+protected:
+    static std::vector<paradox::FieldDef> fieldsOf(bool withBlobAndCounter)
+    {
+        using T = paradox::FieldType;
+        std::vector<paradox::FieldDef> fields;
+        if (withBlobAndCounter)
+            fields.push_back({"Id", T::AutoInc, 0});
+        for (const paradox::FieldDef& f : std::vector<paradox::FieldDef>{{"Name", T::Alpha, 10},
+                                                                         {"Small", T::Short, 0},
+                                                                         {"Large", T::Long, 0},
+                                                                         {"Flag", T::Logical, 0},
+                                                                         {"Day", T::Date, 0},
+                                                                         {"At", T::Time, 0},
+                                                                         {"Spare", T::Short, 0}})
+            fields.push_back(f);
+        if (withBlobAndCounter)
+            fields.push_back({"Notes", T::Memo, 20});
+        return fields;
+    }
+
+    void declare(engine::TTable& table, bool withBlobAndCounter)
+    {
+        if (withBlobAndCounter)
+            new engine::TAutoIncField(&table, QStringLiteral("Id"));
+        new engine::TStringField(&table, QStringLiteral("Name"), 10);
+        new engine::TSmallintField(&table, QStringLiteral("Small"));
+        new engine::TIntegerField(&table, QStringLiteral("Large"));
+        new engine::TBooleanField(&table, QStringLiteral("Flag"));
+        new engine::TDateField(&table, QStringLiteral("Day"));
+        new engine::TTimeField(&table, QStringLiteral("At"));
+        new engine::TSmallintField(&table, QStringLiteral("Spare"));
+        if (withBlobAndCounter)
+            new engine::TMemoField(&table, QStringLiteral("Notes"), 20);
+    }
+
+    // Two records written by `write` into a new table `name`.
+    std::vector<paradox::Record> fill(const QString& name, const std::function<void(engine::TTable&, int)>& write)
+    {
+        makeTable(name, fieldsOf(GetParam()));
+        engine::TTable table;
+        table.setObjectName(QStringLiteral("tb"));
+        table.SetDatabaseName(path(QString()));
+        table.SetTableName(name);
+        declare(table, GetParam());
+        table.Open();
+        table.BeginBatch();
+        write(table, 1);
+        write(table, 2);
+        table.EndBatch();
+        table.Close();
+        return readAll(name);
+    }
+};
+
+TEST_P(TableRecordKinds, StoresWhatTheFieldsStore)
+{
+    const bool memo = GetParam();
+    const QString notes = QStringLiteral("a memo longer than its leader of ten bytes, Åland");
+    const auto byFields = [&](engine::TTable& t, int n) {
+        t.Append();
+        t.FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Åland %1").arg(n));
+        t.FieldByName(QStringLiteral("Small"))->SetAsInteger(-12 * n);
+        t.FieldByName(QStringLiteral("Large"))->SetAsInteger(70000 * n);
+        t.FieldByName(QStringLiteral("Flag"))->SetAsBoolean(n == 1);
+        t.FieldByName(QStringLiteral("Day"))->SetAsDateTime(QDateTime(QDate(2024, 3, n), QTime(0, 0), Qt::UTC));
+        t.FieldByName(QStringLiteral("At"))->SetAsDateTime(QDateTime(QDate(1899, 12, 30), QTime(23, 59, n), Qt::UTC));
+        if (memo)
+            t.FieldByName(QStringLiteral("Notes"))->SetAsString(notes);
+        t.Post();
+    };
+    const auto byRecord = [&](engine::TTable& t, int n) {
+        engine::TTableRecord record(t);
+        record.SetText(t.FieldByName(QStringLiteral("Name")), QStringLiteral("Åland %1").arg(n));
+        record.SetInteger(t.FieldByName(QStringLiteral("Small")), -12 * n);
+        record.SetInteger(t.FieldByName(QStringLiteral("Large")), 70000 * n);
+        record.SetBoolean(t.FieldByName(QStringLiteral("Flag")), n == 1);
+        record.SetDate(t.FieldByName(QStringLiteral("Day")), QDate(2024, 3, n));
+        record.SetTime(t.FieldByName(QStringLiteral("At")), QTime(23, 59, n));
+        record.SetInteger(t.FieldByName(QStringLiteral("Spare")), 5);
+        record.SetBlank(t.FieldByName(QStringLiteral("Spare")));
+        if (memo)
+            record.SetText(t.FieldByName(QStringLiteral("Notes")), notes);
+        record.Append();
+    };
+    const std::vector<paradox::Record> expected = fill(QStringLiteral("A.DB"), byFields);
+    const std::vector<paradox::Record> got = fill(QStringLiteral("B.DB"), byRecord);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got, expected);
+    if (memo) {
+        EXPECT_EQ(got[1][0], paradox::Value(std::int64_t(2))) << "the counter is handed out";
+    }
+}
+
+// A value the field takes but the table cannot hold (-32768 in a short
+// field) is refused by Append with the error Post gives, and nothing is
+// appended; a value set in its place afterwards is taken.
+TEST_P(TableRecordKinds, AValueTheTableCannotHoldIsRefusedByAppend)
+{
+    QString byPost, byAppend;
+    const auto refusedByPost = [&](engine::TTable& t, int n) {
+        if (n > 1)
+            return;
+        t.Append();
+        t.FieldByName(QStringLiteral("Small"))->SetAsInteger(-32768);
+        byPost = errorOf([&] { t.Post(); });
+        t.Cancel();
+    };
+    const auto refusedByAppend = [&](engine::TTable& t, int n) {
+        engine::TTableRecord record(t);
+        engine::TField* small = t.FieldByName(QStringLiteral("Small"));
+        record.SetText(t.FieldByName(QStringLiteral("Name")), QStringLiteral("K1ABC"));
+        record.SetInteger(small, -32768);
+        if (n == 1) {
+            byAppend = errorOf([&] { record.Append(); });
+            return;
+        }
+        record.SetInteger(small, 7);
+        record.Append();
+    };
+    EXPECT_TRUE(fill(QStringLiteral("A.DB"), refusedByPost).empty());
+    const std::vector<paradox::Record> got = fill(QStringLiteral("B.DB"), refusedByAppend);
+    EXPECT_FALSE(byPost.isEmpty());
+    EXPECT_EQ(byAppend, QString(byPost).replace(QStringLiteral("A.DB"), QStringLiteral("B.DB")));
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0][GetParam() ? 2 : 1], paradox::Value(std::int64_t(7)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, TableRecordKinds, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "WithAnAutoincrementFieldAndAMemo" : "EveryFieldInTheRecord");
+});
+
 }  // namespace

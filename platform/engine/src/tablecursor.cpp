@@ -393,29 +393,51 @@ int TableCursor::append(const Row& row)
 int TableCursor::appendValues(const paradox::Record& record)
 {
     if (batched_ && keyColumns_.empty()) {
-        // The first record of a batch opens its writer, which finds out
-        // whether the table can be written at all before any record is kept.
-        if (!batchWriter_) {
-            listUpTo(std::numeric_limits<std::size_t>::max());
-            batchWriter_.emplace(openWriter());
-            guarded([&] { batchWriter_->beginBulk(); });
-        }
+        beginBatchWriter();
         // Encoded at once and kept for one write; the record is read back
         // only when asked for.
         guarded([&] { batchWriter_->encode(record, encoded_); });
-        pending_.insert(pending_.end(), encoded_.begin(), encoded_.end());
-        ++pendingCount_;
-        cachedPosition_ = -1;
-        const int position = count() - 1;
-        if (pendingCount_ >= int(kBatchSize))
-            writePending();
-        return position;
+        return keepPending(encoded_.data());
     }
     listUpTo(std::numeric_limits<std::size_t>::max());
     paradox::RecordId id;
     write([&](paradox::Table& writer) { id = writer.append(record); });
     cachedPosition_ = -1;
     return placeSorted(id, keyOf(record));
+}
+
+// The first record of a batch opens its writer, which finds out whether the
+// table can be written at all before any record is kept.
+void TableCursor::beginBatchWriter()
+{
+    if (batchWriter_)
+        return;
+    listUpTo(std::numeric_limits<std::size_t>::max());
+    batchWriter_.emplace(openWriter());
+    guarded([&] { batchWriter_->beginBulk(); });
+}
+
+// A batched record's bytes, kept for the batch's next write; the position
+// of the new row.
+int TableCursor::keepPending(const std::uint8_t* record)
+{
+    pending_.insert(pending_.end(), record, record + table_->info().recordSize);
+    ++pendingCount_;
+    cachedPosition_ = -1;
+    const int position = count() - 1;
+    if (pendingCount_ >= int(kBatchSize))
+        writePending();
+    return position;
+}
+
+int TableCursor::appendRecordBytes(const std::uint8_t* record)
+{
+    if (batched_ && keyColumns_.empty()) {
+        beginBatchWriter();
+        return keepPending(record);
+    }
+    guarded([&] { table_->decode(record, scratch_); });
+    return appendValues(scratch_);
 }
 
 int TableCursor::update(int position, const Row& row)

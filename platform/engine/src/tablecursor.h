@@ -28,7 +28,13 @@ public:
     int append(const Row& row) override;
     // Appends values in the table's own form; the position of the new row.
     int appendValues(const paradox::Record& values);
+    // The same for a record already in the table's bytes (see
+    // paradox::Table::encodeField), of a table whose fields all lie in the
+    // record (no blobs, no autoincrement field).
+    int appendRecordBytes(const std::uint8_t* record);
     const std::vector<paradox::FieldDef>& paradoxFields() const { return table_->fields(); }
+    // The table as read, for laying out records of it.
+    const paradox::Table& layout() const { return *table_; }
     int update(int position, const Row& row) override;
     void remove(int position) override;
     void reload() override;
@@ -52,6 +58,8 @@ private:
     Key keyOf(const paradox::Record& record) const;
     bool keyLess(const Key& a, const Key& b) const;
     int placeSorted(paradox::RecordId id, Key key);
+    void beginBatchWriter();
+    int keepPending(const std::uint8_t* record);
     void writePending();
     void endBatchWrite();
     void listWritten();

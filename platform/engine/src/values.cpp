@@ -181,10 +181,7 @@ paradox::Value toParadox(const QVariant& value, paradox::FieldType type)
     return std::monostate{};
 }
 
-namespace {
-
-// UTF-8 of `text` into `out`, keeping its storage; plain ASCII is copied as
-// it stands.
+// Plain ASCII is copied as it stands.
 void assignUtf8(const QString& text, std::string& out)
 {
     const qsizetype n = text.size();
@@ -201,8 +198,6 @@ void assignUtf8(const QString& text, std::string& out)
     for (qsizetype i = 0; i < n; ++i)
         out[std::size_t(i)] = char(chars[i]);
 }
-
-}  // namespace
 
 void assignText(const QString& text, paradox::Value& out)
 {

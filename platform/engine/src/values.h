@@ -28,6 +28,8 @@ paradox::Value toParadox(const QVariant& value, paradox::FieldType type);
 void assignParadox(const QVariant& value, paradox::FieldType type, paradox::Value& out);
 // A text field's value `text` into `out`, as assignParadox stores it.
 void assignText(const QString& text, paradox::Value& out);
+// `text` in UTF-8 into `out`, reusing its storage.
+void assignUtf8(const QString& text, std::string& out);
 
 QDate toQDate(paradox::Date date);
 paradox::Date toParadoxDate(const QDate& date);

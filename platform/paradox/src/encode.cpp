@@ -78,7 +78,6 @@ bool encodeBcd(std::uint8_t* p, double value, int decimals) {
 }  // namespace
 
 void Table::Impl::encodeRecord(const Record& values, const std::uint8_t* old, std::vector<std::uint8_t>& out) {
-    const auto& defs = header.info.fields;
     if (values.size() != header.fields.size())
         fail(ErrorKind::BadValue, path, "a record of this table has " + std::to_string(header.fields.size()) +
                                             " fields, not " + std::to_string(values.size()));
@@ -87,111 +86,196 @@ void Table::Impl::encodeRecord(const Record& values, const std::uint8_t* old, st
         const FieldLayout& f = header.fields[i];
         const Value& v = values[i];
         std::uint8_t* p = out.data() + f.offset;
-        const auto bad = [&](const std::string& why) {
-            fail(ErrorKind::BadValue, path, "field \"" + defs[i].name + "\" (" + typeName(f.type) + "): " + why);
-        };
-        const auto mismatch = [&] { bad(std::string("cannot hold a ") + kindOf(v)); };
         if (f.type == FieldType::AutoInc && isBlank(v)) {
             if (old) {
                 std::memcpy(p, old + f.offset, 4);
             } else {
-                if (autoInc >= 0x7FFFFFFF) bad("the autoincrement values are used up");
+                if (autoInc >= 0x7FFFFFFF) failField(i, "the autoincrement values are used up");
                 putFlipped(p, 4, ++autoInc);
             }
             continue;
         }
         if (isBlank(v)) continue;
-        std::int64_t n = 0;
-        double d = 0;
-        switch (f.type) {
-        case FieldType::Alpha: {
-            auto* s = std::get_if<std::string>(&v);
-            if (!s) mismatch();
-            // Plain ASCII is the same in every code page: stored as it stands.
-            const bool ascii = std::all_of(s->begin(), s->end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-            const std::string converted = ascii ? std::string() : codePage->encode(*s);
-            const std::string& bytes = ascii ? *s : converted;
-            if (bytes.size() > static_cast<std::size_t>(f.width))
-                bad("text of " + std::to_string(bytes.size()) + " characters is wider than the field");
-            std::memcpy(p, bytes.data(), bytes.size());
-            break;
+        if (isBlobType(f.type)) {
+            encodeBlobValue(i, v, p);
+            continue;
         }
-        case FieldType::Short:
-            if (!asInteger(v, n)) mismatch();
-            if (n < -32767 || n > 32767) bad(std::to_string(n) + " is out of range");
-            putFlipped(p, 2, n);
-            break;
-        case FieldType::Long:
-        case FieldType::AutoInc:
-            if (!asInteger(v, n)) mismatch();
-            if (n < -2147483647 || n > 2147483647) bad(std::to_string(n) + " is out of range");
-            putFlipped(p, 4, n);
-            if (f.type == FieldType::AutoInc && n > autoInc) autoInc = n;
-            break;
-        case FieldType::Number:
-        case FieldType::Currency:
-            if (!asDouble(v, d)) mismatch();
-            putDouble(p, d);
-            break;
-        case FieldType::Logical:
-            if (auto* b = std::get_if<bool>(&v)) p[0] = *b ? 0x81 : 0x80;
-            else mismatch();
-            break;
-        case FieldType::Date:
-            if (auto* dt = std::get_if<Date>(&v)) putFlipped(p, 4, dt->days);
-            else mismatch();
-            break;
-        case FieldType::Time:
-            if (auto* t = std::get_if<Time>(&v)) {
-                if (t->ms < 0 || t->ms >= 86400000) bad("a time of day must lie within 24 hours");
-                putFlipped(p, 4, t->ms);
-            } else {
-                mismatch();
-            }
-            break;
-        case FieldType::Timestamp:
-            if (auto* t = std::get_if<Timestamp>(&v); t && std::isfinite(t->ms)) putDouble(p, t->ms);
-            else mismatch();
-            break;
-        case FieldType::BCD:
-            if (!asDouble(v, d)) mismatch();
-            if (!encodeBcd(p, d, f.sizeByte)) bad("the number has more than 32 digits");
-            break;
-        case FieldType::Bytes: {
-            const std::string* b = asBytes(v);
-            if (!b) mismatch();
-            if (b->size() > static_cast<std::size_t>(f.width)) bad("more bytes than the field holds");
-            std::memcpy(p, b->data(), b->size());
-            break;
-        }
-        case FieldType::Memo: {
-            auto* s = std::get_if<std::string>(&v);
-            if (!s) mismatch();
-            encodeBlob(f, codePage->encode(*s), p);
-            break;
-        }
-        case FieldType::Graphic:
-        case FieldType::OLE: {
-            const std::string* b = asBytes(v);
-            if (!b) mismatch();
-            if (b->empty()) break;
-            std::string payload(8, '\0');
-            payload[0] = 1;
-            payload[3] = f.type == FieldType::Graphic ? 1 : 2;
-            put32(reinterpret_cast<std::uint8_t*>(payload.data() + 4), static_cast<std::uint32_t>(b->size()));
-            payload += *b;
-            encodeBlob(f, payload, p);
-            break;
-        }
-        case FieldType::Blob:
-        case FieldType::FmtMemo: {
-            const std::string* b = asBytes(v);
-            if (!b) mismatch();
-            encodeBlob(f, *b, p);
-            break;
-        }
-        }
+        encodeFixed(i, v, p);
+        std::int64_t given = 0;
+        if (f.type == FieldType::AutoInc && asInteger(v, given) && given > autoInc) autoInc = given;
     }
+}
+
+bool Table::Impl::isBlobType(FieldType type) {
+    switch (type) {
+    case FieldType::Memo:
+    case FieldType::Graphic:
+    case FieldType::OLE:
+    case FieldType::Blob:
+    case FieldType::FmtMemo: return true;
+    default: return false;
+    }
+}
+
+void Table::Impl::failField(std::size_t i, const std::string& why) const {
+    fail(ErrorKind::BadValue, path,
+         "field \"" + header.info.fields[i].name + "\" (" + typeName(header.fields[i].type) + "): " + why);
+}
+
+void Table::Impl::failMismatch(std::size_t i, const Value& v) const {
+    failField(i, std::string("cannot hold a ") + kindOf(v));
+}
+
+// A value of a field that lies wholly in the record, not blank, at `p`.
+void Table::Impl::encodeFixed(std::size_t i, const Value& v, std::uint8_t* p) const {
+    const FieldLayout& f = header.fields[i];
+    std::int64_t n = 0;
+    double d = 0;
+    switch (f.type) {
+    case FieldType::Alpha: {
+        auto* s = std::get_if<std::string>(&v);
+        if (!s) failMismatch(i, v);
+        encodeAlpha(i, *s, p);
+        break;
+    }
+    case FieldType::Short:
+        if (!asInteger(v, n)) failMismatch(i, v);
+        if (n < -32767 || n > 32767) failField(i, std::to_string(n) + " is out of range");
+        putFlipped(p, 2, n);
+        break;
+    case FieldType::Long:
+    case FieldType::AutoInc:
+        if (!asInteger(v, n)) failMismatch(i, v);
+        if (n < -2147483647 || n > 2147483647) failField(i, std::to_string(n) + " is out of range");
+        putFlipped(p, 4, n);
+        break;
+    case FieldType::Number:
+    case FieldType::Currency:
+        if (!asDouble(v, d)) failMismatch(i, v);
+        putDouble(p, d);
+        break;
+    case FieldType::Logical:
+        if (auto* b = std::get_if<bool>(&v)) p[0] = *b ? 0x81 : 0x80;
+        else failMismatch(i, v);
+        break;
+    case FieldType::Date:
+        if (auto* dt = std::get_if<Date>(&v)) putFlipped(p, 4, dt->days);
+        else failMismatch(i, v);
+        break;
+    case FieldType::Time:
+        if (auto* t = std::get_if<Time>(&v)) {
+            if (t->ms < 0 || t->ms >= 86400000) failField(i, "a time of day must lie within 24 hours");
+            putFlipped(p, 4, t->ms);
+        } else {
+            failMismatch(i, v);
+        }
+        break;
+    case FieldType::Timestamp:
+        if (auto* t = std::get_if<Timestamp>(&v); t && std::isfinite(t->ms)) putDouble(p, t->ms);
+        else failMismatch(i, v);
+        break;
+    case FieldType::BCD:
+        if (!asDouble(v, d)) failMismatch(i, v);
+        if (!encodeBcd(p, d, f.sizeByte)) failField(i, "the number has more than 32 digits");
+        break;
+    case FieldType::Bytes: {
+        const std::string* b = asBytes(v);
+        if (!b) failMismatch(i, v);
+        if (b->size() > static_cast<std::size_t>(f.width)) failField(i, "more bytes than the field holds");
+        std::memcpy(p, b->data(), b->size());
+        break;
+    }
+    default: failMismatch(i, v);
+    }
+}
+
+// A text in UTF-8 in the table's code page at `p`.
+void Table::Impl::encodeAlpha(std::size_t i, std::string_view utf8, std::uint8_t* p) const {
+    const FieldLayout& f = header.fields[i];
+    // Plain ASCII is the same in every code page: stored as it stands.
+    const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const std::string converted = ascii ? std::string() : codePage->encode(utf8);
+    const std::string_view bytes = ascii ? utf8 : std::string_view(converted);
+    if (bytes.size() > static_cast<std::size_t>(f.width))
+        failField(i, "text of " + std::to_string(bytes.size()) + " characters is wider than the field");
+    std::memcpy(p, bytes.data(), bytes.size());
+}
+
+void Table::Impl::encodeBlobValue(std::size_t i, const Value& v, std::uint8_t* p) {
+    const FieldLayout& f = header.fields[i];
+    switch (f.type) {
+    case FieldType::Memo: {
+        auto* s = std::get_if<std::string>(&v);
+        if (!s) failMismatch(i, v);
+        encodeBlob(f, codePage->encode(*s), p);
+        break;
+    }
+    case FieldType::Graphic:
+    case FieldType::OLE: {
+        const std::string* b = asBytes(v);
+        if (!b) failMismatch(i, v);
+        if (b->empty()) break;
+        std::string payload(8, '\0');
+        payload[0] = 1;
+        payload[3] = f.type == FieldType::Graphic ? 1 : 2;
+        put32(reinterpret_cast<std::uint8_t*>(payload.data() + 4), static_cast<std::uint32_t>(b->size()));
+        payload += *b;
+        encodeBlob(f, payload, p);
+        break;
+    }
+    default: {
+        const std::string* b = asBytes(v);
+        if (!b) failMismatch(i, v);
+        encodeBlob(f, *b, p);
+        break;
+    }
+    }
+}
+
+bool Table::Impl::holdsInRecord(int field) const {
+    if (field < 0 || field >= static_cast<int>(header.fields.size())) return false;
+    const FieldType type = header.fields[static_cast<std::size_t>(field)].type;
+    return type != FieldType::AutoInc && !isBlobType(type);
+}
+
+bool Table::holdsInRecord(int field) const {
+    return d_->holdsInRecord(field);
+}
+
+std::uint8_t* Table::Impl::fieldBytes(int field, std::uint8_t* record) const {
+    if (!holdsInRecord(field))
+        fail(ErrorKind::BadValue, path, "field number " + std::to_string(field) + " is not held in the record alone");
+    const FieldLayout& f = header.fields[static_cast<std::size_t>(field)];
+    std::memset(record + f.offset, 0, static_cast<std::size_t>(f.width));
+    return record + f.offset;
+}
+
+void Table::encodeField(int field, const Value& value, std::uint8_t* record) const {
+    std::uint8_t* p = d_->fieldBytes(field, record);
+    if (!isBlank(value)) d_->encodeFixed(static_cast<std::size_t>(field), value, p);
+}
+
+bool Table::encodeAscii(int field, std::u16string_view text, std::uint8_t* record) const {
+    if (field < 0 || field >= static_cast<int>(d_->header.fields.size())) return false;
+    const FieldLayout& f = d_->header.fields[static_cast<std::size_t>(field)];
+    if (f.type != FieldType::Alpha || text.size() > static_cast<std::size_t>(f.width)) return false;
+    for (const char16_t c : text)
+        if (c >= 0x80) return false;
+    std::uint8_t* p = record + f.offset;
+    std::size_t i = 0;
+    for (; i < text.size(); ++i) p[i] = static_cast<std::uint8_t>(text[i]);
+    std::memset(p + i, 0, static_cast<std::size_t>(f.width) - i);
+    return true;
+}
+
+void Table::encodeText(int field, std::string_view utf8, std::uint8_t* record) const {
+    std::uint8_t* p = d_->fieldBytes(field, record);
+    if (utf8.empty()) return;
+    if (d_->header.fields[static_cast<std::size_t>(field)].type != FieldType::Alpha) {
+        d_->encodeFixed(static_cast<std::size_t>(field), Value(std::string(utf8)), p);
+        return;
+    }
+    d_->encodeAlpha(static_cast<std::size_t>(field), utf8, p);
 }
 
 void Table::Impl::encodeBlob(const FieldLayout& f, const std::string& payload, std::uint8_t* p) {

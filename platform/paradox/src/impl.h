@@ -122,6 +122,18 @@ struct Table::Impl {
     void encodeRecord(const Record& values, const std::uint8_t* old, std::vector<std::uint8_t>& out);
     void encodeAndStoreBlobs(const Record& values, const std::uint8_t* old, std::vector<std::uint8_t>& out);
     void encodeBlob(const detail::FieldLayout& f, const std::string& payload, std::uint8_t* p);
+    // One value, not blank, of field `i` at `p` (zeros there): a field held
+    // in the record alone, a text of an alphanumeric field, a blob's value.
+    void encodeFixed(std::size_t i, const Value& v, std::uint8_t* p) const;
+    void encodeAlpha(std::size_t i, std::string_view utf8, std::uint8_t* p) const;
+    void encodeBlobValue(std::size_t i, const Value& v, std::uint8_t* p);
+    static bool isBlobType(FieldType type);
+    // Field `field`'s bytes in `record`, zeroed; refused for a field not held
+    // in the record alone.
+    std::uint8_t* fieldBytes(int field, std::uint8_t* record) const;
+    bool holdsInRecord(int field) const;
+    [[noreturn]] void failField(std::size_t i, const std::string& why) const;
+    [[noreturn]] void failMismatch(std::size_t i, const Value& v) const;
     void appendBytes(const std::vector<std::uint8_t>& bytes, std::int64_t autoBefore);
     std::uint32_t storeInBlobFile(const std::string& data);
     std::uint16_t takeSpareBlock();

@@ -234,6 +234,20 @@ public:
     void appendEncoded(const std::vector<std::uint8_t>& bytes);
     // The values of one record's bytes, as made by encode().
     void decode(const std::uint8_t* recordBytes, Record& out) const;
+    // Whether field `field` lies wholly in the record: every field but the
+    // blobs (whose values go to the .MB) and autoincrement fields (whose
+    // values encode() hands out).
+    bool holdsInRecord(int field) const;
+    // One value of such a field encoded where it lies in `record` (a record
+    // of this table's bytes, as encode() lays them), as encode() encodes it;
+    // a blank leaves zeros. Refused as encode() refuses the value.
+    void encodeField(int field, const Value& value, std::uint8_t* record) const;
+    // The same for a text given in UTF-8, without making a Value of it.
+    void encodeText(int field, std::string_view utf8, std::uint8_t* record) const;
+    // The same for a text of an alphanumeric field given in UTF-16, when it
+    // is plain ASCII; false, and nothing written, when it is not (give it in
+    // UTF-8 then).
+    bool encodeAscii(int field, std::u16string_view text, std::uint8_t* record) const;
     void update(RecordId id, const Record& values);
     // Sets single fields of existing records where they lie, all or none:
     // one transaction with a rollback journal beside the table (see
