@@ -4,6 +4,10 @@
 // The consumer's first error stops the consuming: the items after it are
 // dropped, and Push and Drain throw that error from then on. Where no thread
 // can be started, the items are consumed in Push itself.
+//
+// A queue made to keep `spares` gives consumed items back (TakeSpare), so
+// that items holding storage are filled again on the pushing side instead
+// of being freed on one thread and made anew on the other.
 #pragma once
 
 #include <atomic>
@@ -25,7 +29,8 @@ class TBackgroundQueue {
 public:
     using Consume = std::function<void(T&)>;
 
-    explicit TBackgroundQueue(Consume consume, std::size_t batch = 256) : consume_(std::move(consume)), batch_(batch)
+    explicit TBackgroundQueue(Consume consume, std::size_t batch = 256, std::size_t spares = 0)
+        : consume_(std::move(consume)), batch_(batch), spares_(spares)
     {
         try {
             thread_.emplace([this] { run(); });
@@ -51,6 +56,7 @@ public:
         if (!thread_) {
             rethrow();
             consumeGuarded(item);
+            keepSpare(item);
             rethrow();
             return;
         }
@@ -58,6 +64,18 @@ public:
         if (outgoing_.size() >= batch_)
             handOver();
         rethrow();
+    }
+
+    // Moves a consumed item into `out`, in whatever state the consumer left
+    // it; false when the queue keeps none.
+    bool TakeSpare(T& out)
+    {
+        std::lock_guard lock(mutex_);
+        if (spare_.empty())
+            return false;
+        out = std::move(spare_.back());
+        spare_.pop_back();
+        return true;
     }
 
     // Returns once every item given is consumed; throws the consumer's error.
@@ -108,8 +126,20 @@ private:
             done_.notify_all();
             for (T& item : work)
                 consumeGuarded(item);
+            if (spares_ > 0) {
+                std::lock_guard lock(mutex_);
+                for (T& item : work)
+                    keepSpare(item);
+            }
             work.clear();
         }
+    }
+
+    // Under the mutex where there is a thread.
+    void keepSpare(T& item)
+    {
+        if (spare_.size() < spares_)
+            spare_.push_back(std::move(item));
     }
 
     void consumeGuarded(T& item)
@@ -156,12 +186,14 @@ private:
 
     Consume consume_;
     std::size_t batch_;
+    std::size_t spares_;
     std::vector<T> outgoing_;   // kept on the pushing side until a batch is full
 
     std::mutex mutex_;
     std::condition_variable ready_;   // items came, or the queue closes
     std::condition_variable done_;    // the thread took items, or ran out of them
     std::vector<T> incoming_;
+    std::vector<T> spare_;   // consumed, to be filled again
     bool busy_ = false;
     bool closing_ = false;
 

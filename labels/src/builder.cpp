@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
 #include <array>
 #include <future>
 #include <string>
@@ -85,24 +86,34 @@ private:
     QHash<qint64, QString> texts_;
 };
 
-// Fills the slot from the QSO and answers the QSO's key fields as read,
-// for the companion row.
-TLabelQso fillSlot(engine::TTableRecord& label, const TSlotFields& slot, const TQsoFields& qso, TBandTexts& bands)
+// Fills the slot from the QSO. `key` and `mode` are given the QSO's key
+// fields as read, for the companion row.
+void fillSlot(engine::TTableRecord& label, const TSlotFields& slot, const TQsoFields& qso, TBandTexts& bands,
+              TLabelInfoWriter::TQsoKey& key, QString& mode)
 {
-    TLabelQso key{-1, qso.Date->Value(), qso.Time->Value(), qso.Band->Value(), qso.Mode->Value()};
-    if (key.Date.typeId() == QMetaType::QDate)
-        label.SetDate(slot.Date, key.Date.toDate());
+    const QVariant date = qso.Date->Value(), time = qso.Time->Value(), band = qso.Band->Value();
+    mode = qso.Mode->Value().toString();
+    key.Date = date.toDate();
+    key.Time = time.toTime();
+    key.Band = band.isValid() ? std::optional<qint64>(band.toLongLong()) : std::nullopt;
+    if (date.typeId() == QMetaType::QDate)
+        label.SetDate(slot.Date, key.Date);
     else
-        label.SetDateTime(slot.Date, dateTimeOf(key.Date));
-    if (key.Time.typeId() == QMetaType::QTime)
-        label.SetTime(slot.Utc, key.Time.toTime());
+        label.SetDateTime(slot.Date, dateTimeOf(date));
+    if (time.typeId() == QMetaType::QTime)
+        label.SetTime(slot.Utc, key.Time);
     else
-        label.SetDateTime(slot.Utc, dateTimeOf(key.Time));
-    label.SetText(slot.Band, bands.of(key.Band.toLongLong()));
+        label.SetDateTime(slot.Utc, dateTimeOf(time));
+    label.SetText(slot.Band, bands.of(band.toLongLong()));
     label.SetText(slot.Rst, qso.Sent->AsString());
-    label.SetText(slot.Mode, key.Mode.toString());
+    label.SetText(slot.Mode, mode);
     label.SetText(slot.Qsl, QslNote(qso.QRcvd->AsBoolean()));
-    return key;
+}
+
+// Whether a callsign is blank: nothing but white space.
+bool isBlankCall(const QString& call)
+{
+    return std::all_of(call.cbegin(), call.cend(), [](QChar c) { return c.isSpace(); });
 }
 
 }  // namespace
@@ -152,6 +163,8 @@ TLabelCounts fillLabels(engine::TQuery& query, engine::TTable& labels, TLabelInf
     const TLabelFields label(labels);
     engine::TTableRecord record(labels);
     TBandTexts bands;
+    TLabelInfoWriter::TQsoKey key;
+    QString mode;
     QString labelCall;   // the label's Call as stored
     QString prefix;      // of the label's first QSO
     TLabelCounts counts;
@@ -165,7 +178,7 @@ TLabelCounts fillLabels(engine::TQuery& query, engine::TTable& labels, TLabelInf
         }
         ++counts.QsosSelected;
         const QString call = qso.Call->AsString();
-        if (call.trimmed().isEmpty()) {
+        if (isBlankCall(call)) {
             ++counts.BlankCallsSkipped;
             continue;
         }
@@ -190,10 +203,10 @@ TLabelCounts fillLabels(engine::TQuery& query, engine::TTable& labels, TLabelInf
         if (!route.isEmpty())
             record.SetText(label.Viacall, RouteLine(route));
         if (slot <= 4) {
-            TLabelQso key = fillSlot(record, label.Slots[std::size_t(slot - 1)], qso, bands);
+            fillSlot(record, label.Slots[std::size_t(slot - 1)], qso, bands, key, mode);
             if (info) {
                 key.LogRec = query.SourceRecordPosition();
-                info->AddQso(key, route, prefix);
+                info->AddQso(key, mode, route, prefix);
             }
         }
         ++slot;

@@ -19,8 +19,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <string>
 
 namespace labels {
 
@@ -195,55 +197,88 @@ struct TLabelInfoWriter::Fields {
     engine::TTableRecord Record;
 };
 
-// The query's fields that a companion row takes from a QSO, found at its
-// first QSO.
-struct TLabelInfoWriter::QueryFields {
-    explicit QueryFields(const engine::TDataSet& q)
-        : Query(&q), Date(field(q, "Date")), Time(field(q, "Time")), Band(field(q, "Band")), Mode(field(q, "Mode")),
-          Route(field(q, "Route")), Prefix(field(q, "Prefix"))
+// The companion rows handed to the writing thread at once. A row's texts
+// are kept in one buffer of its batch, so that a row holds no storage of
+// its own; the thread gives the emptied batch back to be filled again. The
+// builder's side so allocates nothing once the first batches are made, and
+// never frees what the other thread made.
+struct alignas(64) TLabelInfoWriter::Batch {
+    static constexpr std::size_t kRows = 256;
+    struct Text {
+        std::uint32_t At = 0, Size = 0;
+    };
+    Text keep(QStringView text)
     {
+        const Text t{std::uint32_t(Texts.size()), std::uint32_t(text.size())};
+        Texts.append(reinterpret_cast<const char16_t*>(text.data()), std::size_t(text.size()));
+        return t;
     }
-    static engine::TField* field(const engine::TDataSet& q, const char* name) { return q.FieldByName(QString::fromLatin1(name)); }
-    const engine::TDataSet* Query;
-    engine::TField *Date, *Time, *Band, *Mode, *Route, *Prefix;
+    // A copy of its own: nothing made of it may reach into the batch.
+    QString text(Text t) const { return QString(reinterpret_cast<const QChar*>(Texts.data() + t.At), qsizetype(t.Size)); }
+    void clear()
+    {
+        Rows.clear();
+        Texts.clear();
+    }
+    std::vector<Row> Rows;
+    std::u16string Texts;
 };
 
-// One companion row as the builder hands it over, written on the queue's
-// thread.
-// A slot's values are kept typed (a blank is invalid or empty), so that a
-// row is cheap to hand over.
+// A slot's values are kept typed (a blank is invalid or empty).
 struct TLabelInfoWriter::Row {
     struct Slot {
         qint64 LogRec = -1;
         QDate Date;
         QTime Time;
         std::optional<qint64> Band;
-        QString Mode;
-        QString Route;
+        Batch::Text Mode, Route;
     };
     qint64 LabelNo = 0;
-    QString Call;
+    Batch::Text Call;
     int Qsos = 0;
     std::array<Slot, 4> Slots;
-    QString Prefix;   // the log's Prefix of its first QSO
+    Batch::Text Prefix;   // the log's Prefix of its first QSO
+};
+
+// The companion table and the bureau columns of the last row written, with
+// what they were worked out of.
+struct alignas(64) TLabelInfoWriter::Writing {
+    void write(const Batch& batch, const Row& row);
+    std::unique_ptr<engine::TTable> Table = std::make_unique<engine::TTable>();
+    std::unique_ptr<Fields> TableFields;
+    QString BuildId;
+    const bureau::TCountryFile* CountryFile = nullptr;
+    std::optional<bureau::TBureauInfo> LastBureau;
+    QString LastCall, LastRoute, LastPrefix;
 };
 
 TLabelInfoWriter::TLabelInfoWriter(const QString& dataDir, const QString& buildId,
                                    const bureau::TCountryFile* countryFile)
-    : table_(std::make_unique<engine::TTable>()), row_(std::make_unique<Row>()), buildId_(buildId), countryFile_(countryFile)
+    : writing_(std::make_unique<Writing>()), batch_(std::make_unique<Batch>())
 {
     EnsureLabelInfoTable(dataDir);
-    table_->setObjectName(QStringLiteral("tbQSLLabelInfo"));
-    table_->SetDatabaseName(dataDir);
-    table_->SetTableName(QString::fromLatin1(kInfoTable));
-    DeclareRecordFields(table_.get(), LabelInfoRecord());
-    table_->EmptyTable();
-    table_->Open();
-    table_->BeginBatch();
-    fields_ = std::make_unique<Fields>(*table_);
+    Writing& w = *writing_;
+    w.BuildId = buildId;
+    w.CountryFile = countryFile;
+    engine::TTable& table = *w.Table;
+    table.setObjectName(QStringLiteral("tbQSLLabelInfo"));
+    table.SetDatabaseName(dataDir);
+    table.SetTableName(QString::fromLatin1(kInfoTable));
+    DeclareRecordFields(&table, LabelInfoRecord());
+    table.EmptyTable();
+    table.Open();
+    table.BeginBatch();
+    w.TableFields = std::make_unique<Fields>(table);
+    batch_->Rows.reserve(Batch::kRows);
     // From here on the table is written only by the queue's thread, until
     // Finish or Abandon has drained it.
-    queue_ = std::make_unique<TBackgroundQueue<Row>>([this](Row& row) { write(row); });
+    queue_ = std::make_unique<TBackgroundQueue<Batch>>(
+        [&w](Batch& batch) {
+            for (const Row& row : batch.Rows)
+                w.write(batch, row);
+            batch.clear();
+        },
+        1, 16);
 }
 
 TLabelInfoWriter::~TLabelInfoWriter()
@@ -251,63 +286,74 @@ TLabelInfoWriter::~TLabelInfoWriter()
     queue_.reset();
 }
 
-void TLabelInfoWriter::StartLabel(const QString& call)
+void TLabelInfoWriter::StartLabel(QStringView call)
 {
     post();
-    Row& row = *row_;
+    Batch& batch = *batch_;
+    Row& row = batch.Rows.emplace_back();
     row.LabelNo = written_ + 1;
-    row.Call = call;
-    row.Qsos = 0;
-    row.Prefix.clear();
+    row.Call = batch.keep(call);
     inProgress_ = true;
 }
 
-void TLabelInfoWriter::AddQso(const TLabelQso& qso, const QString& route, const QString& prefix)
+void TLabelInfoWriter::AddQso(const TQsoKey& key, QStringView mode, QStringView route, QStringView prefix)
 {
-    Row& row = *row_;
-    if (!inProgress_ || row.Qsos >= 4)
+    if (!inProgress_)
+        return;
+    Batch& batch = *batch_;
+    Row& row = batch.Rows.back();
+    if (row.Qsos >= 4)
         return;
     Row::Slot& slot = row.Slots[std::size_t(row.Qsos)];
-    slot.LogRec = qso.LogRec;
-    slot.Date = qso.Date.toDate();
-    slot.Time = qso.Time.toTime();
-    slot.Band = qso.Band.isValid() ? std::optional<qint64>(qso.Band.toLongLong()) : std::nullopt;
-    slot.Mode = qso.Mode.toString();
-    slot.Route = route;
+    slot.LogRec = key.LogRec;
+    slot.Date = key.Date;
+    slot.Time = key.Time;
+    slot.Band = key.Band;
+    slot.Mode = batch.keep(mode);
+    slot.Route = batch.keep(route);
     if (row.Qsos == 0)
-        row.Prefix = prefix;
+        row.Prefix = batch.keep(prefix);
     ++row.Qsos;
 }
 
-void TLabelInfoWriter::AddQso(const engine::TDataSet& query)
-{
-    if (!queryFields_ || queryFields_->Query != &query)
-        queryFields_ = std::make_unique<QueryFields>(query);
-    const QueryFields& q = *queryFields_;
-    AddQso(TLabelQso{query.SourceRecordPosition(), q.Date->Value(), q.Time->Value(), q.Band->Value(), q.Mode->Value()},
-           q.Route->AsString(), q.Prefix->AsString());
-}
-
+// Completes the row in progress; a full batch goes to the thread.
 void TLabelInfoWriter::post()
 {
     if (!inProgress_)
         return;
     inProgress_ = false;
     ++written_;
-    // The row left behind is made anew by StartLabel and AddQso.
-    queue_->Push(std::move(*row_));
+    if (batch_->Rows.size() >= Batch::kRows)
+        handOver();
+}
+
+// The batch's rows go to the thread, and an emptied batch takes its place.
+void TLabelInfoWriter::handOver()
+{
+    if (batch_->Rows.empty())
+        return;
+    queue_->Push(std::move(*batch_));
+    Batch& next = *batch_;
+    if (queue_->TakeSpare(next)) {
+        next.clear();
+    } else {
+        next = Batch();
+        next.Rows.reserve(Batch::kRows);
+    }
 }
 
 // Every column of the row is written for each label; the slots only as far
 // as QSOs fill them, so the others are blanked. The texts keep their storage
 // from row to row.
-void TLabelInfoWriter::write(const Row& row)
+void TLabelInfoWriter::Writing::write(const Batch& batch, const Row& row)
 {
-    Fields& f = *fields_;
+    Fields& f = *TableFields;
     engine::TTableRecord& r = f.Record;
+    const QString call = batch.text(row.Call);
+    const QString prefix = batch.text(row.Prefix);
     r.SetInteger(f.LabelNo, row.LabelNo);
-    r.SetText(f.BuildId, buildId_);
-    r.SetText(f.Call, row.Call);
+    r.SetText(f.BuildId, BuildId);
+    r.SetText(f.Call, call);
     r.SetInteger(f.Qsos, row.Qsos);
     QStringList routes;
     for (int n = 0; n < 4; ++n) {
@@ -324,20 +370,20 @@ void TLabelInfoWriter::write(const Row& row)
             r.SetInteger(slot.Band, *qso.Band);
         else
             r.SetBlank(slot.Band);
-        r.SetText(slot.Mode, qso.Mode);
+        r.SetText(slot.Mode, batch.text(qso.Mode));
         if (n < row.Qsos)
-            routes.append(qso.Route);
+            routes.append(batch.text(qso.Route));
     }
     // The labels of one call with many QSOs follow one another, mostly
     // with the same route: their bureau columns are worked out once.
     const QString route = bureau::LabelRoute(routes);
-    if (!lastBureau_ || lastCall_ != row.Call || lastRoute_ != route || lastPrefix_ != row.Prefix) {
-        lastBureau_ = bureau::BureauInfoOf(row.Call, route, row.Prefix, countryFile_);
-        lastCall_ = row.Call;
-        lastRoute_ = route;
-        lastPrefix_ = row.Prefix;
+    if (!LastBureau || LastCall != call || LastRoute != route || LastPrefix != prefix) {
+        LastBureau = bureau::BureauInfoOf(call, route, prefix, CountryFile);
+        LastCall = call;
+        LastRoute = route;
+        LastPrefix = prefix;
     }
-    const bureau::TBureauInfo& b = *lastBureau_;
+    const bureau::TBureauInfo& b = *LastBureau;
     r.SetInteger(f.RouteKind, int(b.Kind));
     r.SetText(f.RoutingCall, b.RoutingCall);
     r.SetText(f.Entity, b.Entity);
@@ -355,21 +401,25 @@ void TLabelInfoWriter::write(const Row& row)
 void TLabelInfoWriter::Finish()
 {
     post();
+    handOver();
     queue_->Drain();
-    table_->EndBatch();
-    table_->Close();
+    writing_->Table->EndBatch();
+    writing_->Table->Close();
 }
 
 void TLabelInfoWriter::Abandon()
 {
+    if (inProgress_)
+        batch_->Rows.pop_back();
     inProgress_ = false;
     try {
+        handOver();
         queue_->Drain();
     } catch (const std::exception&) {
     }
     try {
-        table_->EndBatch();
-        table_->Close();
+        writing_->Table->EndBatch();
+        writing_->Table->Close();
     } catch (const std::exception&) {
     }
 }

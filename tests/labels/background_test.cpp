@@ -59,4 +59,33 @@ TEST(BackgroundQueue, TheFirstErrorStopsTheConsumingAndComesBack)
     EXPECT_THROW(queue.Push(1), std::runtime_error);
 }
 
+// A queue that keeps spares gives consumed items back with their storage,
+// never more than it was told to keep; one that keeps none gives none.
+TEST(BackgroundQueue, GivesConsumedItemsBackWithTheirStorage)
+{
+    for (const std::size_t spares : {std::size_t(0), std::size_t(3)}) {
+        std::size_t consumed = 0;
+        labels::TBackgroundQueue<std::vector<int>> queue(
+            [&](std::vector<int>& items) {
+                consumed += items.size();
+                items.clear();
+            },
+            1, spares);
+        for (int n = 0; n < 20; ++n) {
+            std::vector<int> items(1000, n);
+            queue.Push(std::move(items));
+        }
+        queue.Drain();
+        EXPECT_EQ(consumed, 20'000u);
+        std::vector<int> back;
+        std::size_t given = 0;
+        while (queue.TakeSpare(back)) {
+            EXPECT_TRUE(back.empty());
+            EXPECT_GE(back.capacity(), 1000u);
+            ++given;
+        }
+        EXPECT_EQ(given, spares);
+    }
+}
+
 }  // namespace

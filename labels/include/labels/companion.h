@@ -74,12 +74,17 @@ public:
     ~TLabelInfoWriter();
 
     // Starts the row of the next label (completing the one in progress).
-    void StartLabel(const QString& call);
-    // Adds the current QSO of `query` to the row in progress (slots 1 to 4).
-    void AddQso(const engine::TDataSet& query);
-    // The same for a QSO whose fields are read already (its key fields in
-    // the query's stored form: QDate, QTime, qlonglong, QString).
-    void AddQso(const TLabelQso& qso, const QString& route, const QString& prefix);
+    void StartLabel(QStringView call);
+    // Adds a QSO to the row in progress (slots 1 to 4): its record position
+    // in the log (-1 when unknown), its key fields (a blank date or time is
+    // invalid, a blank band empty), its route, and the log's Prefix of it.
+    struct TQsoKey {
+        qint64 LogRec = -1;
+        QDate Date;
+        QTime Time;
+        std::optional<qint64> Band;
+    };
+    void AddQso(const TQsoKey& key, QStringView mode, QStringView route, QStringView prefix);
     // Posts the row in progress and writes what the batch still holds.
     void Finish();
     // After an error of the labels: writes what the batch holds, leaving out
@@ -90,22 +95,18 @@ public:
 
 private:
     struct Fields;
-    struct QueryFields;
+    struct Batch;
     struct Row;
+    struct Writing;
     void post();
-    void write(const Row& row);
-    std::unique_ptr<engine::TTable> table_;
-    std::unique_ptr<Fields> fields_;            // the table's fields and the record filled from them
-    std::unique_ptr<QueryFields> queryFields_;  // the query's fields, found at its first QSO
-    std::unique_ptr<Row> row_;                  // the row in progress
-    QString buildId_;
-    const bureau::TCountryFile* countryFile_;
-    // The bureau columns of the last row written, and what they were worked out of.
-    std::optional<bureau::TBureauInfo> lastBureau_;
-    QString lastCall_, lastRoute_, lastPrefix_;
+    void handOver();
+    // The builder's side and the writing thread's side are kept apart, each
+    // on cache lines of its own.
+    std::unique_ptr<Writing> writing_;   // the table and what only the writing thread uses
+    std::unique_ptr<Batch> batch_;       // the rows not yet handed over; the last is the one in progress
     bool inProgress_ = false;
     qint64 written_ = 0;
-    std::unique_ptr<TBackgroundQueue<Row>> queue_;   // last: it is stopped first
+    std::unique_ptr<TBackgroundQueue<Batch>> queue_;   // last: it is stopped first
 };
 
 // Every row of the companion table of `dataDir`, in order. Errors leave as
