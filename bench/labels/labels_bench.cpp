@@ -10,11 +10,14 @@
 // The cost of writing a label record (with its row of the companion table)
 // is the fill (walking the label query and writing both) less a walk that
 // reads the same fields and writes nothing, over the label records written;
-// the two are paired in the same way.
+// the two are paired in the same way. The same for the label record alone:
+// the fill without the companion table, less the walk.
 //
 //   labels-bench [DIR] [ROUNDS]   logs are made in DIR (default:
 //                                 $TMPDIR/korvel-labels-bench) and reused when
 //                                 already there; 5 rounds unless given.
+//   labels-bench --fill-only DIR  the fill alone over DIR's 1M log, in this
+//                                 process, for a profiler to look at.
 #include "datadir.h"
 #include "loggen.h"
 
@@ -152,8 +155,9 @@ Figures buildLabels(const fs::path& db, const fs::path& data)
 }
 
 // The same steps timed one by one: the copy, the query's open (its sort),
-// and the walk that fills the label table.
-Figures buildInParts(const fs::path& db, const fs::path& data)
+// and the walk that fills the label table, with the companion rows unless
+// `labelsAlone`.
+Figures buildInParts(const fs::path& db, const fs::path& data, bool labelsAlone = false)
 {
     TComponents c(db, data);
     Figures f;
@@ -169,14 +173,15 @@ Figures buildInParts(const fs::path& db, const fs::path& data)
     c.labels->Open();
     // Each label record with its companion row, as the build writes them.
     labels::TLabelInfoWriter info(QString::fromStdString(data.string()), QStringLiteral("bench"));
-    FillLabels(*c.query, *c.labels, &info);
+    FillLabels(*c.query, *c.labels, labelsAlone ? nullptr : &info);
     c.labels->Close();
     f.fillSeconds = since(start);
     return f;
 }
 
 // The label query walked as the builder walks it, reading the same fields of
-// every row and writing nothing: what the fill costs without its writes.
+// every row in the same way (the label's Country and Prefix at the first QSO
+// of each label) and writing nothing: what the fill costs without its writes.
 Figures walkOnly(const fs::path& db, const fs::path& data)
 {
     TComponents c(db, data);
@@ -184,20 +189,30 @@ Figures walkOnly(const fs::path& db, const fs::path& data)
     labels::CopyLogTable(c.log->DBHandle(), c.log->TableName(), labels::WorkingCopyPath(*c.query));
     c.log->Close();
     c.query->Open();
-    QList<engine::TField*> texts;
-    for (const char* name : {"Call", "Country", "Prefix", "Route", "Sent", "Mode"})
-        texts.append(c.query->FieldByName(QString::fromLatin1(name)));
-    engine::TField* date = c.query->FieldByName(QStringLiteral("Date"));
-    engine::TField* time = c.query->FieldByName(QStringLiteral("Time"));
-    engine::TField* band = c.query->FieldByName(QStringLiteral("Band"));
-    engine::TField* qrcvd = c.query->FieldByName(QStringLiteral("QRcvd"));
+    const auto field = [&](const char* name) { return c.query->FieldByName(QString::fromLatin1(name)); };
+    engine::TField *call = field("Call"), *country = field("Country"), *prefix = field("Prefix"),
+                   *route = field("Route"), *date = field("Date"), *time = field("Time"), *band = field("Band"),
+                   *mode = field("Mode"), *sent = field("Sent"), *qrcvd = field("QRcvd");
     Figures f;
+    QString labelCall;
+    int slot = 5;
     const auto start = Clock::now();
     for (; !c.query->Eof(); c.query->Next()) {
-        for (engine::TField* field : texts)
-            f.labels += double(field->AsString().size());
-        f.labels += double(date->AsDateTime().date().day() + time->AsDateTime().time().minute());
-        f.labels += double(band->AsInteger()) + (qrcvd->AsBoolean() ? 1 : 0);
+        const QString text = call->AsString();
+        if (text.trimmed().isEmpty())
+            continue;
+        if (slot == 5 || labelCall != text) {
+            labelCall = text.left(labels::kLabelCallWidth);   // as the label stores it
+            f.labels += double(country->AsString().size() + prefix->AsString().size());
+            slot = 1;
+        }
+        f.labels += double(route->AsString().size());
+        if (slot <= 4) {
+            f.labels += double(date->Value().toDate().day() + time->Value().toTime().minute());
+            f.labels += double(band->Value().toLongLong() + mode->Value().toString().size());
+            f.labels += double(sent->AsString().size()) + (qrcvd->AsBoolean() ? 1 : 0);
+        }
+        ++slot;
     }
     f.walkSeconds = since(start);
     return f;
@@ -213,6 +228,14 @@ void freshDirectory(const fs::path& dir)
 
 int main(int argc, char** argv)
 {
+    if (argc > 2 && std::string(argv[1]) == "--fill-only") {
+        const fs::path work = fs::path(argv[2]) / "work";
+        freshDirectory(work);
+        const Figures f = buildInParts(fs::path(argv[2]) / "log1m.DB", work);
+        std::printf("fill %.3f s\n", f.fillSeconds);
+        fs::remove_all(work);
+        return 0;
+    }
     const char* tmp = std::getenv("TMPDIR");
     const fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::path(tmp ? tmp : "/tmp") / "korvel-labels-bench";
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
@@ -235,11 +258,11 @@ int main(int argc, char** argv)
         }
         const fs::path work = dir / "work";
         decodeOnce(db);   // warm the page cache
-        bench::Paired buildVsFloor, fillVsWalk;
+        bench::Paired buildVsFloor, fillVsWalk, aloneVsWalk;
         std::vector<double> cps, decodes, copies, opens, peaks;
         Figures command;
         for (int round = 0; round < rounds; ++round) {
-            Figures cp, decode, parts, walk;
+            Figures cp, decode, parts, alone, walk;
             freshDirectory(work);
             if (!inChild(cp, [&] { return copyWithCp(db, work); }))
                 return 1;
@@ -254,8 +277,12 @@ int main(int argc, char** argv)
             freshDirectory(work);
             if (!inChild(walk, [&] { return walkOnly(db, work); }))
                 return 1;
+            freshDirectory(work);
+            if (!inChild(alone, [&] { return buildInParts(db, work, true); }))
+                return 1;
             buildVsFloor.add(command.seconds, cp.seconds + decode.seconds);
             fillVsWalk.add(parts.fillSeconds, walk.walkSeconds);
+            aloneVsWalk.add(alone.fillSeconds, walk.walkSeconds);
             cps.push_back(cp.seconds);
             decodes.push_back(decode.seconds);
             copies.push_back(parts.copySeconds);
@@ -264,9 +291,12 @@ int main(int argc, char** argv)
             log.buildSeconds.push_back(command.seconds);
         }
         fs::remove_all(work);
-        std::vector<double> writeMicros;
-        for (std::size_t i = 0; i < fillVsWalk.a.size(); ++i)
-            writeMicros.push_back((fillVsWalk.a[i] - fillVsWalk.b[i]) * 1e6 / std::max(1.0, command.labels));
+        const auto micros = [&](const bench::Paired& pairs) {
+            std::vector<double> each;
+            for (std::size_t i = 0; i < pairs.a.size(); ++i)
+                each.push_back((pairs.a[i] - pairs.b[i]) * 1e6 / std::max(1.0, command.labels));
+            return each;
+        };
         std::printf("%s: %llu QSOs, %.0f selected, %.0f label records; %d rounds\n", log.name,
                     (unsigned long long)log.records, command.selected, command.labels, rounds);
         bench::printSpread("  cp of the family + sync: ", bench::spread(cps), "s");
@@ -277,7 +307,11 @@ int main(int argc, char** argv)
         bench::printSpread("         query open (sort) ", bench::spread(opens), "s");
         bench::printSpread("         walk and fill     ", bench::spread(fillVsWalk.a), "s");
         bench::printSpread("         walk alone        ", bench::spread(fillVsWalk.b), "s");
-        bench::printSpread("  writing one label record (fill - walk, paired):", bench::spread(writeMicros), "us", "%.2f");
+        bench::printSpread("         fill, labels alone", bench::spread(aloneVsWalk.a), "s");
+        bench::printSpread("  writing one label record with its companion row (fill - walk, paired):",
+                           bench::spread(micros(fillVsWalk)), "us", "%.2f");
+        bench::printSpread("  writing one label record alone (fill without the companion - walk, paired):",
+                           bench::spread(micros(aloneVsWalk)), "us", "%.2f");
         log.peak = bench::spread(peaks).max;
         std::printf("  peak memory of the build: %.1f MB at most\n", log.peak);
         std::fflush(stdout);
