@@ -11,51 +11,37 @@
 PROGRAM=$1
 log=$2
 OUT=$3
-out=$OUT
 caption=$4
 field=$5
 pdf=$6
 . "$(dirname "$0")/xsession.sh"
 
 title="Report Designer: QSL Labels 3x10"
-shot() { import -window root "$out/$1.png"; }
-fail() {
-  echo "step failed: $1"
-  shot failure
-  finish 1
-}
-# A click at X Y inside window W.
-click() {
-  xdotool mousemove --window "$1" "$2" "$3" click 1
-  sleep 0.4
-}
+# The repository's item table, which a save writes.
+items="$(dirname "$log")/rbItem.DB"
+shot() { import -window root "$OUT/$1.png"; }
+fail() { die "step failed: $1"; }
 # Opens the drop-down at X Y of window W and picks the entry starting with TEXT.
 pick() {
   click "$1" "$2" "$3"
+  # The entry may be the current one already: the typing need not show.
   xdotool type --delay 30 "$4"
-  sleep 0.3
-  xdotool key Return
-  sleep 0.4
+  settled "$1"
+  keys "$1" Return
 }
 # The report chosen in the explorer's item list opens the designer.
 open_designer() {
-  xdotool windowfocus --sync "$explorer" 2>/dev/null
+  focused "$explorer"
   xdotool key Return
-  designer=$(window_named "$title" 30)
-  [ -n "$designer" ] || fail "no designer"
-  # The first click after a window comes up may only give it the focus.
-  xdotool windowfocus --sync "$designer" 2>/dev/null
-  sleep 1
+  ready "$title" 30 "step failed: no designer"
+  designer=$shown
+}
+# Whether the item table is no longer as it was ($stamp).
+saved() {
+  [ "$(stat -c '%s %y' "$items" 2>/dev/null)" != "$stamp" ]
 }
 
-main=$(window_named "Korvel Reporter")
-[ -n "$main" ] || fail "no main window"
-open_log "$main" "$log"
-sleep 0.2
-press_reporter "$main"
-[ -n "$explorer" ] || fail "no explorer"
-echo "explorer: shown"
-sleep 1
+reach_explorer "$log"
 choose_first_label_report
 open_designer
 echo "designer: shown"
@@ -75,51 +61,50 @@ pdf_button="118 152"
 
 # Room for the new components: the country goes.
 click "$designer" 75 $row
-xdotool key Delete
-sleep 0.3
+keys "$designer" Delete
 click "$designer" $label_button
 click "$designer" 62 $row
 click "$designer" $text_box
+before=$(look "$designer")
 xdotool key ctrl+a
 xdotool type --delay 20 "$caption"
 xdotool key Return
-sleep 0.3
+changed_then_settled "$designer" "$before"
 click "$designer" $dbtext_button
 click "$designer" 160 $row
 pick "$designer" $pipeline_box Q
 pick "$designer" $field_box "$field"
 # Wide enough for the longest calls: shift+Right widens by a grid step.
 click "$designer" 180 $row
-xdotool key shift+Right shift+Right shift+Right shift+Right shift+Right
-sleep 0.3
+keys "$designer" shift+Right shift+Right shift+Right shift+Right shift+Right
 shot placed
 echo "placed"
 
 # File > Save, then File > Close.
+stamp=$(stat -c '%s %y' "$items")
 xdotool key ctrl+s
-sleep 1
+within 30 saved || fail "the report was not saved"
+settled "$designer"
 xdotool key ctrl+w
 gone "$designer"
 visible_named "$title" && fail "designer still open"
 echo "saved and closed"
-sleep 0.5
 
 open_designer
 echo "reopened"
 shot reopened
 
 click "$designer" $preview_tab
-sleep 2
 shot preview
 export_pdf "$designer" $pdf_button "$pdf"
 answer_marking no
 
 # Unchanged, the designer closes without asking; then the explorer.
-xdotool windowfocus --sync "$designer" 2>/dev/null
+focused "$designer"
 xdotool key ctrl+w
 gone "$designer"
 visible_named "$title" && fail "designer still open"
-xdotool windowfocus --sync "$explorer" 2>/dev/null
+focused "$explorer"
 xdotool key Escape
 gone "$explorer"
 echo "closed"

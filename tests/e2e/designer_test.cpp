@@ -2,6 +2,7 @@
 // label report opened from the explorer, a label and a data text placed
 // and bound, saved, reopened, previewed and written to PDF.
 #include "laiddata.h"
+#include "shots.h"
 
 #include "engine/database.h"
 #include "engine/table.h"
@@ -56,7 +57,7 @@ TEST(RealDesigner, AReportOpenedFromTheExplorerGetsALabelAndABoundTextSavedReope
     QTemporaryDir config, data;
     ASSERT_NO_FATAL_FAILURE(layDataDirectory(config, data));
 
-    const QString shots = QDir(QStringLiteral(KORVEL_E2E_OUTPUT)).filePath(QStringLiteral("designer"));
+    const QString shots = shotsFolder(QStringLiteral(KORVEL_E2E_OUTPUT), QStringLiteral("designer"));
     QDir(shots).removeRecursively();
     QDir().mkpath(shots);
     const QString caption = QStringLiteral("Via bureau");

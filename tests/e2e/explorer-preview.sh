@@ -6,118 +6,74 @@
 # value typed over the one shown, then OK. With CANCEL set to "cancel", the
 # report's query runs long: its wait window's Cancel is clicked, the error
 # box answered, and the explorer must still be there.
-program=$1
+PROGRAM=$1
 logfile=$2
-shots=$3
+OUT=$3
 search=$4
 cancel=$5
-mkdir -p "$shots"
-work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xpid=$!
-tries=0
-while [ ! -s "$work/display" ] && [ $tries -lt 100 ]; do sleep 0.1; tries=$((tries + 1)); done
-DISPLAY=:$(cat "$work/display")
-export DISPLAY
-. "$(dirname "$0")/wm.sh"
-pid=""
-finish() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-  stop_wm
-  kill "$xpid" 2>/dev/null
-  wait "$xpid" 2>/dev/null
-  rm -rf "$work"
-}
-trap finish EXIT
+mkdir -p "$OUT"
+. "$(dirname "$0")/xsession.sh"
 
-# The id of the visible top-level window named exactly $1, once it shows.
-wait_window() {
-  n=0
-  while [ $n -lt "${WAIT_TRIES:-100}" ]; do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
-    if [ -n "$id" ]; then echo "$id"; return 0; fi
-    kill -0 "$pid" 2>/dev/null || return 1
-    n=$((n + 1))
-    sleep 0.2
-  done
-  return 1
-}
-shot() { import -window root "$shots/$1.png" 2>/dev/null; }
-fail() {
-  echo "step failed: $1"
-  sleep 1
-  shot failure
-  xwininfo -root -tree 2>/dev/null | grep -F '": ("' | sed 's/^ */window: /'
-  exit 1
-}
+shot() { import -window root "$OUT/$1.png" 2>/dev/null; }
+fail() { die "step failed: $1"; }
 
-QT_QPA_PLATFORM=xcb "$program" &
-pid=$!
-main=$(wait_window "Korvel Reporter") || fail "main window"
-sleep 0.5
-xdotool mousemove --window "$main" 349 33 click 1
-dialog=$(wait_window "Open") || fail "file dialog"
-sleep 0.5
-xdotool type --delay 20 "$logfile"
-xdotool key Return
-sleep 1.5
+main=$(window_named "Korvel Reporter") || fail "main window"
+open_log "$main" "$logfile"
 shot main
 # "Reporter", clicked once: the first click after the file dialog counts.
-xdotool mousemove --window "$main" 437 33 click 1
-explorer=$(wait_window "Report Explorer") || fail "report explorer"
-sleep 0.5
-xdotool windowfocus "$explorer" 2>/dev/null
+press_reporter "$main"
 # The item list, its first report, then File > Print Preview.
-xdotool key Tab
-sleep 0.3
+keys "$explorer" Tab
 shot explorer
-xdotool key alt+f
-sleep 0.3
+keys "$explorer" alt+f
 xdotool key v
 if [ -n "$search" ]; then
-  asked=$(wait_window "Search") || fail "search dialog"
-  sleep 0.5
-  xdotool windowfocus "$asked" 2>/dev/null
+  ready "Search" 30 "step failed: search dialog"
+  asked=$shown
+  before=$(look "$asked")
   xdotool key ctrl+a
   xdotool type --delay 20 "$search"
+  changed_then_settled "$asked" "$before"
   shot search
   xdotool key Return
+  gone "$asked"
 fi
 if [ "$cancel" = "cancel" ]; then
-  wait=$(wait_window "Running the query") || fail "query wait window"
+  wait=$(window_named "Running the query") || fail "query wait window"
   # The elapsed time counts before Cancel is clicked.
-  sleep 1.5
+  settled "$wait"
+  changed_then_settled "$wait" "$seen"
   shot wait
   eval "$(xdotool getwindowgeometry --shell "$wait")"
-  xdotool mousemove --window "$wait" $((WIDTH - 50)) $((HEIGHT - 24)) click 1
-  error=$(wait_window "korvel-reporter") || fail "error box"
-  sleep 0.5
+  xdotool mousemove --sync --window "$wait" $((WIDTH - 50)) $((HEIGHT - 24)) click 1
+  ready "korvel-reporter" 30 "step failed: error box"
+  error=$shown
   shot cancelled
-  xdotool windowfocus "$error" 2>/dev/null
   xdotool key Return
-  sleep 0.5
-  xdotool search --onlyvisible --name "^Running the query\$" >/dev/null 2>&1 && fail "wait window still open"
-  xdotool search --onlyvisible --name "^log Book\$" >/dev/null 2>&1 && fail "a preview of the cancelled report"
-  explorer=$(wait_window "Report Explorer") || fail "explorer after the cancel"
-  xdotool windowfocus "$explorer" 2>/dev/null
+  gone "$error"
+  gone "$wait" "step failed: wait window still open"
+  explorer=$(window_named "Report Explorer") || fail "explorer after the cancel"
+  settled "$explorer"
+  focused "$explorer"
+  window_now "log Book" | grep -q . && fail "a preview of the cancelled report"
   shot explorer-after
   xdotool key Escape
-  sleep 0.5
-  xdotool search --onlyvisible --name "^Report Explorer\$" >/dev/null 2>&1 && fail "explorer still open"
-  wait_window "Korvel Reporter" >/dev/null || fail "main window after the explorer"
+  gone "$explorer" "step failed: explorer still open"
+  window_named "Korvel Reporter" >/dev/null || fail "main window after the explorer"
+  settled "$main"
   shot back
   echo "all steps done"
-  exit 0
+  finish 0
 fi
-preview=$(wait_window "log Book") || fail "preview"
-sleep 1
+ready "log Book" 60 "step failed: preview"
+preview=$shown
 shot preview
 xdotool key Escape
-sleep 0.5
-xdotool search --onlyvisible --name "^Report\$" >/dev/null 2>&1 && fail "preview still open"
+gone "$preview" "step failed: preview still open"
+focused "$explorer"
 xdotool key Escape
-sleep 0.5
-xdotool search --onlyvisible --name "^Report Explorer\$" >/dev/null 2>&1 && fail "explorer still open"
+gone "$explorer" "step failed: explorer still open"
+settled "$main"
 shot back
 echo "all steps done"
-exit 0
+finish 0

@@ -2,6 +2,7 @@
 // explorer, and a stored report previewed from there.
 #include "datadir.h"
 #include "harwick.h"
+#include "shots.h"
 
 #include "reporting/logbook.h"
 
@@ -91,7 +92,9 @@ struct PreviewRun {
     // Runs the explorer script; its exit code, the output in `output`.
     int run(const QString& shotsName, const QString& search = {}, bool cancel = false)
     {
-        shots = QDir(QStringLiteral(KORVEL_E2E_OUTPUT)).filePath(shotsName);
+        shots = shotsFolder(QStringLiteral(KORVEL_E2E_OUTPUT), shotsName);
+        // No screenshot of an earlier run may stand in for this one's.
+        QDir(shots).removeRecursively();
         QProcess process;
         process.setProcessChannelMode(QProcess::MergedChannels);
         QStringList arguments{QStringLiteral(KORVEL_REPORTER_PROGRAM),

@@ -10,75 +10,96 @@
 PROGRAM=$1
 log=$2
 OUT=$3
-out=$OUT
 pdf=$4
 . "$(dirname "$0")/xsession.sh"
 
-shot() { import -window root "$out/$1.png" 2>/dev/null; }
-fail() {
-  echo "step failed: $1"
-  shot failure
-  finish 1
+shot() { import -window root "$OUT/$1.png" 2>/dev/null; }
+fail() { die "step failed: $1"; }
+# How many windows the root window has.
+top_windows() {
+  xwininfo -root -children 2>/dev/null | grep -c '^ *0x'
 }
-# A click at X Y inside the designer.
-click() {
-  xdotool mousemove --window "$designer" "$1" "$2" click 1
-  sleep "${3:-0.5}"
+# One step up the field list towards the Design tab (six in all), and
+# whether the drag runs: a window more than the $windows before it.
+drag_step() {
+  [ $step -lt 6 ] && step=$((step + 1))
+  xdotool mousemove --sync --window "$designer" $((48 - step * 2)) $((242 - step * 19))
+  [ "$(top_windows)" -gt "$windows" ]
+}
+# One poll over the Design tab: a pixel's move, and whether the tab's page
+# shows something else than $front.
+design_in_front() {
+  jiggle=$((1 - jiggle))
+  xdotool mousemove --sync --window "$designer" $((36 + jiggle)) 128
+  area="480x380+300+220"
+  dif_now=$(look "$designer")
+  area=""
+  [ -n "$dif_now" ] && [ "$dif_now" != "$front" ]
 }
 
 reach_explorer "$log"
 
 # File > New Report (Ctrl+N) opens the designer over an empty layout.
-xdotool windowfocus --sync "$explorer" 2>/dev/null
 xdotool key ctrl+n
-designer=$(window_named "Report Designer: Report1" 30)
-[ -n "$designer" ] || fail "no designer"
-xdotool windowfocus --sync "$designer" 2>/dev/null
-sleep 1
+ready "Report Designer: Report1" 30 "step failed: no designer"
+designer=$shown
 echo "designer: shown"
 
 # The Data tab, "New...": the Query Wizard.
-click 163 124 0.8
-click 59 165 1.5
-visible_named "Query Wizard" || fail "no wizard"
+click "$designer" 163 124
+xdotool mousemove --sync --window "$designer" 59 165 click 1
+within 30 visible_named "Query Wizard" || fail "no wizard"
+wizard=$named
+settled "$wizard"
 echo "wizard: shown"
 # QSLLabels.DB from the table list (the row after its companion
 # QSLLabelInfo.DB), Viacall left out of the fields, sorted by Call, OK.
-click 555 31 0.8
-click 390 76 0.8
-xdotool key Down
-sleep 0.8
-click 352 56 0.3
-click 352 425 0.3
+# The places are measured from the designer's window; the wizard shows
+# what they do.
+click "$designer" 555 31 "$wizard"
+click "$designer" 390 76 "$wizard"
+keys "$wizard" Down
+click "$designer" 352 56 "$wizard"
+click "$designer" 352 425 "$wizard"
 shot wizard
-click 645 606 1.5
-visible_named "Query Wizard" && fail "the wizard stayed open"
+xdotool mousemove --sync --window "$designer" 645 606 click 1
+gone "$wizard" "step failed: the wizard stayed open"
+settled "$designer"
 shot view
 echo "view: made"
 
 # Call, the first row of the view's field list, pressed and carried in
 # small steps over the Design tab, which comes to the front, then down
-# onto the detail band and let go.
-xdotool mousemove --window "$designer" 48 242
-sleep 0.3
+# onto the detail band and let go. Once the pointer has moved past the
+# start distance the drag runs: its image follows the pointer in a window
+# of its own. A part of the tab's page, away from the view's window and
+# the pointer, tells which tab is in front.
+area="480x380+300+220"
+front=$(look "$designer")
+area=""
+windows=$(top_windows)
+xdotool mousemove --sync --window "$designer" 48 242
 xdotool mousedown 1
-for step in 1 2 3 4 5 6; do
-  xdotool mousemove --window "$designer" $((48 - step * 2)) $((242 - step * 19))
-  sleep 0.1
+step=0
+within 20 drag_step || fail "the drag did not start"
+while [ $step -lt 6 ]; do
+  drag_step
 done
-sleep 1.2
+# Held over the tab (moved a pixel to and fro, as a hand does) until the
+# Design tab is in front.
+jiggle=0
+within 30 design_in_front || fail "the Design tab did not come to the front"
 for step in 1 2 3 4 5 6; do
-  xdotool mousemove --window "$designer" $((36 + step * 25)) $((128 + step * 27))
-  sleep 0.1
+  xdotool mousemove --sync --window "$designer" $((36 + step * 25)) $((128 + step * 27))
 done
-sleep 0.5
+before=$(look "$designer")
 xdotool mouseup 1
-sleep 1
+changed_then_settled "$designer" "$before"
 shot placed
 echo "field: dropped"
 
 # The Preview tab and its "PDF..." button.
-click 101 124 2
+click "$designer" 101 124
 shot preview
 export_pdf "$designer" 120 152 "$pdf"
 finish 0

@@ -3,6 +3,7 @@
 // the Query Wizard on the Data tab, the field Call dragged with the mouse
 // from the view onto the detail band, and the Preview tab written to PDF.
 #include "laiddata.h"
+#include "shots.h"
 
 #include "engine/database.h"
 #include "engine/field.h"
@@ -23,7 +24,7 @@ TEST(RealNewReport, GetsAWizardViewOfTheLabelsAndPreviewsEveryCallInOrder)
     QTemporaryDir config, data;
     ASSERT_NO_FATAL_FAILURE(layDataDirectory(config, data));
 
-    const QString shots = QDir(QStringLiteral(KORVEL_E2E_OUTPUT)).filePath(QStringLiteral("new-report"));
+    const QString shots = shotsFolder(QStringLiteral(KORVEL_E2E_OUTPUT), QStringLiteral("new-report"));
     QDir(shots).removeRecursively();
     QDir().mkpath(shots);
     const QString pdf = QDir(shots).filePath(QStringLiteral("calls.pdf"));

@@ -7,27 +7,24 @@
 PROGRAM=$1
 log=$2
 OUT=$3
-out=$OUT
 . "$(dirname "$0")/xsession.sh"
 
 main=$(window_named "Korvel Reporter")
-[ -n "$main" ] || { echo "no main window"; finish 1; }
+[ -n "$main" ] || die "no main window" no-main
 echo "main window: $main"
 
 open_log "$main" "$log"
-import -window "$main" "$out/chosen.png"
+import -window "$main" "$OUT/chosen.png"
 
 # "Reporter", beside it.
-xdotool mousemove --window "$main" 437 33 click 1
-explorer=$(window_named "Report Explorer")
-[ -n "$explorer" ] || { echo "no explorer"; import -window root "$out/no-explorer.png"; finish 1; }
+press_reporter "$main"
 echo "explorer: shown"
-sleep 1
-import -window root "$out/explorer.png"
-xdotool windowfocus --sync "$explorer" 2>/dev/null
+import -window root "$OUT/explorer.png"
+before=$(look "$main")
 xdotool key Escape
 gone "$explorer"
-sleep 0.5
+changed_then_settled "$main" "$before"
 
-echo "status: $(read_status "$main")"
+status_read "$main"
+echo "status: $status"
 finish 0

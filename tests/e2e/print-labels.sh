@@ -11,65 +11,62 @@
 PROGRAM=$1
 log=$2
 OUT=$3
-out=$OUT
 call=$4
 pdf=$5
 answer=$6
 . "$(dirname "$0")/xsession.sh"
 
-main=$(window_named "Korvel Reporter")
-[ -n "$main" ] || { echo "no main window"; finish 1; }
+# Whether window W is gone or shows something else than BEFORE.
+closed_or_changed() {
+  hidden "$1" || [ "$(look "$1")" != "$2" ]
+}
 
-open_log "$main" "$log"
-sleep 0.2
-
-press_reporter "$main"
-[ -n "$explorer" ] || { echo "no explorer"; import -window root "$out/no-explorer.png"; finish 1; }
-echo "explorer: shown"
-sleep 1
+reach_explorer "$log"
 
 # The first report of "QSL Labels", then File > Print Preview; the first
 # label of a fresh sheet is the default.
 choose_first_label_report
-import -window root "$out/explorer.png"
-xdotool key alt+f
-sleep 0.5
+import -window root "$OUT/explorer.png"
+keys "$explorer" alt+f
 xdotool key v
-first=$(window_named "First Label")
-[ -n "$first" ] || { echo "no first-label question"; import -window root "$out/no-first.png"; finish 1; }
-import -window root "$out/first-label.png"
+ready "First Label" 30 "no first-label question" no-first
+import -window root "$OUT/first-label.png"
 xdotool key Return
-preview=$(window_named "QSL Labels 3x10" 60)
-[ -n "$preview" ] || { echo "no preview"; import -window root "$out/no-preview.png"; finish 1; }
+ready "QSL Labels 3x10" 60 "no preview" no-preview
+preview=$shown
 echo "preview: shown"
-sleep 3
 
 # Find the callsign: Ctrl+F, the text, Return for the next match.
-xdotool windowfocus --sync "$preview" 2>/dev/null
-xdotool key ctrl+f
-sleep 0.3
+keys "$preview" ctrl+f
+before=$(look "$preview")
 xdotool type --delay 20 "$call"
-sleep 0.5
-xdotool key Return
-sleep 0.5
-import -window root "$out/found.png"
+changed_then_settled "$preview" "$before"
+keys "$preview" Return
+import -window root "$OUT/found.png"
 # The count from the preview's own window, wherever a window manager put it.
-import -window "$preview" "$out/found-window.png"
-convert "$out/found-window.png" -crop 300x24+560+30 +repage -resize 400% "$out/findcount.png"
-echo "find: $(tesseract "$out/findcount.png" - --psm 7 2>/dev/null | head -n 1 | sed 's/ *$//')"
+import -window "$preview" "$OUT/found-window.png"
+convert "$OUT/found-window.png" -crop 300x24+560+30 +repage -resize 400% "$OUT/findcount.png"
+echo "find: $(tesseract "$OUT/findcount.png" - --psm 7 2>/dev/null | head -n 1 | sed 's/ *$//')"
 
 # "PDF..." on the preview's tool bar.
 export_pdf "$preview" 120 15 "$pdf"
 answer_marking "$answer"
 
-xdotool windowfocus --sync "$preview" 2>/dev/null
+# Escape closes the find bar where it still has the focus, then the preview.
+focused "$preview"
+before=$(look "$preview")
 xdotool key Escape
-sleep 0.3
-xdotool key Escape
+within 30 closed_or_changed "$preview" "$before" || die "Escape did nothing in the preview"
+if ! hidden "$preview"; then
+  settled "$preview"
+  xdotool key Escape
+fi
 gone "$preview"
-xdotool windowfocus --sync "$explorer" 2>/dev/null
+focused "$explorer"
+before=$(look "$main")
 xdotool key Escape
 gone "$explorer"
-sleep 0.5
-echo "status: $(read_status "$main")"
+changed_then_settled "$main" "$before"
+status_read "$main"
+echo "status: $status"
 finish 0

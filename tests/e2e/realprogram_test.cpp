@@ -1,5 +1,6 @@
 // Starts korvel-reporter itself on a virtual X server and looks for its windows.
 #include "datadir.h"
+#include "shots.h"
 
 #include "engine/database.h"
 
@@ -106,6 +107,7 @@ TEST_F(RealProgram, ReporterOpensTheExplorerAndReportsItsLaunch)
                                         data.path() + QStringLiteral("/logSample.db"), shots.path()});
     ASSERT_TRUE(script.waitForFinished(180000));
     const QString output = QString::fromLocal8Bit(script.readAll());
+    keepShots(shots.path(), QStringLiteral(KORVEL_TEST_OUTPUT_DIR), QStringLiteral("reporter"));
     EXPECT_EQ(script.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("explorer: shown\n"))) << output.toStdString();
     // The status text, and beside it the counts of the labels built.
@@ -149,11 +151,7 @@ TEST_F(RealProgram, TheReadyLabelReportPreviewsFindsACallAndPrintsToPdf)
                                         log, shots.path(), QStringLiteral("DL1ABC"), pdf, QStringLiteral("mark")});
     ASSERT_TRUE(script.waitForFinished(240000));
     const QString output = QString::fromLocal8Bit(script.readAll());
-    QDir().mkpath(QStringLiteral(KORVEL_TEST_OUTPUT_DIR));
-    for (const char* shot : {"found.png", "first-label.png", "explorer.png", "mark-question.png", "marked.png"}) {
-        QFile::remove(QStringLiteral(KORVEL_TEST_OUTPUT_DIR "/labels-") + QLatin1String(shot));
-        QFile::copy(shots.filePath(QLatin1String(shot)), QStringLiteral(KORVEL_TEST_OUTPUT_DIR "/labels-") + QLatin1String(shot));
-    }
+    keepShots(shots.path(), QStringLiteral(KORVEL_TEST_OUTPUT_DIR), QStringLiteral("labels"));
     EXPECT_EQ(script.exitCode(), 0) << output.toStdString();
     for (const char* line : {"explorer: shown\n", "preview: shown\n", "pdf: written\n", "mark: asked\n", "mark: done\n",
                              "status: Explorer Launch Successful. "})
