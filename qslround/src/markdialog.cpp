@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -75,6 +76,18 @@ QList<int> TMarkSentDialog::ChosenPages() const
         if (m_pages->item(i)->checkState() == Qt::Checked)
             pages.append(i + 1);
     return pages;
+}
+
+// A Return held down since the window before (the file dialog of a PDF)
+// repeats into the question: only a press of its own answers it, as the
+// answer writes the log.
+void TMarkSentDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->isAutoRepeat() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool TMarkSentDialog::DontAskAgain() const

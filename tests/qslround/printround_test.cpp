@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -359,6 +360,29 @@ TEST_F(AskAfterPrint, MarksTheChosenPagesShowsTheCountsAndAsksNoMoreWhenTold)
     qslround::SetMarkDialogRunner([&](qslround::TMarkSentDialog&) { return ++asked, int(QDialog::Rejected); });
     printFromWindow();
     EXPECT_EQ(asked, 0);
+}
+
+// The repeats of a Return held down since the window before do not answer
+// the question; a press of its own does, and the log is marked.
+TEST_F(AskAfterPrint, AHeldReturnDoesNotAnswerTheQuestionAPressDoes)
+{
+    qslround::SetMarkDialogRunner([&](qslround::TMarkSentDialog& dialog) {
+        dialog.show();
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            QKeyEvent repeat(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(dialog.Pages(), &repeat);
+        }
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), 0);
+        answerNextBox();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(dialog.Pages(), &press);
+        EXPECT_FALSE(dialog.isVisible());
+        return dialog.result();
+    });
+    printFromWindow();
+    expectMarkedExactly(before_, log_, queried(before_));
+    EXPECT_EQ(boxes.size(), 1);
 }
 
 TEST_F(AskAfterPrint, APreviewAloneAsksNothingAndUnfinishedLabelsAreWarnedOf)

@@ -34,6 +34,9 @@ public:
     QCheckBox* DontAsk() const { return m_dontAsk; }
     QPushButton* MarkButton() const { return m_mark; }
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void update();
 
