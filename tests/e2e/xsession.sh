@@ -16,15 +16,38 @@ xs_work=$(mktemp -d)
 # counts of a marking closed by the Return that asked for the marking).
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -r 3>"$xs_work/display" 2>/dev/null &
 xvfb=$!
-xs_until=$(($(date +%s) + 10))
+# The server tells its display number once it listens; it is ready once it
+# answers there, and still ours.
+xs_until=$(($(date +%s) + 30))
 while [ ! -s "$xs_work/display" ] && [ "$(date +%s)" -le "$xs_until" ]; do sleep 0.05; done
 DISPLAY=":$(cat "$xs_work/display")"
 export DISPLAY
+while ! xprop -root >/dev/null 2>&1 && [ "$(date +%s)" -le "$xs_until" ]; do sleep 0.05; done
+if ! kill -0 "$xvfb" 2>/dev/null || ! xprop -root >/dev/null 2>&1; then
+  echo "no X server on display $DISPLAY"
+  exit 1
+fi
 
 . "$(dirname "$0")/wm.sh"
 
-QT_QPA_PLATFORM=xcb "$PROGRAM" &
-pid=$!
+# The program, started again (twice at most) where it could not reach the
+# server: on this machine a first connection is now and then refused while
+# the server answers others. Its messages go to the session's output.
+xs_try=0
+while :; do
+  xs_try=$((xs_try + 1))
+  QT_QPA_PLATFORM=xcb "$PROGRAM" 2>"$xs_work/program.err" &
+  pid=$!
+  # Up once a window of its own is on the server, or gone.
+  xs_until=$(($(date +%s) + 60))
+  while kill -0 "$pid" 2>/dev/null && [ "$(date +%s)" -le "$xs_until" ] && ! xwininfo -root -children 2>/dev/null | grep -q '("korvel-reporter"'; do
+    sleep 0.05
+  done
+  cat "$xs_work/program.err" >&2
+  kill -0 "$pid" 2>/dev/null && break
+  grep -q "could not connect to display" "$xs_work/program.err" && [ $xs_try -lt 3 ] || break
+  echo "the program could not reach display $DISPLAY: started again"
+done
 
 finish() {
   kill "$pid" 2>/dev/null
