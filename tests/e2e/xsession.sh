@@ -40,7 +40,7 @@ while :; do
   pid=$!
   # Up once a window of its own is on the server, or gone.
   xs_until=$(($(date +%s) + 60))
-  while kill -0 "$pid" 2>/dev/null && [ "$(date +%s)" -le "$xs_until" ] && ! xwininfo -root -children 2>/dev/null | grep -q '("korvel-reporter"'; do
+  while kill -0 "$pid" 2>/dev/null && [ "$(date +%s)" -le "$xs_until" ] && ! xwininfo -root -tree 2>/dev/null | grep -q '("korvel-reporter"'; do
     sleep 0.05
   done
   cat "$xs_work/program.err" >&2
