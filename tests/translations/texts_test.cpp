@@ -135,6 +135,10 @@ TEST_F(Translations, KnownTextsOfEveryFolderAreGathered)
         // the components' popup menus and palette hints
         {"popup menu", "Bring To Front"},
         {"palette hint", "DB Barcode"},
+        // the report model: its errors, a part of one passed on untranslated, printed and shown texts
+        {"model error", "Property '%1' is out of range: %2 (allowed %3 to %4)"},
+        {"model error", "Template text, line %1: %2"},
+        {"model error part", "a property, 'object' or 'end'"},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(gathered().contexts.contains(QString::fromUtf8(c.text)))
