@@ -139,6 +139,7 @@ TEST_F(Translations, KnownTextsOfEveryFolderAreGathered)
         {"model error", "Property '%1' is out of range: %2 (allowed %3 to %4)"},
         {"model error", "Template text, line %1: %2"},
         {"model error part", "a property, 'object' or 'end'"},
+        {"model error", "%1: the pipeline has no data to post"},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(gathered().contexts.contains(QString::fromUtf8(c.text)))
