@@ -226,7 +226,7 @@ QString TppSystemVariable::TextFor(const TppSystemValues& values) const
         //: Printed by a system variable: the page number.
         return ModelSystemVariableText::tr("Page %1").arg(values.PageNo);
     case model::vtPageSet:
-        //: Printed by a system variable: the page number of the number of pages ("3 of 5").
+        //: Printed by a system variable: %1 is the page number, %2 the number of pages ("3 of 5").
         return ModelSystemVariableText::tr("%1 of %2").arg(values.PageNo).arg(values.PageCount);
     case model::vtPageSetDesc:
         //: Printed by a system variable: the page number and the number of pages.
