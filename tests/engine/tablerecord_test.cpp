@@ -137,6 +137,21 @@ TEST_F(TableRecordRules, TheStoredTextIsCutAndTheTableStandsOnTheNewRecord)
     EXPECT_EQ(record.Text(field("Call")), QString());
 }
 
+// A text the table's code page cannot hold whole is given back as it was
+// set (cut to the field's width), the text a later value puts in its place
+// as that one.
+TEST_F(TableRecordRules, TheTextGivenBackIsTheOneSet)
+{
+    engine::TTableRecord record(table);
+    for (const QString& call : {QStringLiteral("JA1\u65E5\u672C"), QStringLiteral("OH0\u00C5LAND"), QStringLiteral("K1ABC"),
+                                QStringLiteral("JA1\u65E5\u672C\u65E5\u672C\u65E5\u672C\u65E5\u672C\u65E5")}) {
+        record.SetText(field("Call"), call);
+        EXPECT_EQ(record.Text(field("Call")), call.left(12));
+    }
+    record.SetBlank(field("Call"));
+    EXPECT_EQ(record.Text(field("Call")), QString());
+}
+
 TEST_F(TableRecordRules, AppendingCompletesTheRecordInProgressFirst)
 {
     table.Append();

@@ -38,6 +38,7 @@ struct TTableRecord::Impl {
     std::string utf8;                   // a text being set, reused
     paradox::Value scratch;             // a value being read back, reused
     std::map<std::size_t, EDBEngineError> refused;   // by column: values the table cannot take, for Append
+    std::map<std::size_t, QString> asGiven;           // by column: texts beyond plain ASCII, as set, for Text
     std::vector<const TField*> required;
 
     // The column of `field` in the table, checked: a field of another
@@ -58,6 +59,8 @@ struct TTableRecord::Impl {
             return;
         }
         encodeInBytes(column, [&] { cursor->layout().encodeField(int(column), value, bytes.data()); });
+        if (!asGiven.empty())
+            asGiven.erase(column);
     }
 
     void putText(std::size_t column, const QString& text)
@@ -67,12 +70,18 @@ struct TTableRecord::Impl {
             return;
         }
         const std::u16string_view chars(reinterpret_cast<const char16_t*>(text.constData()), std::size_t(text.size()));
-        encodeInBytes(column, [&] {
-            if (!cursor->layout().encodeAscii(int(column), chars, bytes.data())) {
-                assignUtf8(text, utf8);
-                cursor->layout().encodeText(int(column), utf8, bytes.data());
-            }
-        });
+        if (cursor->layout().encodeAscii(int(column), chars, bytes.data())) {
+            if (!refused.empty())
+                refused.erase(column);
+            if (!asGiven.empty())
+                asGiven.erase(column);
+            return;
+        }
+        // Text gives back what was set, as it did when the record was kept
+        // as values, not the text as the code page holds it.
+        asGiven.insert_or_assign(column, text);
+        assignUtf8(text, utf8);
+        encodeInBytes(column, [&] { cursor->layout().encodeText(int(column), utf8, bytes.data()); });
     }
 
     template <typename Encode>
@@ -125,6 +134,7 @@ void TTableRecord::Clear()
         v = std::monostate{};
     std::fill_n(d_->bytes.begin(), d_->recordSize, std::uint8_t(0));
     d_->refused.clear();
+    d_->asGiven.clear();
 }
 
 void TTableRecord::SetText(const TField* field, const QString& text)
@@ -210,7 +220,10 @@ void TTableRecord::SetBlank(const TField* field)
 
 QString TTableRecord::Text(const TField* field) const
 {
-    const auto* text = std::get_if<std::string>(&d_->valueOf(d_->columnOf(field)));
+    const std::size_t column = d_->columnOf(field);
+    if (const auto given = d_->asGiven.find(column); given != d_->asGiven.end())
+        return given->second;
+    const auto* text = std::get_if<std::string>(&d_->valueOf(column));
     return text ? QString::fromStdString(*text) : QString();
 }
 
