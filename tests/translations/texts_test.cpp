@@ -142,7 +142,6 @@ TEST_F(Translations, KnownTextsOfEveryFolderAreGathered)
         {"model error", "%1: the pipeline has no data to post"},
         {"model error", "Template text, line %1: %2"},
         {"model error part", "a property, 'object' or 'end'"},
-        {"system variable", "Page %1 of %2"},
         {"clip warning", "%1 texts were clipped"},
     };
     for (const auto& c : cases)

@@ -7,17 +7,9 @@
 #include "report/draw/drawcommand.h"
 #include "report/draw/fonts.h"
 
-#include <QCoreApplication>
 #include <QImage>
 #include <QLocale>
 #include <QPainter>
-
-namespace {
-// The context of this file's texts for the translators.
-struct ModelSystemVariableText {
-    Q_DECLARE_TR_FUNCTIONS(ModelSystemVariableText)
-};
-}  // namespace
 
 using model::detail::assign;
 
@@ -222,15 +214,11 @@ QString TppSystemVariable::TextFor(const TppSystemValues& values) const
     case model::vtDocumentName: return values.DocumentName;
     case model::vtPageNo: return QString::number(values.PageNo);
     case model::vtPageCount: return QString::number(values.PageCount);
-    case model::vtPageNoDesc:
-        //: Printed by a system variable: the page number.
-        return ModelSystemVariableText::tr("Page %1").arg(values.PageNo);
-    case model::vtPageSet:
-        //: Printed by a system variable: %1 is the page number, %2 the number of pages ("3 of 5").
-        return ModelSystemVariableText::tr("%1 of %2").arg(values.PageNo).arg(values.PageCount);
-    case model::vtPageSetDesc:
-        //: Printed by a system variable: the page number and the number of pages.
-        return ModelSystemVariableText::tr("Page %1 of %2").arg(values.PageNo).arg(values.PageCount);
+    // The page texts are part of what the report prints, as its layout
+    // gives them: they are not translated.
+    case model::vtPageNoDesc: return QStringLiteral("Page %1").arg(values.PageNo);
+    case model::vtPageSet: return QStringLiteral("%1 of %2").arg(values.PageNo).arg(values.PageCount);
+    case model::vtPageSetDesc: return QStringLiteral("Page %1 of %2").arg(values.PageNo).arg(values.PageCount);
     }
     return {};
 }
