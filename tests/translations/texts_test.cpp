@@ -135,6 +135,14 @@ TEST_F(Translations, KnownTextsOfEveryFolderAreGathered)
         // the components' popup menus and palette hints
         {"popup menu", "Bring To Front"},
         {"palette hint", "DB Barcode"},
+        {"popup menu", "Calculate Check Sum"},
+        // the report model: its errors, a part of one passed on untranslated, printed and shown texts
+        {"model error", "%1: cannot hold itself or nothing"},
+        {"model error", "Property '%1' is out of range: %2 (allowed %3 to %4)"},
+        {"model error", "%1: the pipeline has no data to post"},
+        {"model error", "Template text, line %1: %2"},
+        {"model error part", "a property, 'object' or 'end'"},
+        {"clip warning", "%1 texts were clipped"},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(gathered().contexts.contains(QString::fromUtf8(c.text)))

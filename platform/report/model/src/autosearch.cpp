@@ -4,9 +4,15 @@
 #include "report/model/errors.h"
 #include "report/model/report.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace {
+// The context of this file's texts for the translators.
+struct ModelAutoSearchText {
+    Q_DECLARE_TR_FUNCTIONS(ModelAutoSearchText)
+};
 
 QString aliasOf(const TdaCriteria& criteria, const TdaSQL* sql)
 {
@@ -113,9 +119,12 @@ QString MissingAutoSearchValue(const QList<TdaAutoSearchValue>& values)
 {
     for (const TdaAutoSearchValue& value : values)
         if (value.Mandatory && AutoSearchTakesValues(value.Operator) && !hasValue(value))
+            //: %1 is the field the search is on; both values are the two ends of a range.
             return value.Operator == model::dacoBetween
-                       ? QStringLiteral("Enter both values for '%1': its search is mandatory.").arg(value.FieldAlias)
-                       : QStringLiteral("Enter a value for '%1': its search is mandatory.").arg(value.FieldAlias);
+                       ? ModelAutoSearchText::tr("Enter both values for '%1': its search is mandatory.")
+                             .arg(value.FieldAlias)
+                       : ModelAutoSearchText::tr("Enter a value for '%1': its search is mandatory.")
+                             .arg(value.FieldAlias);
     return {};
 }
 
@@ -136,9 +145,11 @@ void SetCriteriaValues(TdaCriteria& criteria, const QStringList& values)
     const QString text = sql->SQLText().join(u'\n');
     const QList<qsizetype> marks = placeholders(text);
     const auto refuse = [&] {
-        throw EReportError(QStringLiteral("The SQL text of the search on '%1' holds no list of %2 values to change")
-                               .arg(criteria.FieldName())
-                               .arg(before));
+        //: %1 is a field name, %2 how many values its search had; the list is the "IN (?, ?)" of the SQL text.
+        throw EReportError(
+            ModelAutoSearchText::tr("The SQL text of the search on '%1' holds no list of %2 values to change")
+                .arg(criteria.FieldName())
+                .arg(before));
     };
     if (before < 1 || first + before > marks.size())
         refuse();

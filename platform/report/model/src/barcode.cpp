@@ -6,6 +6,7 @@
 #include "report/draw/drawbarcode.h"
 #include "report/draw/renderer.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPaintDevice>
 
@@ -120,8 +121,10 @@ void TppCustomBarCode::FillDrawCommand(TppDrawCommand& command)
 std::unique_ptr<TppPopupMenu> TppCustomBarCode::BuildPopupMenu(TppReport* report)
 {
     auto menu = TppCustomComponent::BuildPopupMenu(report);
-    AddPopupItem(*menu, 30, QStringLiteral("CalcCheckSum"), QStringLiteral("Calculate Check Sum"), 0);
-    AddPopupItem(*menu, 30, QStringLiteral("PrintHumanReadable"), QStringLiteral("Print Human Readable"), 0);
+    AddPopupItem(*menu, 30, QStringLiteral("CalcCheckSum"),
+                 QCoreApplication::translate("TppPopupMenu", "Calculate Check Sum"), 0);
+    AddPopupItem(*menu, 30, QStringLiteral("PrintHumanReadable"),
+                 QCoreApplication::translate("TppPopupMenu", "Print Human Readable"), 0);
     AddPopupItem(*menu, 30, QStringLiteral("ReprintOnOverFlow"), {}, 238);
     AddPopupItem(*menu, 30, QStringLiteral("ShiftWithParent"), {}, 240);
     AddPopupItem(*menu, 30, QStringLiteral("Transparent"), {}, 246);

@@ -2,10 +2,18 @@
 
 #include <zint.h>
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <memory>
+
+namespace {
+// The context of this file's texts for the translators.
+struct ModelBarcodeText {
+    Q_DECLARE_TR_FUNCTIONS(ModelBarcodeText)
+};
+}  // namespace
 
 namespace model::detail {
 namespace {
@@ -59,7 +67,8 @@ QString eanLengthError(TppBarCodeType type, const QString& data)
     const int plain = eight ? 7 : 12;
     if (digits.match(main).hasMatch() && (main.size() == plain || main.size() == plain + 1))
         return {};
-    return QStringLiteral("%1 data must be %2 digits, or %3 with the check digit")
+    //: %1 is EAN-8 or EAN-13.
+    return ModelBarcodeText::tr("%1 data must be %2 digits, or %3 with the check digit")
         .arg(QLatin1String(eight ? "EAN-8" : "EAN-13"))
         .arg(plain)
         .arg(plain + 1);
@@ -95,14 +104,15 @@ EncodedBarCode encodeBarCode(const BarCodeOptions& options)
         return out;
     };
     if (options.Data.isEmpty())
-        return failed(QStringLiteral("no data"));
+        //: Shown after the barcode type's name ("Code 39: no data"), in place of the barcode.
+        return failed(ModelBarcodeText::tr("no data"));
     if (const QString wrong = eanLengthError(options.Type, options.Data); !wrong.isEmpty()) {
         out.Error = wrong;
         return out;
     }
     SymbolPtr symbol(ZBarcode_Create());
     if (!symbol)
-        return failed(QStringLiteral("out of memory"));
+        return failed(ModelBarcodeText::tr("out of memory"));
     symbol->symbology = kind.zint;
     symbol->input_mode = UNICODE_MODE;
     symbol->show_hrt = options.HumanReadable ? 1 : 0;

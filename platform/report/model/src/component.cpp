@@ -3,6 +3,15 @@
 #include "report/model/errors.h"
 #include "report/model/report.h"
 
+#include <QCoreApplication>
+
+namespace {
+// The context of this file's texts for the translators.
+struct ModelComponentText {
+    Q_DECLARE_TR_FUNCTIONS(ModelComponentText)
+};
+}  // namespace
+
 TppComponent::TppComponent(QObject* owner) : QObject(owner) {}
 
 TppComponent::~TppComponent()
@@ -45,9 +54,11 @@ void TppComponent::AddChild(TppComponent* child)
 void TppComponent::InsertChild(int index, TppComponent* child)
 {
     if (!child || child == this)
-        throw EReportError(QStringLiteral("%1: cannot hold itself or nothing").arg(Name()));
+        //: %1 is the name of a component asked to take a child.
+        throw EReportError(ModelComponentText::tr("%1: cannot hold itself or nothing").arg(Name()));
     if (!CanHold(child))
-        throw EReportError(QStringLiteral("A %1 cannot hold a %2")
+        //: %1 and %2 are class names of components.
+        throw EReportError(ModelComponentText::tr("A %1 cannot hold a %2")
                                .arg(QString::fromLatin1(metaObject()->className()),
                                     QString::fromLatin1(child->metaObject()->className())));
     if (child->m_parentComponent)

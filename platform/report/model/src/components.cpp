@@ -214,6 +214,8 @@ QString TppSystemVariable::TextFor(const TppSystemValues& values) const
     case model::vtDocumentName: return values.DocumentName;
     case model::vtPageNo: return QString::number(values.PageNo);
     case model::vtPageCount: return QString::number(values.PageCount);
+    // The page texts are part of what the report prints, as its layout
+    // gives them: they are not translated.
     case model::vtPageNoDesc: return QStringLiteral("Page %1").arg(values.PageNo);
     case model::vtPageSet: return QStringLiteral("%1 of %2").arg(values.PageNo).arg(values.PageCount);
     case model::vtPageSetDesc: return QStringLiteral("Page %1 of %2").arg(values.PageNo).arg(values.PageCount);

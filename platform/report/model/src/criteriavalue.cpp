@@ -2,6 +2,7 @@
 
 #include "report/model/errors.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -11,6 +12,10 @@
 #include <optional>
 
 namespace {
+// The context of this file's texts for the translators.
+struct ModelCriteriaValueText {
+    Q_DECLARE_TR_FUNCTIONS(ModelCriteriaValueText)
+};
 
 std::optional<bool> logicalOf(const QString& text)
 {
@@ -90,13 +95,16 @@ QDateTime dateTimeOf(const QString& text)
 QString kindOf(model::TppDataType type)
 {
     switch (type) {
-    case model::dtBoolean: return QStringLiteral("True or False (or Yes, No, T, F)");
+    case model::dtBoolean:
+        //: What a search value must be, in "The value '%1' for %2 is not %3"; the words in it are the ones
+        //: a search takes, in English, and stay as written.
+        return ModelCriteriaValueText::tr("True or False (or Yes, No, T, F)");
     case model::dtInteger:
-    case model::dtLongint: return QStringLiteral("a whole number");
-    case model::dtDate: return QStringLiteral("a date");
-    case model::dtTime: return QStringLiteral("a time");
-    case model::dtDateTime: return QStringLiteral("a date and time");
-    default: return QStringLiteral("a number");
+    case model::dtLongint: return ModelCriteriaValueText::tr("a whole number");
+    case model::dtDate: return ModelCriteriaValueText::tr("a date");
+    case model::dtTime: return ModelCriteriaValueText::tr("a time");
+    case model::dtDateTime: return ModelCriteriaValueText::tr("a date and time");
+    default: return ModelCriteriaValueText::tr("a number");
     }
 }
 
@@ -142,6 +150,8 @@ QVariant CriteriaValue(model::TppDataType type, const QString& typed, const QStr
     default: return typed;
     }
     if (!value.isValid())
-        throw EDataError(QStringLiteral("The value '%1' for %2 is not %3").arg(typed, fieldName, kindOf(type)));
+        //: %1 is the value typed, %2 the field, %3 what the field takes (a date, a whole number...).
+        throw EDataError(
+            ModelCriteriaValueText::tr("The value '%1' for %2 is not %3").arg(typed, fieldName, kindOf(type)));
     return value;
 }

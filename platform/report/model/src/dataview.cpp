@@ -11,7 +11,16 @@
 #include "engine/errors.h"
 #include "engine/query.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
+
+namespace {
+// The context of this file's texts for the translators.
+struct ModelDataViewText {
+    Q_DECLARE_TR_FUNCTIONS(ModelDataViewText)
+};
+}  // namespace
 
 TdaField::TdaField(QObject* owner) : TppComponent(owner) {}
 
@@ -163,10 +172,13 @@ void TdaBDEQueryDataView::OpenData()
     const QString label = UserName().isEmpty() ? Name() : UserName();
     const TdaSQL* sql = SQL();
     if (!sql)
-        throw EDataError(QStringLiteral("%1: the data view has no SQL").arg(label));
+        //: %1 is the data view's name.
+        throw EDataError(ModelDataViewText::tr("%1: the data view has no SQL").arg(label));
     try {
         if (!databaseExists(sql->DatabaseName()))
-            throw EDataError(QStringLiteral("%1: database '%2' does not exist (no alias or open database of that name)")
+            //: %1 is the data view's name, %2 the database the SQL names.
+            throw EDataError(
+                ModelDataViewText::tr("%1: database '%2' does not exist (no alias or open database of that name)")
                                  .arg(label, sql->DatabaseName()));
         QVariantList params;
         try {

@@ -5,7 +5,16 @@
 #include "report/model/errors.h"
 #include "report/model/report.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
+
+namespace {
+// The context of this file's texts for the translators.
+struct ModelLimitsText {
+    Q_DECLARE_TR_FUNCTIONS(ModelLimitsText)
+};
+}  // namespace
 
 using namespace model;
 
@@ -21,7 +30,7 @@ QString labelOf(const QObject& object)
 void require(bool inRange, const QString& where, const QString& value, double low, double high)
 {
     if (!inRange)
-        throw ETemplateError(QStringLiteral("Property '%1' is out of range: %2 (allowed %3 to %4)")
+        throw ETemplateError(ModelLimitsText::tr("Property '%1' is out of range: %2 (allowed %3 to %4)")
                                  .arg(where, value, QString::number(low, 'g', 12), QString::number(high, 'g', 12)));
 }
 

@@ -3,7 +3,14 @@
 #include "report/model/errors.h"
 #include "report/model/registry.h"
 
+#include <QCoreApplication>
+
 namespace {
+// The context of this file's texts for the translators.
+struct ModelPaletteText {
+    Q_DECLARE_TR_FUNCTIONS(ModelPaletteText)
+};
+
 TppPaletteProcedure& procedure()
 {
     static TppPaletteProcedure p;
@@ -40,7 +47,7 @@ void RegisterPaletteComponent(const QMetaObject& cls, const QString& palette, in
                               const QString& hint)
 {
     if (!procedure())
-        throw EComponentError(QStringLiteral("Unable to register component classes."));
+        throw EComponentError(ModelPaletteText::tr("Unable to register component classes."));
     const TppPaletteEntry entry{&cls, palette, position, hintTextId, hint};
     if (const qsizetype i = indexOf(cls); i >= 0)
         entries().removeAt(i);
@@ -52,7 +59,7 @@ void RegisterPaletteComponent(const QMetaObject& cls, const QString& palette, in
 void UnregisterPaletteComponent(const QMetaObject& cls)
 {
     if (!procedure())
-        throw EComponentError(QStringLiteral("Unable to unregister component classes."));
+        throw EComponentError(ModelPaletteText::tr("Unable to unregister component classes."));
     const qsizetype i = indexOf(cls);
     if (i < 0)
         return;

@@ -10,6 +10,15 @@
 #include "engine/errors.h"
 #include "engine/field.h"
 
+#include <QCoreApplication>
+
+namespace {
+// The context of this file's texts for the translators.
+struct ModelPipelineText {
+    Q_DECLARE_TR_FUNCTIONS(ModelPipelineText)
+};
+}  // namespace
+
 using model::detail::assign;
 
 TppField::TppField(QObject* owner) : TppComponent(owner) {}
@@ -130,22 +139,23 @@ model::TppDataType TppDataPipeline::GetFieldDataType(const QString& fieldName) c
 
 void TppDataPipeline::Edit()
 {
-    throw EDataError(QStringLiteral("%1: the pipeline has no data to edit").arg(Name()));
+    //: %1 is the name of a data pipeline.
+    throw EDataError(ModelPipelineText::tr("%1: the pipeline has no data to edit").arg(Name()));
 }
 
 void TppDataPipeline::Append()
 {
-    throw EDataError(QStringLiteral("%1: the pipeline has no data to append to").arg(Name()));
+    throw EDataError(ModelPipelineText::tr("%1: the pipeline has no data to append to").arg(Name()));
 }
 
 void TppDataPipeline::Post()
 {
-    throw EDataError(QStringLiteral("%1: the pipeline has no data to post").arg(Name()));
+    throw EDataError(ModelPipelineText::tr("%1: the pipeline has no data to post").arg(Name()));
 }
 
 void TppDataPipeline::SetFieldValue(const QString&, const QVariant&)
 {
-    throw EDataError(QStringLiteral("%1: the pipeline has no data to write").arg(Name()));
+    throw EDataError(ModelPipelineText::tr("%1: the pipeline has no data to write").arg(Name()));
 }
 
 void TppDataPipeline::RemoveAutoCreatedFields()
@@ -233,7 +243,7 @@ engine::TDataSet* TppBDEPipeline::requireDataSet() const
 {
     engine::TDataSet* dataSet = DataSet();
     if (!dataSet)
-        throw EDataError(QStringLiteral("%1: no dataset is connected").arg(Name()));
+        throw EDataError(ModelPipelineText::tr("%1: no dataset is connected").arg(Name()));
     return dataSet;
 }
 

@@ -12,10 +12,15 @@
 #include "report/model/report.h"
 #include "report/model/richtext.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QMetaMethod>
 
 namespace {
+// The context of this file's texts for the translators.
+struct ModelRegistryText {
+    Q_DECLARE_TR_FUNCTIONS(ModelRegistryText)
+};
 
 struct Entry {
     const QMetaObject* cls;
@@ -67,21 +72,23 @@ void addBuiltIns(QHash<QString, Entry>& m)
 void RegisterClass(const QMetaObject& cls)
 {
     if (!cls.inherits(&TppComponent::staticMetaObject))
-        throw EComponentError(QStringLiteral("Class %1 is not a report component").arg(QLatin1String(cls.className())));
+        throw EComponentError(
+            ModelRegistryText::tr("Class %1 is not a report component").arg(QLatin1String(cls.className())));
     bool invokable = false;
     for (int i = 0; i < cls.constructorCount(); ++i)
         if (cls.constructor(i).parameterCount() == 1)
             invokable = true;
     if (!invokable)
-        throw EComponentError(
-            QStringLiteral("Class %1 has no invokable constructor taking its owner").arg(QLatin1String(cls.className())));
+        throw EComponentError(ModelRegistryText::tr("Class %1 has no invokable constructor taking its owner")
+                                  .arg(QLatin1String(cls.className())));
     RegisterClass(cls, invokableFactory(cls));
 }
 
 void RegisterClass(const QMetaObject& cls, TppComponentFactory factory)
 {
     if (!cls.inherits(&TppComponent::staticMetaObject))
-        throw EComponentError(QStringLiteral("Class %1 is not a report component").arg(QLatin1String(cls.className())));
+        throw EComponentError(
+            ModelRegistryText::tr("Class %1 is not a report component").arg(QLatin1String(cls.className())));
     classes().insert(QString::fromLatin1(cls.className()), Entry{&cls, std::move(factory)});
 }
 

@@ -11,10 +11,18 @@
 #include "report/model/streaming.h"
 #include "report/model/templatetree.h"
 
+#include <QCoreApplication>
 #include <QMetaProperty>
 #include <QScopedValueRollback>
 
 #include <functional>
+
+namespace {
+// The context of this file's texts for the translators.
+struct ModelReportText {
+    Q_DECLARE_TR_FUNCTIONS(ModelReportText)
+};
+}  // namespace
 
 using model::detail::assign;
 
@@ -123,7 +131,7 @@ TppBand* TppReport::ensureBand(const QMetaObject& cls)
         return band;
     auto* band = qobject_cast<TppBand*>(cls.newInstance(Q_ARG(QObject*, nullptr)));
     if (!band)
-        throw EReportError(QStringLiteral("%1 is not a band").arg(QLatin1String(cls.className())));
+        throw EReportError(ModelReportText::tr("%1 is not a band").arg(QLatin1String(cls.className())));
     InsertChild(BandInsertIndex(cls), band);
     return band;
 }
@@ -266,7 +274,7 @@ void TppReport::LoadFromBytes(const QByteArray& data)
     const std::unique_ptr<TppTemplateNode> tree = ReadTemplate(data);
     const QMetaObject* cls = FindRegisteredClass(tree->className);
     if (!cls || !cls->inherits(&TppReport::staticMetaObject))
-        throw ETemplateError(QStringLiteral("The template holds a %1, not a report").arg(tree->className));
+        throw ETemplateError(ModelReportText::tr("The template holds a %1, not a report").arg(tree->className));
     std::unique_ptr<TppComponent> fresh = TreeToComponent(*tree, m_resolver);
     CheckLayoutLimits(*fresh);
     AdoptLayout(*static_cast<TppReport*>(fresh.get()));

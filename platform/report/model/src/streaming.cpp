@@ -6,6 +6,7 @@
 #include "report/model/registry.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QMetaEnum>
 #include <QMetaProperty>
 
@@ -13,6 +14,10 @@
 #include <limits>
 
 namespace {
+// The context of this file's texts for the translators.
+struct ModelStreamingText {
+    Q_DECLARE_TR_FUNCTIONS(ModelStreamingText)
+};
 
 // The standard colours by name, as TColor values (0x00BBGGRR).
 struct NamedColor {
@@ -138,12 +143,14 @@ TppTemplateValue toValue(const QMetaProperty& prop, const QVariant& v, const QSt
                 return TppTemplateValue::makeIdent(QString::fromLatin1(nc.name));
         return TppTemplateValue::makeInteger(bgr);
     }
-    throw ETemplateError(QStringLiteral("Cannot store property '%1' of type %2").arg(where, QLatin1String(prop.typeName())));
+    throw ETemplateError(
+        ModelStreamingText::tr("Cannot store property '%1' of type %2").arg(where, QLatin1String(prop.typeName())));
 }
 
 [[noreturn]] void wrongType(const QString& where, const QString& expected, const TppTemplateValue& v)
 {
-    throw ETemplateError(QStringLiteral("Property '%1': expected %2, found %3")
+    //: %2 is what the property takes (an integer, a string...), %3 what the template holds there.
+    throw ETemplateError(ModelStreamingText::tr("Property '%1': expected %2, found %3")
                              .arg(where, expected, TppTemplateValue::kindName(v.kind)));
 }
 
@@ -158,43 +165,48 @@ QVariant fromValue(const QMetaProperty& prop, const TppTemplateValue& v, const Q
             // only its declared values are taken.
             const bool declared = me.isFlag() || type.sizeOf() < 4 || me.valueToKey(int(v.integer)) != nullptr;
             if (!fitsOrdinal(type, v.integer) || !declared)
-                throw ETemplateError(QStringLiteral("Property '%1': the value %2 is out of range").arg(where).arg(v.integer));
+                throw ETemplateError(
+                    ModelStreamingText::tr("Property '%1': the value %2 is out of range").arg(where).arg(v.integer));
             return ordinalVariant(type, v.integer);
         }
         auto keyValue = [&](const QString& name) -> qint64 {
             for (int i = 0; i < me.keyCount(); ++i)
                 if (name.compare(QLatin1String(me.key(i)), Qt::CaseInsensitive) == 0)
                     return me.value(i);
-            throw ETemplateError(QStringLiteral("Property '%1': '%2' is not a value of %3")
+            //: %3 is the name of an enumeration.
+            throw ETemplateError(ModelStreamingText::tr("Property '%1': '%2' is not a value of %3")
                                      .arg(where, name, QLatin1String(me.name())));
         };
         if (me.isFlag()) {
             if (v.kind != TppTemplateValue::Set)
-                wrongType(where, QStringLiteral("a set of %1").arg(QLatin1String(me.name())), v);
+                //: What a property takes, in "expected %2"; %1 is the name of an enumeration.
+                wrongType(where, ModelStreamingText::tr("a set of %1").arg(QLatin1String(me.name())), v);
             qint64 bits = 0;
             for (const QString& item : v.items)
                 bits |= keyValue(item);
             return ordinalVariant(type, bits);
         }
         if (v.kind != TppTemplateValue::Ident)
-            wrongType(where, QStringLiteral("a value of %1").arg(QLatin1String(me.name())), v);
+            wrongType(where, ModelStreamingText::tr("a value of %1").arg(QLatin1String(me.name())), v);
         return ordinalVariant(type, keyValue(v.text));
     }
     const int id = type.id();
     if (id == QMetaType::Bool) {
         if (v.kind != TppTemplateValue::Bool)
-            wrongType(where, QStringLiteral("True or False"), v);
+            //: True and False are the template's own words and stay as written.
+            wrongType(where, ModelStreamingText::tr("True or False"), v);
         return QVariant(v.boolean);
     }
     if (isIntegerType(id)) {
         if (v.kind != TppTemplateValue::Integer)
-            wrongType(where, QStringLiteral("an integer"), v);
+            wrongType(where, ModelStreamingText::tr("an integer"), v);
         QVariant out(v.integer);
         const bool fits = (id == QMetaType::Int && v.integer >= std::numeric_limits<int>::min() &&
                            v.integer <= std::numeric_limits<int>::max()) ||
                           (id != QMetaType::Int && out.canConvert(type));
         if (!fits || !out.convert(type) || out.toLongLong() != v.integer)
-            throw ETemplateError(QStringLiteral("Property '%1': the value %2 is out of range").arg(where).arg(v.integer));
+            throw ETemplateError(
+                ModelStreamingText::tr("Property '%1': the value %2 is out of range").arg(where).arg(v.integer));
         return out;
     }
     if (id == QMetaType::Double || id == QMetaType::Float) {
@@ -202,21 +214,21 @@ QVariant fromValue(const QMetaProperty& prop, const TppTemplateValue& v, const Q
             return QVariant(v.real);
         if (v.kind == TppTemplateValue::Integer)
             return QVariant(double(v.integer));
-        wrongType(where, QStringLiteral("a number"), v);
+        wrongType(where, ModelStreamingText::tr("a number"), v);
     }
     if (id == QMetaType::QString) {
         if (v.kind != TppTemplateValue::String)
-            wrongType(where, QStringLiteral("a string"), v);
+            wrongType(where, ModelStreamingText::tr("a string"), v);
         return QVariant(v.text);
     }
     if (id == QMetaType::QStringList) {
         if (v.kind != TppTemplateValue::List)
-            wrongType(where, QStringLiteral("a list of strings"), v);
+            wrongType(where, ModelStreamingText::tr("a list of strings"), v);
         return QVariant(v.items);
     }
     if (id == QMetaType::QByteArray) {
         if (v.kind != TppTemplateValue::Binary)
-            wrongType(where, QStringLiteral("binary data"), v);
+            wrongType(where, ModelStreamingText::tr("binary data"), v);
         return QVariant(v.bytes);
     }
     if (id == QMetaType::QColor) {
@@ -226,18 +238,19 @@ QVariant fromValue(const QMetaProperty& prop, const TppTemplateValue& v, const Q
             for (const NamedColor& nc : kColors)
                 if (v.text.compare(QLatin1String(nc.name), Qt::CaseInsensitive) == 0)
                     return QVariant::fromValue(fromBgr(nc.bgr));
-            throw ETemplateError(QStringLiteral("Property '%1': '%2' is not a colour").arg(where, v.text));
+            throw ETemplateError(ModelStreamingText::tr("Property '%1': '%2' is not a colour").arg(where, v.text));
         }
         if (v.kind == TppTemplateValue::Integer) {
             if (v.integer == kClNone)
                 return QVariant::fromValue(QColor());
             if (v.integer < 0 || v.integer > 0xFFFFFF)
-                throw ETemplateError(QStringLiteral("Property '%1': the colour %2 is out of range").arg(where).arg(v.integer));
+                throw ETemplateError(
+                    ModelStreamingText::tr("Property '%1': the colour %2 is out of range").arg(where).arg(v.integer));
             return QVariant::fromValue(fromBgr(quint32(v.integer)));
         }
-        wrongType(where, QStringLiteral("a colour"), v);
+        wrongType(where, ModelStreamingText::tr("a colour"), v);
     }
-    throw ETemplateError(QStringLiteral("Property '%1' of type %2 cannot be read from a template")
+    throw ETemplateError(ModelStreamingText::tr("Property '%1' of type %2 cannot be read from a template")
                              .arg(where, QLatin1String(prop.typeName())));
 }
 
@@ -302,18 +315,19 @@ public:
     std::unique_ptr<TppComponent> build(const TppTemplateNode& node, int depth)
     {
         if (depth > 64)
-            throw ETemplateError(QStringLiteral("Objects nested too deeply"));
+            throw ETemplateError(ModelStreamingText::tr("Objects nested too deeply"));
         const QString label = node.name.isEmpty() ? node.className : node.name;
         std::unique_ptr<TppComponent> object(CreateRegisteredObject(node.className));
         if (!object)
-            throw ETemplateError(QStringLiteral("Unknown class '%1' (object '%2')").arg(node.className, label));
+            throw ETemplateError(ModelStreamingText::tr("Unknown class '%1' (object '%2')").arg(node.className, label));
         object->setObjectName(node.name);
         for (const auto& [key, value] : node.properties)
             apply(*object, key, value, label);
         for (const auto& childNode : node.children) {
             std::unique_ptr<TppComponent> child = build(*childNode, depth + 1);
             if (!object->CanHold(child.get()))
-                throw ETemplateError(QStringLiteral("Object '%1' (%2) cannot hold '%3' (%4)")
+                //: %1 and %3 are names of objects, %2 and %4 their classes.
+                throw ETemplateError(ModelStreamingText::tr("Object '%1' (%2) cannot hold '%3' (%4)")
                                          .arg(label, node.className,
                                               childNode->name.isEmpty() ? childNode->className : childNode->name,
                                               childNode->className));
@@ -332,28 +346,29 @@ private:
             const QString& segment = path[i];
             const int index = findProperty(object->metaObject(), segment);
             if (index < 0)
-                throw ETemplateError(QStringLiteral("Unknown property '%1' of class %2 (in '%3')")
+                throw ETemplateError(ModelStreamingText::tr("Unknown property '%1' of class %2 (in '%3')")
                                          .arg(segment, QLatin1String(object->metaObject()->className()), label + QLatin1Char('.') + key));
             const QMetaProperty prop = object->metaObject()->property(index);
             where += QLatin1Char('.') + QString::fromLatin1(prop.name());
             if (i + 1 < path.size()) {
                 if (isNested(prop) && !prop.isStored())
-                    throw ETemplateError(QStringLiteral("Property '%1' is not kept in templates").arg(where));
+                    throw ETemplateError(ModelStreamingText::tr("Property '%1' is not kept in templates").arg(where));
                 QObject* nested = isNested(prop) ? prop.read(object).value<QObject*>() : nullptr;
                 if (!nested)
-                    throw ETemplateError(QStringLiteral("Property '%1' holds no nested object").arg(where));
+                    throw ETemplateError(ModelStreamingText::tr("Property '%1' holds no nested object").arg(where));
                 object = nested;
                 continue;
             }
             if (isNested(prop))
-                throw ETemplateError(QStringLiteral("Property '%1' is a nested object and takes no value").arg(where));
+                throw ETemplateError(
+                    ModelStreamingText::tr("Property '%1' is a nested object and takes no value").arg(where));
             if (!prop.isWritable())
-                throw ETemplateError(QStringLiteral("Property '%1' cannot be written").arg(where));
+                throw ETemplateError(ModelStreamingText::tr("Property '%1' cannot be written").arg(where));
             if (!prop.isStored())
-                throw ETemplateError(QStringLiteral("Property '%1' is not kept in templates").arg(where));
+                throw ETemplateError(ModelStreamingText::tr("Property '%1' is not kept in templates").arg(where));
             if (isReference(prop)) {
                 if (value.kind != TppTemplateValue::Ident)
-                    wrongType(where, QStringLiteral("the name of a component"), value);
+                    wrongType(where, ModelStreamingText::tr("the name of a component"), value);
                 fixups.push_back({object, prop, value.text, where});
                 return;
             }
@@ -396,9 +411,12 @@ std::unique_ptr<TppComponent> TreeToComponent(const TppTemplateNode& node, const
         const QMetaObject* wanted = f.prop.metaType().metaObject();
         QObject* cast = wanted ? wanted->cast(found) : nullptr;
         if (!cast)
-            throw ETemplateError(QStringLiteral("Property '%1': '%2' is a %3, not a %4")
+            //: %2 is the name of a component, %3 its class, %4 the class the property takes.
+            throw ETemplateError(ModelStreamingText::tr("Property '%1': '%2' is a %3, not a %4")
                                      .arg(f.where, f.name, QLatin1String(found->metaObject()->className()),
-                                          wanted ? QLatin1String(wanted->className()) : QLatin1String("component")));
+                                          wanted ? QLatin1String(wanted->className())
+                                                 //: Stands for a class in "'%2' is a %3, not a %4".
+                                                 : ModelStreamingText::tr("component")));
         f.prop.write(f.target, QVariant(f.prop.metaType(), &cast));
     }
     return root;

@@ -3,8 +3,16 @@
 #include "report/model/errors.h"
 #include "report/model/report.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
+
+namespace {
+// The context of this file's texts for the translators.
+struct ModelTemplateText {
+    Q_DECLARE_TR_FUNCTIONS(ModelTemplateText)
+};
+}  // namespace
 
 TppTemplate::TppTemplate(TppReport* report)
     : QObject(report), m_report(report), m_databaseSettings(new TppTemplateDatabaseSettings(this))
@@ -30,20 +38,23 @@ void TppTemplate::Load()
 void TppTemplate::SaveToFile()
 {
     if (m_fileName.isEmpty())
-        throw EReportError(QStringLiteral("No template file name is set"));
+        throw EReportError(ModelTemplateText::tr("No template file name is set"));
     const QByteArray data = m_format == model::ftASCII ? m_report->SaveToText() : m_report->SaveToBinary();
     QSaveFile file(m_fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        throw EReportError(QStringLiteral("Cannot write template file '%1': %2").arg(m_fileName, file.errorString()));
+        //: %1 is a file name, %2 the system's reason.
+        throw EReportError(
+            ModelTemplateText::tr("Cannot write template file '%1': %2").arg(m_fileName, file.errorString()));
 }
 
 void TppTemplate::LoadFromFile()
 {
     if (m_fileName.isEmpty())
-        throw EReportError(QStringLiteral("No template file name is set"));
+        throw EReportError(ModelTemplateText::tr("No template file name is set"));
     QFile file(m_fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw EReportError(QStringLiteral("Cannot read template file '%1': %2").arg(m_fileName, file.errorString()));
+        throw EReportError(
+            ModelTemplateText::tr("Cannot read template file '%1': %2").arg(m_fileName, file.errorString()));
     m_report->LoadFromBytes(file.readAll());
 }
 
@@ -61,20 +72,24 @@ DatabaseTarget databaseTarget(const TppTemplateDatabaseSettings& settings)
 {
     TppDataPipeline* pipeline = settings.DataPipeline();
     if (!pipeline)
-        throw EDataError(QStringLiteral("Template.DatabaseSettings.DataPipeline is not assigned"));
+        //: Template.DatabaseSettings.DataPipeline, NameField and TemplateField are names of properties
+        //: and stay as written.
+        throw EDataError(ModelTemplateText::tr("Template.DatabaseSettings.DataPipeline is not assigned"));
     if (settings.NameField().isEmpty() || settings.TemplateField().isEmpty())
-        throw EDataError(QStringLiteral("Template.DatabaseSettings: NameField and TemplateField must be set"));
+        throw EDataError(ModelTemplateText::tr("Template.DatabaseSettings: NameField and TemplateField must be set"));
     if (!pipeline->Active())
         pipeline->Open();
     if (!pipeline->Active())
-        throw EDataError(QStringLiteral("%1 could not be opened").arg(pipeline->Name()));
+        //: %1 is the name of the data pipeline the templates are kept in.
+        throw EDataError(ModelTemplateText::tr("%1 could not be opened").arg(pipeline->Name()));
     const auto names = pipeline->FieldNames();
     for (const QString& field : {settings.NameField(), settings.TemplateField()})
         if (!names.contains(field, Qt::CaseInsensitive))
-            throw EDataError(QStringLiteral("%1 field: '%2' could not be found").arg(pipeline->Name(), field));
+            //: %1 is the name of a data pipeline, %2 the name of one of its fields.
+            throw EDataError(ModelTemplateText::tr("%1 field: '%2' could not be found").arg(pipeline->Name(), field));
     const model::TppDataType type = pipeline->GetFieldDataType(settings.TemplateField());
     if (type != model::dtMemo && type != model::dtBLOB)
-        throw EDataError(QStringLiteral("%1 Template field: '%2' is not a memo or blob field")
+        throw EDataError(ModelTemplateText::tr("%1 Template field: '%2' is not a memo or blob field")
                              .arg(pipeline->Name(), settings.TemplateField()));
     return {pipeline, settings.Name(), settings.NameField(), settings.TemplateField(), type == model::dtMemo};
 }
@@ -119,7 +134,7 @@ void TppTemplate::LoadFromDatabase()
 {
     const DatabaseTarget t = databaseTarget(*m_databaseSettings);
     if (!locate(t))
-        throw EDataError(QStringLiteral("%1: no template named '%2'").arg(t.pipeline->Name(), t.name));
+        throw EDataError(ModelTemplateText::tr("%1: no template named '%2'").arg(t.pipeline->Name(), t.name));
     const QVariant value = t.pipeline->GetFieldValue(t.templateField);
     const QByteArray data = value.typeId() == QMetaType::QString ? value.toString().toUtf8() : value.toByteArray();
     m_report->LoadFromBytes(data);

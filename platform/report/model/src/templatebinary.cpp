@@ -6,6 +6,7 @@
 #include "report/model/errors.h"
 #include "report/model/templatetree.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QStringDecoder>
 
@@ -13,6 +14,10 @@
 #include <cstring>
 
 namespace {
+// The context of this file's texts for the translators.
+struct ModelBinaryForm {
+    Q_DECLARE_TR_FUNCTIONS(ModelBinaryForm)
+};
 
 constexpr char kMagic[] = "KRPT";
 constexpr char kFormat = 2;
@@ -160,34 +165,36 @@ public:
     std::unique_ptr<TppTemplateNode> document()
     {
         if (m_end - m_p < 5 || std::memcmp(m_p, kMagic, 4) != 0)
-            fail(QStringLiteral("not a binary template"));
+            fail(ModelBinaryForm::tr("not a binary template"));
         m_p += 4;
         if (*m_p != kFormat)
-            fail(QStringLiteral("unknown format %1").arg(int(*m_p)));
+            fail(ModelBinaryForm::tr("unknown format %1").arg(int(*m_p)));
         ++m_p;
-        const qsizetype names = count("name");
+        //: What is counted, in "%1 count %2 exceeds the data".
+        const qsizetype names = count(QT_TRANSLATE_NOOP("ModelBinaryForm", "name"));
         m_names.reserve(names);
         for (qsizetype i = 0; i < names; ++i) {
             m_names.append(string());
             if (m_names.last().isEmpty())
-                fail(QStringLiteral("an empty name in the name table"));
+                fail(ModelBinaryForm::tr("an empty name in the name table"));
         }
         auto root = node(0);
         if (m_p != m_end)
-            fail(QStringLiteral("%1 bytes follow the end of the template").arg(m_end - m_p));
+            fail(ModelBinaryForm::tr("%1 bytes follow the end of the template").arg(m_end - m_p));
         return root;
     }
 
 private:
     [[noreturn]] void fail(const QString& what) const
     {
-        throw ETemplateError(QStringLiteral("Binary template, offset %1: %2").arg(m_p - m_begin).arg(what));
+        //: %1 is a byte offset in the file, %2 one of the reasons below.
+        throw ETemplateError(ModelBinaryForm::tr("Binary template, offset %1: %2").arg(m_p - m_begin).arg(what));
     }
 
     unsigned char byte()
     {
         if (m_p == m_end)
-            fail(QStringLiteral("the data ends early (truncated)"));
+            fail(ModelBinaryForm::tr("the data ends early (truncated)"));
         return *m_p++;
     }
 
@@ -197,12 +204,12 @@ private:
         for (int shift = 0;; shift += 7) {
             const unsigned char b = byte();
             if (shift == 63 && (b & 0x7E))
-                fail(QStringLiteral("a number is too large"));
+                fail(ModelBinaryForm::tr("a number is too large"));
             v |= quint64(b & 0x7F) << shift;
             if (!(b & 0x80))
                 return v;
             if (shift >= 63)
-                fail(QStringLiteral("a number is too large"));
+                fail(ModelBinaryForm::tr("a number is too large"));
         }
     }
 
@@ -211,13 +218,16 @@ private:
     {
         const quint64 n = varuint();
         if (n > quint64(m_end - m_p))
-            fail(QStringLiteral("%1 count %2 exceeds the data (truncated or corrupt)").arg(QLatin1String(what)).arg(n));
+            //: %1 is what is counted (name, byte, property, child, item), %2 the count read.
+            fail(ModelBinaryForm::tr("%1 count %2 exceeds the data (truncated or corrupt)")
+                     .arg(ModelBinaryForm::tr(what))
+                     .arg(n));
         return qsizetype(n);
     }
 
     QByteArray bytes()
     {
-        const qsizetype n = count("byte");
+        const qsizetype n = count(QT_TRANSLATE_NOOP("ModelBinaryForm", "byte"));
         QByteArray out(reinterpret_cast<const char*>(m_p), n);
         m_p += n;
         return out;
@@ -229,7 +239,7 @@ private:
         QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
         QString out = decoder(raw);
         if (decoder.hasError())
-            fail(QStringLiteral("a string is not valid UTF-8"));
+            fail(ModelBinaryForm::tr("a string is not valid UTF-8"));
         return out;
     }
 
@@ -237,24 +247,24 @@ private:
     {
         const quint64 index = varuint();
         if (index >= quint64(m_names.size()))
-            fail(QStringLiteral("name index %1 is out of range (corrupt)").arg(index));
+            fail(ModelBinaryForm::tr("name index %1 is out of range (corrupt)").arg(index));
         return m_names[qsizetype(index)];
     }
 
     std::unique_ptr<TppTemplateNode> node(int depth)
     {
         if (depth > kMaxDepth)
-            fail(QStringLiteral("objects nested too deeply"));
+            fail(ModelBinaryForm::tr("objects nested too deeply"));
         auto n = std::make_unique<TppTemplateNode>();
         n->className = name();
         n->name = string();
-        const qsizetype props = count("property");
+        const qsizetype props = count(QT_TRANSLATE_NOOP("ModelBinaryForm", "property"));
         n->properties.reserve(size_t(props));
         for (qsizetype i = 0; i < props; ++i) {
             const QString& key = name();
             n->properties.emplace_back(key, value());
         }
-        const qsizetype children = count("child");
+        const qsizetype children = count(QT_TRANSLATE_NOOP("ModelBinaryForm", "child"));
         for (qsizetype i = 0; i < children; ++i)
             n->children.push_back(node(depth + 1));
         return n;
@@ -270,7 +280,7 @@ private:
         }
         case TagFloat: {
             if (m_end - m_p < 8)
-                fail(QStringLiteral("the data ends inside a floating-point number (truncated)"));
+                fail(ModelBinaryForm::tr("the data ends inside a floating-point number (truncated)"));
             quint64 bits = 0;
             for (int i = 0; i < 8; ++i)
                 bits |= quint64(m_p[i]) << (8 * i);
@@ -278,7 +288,7 @@ private:
             double v;
             std::memcpy(&v, &bits, 8);
             if (!std::isfinite(v))
-                fail(QStringLiteral("a floating-point number is not finite"));
+                fail(ModelBinaryForm::tr("a floating-point number is not finite"));
             return TppTemplateValue::makeFloat(v);
         }
         case TagString: return TppTemplateValue::makeString(string());
@@ -287,7 +297,7 @@ private:
         case TagTrue: return TppTemplateValue::makeBool(true);
         case TagSet:
         case TagList: {
-            const qsizetype n = count("item");
+            const qsizetype n = count(QT_TRANSLATE_NOOP("ModelBinaryForm", "item"));
             QStringList items;
             items.reserve(n);
             for (qsizetype i = 0; i < n; ++i)
@@ -295,7 +305,7 @@ private:
             return tag == TagSet ? TppTemplateValue::makeSet(items) : TppTemplateValue::makeList(items);
         }
         case TagBinary: return TppTemplateValue::makeBinary(bytes());
-        default: --m_p; fail(QStringLiteral("unknown value tag %1 (corrupt)").arg(int(tag)));
+        default: --m_p; fail(ModelBinaryForm::tr("unknown value tag %1 (corrupt)").arg(int(tag)));
         }
     }
 

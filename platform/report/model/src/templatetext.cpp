@@ -2,11 +2,17 @@
 #include "report/model/errors.h"
 #include "report/model/templatetree.h"
 
+#include <QCoreApplication>
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
 namespace {
+// The context of this file's texts for the translators.
+struct ModelTextForm {
+    Q_DECLARE_TR_FUNCTIONS(ModelTextForm)
+};
 
 constexpr int kMaxDepth = 64;
 
@@ -45,14 +51,15 @@ public:
         indent(depth);
         m_out += "object ";
         if (!n.name.isEmpty()) {
-            m_out += ident(n.name, "object name");
+            //: What a template could not write, in "Cannot write %1 '%2': not an identifier".
+            m_out += ident(n.name, QT_TRANSLATE_NOOP("ModelTextForm", "object name"));
             m_out += ": ";
         }
-        m_out += ident(n.className, "class name");
+        m_out += ident(n.className, QT_TRANSLATE_NOOP("ModelTextForm", "class name"));
         m_out += '\n';
         for (const auto& [key, value] : n.properties) {
             indent(depth + 1);
-            m_out += ident(key, "property name", true);
+            m_out += ident(key, QT_TRANSLATE_NOOP("ModelTextForm", "property name"), true);
             m_out += " = ";
             this->value(value, depth + 1);
             m_out += '\n';
@@ -69,7 +76,9 @@ private:
     static QByteArray ident(const QString& s, const char* what, bool dotted = false)
     {
         if (!isIdentifier(s, dotted))
-            throw ETemplateError(QStringLiteral("Cannot write %1 '%2': not an identifier").arg(QLatin1String(what), s));
+            //: %1 is what is written (object name, class name, property name, identifier, set element), %2 its text.
+            throw ETemplateError(
+                ModelTextForm::tr("Cannot write %1 '%2': not an identifier").arg(ModelTextForm::tr(what), s));
         return s.toLatin1();
     }
 
@@ -115,7 +124,7 @@ private:
         case TppTemplateValue::Integer: m_out += QByteArray::number(v.integer); break;
         case TppTemplateValue::Float: {
             if (!std::isfinite(v.real))
-                throw ETemplateError(QStringLiteral("Cannot write a floating-point value that is not finite"));
+                throw ETemplateError(ModelTextForm::tr("Cannot write a floating-point value that is not finite"));
             char buf[64];
             const auto res = std::to_chars(buf, buf + sizeof buf, v.real);
             QByteArray text(buf, int(res.ptr - buf));
@@ -125,14 +134,16 @@ private:
             break;
         }
         case TppTemplateValue::String: string(v.text); break;
-        case TppTemplateValue::Ident: m_out += ident(v.text, "identifier"); break;
+        case TppTemplateValue::Ident:
+            m_out += ident(v.text, QT_TRANSLATE_NOOP("ModelTextForm", "identifier"));
+            break;
         case TppTemplateValue::Bool: m_out += v.boolean ? "True" : "False"; break;
         case TppTemplateValue::Set: {
             m_out += '[';
             for (int i = 0; i < v.items.size(); ++i) {
                 if (i)
                     m_out += ", ";
-                m_out += ident(v.items[i], "set element");
+                m_out += ident(v.items[i], QT_TRANSLATE_NOOP("ModelTextForm", "set element"));
             }
             m_out += ']';
             break;
@@ -175,14 +186,24 @@ public:
         auto root = object(0);
         skipSpace();
         if (m_p != m_end)
-            fail(QStringLiteral("unexpected text after the final 'end'"));
+            fail(ModelTextForm::tr("unexpected text after the final 'end'"));
         return root;
     }
 
 private:
     [[noreturn]] void fail(const QString& what) const
     {
-        throw ETemplateError(QStringLiteral("Template text, line %1: %2").arg(m_line).arg(what));
+        //: %2 is one of the reasons below; a template's quoted words ('object', 'end', '=') are its keywords.
+        throw ETemplateError(ModelTextForm::tr("Template text, line %1: %2").arg(m_line).arg(what));
+    }
+
+    // What should stand here and does not; the text may have ended.
+    [[noreturn]] void missing(const char* what) const
+    {
+        const QString wanted = ModelTextForm::tr(what);
+        //: %1 is what should follow: a class name, a value, '=' after the property name...
+        fail(atEnd() ? ModelTextForm::tr("the text ends where %1 should be").arg(wanted)
+                     : ModelTextForm::tr("expected %1").arg(wanted));
     }
 
     bool atEnd() const { return m_p == m_end; }
@@ -206,8 +227,7 @@ private:
     {
         skipSpace();
         if (atEnd() || !isIdentStart(*m_p))
-            fail(atEnd() ? QStringLiteral("the text ends where %1 should be").arg(QLatin1String(what))
-                         : QStringLiteral("expected %1").arg(QLatin1String(what)));
+            missing(what);
         const char* start = m_p;
         for (;;) {
             while (m_p != m_end && isIdentChar(*m_p))
@@ -225,34 +245,36 @@ private:
     {
         skipSpace();
         if (atEnd() || *m_p != c)
-            fail(atEnd() ? QStringLiteral("the text ends where %1 should be").arg(QLatin1String(what))
-                         : QStringLiteral("expected %1").arg(QLatin1String(what)));
+            missing(what);
         ++m_p;
     }
 
     std::unique_ptr<TppTemplateNode> object(int depth)
     {
         if (depth > kMaxDepth)
-            fail(QStringLiteral("objects nested too deeply"));
-        const QString keyword = identifier(false, "'object'");
+            fail(ModelTextForm::tr("objects nested too deeply"));
+        //: What should follow, in "expected %1"; 'object' is a keyword of the template and stays as written.
+        const QString keyword = identifier(false, QT_TRANSLATE_NOOP("ModelTextForm", "'object'"));
         if (keyword.compare(QLatin1String("object"), Qt::CaseInsensitive) != 0)
-            fail(QStringLiteral("expected 'object', found '%1'").arg(keyword));
+            fail(ModelTextForm::tr("expected 'object', found '%1'").arg(keyword));
         auto node = std::make_unique<TppTemplateNode>();
-        const QString first = identifier(false, "a class name");
+        const QString first = identifier(false, QT_TRANSLATE_NOOP("ModelTextForm", "a class name"));
         skipSpace();
         if (!atEnd() && *m_p == ':') {
             ++m_p;
             node->name = first;
-            node->className = identifier(false, "a class name");
+            node->className = identifier(false, QT_TRANSLATE_NOOP("ModelTextForm", "a class name"));
         } else {
             node->className = first;
         }
         for (;;) {
             skipSpace();
             if (atEnd())
-                fail(QStringLiteral("the text ends inside object '%1' (missing 'end')").arg(node->name.isEmpty() ? node->className : node->name));
+                fail(ModelTextForm::tr("the text ends inside object '%1' (missing 'end')")
+                         .arg(node->name.isEmpty() ? node->className : node->name));
             const int line = m_line;
-            const QString word = identifier(true, "a property, 'object' or 'end'");
+            const QString word =
+                identifier(true, QT_TRANSLATE_NOOP("ModelTextForm", "a property, 'object' or 'end'"));
             if (word.compare(QLatin1String("end"), Qt::CaseInsensitive) == 0)
                 return node;
             if (word.compare(QLatin1String("object"), Qt::CaseInsensitive) == 0) {
@@ -261,10 +283,10 @@ private:
                 node->children.push_back(object(depth + 1));
                 continue;
             }
-            expect('=', "'=' after the property name");
+            expect('=', QT_TRANSLATE_NOOP("ModelTextForm", "'=' after the property name"));
             for (const auto& [key, value] : node->properties)
                 if (key == word)
-                    fail(QStringLiteral("property '%1' given twice").arg(word));
+                    fail(ModelTextForm::tr("property '%1' given twice").arg(word));
             node->properties.emplace_back(word, value());
         }
     }
@@ -273,7 +295,7 @@ private:
     {
         skipSpace();
         if (atEnd())
-            fail(QStringLiteral("the text ends where a value should be"));
+            fail(ModelTextForm::tr("the text ends where a value should be"));
         const char c = *m_p;
         if (c == '\'' || c == '#')
             return TppTemplateValue::makeString(string());
@@ -286,14 +308,14 @@ private:
         if (c == '{')
             return binary();
         if (isIdentStart(c)) {
-            const QString word = identifier(false, "a value");
+            const QString word = identifier(false, QT_TRANSLATE_NOOP("ModelTextForm", "a value"));
             if (word.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
                 return TppTemplateValue::makeBool(true);
             if (word.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
                 return TppTemplateValue::makeBool(false);
             return TppTemplateValue::makeIdent(word);
         }
-        fail(QStringLiteral("unexpected character '%1' where a value should be").arg(QLatin1Char(c)));
+        fail(ModelTextForm::tr("unexpected character '%1' where a value should be").arg(QLatin1Char(c)));
     }
 
     TppTemplateValue number()
@@ -313,15 +335,15 @@ private:
             double v = 0;
             const auto res = std::from_chars(text.data(), text.data() + text.size(), v);
             if (res.ec != std::errc() || res.ptr != text.data() + text.size() || !std::isfinite(v))
-                fail(QStringLiteral("'%1' is not a number").arg(QString::fromStdString(text)));
+                fail(ModelTextForm::tr("'%1' is not a number").arg(QString::fromStdString(text)));
             return TppTemplateValue::makeFloat(v);
         }
         qint64 v = 0;
         const auto res = std::from_chars(text.data(), text.data() + text.size(), v);
         if (res.ec == std::errc::result_out_of_range)
-            fail(QStringLiteral("the integer %1 is out of range").arg(QString::fromStdString(text)));
+            fail(ModelTextForm::tr("the integer %1 is out of range").arg(QString::fromStdString(text)));
         if (res.ec != std::errc() || res.ptr != text.data() + text.size())
-            fail(QStringLiteral("'%1' is not a number").arg(QString::fromStdString(text)));
+            fail(ModelTextForm::tr("'%1' is not a number").arg(QString::fromStdString(text)));
         return TppTemplateValue::makeInteger(v);
     }
 
@@ -338,11 +360,11 @@ private:
                 while (m_p != m_end && *m_p >= '0' && *m_p <= '9' && m_p - start < 8)
                     ++m_p;
                 if (m_p == start)
-                    fail(QStringLiteral("'#' without a character code"));
+                    fail(ModelTextForm::tr("'#' without a character code"));
                 uint code = 0;
                 std::from_chars(start, m_p, code);
                 if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-                    fail(QStringLiteral("#%1 is not a character").arg(code));
+                    fail(ModelTextForm::tr("#%1 is not a character").arg(code));
                 const char32_t c32 = char32_t(code);
                 out += QString::fromUcs4(&c32, 1);
                 continue;
@@ -350,9 +372,9 @@ private:
             ++m_p;
             for (;;) {
                 if (m_p == m_end)
-                    fail(QStringLiteral("the text ends inside a string"));
+                    fail(ModelTextForm::tr("the text ends inside a string"));
                 if (*m_p == '\n')
-                    fail(QStringLiteral("a string runs past the end of its line"));
+                    fail(ModelTextForm::tr("a string runs past the end of its line"));
                 if (*m_p == '\'') {
                     if (m_p + 1 != m_end && m_p[1] == '\'') {
                         out += QLatin1Char('\'');
@@ -369,7 +391,7 @@ private:
             }
         }
         if (!any)
-            fail(QStringLiteral("expected a string"));
+            fail(ModelTextForm::tr("expected a string"));
         return out;
     }
 
@@ -383,15 +405,15 @@ private:
             return TppTemplateValue::makeSet(items);
         }
         for (;;) {
-            items.append(identifier(false, "a set element"));
+            items.append(identifier(false, QT_TRANSLATE_NOOP("ModelTextForm", "a set element")));
             skipSpace();
             if (atEnd())
-                fail(QStringLiteral("the text ends inside a set"));
+                fail(ModelTextForm::tr("the text ends inside a set"));
             if (*m_p == ']') {
                 ++m_p;
                 return TppTemplateValue::makeSet(items);
             }
-            expect(',', "',' or ']' in a set");
+            expect(',', QT_TRANSLATE_NOOP("ModelTextForm", "',' or ']' in a set"));
         }
     }
 
@@ -402,13 +424,13 @@ private:
         for (;;) {
             skipSpace();
             if (atEnd())
-                fail(QStringLiteral("the text ends inside a list"));
+                fail(ModelTextForm::tr("the text ends inside a list"));
             if (*m_p == ')') {
                 ++m_p;
                 return TppTemplateValue::makeList(items);
             }
             if (*m_p != '\'' && *m_p != '#')
-                fail(QStringLiteral("a list holds strings only"));
+                fail(ModelTextForm::tr("a list holds strings only"));
             items.append(string());
         }
     }
@@ -420,19 +442,19 @@ private:
         for (;;) {
             skipSpace();
             if (atEnd())
-                fail(QStringLiteral("the text ends inside binary data"));
+                fail(ModelTextForm::tr("the text ends inside binary data"));
             const char c = *m_p;
             if (c == '}') {
                 ++m_p;
                 break;
             }
             if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')))
-                fail(QStringLiteral("'%1' in binary data is not a hexadecimal digit").arg(QLatin1Char(c)));
+                fail(ModelTextForm::tr("'%1' in binary data is not a hexadecimal digit").arg(QLatin1Char(c)));
             hex += c;
             ++m_p;
         }
         if (hex.size() % 2)
-            fail(QStringLiteral("binary data has an odd number of hexadecimal digits"));
+            fail(ModelTextForm::tr("binary data has an odd number of hexadecimal digits"));
         return TppTemplateValue::makeBinary(QByteArray::fromHex(hex));
     }
 

@@ -2,6 +2,15 @@
 
 #include "report/model/errors.h"
 
+#include <QCoreApplication>
+
+namespace {
+// The context of this file's texts for the translators.
+struct ModelTemplateValueText {
+    Q_DECLARE_TR_FUNCTIONS(ModelTemplateValueText)
+};
+}  // namespace
+
 TppTemplateValue TppTemplateValue::makeInteger(qint64 v)
 {
     TppTemplateValue r;
@@ -69,16 +78,17 @@ TppTemplateValue TppTemplateValue::makeBinary(const QByteArray& v)
 QString TppTemplateValue::kindName(Kind kind)
 {
     switch (kind) {
-    case Integer: return QStringLiteral("an integer");
-    case Float: return QStringLiteral("a floating-point number");
-    case String: return QStringLiteral("a string");
-    case Ident: return QStringLiteral("an identifier");
-    case Bool: return QStringLiteral("a Boolean");
-    case Set: return QStringLiteral("a set");
-    case List: return QStringLiteral("a list of strings");
-    case Binary: return QStringLiteral("binary data");
+    //: What a template holds where a property's value stands, in "expected %2, found %3".
+    case Integer: return ModelTemplateValueText::tr("an integer");
+    case Float: return ModelTemplateValueText::tr("a floating-point number");
+    case String: return ModelTemplateValueText::tr("a string");
+    case Ident: return ModelTemplateValueText::tr("an identifier");
+    case Bool: return ModelTemplateValueText::tr("a Boolean");
+    case Set: return ModelTemplateValueText::tr("a set");
+    case List: return ModelTemplateValueText::tr("a list of strings");
+    case Binary: return ModelTemplateValueText::tr("binary data");
     }
-    return QStringLiteral("an unknown value");
+    return ModelTemplateValueText::tr("an unknown value");
 }
 
 bool TppTemplateValue::operator==(const TppTemplateValue& o) const

@@ -2,11 +2,16 @@
 
 #include "report/draw/textlayout.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <memory>
 
 namespace {
+// The context of this file's texts for the translators.
+struct ModelClipText {
+    Q_DECLARE_TR_FUNCTIONS(ModelClipText)
+};
 
 // Whether the text shows whole in the box at the font's size: unwrapped,
 // each line within the width; either way, all lines within the height.
@@ -98,12 +103,17 @@ QString model::ClipWarning(const TppClipLog& log, int keys)
     const int more = int(named.size()) - keys;
     if (more > 0)
         named.erase(named.begin() + keys, named.end());
+    //: Between the names of the labels (or texts) that were clipped, as in "W1AW, K1ABC and 9A1A".
+    const QString comma = ModelClipText::tr(", ");
     QString where = named.size() == 1 ? named.first()
-                                      : QStringList(named.mid(0, named.size() - 1)).join(QStringLiteral(", "))
-                                            + QStringLiteral(" and ") + named.last();
+                                      : QStringList(named.mid(0, named.size() - 1)).join(comma)
+                                            //: Before the last name of the labels that were clipped.
+                                            + ModelClipText::tr(" and ") + named.last();
     if (more > 0)
-        where = QStringList(named).join(QStringLiteral(", ")) + QStringLiteral(" and %1 more").arg(more);
-    const QString texts = log.count() == 1 ? QStringLiteral("1 text was clipped")
-                                           : QStringLiteral("%1 texts were clipped").arg(log.count());
-    return QStringLiteral("%1, on %2 (first on page %3)").arg(texts, where).arg(log.kept().first().PageNo);
+        //: After the names of some labels that were clipped: how many other labels were.
+        where = QStringList(named).join(comma) + ModelClipText::tr(" and %1 more").arg(more);
+    const QString texts = log.count() == 1 ? ModelClipText::tr("1 text was clipped")
+                                           : ModelClipText::tr("%1 texts were clipped").arg(log.count());
+    //: %1 is "N texts were clipped", %2 the names of their labels, %3 a page number.
+    return ModelClipText::tr("%1, on %2 (first on page %3)").arg(texts, where).arg(log.kept().first().PageNo);
 }
