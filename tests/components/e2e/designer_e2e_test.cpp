@@ -88,6 +88,15 @@ protected:
 
     QString path(const char* file) const { return m_dir.filePath(file); }
 
+    // Waits until the host has looked at the window twice more since now, so
+    // that its files tell what the input sent before did.
+    bool seenByTheHost()
+    {
+        const auto polls = [&] { return readFile(path("polls.txt")).trimmed().toInt(); };
+        const int now = polls();
+        return waitFor([&] { return polls() >= now + 2; }, 20000);
+    }
+
     QTemporaryDir m_dir;
     QProcess m_xvfb;
     QProcess m_host;
@@ -162,7 +171,7 @@ TEST_F(DesignerOnX, BothButtonsAreOnTheirPalettesAndPlaceABox)
     };
     for (const Placement& p : {Placement{plain, "TmyCheckBox", 0}, Placement{data, "TmyDBCheckBox", 120}}) {
         ASSERT_TRUE(click(p.button.x, p.button.y));
-        QThread::msleep(300);
+        ASSERT_TRUE(seenByTheHost());
         // Where the band is now: a selection shows the edit toolbar, which
         // moves the surface.
         const QMap<QString, QPoint> now = places(readFile(path("elements.txt")), false);
@@ -180,7 +189,7 @@ TEST_F(DesignerOnX, BothButtonsAreOnTheirPalettesAndPlaceABox)
     EXPECT_TRUE(detail.contains(": TmyCheckBox\n") && detail.contains(": TmyDBCheckBox\n")) << layout.toStdString();
 
     // The data-aware box's popup menu, its "Settings..." item, the dialog.
-    QThread::msleep(500);
+    ASSERT_TRUE(seenByTheHost());
     const QMap<QString, QPoint> elements = places(readFile(path("elements.txt")), false);
     ASSERT_TRUE(elements.contains("myDBCheckBox1")) << readFile(path("elements.txt")).toStdString();
     const QPoint box = elements["myDBCheckBox1"];
@@ -205,14 +214,14 @@ TEST_F(DesignerOnX, BothButtonsAreOnTheirPalettesAndPlaceABox)
 
     // Selecting the plain box shows its styles on the edit toolbar; the last
     // entry is "X only".
-    QThread::msleep(300);
+    ASSERT_TRUE(seenByTheHost());
     const QPoint plainBox = places(readFile(path("elements.txt")), false).value("myCheckBox1");
     ASSERT_TRUE(click(plainBox.x(), plainBox.y()));
     ASSERT_TRUE(waitFor([&] { return places(readFile(path("elements.txt")), false).contains("PICK"); }, 20000))
         << readFile(path("elements.txt")).toStdString();
     const QPoint pick = places(readFile(path("elements.txt")), false).value("PICK");
     ASSERT_TRUE(click(pick.x(), pick.y()));
-    QThread::msleep(500);
+    ASSERT_TRUE(seenByTheHost());
     ASSERT_TRUE(xdotool({"key", "End", "Return"}));
     EXPECT_TRUE(waitFor([&] {
         const QString now = QString::fromUtf8(readFile(path("layout.txt")));

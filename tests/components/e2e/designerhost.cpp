@@ -5,7 +5,8 @@
 // buttons show; while it runs, OUTDIR/layout.txt holds the report's layout as
 // it stands, OUTDIR/elements.txt where the band and its elements are on
 // screen now (selecting shows the edit toolbar, which moves the surface), and
-// OUTDIR/designer.png the window as last drawn. A popup menu
+// OUTDIR/designer.png the window as last drawn; OUTDIR/polls.txt counts
+// the times these were looked at (every 200 ms). A popup menu
 // that opens is told in OUTDIR/menu.txt (each item's caption and centre), a
 // dialog in OUTDIR/dialog.txt (its title and its controls' centres) and
 // OUTDIR/dialog.png.
@@ -197,6 +198,10 @@ int main(int argc, char** argv)
         });
         auto* poll = new QTimer(window);
         QObject::connect(poll, &QTimer::timeout, window, [window, &report, out] {
+            // The polls counted, so that the test can wait until what it did
+            // has been seen by a poll or two.
+            static int polls = 0;
+            writeFile(out.filePath(QStringLiteral("polls.txt")), QByteArray::number(++polls));
             static QByteArray lastPlaces;
             const QByteArray places = describeElements(*window);
             if (places != lastPlaces) {
