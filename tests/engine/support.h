@@ -2,6 +2,7 @@
 // engine configuration, and Paradox tables made on the spot.
 #pragma once
 
+#include "dberror.h"
 #include "engine/engine.h"
 
 #include <paradox/table.h>
@@ -47,14 +48,4 @@ std::vector<paradox::FieldDef> labelFields();
 // Declares the label record's fields on `table`, Call required.
 void declareLabelFields(engine::TDataSet* table);
 
-// Runs `f` and answers the message of the EDatabaseError it throws ("" when none).
-template <typename F>
-QString errorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const engine::EDatabaseError& e) {
-        return e.Message();
-    }
-    return {};
-}
+using korvel_test::errorOf;

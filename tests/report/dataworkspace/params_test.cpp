@@ -1,4 +1,5 @@
 // The engine's bound parameters, through a query.
+#include "dberror.h"
 #include "fixture.h"
 
 #include "engine/engine.h"
@@ -18,15 +19,7 @@ protected:
     engine::TQuery query;
 };
 
-QString errorOf(engine::TQuery& query)
-{
-    try {
-        query.Open();
-    } catch (const engine::EDatabaseError& e) {
-        return e.Message();
-    }
-    return {};
-}
+using korvel_test::errorOf;
 
 }  // namespace
 
@@ -60,10 +53,10 @@ TEST_F(QueryParams, ACountThatDoesNotFitTheTextFails)
 {
     query.SetSQL({QStringLiteral("SELECT Call FROM lb WHERE Band = ? AND Power > ?")});
     query.SetParams({QStringLiteral("20m")});
-    EXPECT_EQ(errorOf(query), "qParams: The SQL has 2 parameters but 1 values were given");
+    EXPECT_EQ(errorOf([&] { query.Open(); }), "qParams: The SQL has 2 parameters but 1 values were given");
     EXPECT_FALSE(query.Active());
     query.SetParams({});
     query.SetSQL({QStringLiteral("SELECT Call FROM lb")});
     query.SetParams({1});
-    EXPECT_EQ(errorOf(query), "qParams: The SQL has 0 parameters but 1 values were given");
+    EXPECT_EQ(errorOf([&] { query.Open(); }), "qParams: The SQL has 0 parameters but 1 values were given");
 }

@@ -4,6 +4,7 @@
 #include "report/querywatch/querywait.h"
 #include "report/querywatch/querywatch.h"
 
+#include "dberror.h"
 #include "engine/errors.h"
 #include "engine/query.h"
 
@@ -31,16 +32,7 @@ const QString slowSecondRow = QStringLiteral(
     "with recursive c(n) as (select 1 union all select n + 1 from c where n < 1000000000) "
     "select n from c where n = 1 or n = 1000000000");
 
-template <typename F>
-QString errorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const engine::EDatabaseError& e) {
-        return e.Message();
-    }
-    return {};
-}
+using korvel_test::errorOf;
 
 QString labelText(const QDialog& window, const char* name)
 {
